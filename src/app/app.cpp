@@ -1,0 +1,72 @@
+#include "app/app.h"
+
+#include "platform/ui/messageboxes.h"
+
+#include <QCoreApplication>
+#include <numeric>
+
+namespace {
+App* currentApp = nullptr;
+}
+
+App& app()
+{
+    Q_ASSERT(currentApp);
+    return *currentApp;
+}
+
+App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
+    : QObject(parent),
+      racks(rackSlots, nullptr),
+      rackNames(rackSlots),
+      rackAutoOpen(rackSlots, false),
+      rackMenuOrder(rackSlots, 0),
+      rackExists(rackSlots, false),
+      messages_(messages),
+      keyboard_(keyboard)
+{
+    currentApp = this;
+}
+
+App::~App()
+{
+    if (currentApp == this)
+        currentApp = nullptr;
+}
+
+QString App::ApplicationFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+void App::DisplayNoChangesMessage()
+{
+    messages().Show(QStringLiteral(
+        "The ability to make changes to racks and carts has been disabled to prevent accidental "
+        "modifications to your set-up. You need to re-enable it if you want to do this. See Lock "
+        "Settings... under the Edit Menu"));
+}
+
+void App::SanityCheckRackMenuOrder()
+{
+    const qint64 sum = std::accumulate(rackMenuOrder.begin(), rackMenuOrder.begin() + 50, qint64(0));
+    // Only a permutation of 1..50 is a usable order: a 0, a 51 or a duplicate
+    // would name a rack that does not exist or hide one from the menu.
+    QVector<bool> seen(51, false);
+    bool permutation = true;
+    for (int p = 0; p < 50 && permutation; ++p) {
+        const qint64 number = rackMenuOrder[p];
+        permutation = number >= 1 && number <= 50 && !seen[number];
+        if (permutation)
+            seen[number] = true;
+    }
+    if (permutation)
+        return;
+    for (int p = 0; p < 50; ++p)
+        rackMenuOrder[p] = p + 1;
+    if (sum != 0)
+        messages().Show(QStringLiteral(
+            "There was a problem with the order of the racks, they have been reset to the default "
+            "order. You can select Organize Racks from the Management menu to change the order. "
+            "Error=") + QString::number(sum));
+}

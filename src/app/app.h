@@ -1,0 +1,211 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QtGlobal>
+#include <memory>
+
+class BigEndianReader;
+class BigEndianWriter;
+class KeyboardState;
+class MessageBoxes;
+class SoundFileHolders;
+class QSerialPort;
+class QTimer;
+
+class RackWindow;
+class CartClass;
+class MyMovieClass;
+class MyAVFoundationMBS;
+class MyOutputDevicesClass;
+class IRRemoteClass;
+class MyServerSocket;
+class ClientSocket;
+class AppTimerClass;
+class MidiTimerClass;
+class MidiInputStream;
+
+// The application object: the one place of global state, reached from
+// everywhere through `app()`. Properties are plain fields, read and written
+// directly. A file-system item is an absolute path; the empty text is none.
+class App : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int versionMajor = 5;
+    static constexpr int versionMinor = 0;
+    static constexpr int versionBug = 0;
+    static inline const QString shortVersion = QStringLiteral("5.0.0b5");
+    static constexpr int rackSlots = 51;
+
+    // The platform services are handed in so that tests can answer dialogs and
+    // fake the keyboard; App does not own them.
+    App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent = nullptr);
+    ~App() override;
+
+    // Behaviour settings (stored).
+    bool prefsSpaceSkipsToNextCart = false;
+    bool prefsSpaceAbortsPlayback = false;
+    bool prefsArrowsDontPlay = false;
+    bool prefsCartStartAbortsOthers = false;
+    bool prefsClickPausesPlayback = false;
+    bool prefsClickRepeats = false;
+    bool prefsFadeoutCartRatherThanStopping = false;
+    bool prefsFadeInCart = false;
+    bool prefsPlayCartsContinuously = false;
+    bool prefsQueueCartPlayback = false;
+    bool prefsrandomlyPlayHotkeyFiles = false;
+    bool prefsFlashCartNearEnd = false;
+    qint64 prefsFlashTime = 0; // seconds before the end at which flashing starts
+    bool prefsTurnCartGreen = false;
+    bool prefsCartColorByState = false;
+    bool prefsAdjustCartFontSize = false;
+    bool prefsMarkPlayedCarts = false;
+    bool prefsDisablePlayedCarts = false;
+    bool prefstrackTimesPlayed = false;
+    bool prefsZeroPlayedDuration = false;
+    bool prefsCartShowPlaylist = false;
+    bool prefsLoadToRAM = false;
+    bool prefsReloadSoundFilesOnPlay = false;
+    bool prefsCopyFilesToOurSpecialFolder = false;
+    bool prefsBackupRacks = false;
+    bool prefsLogFilesPlayed = false;
+    QString prefsLogFile;
+    qint64 timeOffset = 0; // seconds added to the time of day wherever it is shown
+    bool noUpdateCheck = false;
+    qint64 lastUpdateCheckVersion = 0;
+    bool prefsIRRemote = false;
+    bool prefsUseQuickTime = false; // stored, changes nothing
+    bool prefsDisallowChanges = false;
+    QString prefsLockPwd; // the stored (hashed) form, never the typed password
+    qint64 prefsCartOptionsXpos = 0;
+    qint64 prefsCartOptionsYpos = 0;
+
+    // MIDI (stored). Keys are note or controller + 1000, -999 when unset;
+    // channels are the shown channel - 1, below 0 for any channel.
+    bool prefsMIDI = false;
+    QString prefsMidiDeviceName;
+    qint64 midiNoteAbort = 0, midiNoteAbortCh = 0;
+    qint64 midiNotePause = 0, midiNotePauseCh = 0;
+    qint64 midiNoteFade = 0, midiNoteFadeCh = 0;
+    qint64 midiNoteMaxVolumes = 0, midiNoteMaxVolumesCh = 0;
+    qint64 midiNoteMute = 0, midiNoteMuteCh = 0;
+    qint64 midiNoteTalk = 0, midiNoteTalkCh = 0;
+    qint64 midiNoteResetDisabled = 0, midiNoteResetDisabledCh = 0;
+    qint64 midiNoteResetPlayed = 0, midiNoteResetPlayedCh = 0;
+    qint64 midiNoteClearPlayTimes = 0, midiNoteClearPlayTimesCh = 0;
+    qint64 midiNoteCartVolume = 0, midiNoteCartVolumeCh = 0;
+    qint64 midiNotePlayNext = 0, midiNotePlayNextCh = 0;
+    qint64 midiNoteNextRack = 0, midiNoteNextRackCh = 0;
+    qint64 midiNotePreviousRack = 0, midiNotePreviousRackCh = 0;
+    qint64 midiNoteRackVolume = 0, midiNoteRackVolumeCh = 0;
+
+    // Output, serial tally and remote control (stored).
+    QString soundOutputDevice;
+    qint64 prefsLeftCh = 0;
+    qint64 prefsRightCh = 0;
+    bool prefsUseSerialPort = false;
+    QString ourSerialPort;
+    bool prefsDropDtrOnPause = false;
+    qint64 prefsRemotePortNumber = 0;
+
+    // Working folders (set at every start, not stored).
+    QString ourRacksFolder;
+    QString ourBackupRacksFolder;
+    QString ourPlayListsFolder;
+    QString ourSandboxFilesFolder;
+
+    // Rack registry: slots 0 to 50; racks use 0 to 49, slot 50 stays empty.
+    qint64 numRacks = 0;
+    QVector<RackWindow*> racks;
+    QVector<QString> rackNames;
+    QVector<bool> rackAutoOpen; // stored
+    QVector<qint64> rackMenuOrder; // stored
+    QVector<bool> rackExists;
+
+    // Run-time state (not stored).
+    bool firstTimeNewVersion = false;
+    bool localPrefs = false;
+    bool cartClicksDisabled = false;
+    bool cartEditorWindowOpen = false;
+    bool midiDeviceWindowOpen = false;
+    bool lastSerialOutputValue = false;
+    qint64 lastPrefsPanel = 0;
+    QString remoteAddress;
+    double overallVolume = 0.0;
+
+    // Owned helper objects, made by start-up and by the services that use them.
+    MyAVFoundationMBS* avFoundationClassMBS = nullptr;
+    MyOutputDevicesClass* theOutputDevices = nullptr;
+    IRRemoteClass* irRemote = nullptr;
+    MyServerSocket* theServerSocket = nullptr;
+    ClientSocket* remoteSocket = nullptr;
+    QSerialPort* Serial1 = nullptr;
+    AppTimerClass* appTimer = nullptr;
+    QTimer* midiTimer = nullptr;
+    MidiInputStream* theMIDIStream = nullptr;
+    QStringList temporaryFiles;
+
+    // Who else refers to sound files, consulted before a managed copy is deleted.
+    QList<SoundFileHolders*> soundFileHolders;
+
+    MessageBoxes& messages() const { return *messages_; }
+    KeyboardState& keyboard() const { return *keyboard_; }
+
+    // Start-up and shut-down.
+    void Event_Open();
+    void Event_Close();
+    bool FileQuit();
+    void DisplayNoChangesMessage();
+    void WriteDebugMessage(const QString&) {}
+
+    // Preferences file.
+    void ReadPrefs();
+    void WritePrefs();
+    // Where the preferences file lives; decided by ReadPrefs and kept for WritePrefs.
+    QString PrefsFilePath() const;
+
+    // File reference.
+    QString ReadAlias(BigEndianReader& stream);
+    void WriteAlias(const QString& file, BigEndianWriter& stream);
+
+    // Rack registry.
+    void SanityCheckRackMenuOrder();
+
+    // Time texts and string helpers.
+    static QString SecondsToTimeString(qint64 seconds);
+    static QString SecondsToFractionalTimeString(double seconds);
+    static qint64 StringToSeconds(const QString& text);
+    static qint64 TimeStringToSeconds(const QString& text);
+    static bool MyStrCompare(const QString& a, const QString& b);
+    static QString GetFileExtension(const QString& name);
+
+    // Working folders.
+    void SetWorkingFolders();
+    void CheckForRacksFolder();
+    void CheckForBackupRacksFolder();
+    void CheckForPlaylistsFolder();
+    void CopyFromOldRacksFolderLocation();
+    void CopyFromOldPlayListsFolderLocation();
+
+    // Managed copies and temporary files.
+    QString PossiblyCopyFileToSandBox(const QString& file);
+    QString PossiblyDuplicateSandboxFile(const QString& file);
+    void PossiblyDeleteSandboxFile(const QString& file);
+    void CreateSandboxFilesFolderIfNeeded();
+    QString GetSandboxFilename(const QString& name);
+    bool CopyFile(const QString& source, const QString& destination);
+    void DeleteAllTemporaryFiles();
+
+    // The folder that holds the program, against which bare names resolve.
+    static QString ApplicationFolder();
+
+private:
+    MessageBoxes* messages_;
+    KeyboardState* keyboard_;
+};
+
+// The running application object.
+App& app();

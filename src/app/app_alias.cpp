@@ -1,0 +1,4 @@
+#include "app/app.h"
+
+QString App::ReadAlias(BigEndianReader&) { return {}; }
+void App::WriteAlias(const QString&, BigEndianWriter&) {}

@@ -1,0 +1,5 @@
+#include "app/app.h"
+
+void App::ReadPrefs() {}
+void App::WritePrefs() {}
+QString App::PrefsFilePath() const { return {}; }

@@ -1,0 +1,65 @@
+#include "common/bigendianreader.h"
+
+#include <QIODevice>
+#include <bit>
+#include <cstring>
+
+BigEndianReader::BigEndianReader(QIODevice* device) : device_(device) {}
+
+qint64 BigEndianReader::bytesLeft() const
+{
+    if (failed_ || !device_)
+        return 0;
+    return device_->isSequential() ? device_->bytesAvailable()
+                                   : device_->size() - device_->pos();
+}
+
+QByteArray BigEndianReader::readBytes(qint64 count)
+{
+    if (count < 0 || count > bytesLeft()) {
+        failed_ = true;
+        return {};
+    }
+    if (count == 0)
+        return {};
+    QByteArray bytes = device_->read(count);
+    if (bytes.size() != count) {
+        failed_ = true;
+        return {};
+    }
+    return bytes;
+}
+
+void BigEndianReader::skip(qint64 count)
+{
+    readBytes(count);
+}
+
+quint64 BigEndianReader::readUnsigned(int width)
+{
+    const QByteArray bytes = readBytes(width);
+    if (bytes.size() != width)
+        return 0;
+    quint64 value = 0;
+    for (char c : bytes)
+        value = (value << 8) | static_cast<quint8>(c);
+    return value;
+}
+
+quint8 BigEndianReader::readUInt8() { return static_cast<quint8>(readUnsigned(1)); }
+qint8 BigEndianReader::readInt8() { return static_cast<qint8>(readUInt8()); }
+bool BigEndianReader::readBool() { return readUInt8() != 0; }
+quint16 BigEndianReader::readUInt16() { return static_cast<quint16>(readUnsigned(2)); }
+qint16 BigEndianReader::readInt16() { return static_cast<qint16>(readUInt16()); }
+quint32 BigEndianReader::readUInt32() { return static_cast<quint32>(readUnsigned(4)); }
+qint32 BigEndianReader::readInt32() { return static_cast<qint32>(readUInt32()); }
+quint64 BigEndianReader::readUInt64() { return readUnsigned(8); }
+qint64 BigEndianReader::readInt64() { return static_cast<qint64>(readUInt64()); }
+float BigEndianReader::readFloat() { return std::bit_cast<float>(readUInt32()); }
+double BigEndianReader::readDouble() { return std::bit_cast<double>(readUInt64()); }
+
+QByteArray BigEndianReader::readPString()
+{
+    const quint8 length = readUInt8();
+    return readBytes(length);
+}

@@ -1,0 +1,44 @@
+#include "support/apptest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void AppTest::SetUp()
+{
+    ASSERT_TRUE(home_.isValid());
+    savedHome_ = qgetenv("HOME");
+    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+    savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    QDir(home_.path()).mkpath(QStringLiteral(".config"));
+    QDir(home_.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home_.path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", home_.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", configFolder().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (home_.path() + QStringLiteral("/runtime")).toUtf8());
+    restartApp();
+}
+
+void AppTest::TearDown()
+{
+    application.reset();
+    qputenv("HOME", savedHome_);
+    qputenv("XDG_CONFIG_HOME", savedConfig_);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime_);
+}
+
+void AppTest::restartApp()
+{
+    application.reset();
+    application = std::make_unique<App>(&messages, &keyboard);
+}
+
+QString AppTest::writeFile(const QString& path, const QByteArray& bytes) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return QFileInfo(path).absoluteFilePath();
+}

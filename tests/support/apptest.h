@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/app.h"
+#include "support/fakes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A fresh App per test, with HOME, the config folder, the runtime folder and
+// Documents inside a temporary folder, and dialogs and keys faked.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Replaces the App with a new one, as a restart of the program would.
+    void restartApp();
+
+    QString home() const { return home_.path(); }
+    QString documents() const { return home_.path() + QStringLiteral("/Documents"); }
+    QString configFolder() const { return home_.path() + QStringLiteral("/.config"); }
+    QString writeFile(const QString& path, const QByteArray& bytes) const;
+
+    FakeMessageBoxes messages;
+    FakeKeyboardState keyboard;
+    std::unique_ptr<App> application;
+
+private:
+    QTemporaryDir home_;
+    QByteArray savedHome_, savedConfig_, savedRuntime_;
+};
