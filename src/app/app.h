@@ -158,8 +158,18 @@ public:
     void Event_Open();
     void Event_Close();
     bool FileQuit();
+    void CheckForTheLatestVersion();
     void DisplayNoChangesMessage();
     void WriteDebugMessage(const QString&) {}
+    void CheckForDLLs() {}
+    void CheckIfRunningOnDiskImage() {}
+
+    // Documents opened from the desktop and the get-data request.
+    void Event_OpenDocument(const QString& file);
+    QString Event_HandleAppleEvent(const QString& eventClass, const QString& eventID, bool* handled);
+
+    // Help.
+    void OpenHelp();
 
     // Preferences file.
     void ReadPrefs();
@@ -172,7 +182,16 @@ public:
     void WriteAlias(const QString& file, BigEndianWriter& stream);
 
     // Rack registry.
+    void OpenRack(int rackIndex);
+    void DisplayRack(int menuPosition, int cartIndex);
+    void ReadRackTitle(int rackIndex);
+    void SetRackMenuItem(int menuPosition);
+    void SetRackMenuItemToText(int menuPosition, const QString& text);
+    void UpdateAllRackMenuItems();
     void SanityCheckRackMenuOrder();
+    void SelectNextRack();
+    void SelectPreviousRack();
+    RackWindow* GetCurrentRack();
 
     // Time texts and string helpers.
     static QString SecondsToTimeString(qint64 seconds);
@@ -198,6 +217,16 @@ public:
     QString GetSandboxFilename(const QString& name);
     bool CopyFile(const QString& source, const QString& destination);
     void DeleteAllTemporaryFiles();
+
+    // Playback coordination.
+    MyMovieClass* MyOpenFileAsMovie(const QString& file, CartClass* cart);
+    void SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName, qint64 leftChannel,
+                                 qint64 rightChannel);
+    void StopAllRacksPlayback();
+    void StopAllRacksPlaybackCanFade();
+    void SetFadeRateForAllOpenRacks(qint64 fadeRate);
+    void SetOverallVolume(double level);
+    void UpdateAllRacksAndCarts();
 
     // The folder that holds the program, against which bare names resolve.
     static QString ApplicationFolder();
