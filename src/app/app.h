@@ -18,7 +18,7 @@ class QTimer;
 class RackWindow;
 class CartClass;
 class MyMovieClass;
-class MyAVFoundationMBS;
+class PlayerFinishReceiver;
 class MyOutputDevicesClass;
 class IRRemoteClass;
 class MyServerSocket;
@@ -137,7 +137,7 @@ public:
     double overallVolume = 0.0;
 
     // Owned helper objects, made by start-up and by the services that use them.
-    MyAVFoundationMBS* avFoundationClassMBS = nullptr;
+    PlayerFinishReceiver* avFoundationClassMBS = nullptr; // marks the wrapper whose player finished
     MyOutputDevicesClass* theOutputDevices = nullptr;
     IRRemoteClass* irRemote = nullptr;
     MyServerSocket* theServerSocket = nullptr;
