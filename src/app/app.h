@@ -228,6 +228,25 @@ public:
     void SetOverallVolume(double level);
     void UpdateAllRacksAndCarts();
 
+    // Cart transfer between rack slots.
+    void RackCartSwap(int fromRack, int fromCart, int toRack, int toCart, bool sendToRemote);
+    void RackCartCopy(int fromRack, int fromCart, int toRack, int toCart, bool sendToRemote);
+
+    // MIDI input and its dispatch.
+    void StartMIDI();
+    void SetMIDIInput(qint64 deviceIndex);
+    void MidiTimerAction();
+
+    // Remote control and serial tally.
+    void InitRemotePort();
+    void SendAKeyToAllRacks(const QString& key);
+    void SendMessageToAllConnections(const QString& message);
+    void PlayRackCart(int rackIndex, int cartIndex);
+    void UpdateCartInfoToRemote(int rackIndex, int cartIndex);
+    void OpenOurSerialPort();
+    void SetSerialOutput(bool raised);
+    void CloseOurSerialPort();
+
     // The folder that holds the program, against which bare names resolve.
     static QString ApplicationFolder();
 
