@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class AudioEngine;
+class Voice;
+
+// Plays one sound file, in place of the operating system's audio player.
+// Lives on the GUI thread; every call returns at once and never fails: a file
+// that cannot be decoded gives a player without audio.
+class AudioPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit AudioPlayer(const QString& path, QObject* parent = nullptr);
+    AudioPlayer(const QString& path, AudioEngine& engine, QObject* parent = nullptr);
+    ~AudioPlayer() override;
+
+    bool hasAudio() const;
+    QString errorText() const;
+
+    // Hot start: decodes about half a second from the current position and
+    // keeps it, so that play() sounds from its first frame in the next period.
+    void prepareToPlay();
+    // The hot-start audio for the current position is decoded.
+    bool isPrepared() const;
+
+    void play();
+    void pause();
+    void stop(); // pauses and releases the audio read ahead; the position stays
+    bool isPlaying() const;
+
+    double currentTime() const;
+    void setCurrentTime(double seconds);
+    double duration() const;
+    int numberOfChannels() const;
+
+    void setVolume(double v); // clamped to 0..1
+    double volume() const;
+    // Magnitude clamped to 0.5..2, 0 = normal speed, negative = backwards;
+    // tempo changes keep the pitch.
+    void setRate(double r);
+    double rate() const;
+    void setNumberOfLoops(int n); // -1 endless, 0 once, n: n more times
+    int numberOfLoops() const;
+    // Loop segment for a looping player; outPoint <= 0 = the whole file.
+    void setSegment(double inPoint, double outPoint);
+
+    void updateMeters();
+    // Peak since the last updateMeters, in dBFS; -160 for silence.
+    double peakPowerForChannel(int channel) const;
+
+    // "" = the default output. Refused (false) for a device the server does not
+    // list; takes effect at the next play().
+    bool setCurrentDevice(const QString& uid);
+    QString currentDevice() const;
+
+signals:
+    // On the GUI thread, when play reaches the end of the file; never while
+    // looping or paused.
+    void finishedPlaying(bool success);
+
+private:
+    friend class AudioEngine;
+    void finishedOnEngine();
+    void sendStart();
+    void sendStopCommand();
+    void updateDecodePlan(bool followPlayer);
+    bool finishedSinceStart() const;
+    qint64 secondsToFrames(double seconds) const;
+    void sendLoops();
+
+    AudioEngine& engine_;
+    std::shared_ptr<Voice> voice_;
+    QString errorText_;
+    QString device_;
+    double volume_ = 1.0;
+    double rate_ = 1.0;
+    int loops_ = 0;
+    double inPoint_ = 0.0, outPoint_ = 0.0;
+    bool playing_ = false;
+    QString playingOn_;
+    qint64 position_ = 0;    // frames; valid while a position command is not yet applied
+    quint64 positionSeq_ = 0; // the last command that set the position
+    quint64 seq_ = 0;
+    quint64 finishesAtStart_ = 0;
+    float peaks_[2] = {0.0f, 0.0f};
+};
