@@ -1,0 +1,257 @@
+#include "app/soundfileholders.h"
+#include "support/apptest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A holder that refers to the files it was given, each once.
+class FakeHolder : public SoundFileHolders {
+public:
+    int referencesTo(const QString& canonicalPath) const override
+    {
+        return static_cast<int>(std::count(files.begin(), files.end(), canonicalPath));
+    }
+    QStringList files;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// Bytes that fill several copy blocks and end in a partial one.
+QByteArray soundBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 200001; ++i)
+        bytes.append(static_cast<char>(i * 7 % 251));
+    return bytes;
+}
+
+} // namespace
+
+class SandboxTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        application->SetWorkingFolders();
+        application->prefsCopyFilesToOurSpecialFolder = true;
+    }
+    QString managed() const { return application->ourSandboxFilesFolder; }
+    QString dropped(const QString& name, const QByteArray& bytes = "sound")
+    {
+        return writeFile(home() + QStringLiteral("/Music/") + name, bytes);
+    }
+
+public:
+    // Sources a copy must refuse.
+    QString aFolder()
+    {
+        QDir().mkpath(home() + QStringLiteral("/Music/folder.mp3"));
+        return home() + QStringLiteral("/Music/folder.mp3");
+    }
+    QString aMissingFile() { return home() + QStringLiteral("/Music/missing.mp3"); }
+    QString aPipe()
+    {
+        const QString pipe = home() + QStringLiteral("/Music/pipe.mp3");
+        mkfifo(QFile::encodeName(pipe).constData(), 0600);
+        return pipe;
+    }
+    // Reading it fails at the first byte, even for root.
+    QString anUnreadableFile() { return QStringLiteral("/proc/self/mem"); }
+};
+
+TEST_F(SandboxTest, WithThePreferenceOffFilesAreUsedWhereTheyLieAndNeverDeleted)
+{
+    application->prefsCopyFilesToOurSpecialFolder = false;
+    const QString song = dropped(QStringLiteral("song.mp3"));
+    EXPECT_EQ(application->PossiblyCopyFileToSandBox(song), song);
+    EXPECT_EQ(application->PossiblyDuplicateSandboxFile(song), song);
+    EXPECT_FALSE(QFileInfo::exists(managed()));
+
+    const QString earlierCopy = writeFile(managed() + QStringLiteral("/0123456789abcdef0123456789abcdef.mp3"), "x");
+    application->PossiblyDeleteSandboxFile(earlierCopy);
+    EXPECT_TRUE(QFileInfo::exists(earlierCopy));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(SandboxTest, ADroppedFileIsCopiedUnderANewUuidNameKeepingAThreeLetterExtension)
+{
+    struct Case { const char* name; const char* pattern; };
+    const Case cases[] = {
+        {"song.mp3", "^[0-9a-f]{32}\\.mp3$"},
+        {"take.aiff", "^[0-9a-f]{32}$"},
+        {"intro", "^[0-9a-f]{32}$"},
+    };
+    const QByteArray bytes = soundBytes();
+    for (const Case& c : cases) {
+        const QString source = dropped(QString::fromLatin1(c.name), bytes);
+        const QString copy = application->PossiblyCopyFileToSandBox(source);
+        EXPECT_EQ(QFileInfo(copy).path(), managed()) << c.name;
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.pattern)).match(QFileInfo(copy).fileName()).hasMatch())
+            << c.name << " gave " << copy.toStdString();
+        EXPECT_EQ(readAll(copy), bytes) << c.name;
+        EXPECT_EQ(readAll(source), bytes) << c.name;
+    }
+    EXPECT_EQ(entriesOf(managed()).size(), 3);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(SandboxTest, ADuplicateIsAnotherCopyOfItsOwnAlsoOfAManagedCopy)
+{
+    const QString copy = application->PossiblyCopyFileToSandBox(dropped(QStringLiteral("song.mp3"), "abc"));
+    const QString duplicate = application->PossiblyDuplicateSandboxFile(copy);
+    EXPECT_NE(duplicate, copy);
+    EXPECT_EQ(QFileInfo(duplicate).path(), managed());
+    EXPECT_EQ(readAll(duplicate), QByteArray("abc"));
+    EXPECT_EQ(readAll(copy), QByteArray("abc"));
+}
+
+TEST_F(SandboxTest, RefusedCopiesNameTheReasonAndHandTheOriginalOn)
+{
+    struct Case {
+        const char* name;
+        QString (SandboxTest::*source)();
+        const char* copyText;
+        const char* duplicateText;
+    };
+    const Case cases[] = {
+        {"a folder", &SandboxTest::aFolder, "Cannot copy a directory", "Cannot duplicate a directory"},
+        {"a missing file", &SandboxTest::aMissingFile, "Cannot copy sound file", "Cannot duplicate sound file"},
+        {"a pipe", &SandboxTest::aPipe, "Cannot copy sound file", "Cannot duplicate sound file"},
+        {"an unreadable file", &SandboxTest::anUnreadableFile, "Cannot copy sound file", "Cannot duplicate sound file"},
+    };
+    for (const Case& c : cases) {
+        const QString source = (this->*c.source)();
+        messages.shown.clear();
+        EXPECT_EQ(application->PossiblyCopyFileToSandBox(source), source) << c.name;
+        EXPECT_EQ(application->PossiblyDuplicateSandboxFile(source), source) << c.name;
+        EXPECT_EQ(messages.shown, QStringList({c.copyText, c.duplicateText})) << c.name;
+        EXPECT_TRUE(QFileInfo(managed()).isDir()) << c.name;
+        EXPECT_TRUE(entriesOf(managed()).isEmpty()) << c.name << ": a partial copy was left behind";
+    }
+}
+
+TEST_F(SandboxTest, WithoutAManagedFilesFolderNothingIsCopied)
+{
+    const QString song = dropped(QStringLiteral("song.mp3"));
+    writeFile(home() + QStringLiteral("/blocked"), "a file where a folder would be needed");
+    application->ourSandboxFilesFolder = home() + QStringLiteral("/blocked/VelmoraFiles");
+    EXPECT_EQ(application->PossiblyCopyFileToSandBox(song), song);
+    EXPECT_EQ(application->PossiblyDuplicateSandboxFile(song), song);
+    EXPECT_TRUE(application->GetSandboxFilename(QStringLiteral("song.mp3")).isEmpty());
+    EXPECT_EQ(messages.shown,
+              QStringList({"Cannot copy sound file", "Cannot duplicate sound file", "Cannot copy sound file"}));
+}
+
+TEST_F(SandboxTest, APlainFileWhereTheManagedFilesFolderMustBeIsKeptAside)
+{
+    writeFile(managed(), "user data");
+    application->CreateSandboxFilesFolderIfNeeded();
+    EXPECT_TRUE(QFileInfo(managed()).isDir());
+    EXPECT_EQ(readAll(managed() + QStringLiteral(".old")), QByteArray("user data"));
+}
+
+TEST_F(SandboxTest, AnArchiveNameGivesANewItemDirectlyInTheManagedFilesFolder)
+{
+    for (const char* name : {"jingle.wav", "../../escape.wav", "x./..", "dir/a.b/c"}) {
+        const QString item = application->GetSandboxFilename(QString::fromLatin1(name));
+        EXPECT_EQ(QFileInfo(item).path(), managed()) << name;
+        EXPECT_FALSE(QFileInfo::exists(item)) << name;
+    }
+    EXPECT_TRUE(application->GetSandboxFilename(QStringLiteral("../../escape.wav")).endsWith(".wav"));
+    EXPECT_TRUE(entriesOf(managed()).isEmpty());
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(SandboxTest, CopyFileNeverReplacesAFileAndLeavesNoPartialCopy)
+{
+    const QString source = dropped(QStringLiteral("song.mp3"), "new");
+    const QString existing = writeFile(home() + QStringLiteral("/existing"), "old");
+    EXPECT_FALSE(application->CopyFile(source, existing));
+    EXPECT_EQ(readAll(existing), QByteArray("old"));
+
+    const QString failing = home() + QStringLiteral("/copy-of-unreadable");
+    EXPECT_FALSE(application->CopyFile(anUnreadableFile(), failing));
+    EXPECT_FALSE(QFileInfo::exists(failing));
+
+    EXPECT_TRUE(application->CopyFile(source, home() + QStringLiteral("/fresh")));
+    EXPECT_EQ(readAll(home() + QStringLiteral("/fresh")), QByteArray("new"));
+}
+
+TEST_F(SandboxTest, OnlyAManagedCopyNoOneElseHoldsIsDeleted)
+{
+    struct Case {
+        const char* name;
+        const char* relative; // below the managed files folder, or "~" for the home folder
+        bool folder;
+        int otherHolders;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"a managed copy", "aaaa.mp3", false, 0, true},
+        {"a managed copy another cart still plays", "bbbb.mp3", false, 1, false},
+        {"a file in a sub-folder", "sub/cccc.mp3", false, 0, false},
+        {"a folder handed on by a refused copy", "dddd", true, 0, false},
+        {"a file elsewhere", "~/eeee.mp3", false, 0, false},
+    };
+    FakeHolder callersOwn, other;
+    application->soundFileHolders = {&callersOwn, &other, nullptr};
+    for (const Case& c : cases) {
+        const QString relative = QString::fromLatin1(c.relative);
+        const QString path = relative.startsWith('~') ? home() + relative.mid(1) : managed() + '/' + relative;
+        const QString kept = c.folder ? writeFile(path + QStringLiteral("/inside"), "x") : writeFile(path, "x");
+        callersOwn.files = {QFileInfo(path).canonicalFilePath()};
+        other.files = QStringList(c.otherHolders, QFileInfo(path).canonicalFilePath());
+
+        application->PossiblyDeleteSandboxFile(path);
+
+        EXPECT_EQ(!QFileInfo::exists(path), c.deleted) << c.name;
+        if (c.folder) {
+            EXPECT_TRUE(QFileInfo::exists(kept)) << c.name;
+        }
+    }
+}
+
+TEST_F(SandboxTest, ALinkInTheManagedFilesFolderIsNeverFollowedToDelete)
+{
+    const QString outside = writeFile(home() + QStringLiteral("/precious.mp3"), "keep");
+    QDir().mkpath(managed());
+    const QString link = managed() + QStringLiteral("/ffff.mp3");
+    QFile::link(outside, link);
+    application->PossiblyDeleteSandboxFile(link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(outside), QByteArray("keep"));
+}
+
+TEST_F(SandboxTest, AtQuitEveryListedTemporaryFileIsDeletedAndTheListKept)
+{
+    const QString first = writeFile(home() + QStringLiteral("/tmp/1.wav"), "1");
+    const QString second = writeFile(home() + QStringLiteral("/tmp/2.wav"), "2");
+    const QString help = writeFile(home() + QStringLiteral("/tmp/docsVL.pdf"), "pdf");
+    const QString folder = home() + QStringLiteral("/tmp/folder");
+    writeFile(folder + QStringLiteral("/inside"), "x");
+    const QStringList listed = {first, QString(), second, home() + QStringLiteral("/tmp/gone.wav"), first, help, folder};
+    application->temporaryFiles = listed;
+
+    application->DeleteAllTemporaryFiles();
+
+    for (const QString& file : {first, second, help})
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/inside")));
+    EXPECT_EQ(application->temporaryFiles, listed);
+}
