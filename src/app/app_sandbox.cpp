@@ -37,6 +37,21 @@ QString managedItem(const QString& folder, const QString& name)
     return folder + QLatin1Char('/') + digits + App::GetFileExtension(QFileInfo(name).fileName());
 }
 
+// A new managed item for `name`, or empty after the message saying why not.
+QString freshManagedItem(App& application, const QString& name, const ManagedCopyTexts& texts)
+{
+    const QString item = managedItem(application.ourSandboxFilesFolder, name);
+    if (item.isEmpty()) {
+        application.messages().Show(texts.noItem);
+        return {};
+    }
+    if (WorkingFolder::isPresent(item)) {
+        application.messages().Show(texts.exists);
+        return {};
+    }
+    return item;
+}
+
 // The managed copy of `file`, or `file` itself after a message saying why not.
 QString managedCopy(App& application, const QString& file, const ManagedCopyTexts& texts)
 {
@@ -49,15 +64,9 @@ QString managedCopy(App& application, const QString& file, const ManagedCopyText
         application.messages().Show(texts.directory);
         return file;
     }
-    const QString item = managedItem(application.ourSandboxFilesFolder, file);
-    if (item.isEmpty()) {
-        application.messages().Show(texts.noItem);
+    const QString item = freshManagedItem(application, file, texts);
+    if (item.isEmpty())
         return file;
-    }
-    if (WorkingFolder::isPresent(item)) {
-        application.messages().Show(texts.exists);
-        return file;
-    }
     // A cart must never point at a missing or truncated copy.
     if (!application.CopyFile(file, item)) {
         application.messages().Show(texts.noItem);
@@ -91,16 +100,7 @@ void App::CreateSandboxFilesFolderIfNeeded()
 QString App::GetSandboxFilename(const QString& name)
 {
     CreateSandboxFilesFolderIfNeeded();
-    const QString item = managedItem(ourSandboxFilesFolder, name);
-    if (item.isEmpty()) {
-        messages().Show(copyTexts.noItem);
-        return {};
-    }
-    if (WorkingFolder::isPresent(item)) {
-        messages().Show(copyTexts.exists);
-        return {};
-    }
-    return item;
+    return freshManagedItem(*this, name, copyTexts);
 }
 
 QString App::PossiblyCopyFileToSandBox(const QString& file)
@@ -113,7 +113,7 @@ QString App::PossiblyDuplicateSandboxFile(const QString& file)
     return managedCopy(*this, file, duplicateTexts);
 }
 
-// Called while the caller still refers to `file`, so one reference is its own.
+// Callers call this while they still hold `file`: one reference is always their own.
 void App::PossiblyDeleteSandboxFile(const QString& file)
 {
     if (file.isEmpty() || !prefsCopyFilesToOurSpecialFolder)
