@@ -1,0 +1,79 @@
+#include "app/app.h"
+
+#include "platform/midi/midiinput.h"
+#include "platform/ui/messageboxes.h"
+#include "prefs/tempmessagewindow.h"
+#include "triggers/applicationmidiactions.h"
+#include "triggers/midiinputstream.h"
+#include "triggers/midiswitch.h"
+#include "triggers/triggerservices.h"
+
+namespace {
+constexpr qint64 inputBufferSize = 100;
+constexpr int confirmationPeriod = 2000;
+constexpr int confirmationWidth = 400;
+constexpr int confirmationHeight = 100;
+
+void ShowOpenedConfirmation(MidiInput& input, qint64 deviceIndex)
+{
+    const std::optional<MidiInput::Device> device = input.deviceInfo(int(deviceIndex));
+    // A message window without its text would never close itself.
+    if (!device)
+        return;
+    auto* window = new TempMessageWindow;
+    window->init(QStringLiteral("MIDI Input Device ") + device->name + QStringLiteral(" Opened"),
+                 confirmationPeriod, confirmationWidth, confirmationHeight);
+}
+}
+
+void App::StartMIDI()
+{
+    MidiInput& input = TriggerServices::midiInput();
+    const int count = input.countDevices();
+    for (int deviceIndex = 0; deviceIndex < count; ++deviceIndex) {
+        const std::optional<MidiInput::Device> device = input.deviceInfo(deviceIndex);
+        if (device && device->input && device->name == prefsMidiDeviceName) {
+            SetMIDIInput(deviceIndex);
+            return;
+        }
+    }
+    SetMIDIInput(input.defaultInputDevice());
+}
+
+void App::SetMIDIInput(qint64 deviceIndex)
+{
+    if (deviceIndex < 0) {
+        messages().Show(QStringLiteral("No MIDI Input Device could be found. If you do not wish to use a MIDI "
+                                       "Input Device, please uncheck MIDI in the Velmora preferences."));
+        return;
+    }
+    StopMIDI(*this);
+    MidiInput& input = TriggerServices::midiInput();
+    theMIDIStream = new MidiInputStream(input, this);
+    if (theMIDIStream->OpenInput(deviceIndex, inputBufferSize) != 0)
+        return;
+    ShowOpenedConfirmation(input, deviceIndex);
+}
+
+void App::MidiTimerAction()
+{
+    if (cartEditorWindowOpen || !theMIDIStream || midiDeviceWindowOpen)
+        return;
+    theMIDIStream->ReadMessages([this](const MidiMessage& message) {
+        const ApplicationMidiActions actions = ApplicationMidiActions::of(*this, message);
+        if (actions.nextRack)
+            SelectNextRack();
+        if (actions.previousRack)
+            SelectPreviousRack();
+        if (actions.rackVolume)
+            TriggerServices::setSystemVolume(*actions.rackVolume);
+        if (!actions.taken())
+            TriggerServices::sendToRacks(message);
+    });
+}
+
+void StopMIDI(App& app)
+{
+    delete app.theMIDIStream;
+    app.theMIDIStream = nullptr;
+}

@@ -1,0 +1,30 @@
+#include "triggers/midimessage.h"
+
+namespace {
+constexpr int noteOn = 9;
+constexpr int controlChange = 11;
+}
+
+std::optional<MidiMessage> MidiMessage::decode(const MidiInput::Event& event)
+{
+    const int type = event.status / 16;
+    if (type != noteOn && type != controlChange)
+        return std::nullopt;
+    MidiMessage message;
+    message.kind = type == noteOn ? Kind::Note : Kind::Controller;
+    message.channel = event.status - 16 * type;
+    message.data1 = event.data1;
+    message.data2 = event.data2;
+    message.code = event.data1 + 1000;
+    return message;
+}
+
+bool MidiMessage::hitsAction(qint64 key, qint64 channelSetting) const
+{
+    return key == code && (channelSetting < 0 || channelSetting == channel);
+}
+
+bool MidiMessage::hitsCart(qint64 key, qint64 channelSetting) const
+{
+    return key == code && (channelSetting == -1 || channelSetting == channel);
+}
