@@ -1,22 +1,43 @@
 #include "app/app.h"
+#include "platform/os/desktopdocuments.h"
 #include "platform/os/quitsignals.h"
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/messageboxes.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char** argv)
 {
+    // Window positions and the held keys at start can only be had under X11.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Velmora"));
     application.setApplicationVersion(App::shortVersion);
     application.setQuitOnLastWindowClosed(false);
 
+    QStringList documents;
+    for (const QString& argument : application.arguments().mid(1))
+        documents << QFileInfo(argument).absoluteFilePath();
+    // One program per user: a second start hands its documents over and ends.
+    const QString socketPath = DesktopDocuments::socketPath();
+    if (DesktopDocuments::forward(socketPath, documents))
+        return 0;
+
     QtMessageBoxes messages;
     X11KeyboardState keyboard;
     App velmora(&messages, &keyboard);
+    velmora.ListenForDesktopDocuments(socketPath);
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &velmora, [&velmora] { velmora.FileQuit(); });
+    // The end of the desktop session quits the event loop without our Quit.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &velmora, [&velmora] {
+        if (!velmora.quitting)
+            velmora.FileQuit();
+    });
+    for (const QString& document : documents)
+        velmora.OpenDesktopDocument(document);
 
     velmora.Event_Open();
     const int status = application.exec();

@@ -1,6 +1,11 @@
 #include "app/app.h"
 
+#include "app/menubar1.h"
+#include "app/shellwindow.h"
+#include "platform/os/desktopdocuments.h"
+#include "platform/os/urlopener.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/windowstack.h"
 
 #include <QCoreApplication>
 #include <numeric>
@@ -23,13 +28,20 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       rackMenuOrder(rackSlots, 0),
       rackExists(rackSlots, false),
       messages_(messages),
-      keyboard_(keyboard)
+      keyboard_(keyboard),
+      windowStack_(std::make_unique<WindowStack>()),
+      desktopUrls_(std::make_unique<DesktopUrlOpener>()),
+      urls_(desktopUrls_.get())
 {
     currentApp = this;
+    menuBar_ = std::make_unique<MenuBar1>([this] { return MenuTargets(); });
+    BindMenuHandlers();
+    connect(windowStack_.get(), &WindowStack::visibilityChanged, this, &App::UpdateShellWindow);
 }
 
 App::~App()
 {
+    started = false;
     if (currentApp == this)
         currentApp = nullptr;
 }

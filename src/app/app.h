@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/menucommandtarget.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,12 @@ class MessageBoxes;
 class SoundFileHolders;
 class QSerialPort;
 class QTimer;
+class QWidget;
+class MenuBar1;
+class WindowStack;
+class ShellWindow;
+class UrlOpener;
+class DesktopDocuments;
 
 class RackWindow;
 class CartClass;
@@ -30,7 +38,7 @@ class MidiInputStream;
 // The application object: the one place of global state, reached from
 // everywhere through `app()`. Properties are plain fields, read and written
 // directly. A file-system item is an absolute path; the empty text is none.
-class App : public QObject {
+class App : public QObject, public MenuCommandTarget {
     Q_OBJECT
 
 public:
@@ -192,6 +200,10 @@ public:
     void SelectNextRack();
     void SelectPreviousRack();
     RackWindow* GetCurrentRack();
+    // The file of the rack: "Rack N" in the racks folder, the exact name
+    // first, else the first regular file of that name in any letter case;
+    // empty when there is none.
+    QString FindRackFile(int rackIndex) const;
 
     // Time texts and string helpers.
     static QString SecondsToTimeString(qint64 seconds);
@@ -250,9 +262,69 @@ public:
     // The folder that holds the program, against which bare names resolve.
     static QString ApplicationFolder();
 
+    // Menus, windows and the desktop.
+    MenuBar1& menuBar() const { return *menuBar_; }
+    WindowStack& windowStack() const { return *windowStack_; }
+    UrlOpener& urls() const { return *urls_; }
+    // Tests answer the desktop's URL opening; App does not own the opener.
+    void setUrlOpener(UrlOpener* opener);
+    // The host of the maker's web site ("example.org"); with none set the two
+    // web-page commands open nothing.
+    QString websiteHost;
+    // Set from the Quit command on: windows closing now close for good.
+    bool quitting = false;
+    // Start-up has run; documents arriving earlier wait for it.
+    bool started = false;
+
+    // The menu commands the application object serves itself.
+    void BindMenuHandlers();
+    void Event_EnableMenuItems() override;
+    bool FileCloseWind();
+    bool FileGoToVelmoraWebsite();
+    bool FileCheckForLatestVersion();
+    bool ActionNextRack();
+    bool ActionPrevioisRack();
+    bool ManagementDisableCartClicks();
+    bool HelpOpenHelp();
+    // The menu bar's dispatch chain: focused control, front window, App.
+    QList<MenuCommandTarget*> MenuTargets() const;
+
+    // Closes every window and leaves the event loop; false when a window
+    // refused to close, which cancels the quit.
+    bool QuitApplication();
+    // Shows the small menu-carrying window exactly while no window is visible.
+    void UpdateShellWindow();
+    ShellWindow* shellWindow() const { return shellWindow_.get(); }
+
+    // The per-user socket of the desktop documents; false when another
+    // instance of the program already listens there.
+    bool ListenForDesktopDocuments(const QString& socketPath);
+    // A document from the command line or from a second start: opened now, or
+    // once start-up has run.
+    void OpenDesktopDocument(const QString& file);
+    // The first value of a program file (201, 202 playlist, 301 timed
+    // playlist, 101 rack); 0 for a file shorter than two bytes or unreadable.
+    static qint16 DocumentFormatOf(const QString& file);
+
+signals:
+    // A playlist (201, 202) or timed playlist (301) document to open in a new window.
+    void playListDocumentOpened(const QString& file);
+    void timedListDocumentOpened(const QString& file);
+
 private:
+    void OpenPendingDocuments();
+    void RecordRacksToReopen();
+    void StepToRack(int step);
+
     MessageBoxes* messages_;
     KeyboardState* keyboard_;
+    std::unique_ptr<WindowStack> windowStack_;
+    std::unique_ptr<MenuBar1> menuBar_;
+    std::unique_ptr<UrlOpener> desktopUrls_;
+    UrlOpener* urls_ = nullptr;
+    std::unique_ptr<ShellWindow> shellWindow_;
+    std::unique_ptr<DesktopDocuments> desktopDocuments_;
+    QStringList pendingDocuments_;
 };
 
 // The running application object.

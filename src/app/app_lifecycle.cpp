@@ -1,9 +1,20 @@
 #include "app/app.h"
 
-#include <QCoreApplication>
+#include "app/menubar1.h"
+#include "app/shellwindow.h"
+#include "platform/os/privatetempfolder.h"
+#include "platform/ui/windowstack.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+// Every step checks its own results and reports its own failures, so that one
+// unreadable file never keeps the later services from starting.
 void App::Event_Open()
 {
+    // Copies a run that crashed left behind; nothing of this run exists yet.
+    PrivateTempFolder::removeLeftovers();
     SetWorkingFolders();
     CheckForPlaylistsFolder();
     ReadPrefs();
@@ -12,11 +23,50 @@ void App::Event_Open()
     numRacks = 50;
     for (int i = 0; i < numRacks; ++i)
         rackNames[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
+    for (int i = 0; i < numRacks; ++i)
+        ReadRackTitle(i);
+    UpdateAllRackMenuItems();
+    started = true;
+    UpdateShellWindow();
+    OpenPendingDocuments();
 }
 
 bool App::FileQuit()
 {
-    QCoreApplication::quit();
+    RecordRacksToReopen();
+    QuitApplication();
+    return false;
+}
+
+void App::RecordRacksToReopen()
+{
+    // A rack the user closed keeps the flag its closing already cleared.
+    for (int i = 0; i < numRacks; ++i) {
+        if (!racks[i])
+            rackAutoOpen[i] = false;
+        else if (const QWidget* window = windowStack().rackWindow(i); window && window->isVisible())
+            rackAutoOpen[i] = true;
+    }
+}
+
+bool App::QuitApplication()
+{
+    if (quitting)
+        return true;
+    quitting = true;
+    UpdateShellWindow();
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : windowStack().windows())
+        windows << window;
+    for (const QPointer<QWidget>& window : windows) {
+        if (window && !window->close()) {
+            quitting = false;
+            UpdateShellWindow();
+            return false;
+        }
+    }
+    // exit(), not quit(): Qt's quit() would try to close the windows again.
+    QCoreApplication::exit(0);
     return true;
 }
 
@@ -24,4 +74,17 @@ void App::Event_Close()
 {
     WritePrefs();
     DeleteAllTemporaryFiles();
+}
+
+void App::UpdateShellWindow()
+{
+    if (!started)
+        return;
+    const bool needed = !quitting && !windowStack().anyVisible();
+    if (needed && !shellWindow_) {
+        shellWindow_ = std::make_unique<ShellWindow>(menuBar());
+        connect(shellWindow_.get(), &ShellWindow::closeRequested, this, [this] { FileQuit(); });
+    }
+    if (shellWindow_)
+        shellWindow_->setVisible(needed);
 }

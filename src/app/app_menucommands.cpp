@@ -1,0 +1,118 @@
+#include "app/app.h"
+
+#include "app/menubar1.h"
+#include "platform/os/urlopener.h"
+#include "platform/ui/windowstack.h"
+
+#include <QAction>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+// An address on the maker's web site; invalid when no usable host is set.
+QUrl WebsiteUrl(const QString& host, const QString& path, const QString& query = {})
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(host, QUrl::StrictMode);
+    if (url.host().isEmpty())
+        return {};
+    url.setPath(path);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    return url;
+}
+
+} // namespace
+
+void App::setUrlOpener(UrlOpener* opener)
+{
+    urls_ = opener ? opener : desktopUrls_.get();
+}
+
+void App::BindMenuHandlers()
+{
+    const auto bind = [this](const char* name, bool (App::*handler)()) {
+        BindMenuHandler(QString::fromLatin1(name), [this, handler](int) { return (this->*handler)(); });
+    };
+    bind("FileQuit", &App::FileQuit);
+    bind("FileCloseWind", &App::FileCloseWind);
+    bind("FileGoToVelmoraWebsite", &App::FileGoToVelmoraWebsite);
+    bind("FileCheckForLatestVersion", &App::FileCheckForLatestVersion);
+    bind("ActionNextRack", &App::ActionNextRack);
+    bind("ActionPrevioisRack", &App::ActionPrevioisRack);
+    bind("ManagementDisableCartClicks", &App::ManagementDisableCartClicks);
+    bind("HelpOpenHelp", &App::HelpOpenHelp);
+}
+
+QList<MenuCommandTarget*> App::MenuTargets() const
+{
+    QList<MenuCommandTarget*> chain;
+    if (QWidget* front = windowStack().front()) {
+        auto* window = dynamic_cast<MenuCommandTarget*>(front);
+        auto* control = dynamic_cast<MenuCommandTarget*>(front->focusWidget());
+        if (control && control != window)
+            chain << control;
+        if (window)
+            chain << window;
+    }
+    chain << const_cast<App*>(this);
+    return chain;
+}
+
+void App::Event_EnableMenuItems()
+{
+    if (windowStack().anyVisible())
+        menuBar().Enable(QStringLiteral("FileCloseWind"));
+    menuBar().Enable(QStringLiteral("ManagementOrganizeRacks"));
+}
+
+bool App::FileCloseWind()
+{
+    if (QWidget* front = windowStack().front())
+        front->close();
+    return false;
+}
+
+bool App::FileGoToVelmoraWebsite()
+{
+    const QUrl page = WebsiteUrl(websiteHost, QStringLiteral("/software/velmora.html"));
+    if (page.isValid())
+        urls().open(page);
+    return false;
+}
+
+bool App::FileCheckForLatestVersion()
+{
+    const QUrl page = WebsiteUrl(websiteHost, QStringLiteral("/version.html"),
+                                 QStringLiteral("prog=velmora&version=") + shortVersion);
+    if (page.isValid())
+        urls().open(page);
+    return false;
+}
+
+bool App::ActionNextRack()
+{
+    SelectNextRack();
+    return true;
+}
+
+bool App::ActionPrevioisRack()
+{
+    SelectPreviousRack();
+    return true;
+}
+
+bool App::ManagementDisableCartClicks()
+{
+    cartClicksDisabled = !cartClicksDisabled;
+    menuBar().Item(QStringLiteral("ManagementDisableCartClicks"))->setChecked(cartClicksDisabled);
+    return false;
+}
+
+bool App::HelpOpenHelp()
+{
+    OpenHelp();
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The program's per-user local socket in $XDG_RUNTIME_DIR, reachable by the
+// same user only. A second start of the program hands its documents to the
+// running one over it instead of running beside it; the socket also answers
+// the get-data request with the program's version.
+//
+// Protocol: lines of UTF-8 ending in "\n".
+//   "open <absolute path>"      a document to open; no reply
+//   "event <class> <id>"        an application event; the reply is one line,
+//                               the answer text, or empty when not handled
+class DesktopDocuments : public QObject {
+    Q_OBJECT
+
+public:
+    // Answers an application event; sets handled when it did.
+    using EventHandler = std::function<QString(const QString& eventClass, const QString& eventID, bool* handled)>;
+
+    static constexpr int maxLineLength = 4096;
+
+    explicit DesktopDocuments(EventHandler events, QObject* parent = nullptr);
+    ~DesktopDocuments() override;
+
+    // "$XDG_RUNTIME_DIR/velmora-documents"; empty when that folder is unset.
+    static QString socketPath();
+
+    // Starts listening; a leftover socket of a run that crashed is replaced.
+    // False when another instance is listening or the socket can't be made.
+    bool listen(const QString& path);
+
+    // Client side: sends the documents to the instance listening at path.
+    // False when none answers.
+    static bool forward(const QString& path, const QStringList& documents);
+
+signals:
+    void documentOpened(const QString& path);
+
+private:
+    void accept();
+    void readLines(QLocalSocket* client);
+    void handleLine(QLocalSocket* client, const QByteArray& line);
+
+    EventHandler events_;
+    QLocalServer* server_ = nullptr;
+};

@@ -1,0 +1,176 @@
+#include "app/filetypes1.h"
+#include "platform/os/desktopdocuments.h"
+#include "support/apptest.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalSocket>
+
+namespace {
+
+class DesktopDocumentsTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        connect();
+    }
+    void connect()
+    {
+        QObject::connect(application.get(), &App::playListDocumentOpened,
+                         [this](const QString& file) { opened << "playlist " + QFileInfo(file).fileName(); });
+        QObject::connect(application.get(), &App::timedListDocumentOpened,
+                         [this](const QString& file) { opened << "timed " + QFileInfo(file).fileName(); });
+    }
+    // Socket traffic needs the event loop; bounded so a fault fails, not hangs.
+    template <class Done> bool runEventsUntil(Done done)
+    {
+        QDeadlineTimer deadline(5000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+    QString socketPath() const { return home() + "/runtime/velmora-documents"; }
+    QString requestReply(const QByteArray& request)
+    {
+        QLocalSocket client;
+        client.connectToServer(socketPath());
+        client.write(request);
+        runEventsUntil([&] { return client.canReadLine() || client.state() == QLocalSocket::UnconnectedState; });
+        return QString::fromUtf8(client.readLine());
+    }
+    QStringList opened;
+};
+
+TEST_F(DesktopDocumentsTest, TheFirstValueOfAFileChoosesTheWindow)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"playlist", QByteArray::fromHex("00ca0003"), {"playlist playlist"}},
+        {"old playlist", QByteArray::fromHex("00c9"), {"playlist old playlist"}},
+        {"timed playlist", QByteArray::fromHex("012d0000"), {"timed timed playlist"}},
+        {"rack", QByteArray::fromHex("0065004b00"), {}},
+        {"archive", QByteArray::fromHex("0191"), {}},
+        {"one byte", QByteArray::fromHex("00"), {}},
+        {"empty", QByteArray(), {}},
+    };
+    application->Event_Open();
+    for (const Case& c : cases) {
+        opened.clear();
+        application->Event_OpenDocument(writeFile(home() + "/" + c.name, c.bytes));
+        EXPECT_EQ(opened, c.opened) << c.name;
+    }
+    opened.clear();
+    application->Event_OpenDocument(home() + "/missing");
+    application->Event_OpenDocument(home());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(DesktopDocumentsTest, DocumentsArrivingBeforeStartUpWaitForIt)
+{
+    const QString file = writeFile(home() + "/early", QByteArray::fromHex("00ca"));
+    application->OpenDesktopDocument(file);
+    EXPECT_TRUE(opened.isEmpty());
+    application->Event_Open();
+    EXPECT_EQ(opened, QStringList({"playlist early"}));
+}
+
+TEST_F(DesktopDocumentsTest, OnlyTheGetDataEventIsAnswered)
+{
+    struct Case {
+        const char* eventClass;
+        const char* eventID;
+        QString reply;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"core", "getd", "5.0.0", true},
+        {"aevt", "oapp", "", false},
+        {"aevt", "odoc", "", false},
+        {"aevt", "quit", "", false},
+    };
+    for (const Case& c : cases) {
+        bool handled = !c.handled;
+        EXPECT_EQ(application->Event_HandleAppleEvent(c.eventClass, c.eventID, &handled), c.reply) << c.eventID;
+        EXPECT_EQ(handled, c.handled) << c.eventID;
+    }
+}
+
+TEST_F(DesktopDocumentsTest, TheLocalSocketAnswersGetDataAndTakesDocumentsFromASecondStart)
+{
+    application->Event_Open();
+    ASSERT_EQ(DesktopDocuments::socketPath(), socketPath());
+    ASSERT_TRUE(application->ListenForDesktopDocuments(socketPath()));
+    EXPECT_EQ(QFileInfo(socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+              QFile::Permissions());
+    EXPECT_EQ(requestReply("event core getd\n"), "5.0.0\n");
+    EXPECT_EQ(requestReply("event aevt quit\n"), "\n");
+
+    const QString file = writeFile(home() + "/forwarded", QByteArray::fromHex("012d"));
+    ASSERT_TRUE(DesktopDocuments::forward(socketPath(), {file, home() + "/missing"}));
+    EXPECT_TRUE(runEventsUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList({"timed forwarded"}));
+}
+
+TEST_F(DesktopDocumentsTest, TheSocketRefusesWhatIsNoAbsoluteFileAndOverlongLines)
+{
+    ASSERT_TRUE(application->ListenForDesktopDocuments(socketPath()));
+    application->Event_Open();
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(home());
+    writeFile(home() + "/relative", QByteArray::fromHex("00ca"));
+    EXPECT_EQ(requestReply("open relative\nopen file:///etc/passwd\nevent core getd\n"), "5.0.0\n");
+    QDir::setCurrent(working);
+    EXPECT_EQ(requestReply(QByteArray(DesktopDocuments::maxLineLength + 10, 'x')), "");
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(DesktopDocumentsTest, ASecondInstanceCannotListenWhereTheFirstDoes)
+{
+    ASSERT_TRUE(application->ListenForDesktopDocuments(socketPath()));
+    DesktopDocuments second([](const QString&, const QString&, bool*) { return QString(); });
+    EXPECT_FALSE(second.listen(socketPath()));
+    EXPECT_FALSE(DesktopDocuments::forward(home() + "/runtime/nobody-listens", {}));
+}
+
+TEST_F(DesktopDocumentsTest, ALeftoverSocketFileIsReplaced)
+{
+    writeFile(socketPath(), "left by a crash");
+    EXPECT_TRUE(application->ListenForDesktopDocuments(socketPath()));
+    EXPECT_EQ(requestReply("event core getd\n"), "5.0.0\n");
+}
+
+TEST(FileTypes1, DeclaresTheNineTypesInOrder)
+{
+    struct Case {
+        const char* name;
+        const char* macType;
+        const char* macCreator;
+        QStringList extensions;
+    };
+    const Case cases[] = {
+        {"TEXT", "TEXT", "", {}},          {"Mp3 ", "Mp3 ", "", {}},           {"aiff", "", "", {}},
+        {"rack", "rack", "Vmor", {}},      {"Myprefs", "pref", "Vmor", {}},    {"playlist", "PlLs", "Vmor", {}},
+        {"oldRack", "sset", "vMOR", {}},   {"TimedList", "TIMs", "Vmor", {}},  {"archive", "arcv", "Vmor", {"arcv"}},
+    };
+    const QList<FileType>& all = FileTypes1::pAllFileTypes();
+    ASSERT_EQ(all.size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(all[i].name, cases[i].name);
+        EXPECT_EQ(all[i].macType, cases[i].macType) << cases[i].name;
+        EXPECT_EQ(all[i].macCreator, cases[i].macCreator) << cases[i].name;
+        EXPECT_EQ(all[i].extensions, cases[i].extensions) << cases[i].name;
+        EXPECT_TRUE(all[i].mimeType.isEmpty() && all[i].imported) << cases[i].name;
+        EXPECT_EQ(FileTypes1::ByName(cases[i].name), &all[i]) << cases[i].name;
+    }
+    EXPECT_EQ(&FileTypes1::Playlist(), &all[5]);
+    EXPECT_EQ(&FileTypes1::arcv(), &all[8]);
+    EXPECT_EQ(FileTypes1::ByName("text"), nullptr);
+}
+
+} // namespace

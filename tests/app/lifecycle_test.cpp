@@ -1,0 +1,132 @@
+#include "app/menubar1.h"
+#include "app/shellwindow.h"
+#include "platform/os/privatetempfolder.h"
+#include "support/apptest.h"
+#include "app/shelltestsupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <numeric>
+
+namespace {
+
+class LifecycleTest : public AppTest {
+protected:
+    void TearDown() override
+    {
+        std::fill(application->racks.begin(), application->racks.end(), nullptr);
+        AppTest::TearDown();
+        windows.clear();
+    }
+    TestWindow* window(int rackIndex = -1)
+    {
+        windows.emplace_back(rackIndex < 0 ? new TestWindow : AddStandInRack(*application, rackIndex));
+        if (rackIndex < 0)
+            application->windowStack().add(windows.back().get());
+        application->windowStack().showAndRaise(windows.back().get());
+        return windows.back().get();
+    }
+    bool shellShown() const { return application->shellWindow() && application->shellWindow()->isVisible(); }
+    std::vector<std::unique_ptr<TestWindow>> windows;
+};
+
+TEST_F(LifecycleTest, StartUpNamesTheFiftyRacksAndTheirMenuItems)
+{
+    EXPECT_EQ(application->numRacks, 0);
+    application->Event_Open();
+    EXPECT_EQ(application->numRacks, 50);
+    EXPECT_EQ(application->racks.size(), 51);
+    EXPECT_EQ(application->rackNames[0], "Untitled 1");
+    EXPECT_EQ(application->rackNames[49], "Untitled 50");
+    EXPECT_EQ(application->menuBar().RackItem(0)->text(), "Untitled 1");
+    EXPECT_EQ(application->menuBar().RackItem(49)->text(), "Untitled 50");
+    EXPECT_TRUE(application->ourRacksFolder.endsWith("/VelmoraRacks"));
+}
+
+TEST_F(LifecycleTest, StartUpReadsTheRackNamesFromTheRackFiles)
+{
+    writeFile(documents() + "/VelmoraRacks/Rack 3", QByteArray::fromHex("0065004b074d6f726e696e67"));
+    std::iota(application->rackMenuOrder.begin(), application->rackMenuOrder.begin() + 50, 1);
+    application->Event_Open();
+    EXPECT_EQ(application->rackNames[2], "Morning");
+    EXPECT_EQ(application->menuBar().RackItem(2)->text(), "Morning");
+}
+
+TEST_F(LifecycleTest, StartUpRemovesWhatAnEarlierRunLeftInTheTemporaryFolder)
+{
+    QFile leftover;
+    const QString path = PrivateTempFolder::createFile("docsVL.pdf", leftover);
+    ASSERT_FALSE(path.isEmpty());
+    leftover.close();
+    application->Event_Open();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(LifecycleTest, TheSmallVelmoraWindowCarriesTheMenusWhileNoWindowIsVisible)
+{
+    application->Event_Open();
+    ASSERT_TRUE(shellShown());
+    EXPECT_EQ(application->shellWindow()->windowTitle(), "Velmora");
+    EXPECT_EQ(application->windowStack().count(), 0);
+    EXPECT_EQ(application->windowStack().front(), nullptr);
+
+    TestWindow* rack = window(0);
+    EXPECT_FALSE(shellShown());
+    rack->hide();
+    EXPECT_TRUE(shellShown());
+    EXPECT_EQ(application->windowStack().count(), 1);
+    application->menuBar().EnableMenuItems();
+    EXPECT_FALSE(application->menuBar().Item("FileCloseWind")->isEnabled());
+}
+
+TEST_F(LifecycleTest, QuitRecordsTheVisibleRacksAndClosesEveryWindow)
+{
+    application->Event_Open();
+    std::fill(application->rackAutoOpen.begin(), application->rackAutoOpen.end(), true);
+    TestWindow* shown = window(4);
+    TestWindow* closedByUser = window(2);
+    closedByUser->hide();
+    application->rackAutoOpen[2] = false;
+    TestWindow* other = window();
+
+    EXPECT_FALSE(application->FileQuit());
+    EXPECT_TRUE(application->rackAutoOpen[4]);
+    EXPECT_FALSE(application->rackAutoOpen[2]);
+    EXPECT_FALSE(application->rackAutoOpen[0]);
+    EXPECT_FALSE(application->rackAutoOpen[49]);
+    EXPECT_TRUE(application->quitting);
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_FALSE(shellShown());
+}
+
+TEST_F(LifecycleTest, AWindowThatRefusesToCloseCancelsTheQuit)
+{
+    application->Event_Open();
+    window()->refusesClose = true;
+    application->FileQuit();
+    EXPECT_FALSE(application->quitting);
+}
+
+TEST_F(LifecycleTest, ClosingTheSmallWindowQuits)
+{
+    application->Event_Open();
+    ASSERT_TRUE(shellShown());
+    application->shellWindow()->close();
+    EXPECT_TRUE(application->quitting);
+    EXPECT_FALSE(shellShown());
+}
+
+TEST_F(LifecycleTest, ShutDownDeletesTheTemporaryFiles)
+{
+    application->Event_Open();
+    const QString copy = writeFile(PrivateTempFolder::path() + "/docsVL.pdf", "%PDF");
+    application->temporaryFiles << copy;
+    application->FileQuit();
+    application->Event_Close();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+} // namespace

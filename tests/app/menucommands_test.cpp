@@ -1,0 +1,101 @@
+#include "app/menubar1.h"
+#include "support/apptest.h"
+#include "app/shelltestsupport.h"
+
+#include <QAction>
+#include <memory>
+
+namespace {
+
+class MenuCommandsTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        application->setUrlOpener(&urls);
+    }
+    QAction* item(const char* name) { return application->menuBar().Item(QString::fromLatin1(name)); }
+    FakeUrlOpener urls;
+};
+
+TEST_F(MenuCommandsTest, HandlersAnswerTheMenuDispatch)
+{
+    struct Case {
+        const char* item;
+        bool result;
+    };
+    const Case cases[] = {
+        {"FileCloseWind", false},        {"FileGoToVelmoraWebsite", false}, {"FileCheckForLatestVersion", false},
+        {"ActionNextRack", true},        {"ActionPrevioisRack", true},      {"ManagementDisableCartClicks", false},
+        {"HelpOpenHelp", true},          {"FileQuit", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(application->ServesMenuItem(c.item)) << c.item;
+        EXPECT_EQ(application->RunMenuHandler(c.item, -1), c.result) << c.item;
+    }
+}
+
+TEST_F(MenuCommandsTest, CommandsWhoseWindowsDoNotExistYetAreNotOffered)
+{
+    for (const char* name : {"EditPreferences", "FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow",
+                             "FileNewTimedPlayList", "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow",
+                             "ManagementSelectMIDIDevice", "DoRemote", "EditSearchForCart", "FileAboutVelmora",
+                             "ActionSetFadeRates", "EditLockSettings"}) {
+        EXPECT_FALSE(application->ServesMenuItem(name)) << name;
+        application->menuBar().EnableMenuItems();
+        EXPECT_FALSE(item(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(MenuCommandsTest, DisableCartClicksTogglesTheFlagAndItsCheckMark)
+{
+    item("ManagementDisableCartClicks")->trigger();
+    EXPECT_TRUE(application->cartClicksDisabled);
+    EXPECT_TRUE(item("ManagementDisableCartClicks")->isChecked());
+    item("ManagementDisableCartClicks")->trigger();
+    EXPECT_FALSE(application->cartClicksDisabled);
+    EXPECT_FALSE(item("ManagementDisableCartClicks")->isChecked());
+}
+
+TEST_F(MenuCommandsTest, WebPagesOpenOnTheConfiguredHostOnly)
+{
+    struct Case {
+        const char* name;
+        const char* host;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"no host", "", {}},
+        {"not a host", "example.org/evil?x=1", {}},
+        {"host set",
+         "example.org",
+         {"https://example.org/software/velmora.html",
+          "https://example.org/version.html?prog=velmora&version=5.0.0b5"}},
+    };
+    for (const Case& c : cases) {
+        urls.opened.clear();
+        application->websiteHost = QString::fromLatin1(c.host);
+        item("FileGoToVelmoraWebsite")->trigger();
+        item("FileCheckForLatestVersion")->trigger();
+        QStringList opened;
+        for (const QUrl& url : urls.opened)
+            opened << url.toString();
+        EXPECT_EQ(opened, c.opened) << c.name;
+    }
+}
+
+TEST_F(MenuCommandsTest, CloseWindowClosesTheFrontWindow)
+{
+    auto back = std::make_unique<TestWindow>();
+    auto front = std::make_unique<TestWindow>();
+    for (TestWindow* window : {back.get(), front.get()}) {
+        application->windowStack().add(window);
+        application->windowStack().showAndRaise(window);
+    }
+    item("FileCloseWind")->trigger();
+    EXPECT_FALSE(front->isVisible());
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_EQ(application->windowStack().front(), back.get());
+}
+
+} // namespace
