@@ -1,0 +1,102 @@
+#include "remote/remotecontrolstatuswindow.h"
+
+#include "app/app.h"
+#include "common/numberparser.h"
+#include "remote/myserversocket.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+RemoteControlStatusWindow::RemoteControlStatusWindow(QWidget* parent)
+    : QDialog(parent),
+      StaticText1(NewLabel("StaticText1", QStringLiteral("Port Number:"), {20, 14, 100, 22})),
+      EditField1(new QLineEdit(QStringLiteral("0"), this)),
+      StaticConnectionStatus(
+          NewLabel("StaticConnectionStatus", QStringLiteral("Connection Status:"), {20, 48, 366, 20})),
+      StaticIPAddress(NewLabel("StaticIPAddress", QStringLiteral("IP Address:"), {20, 72, 366, 20})),
+      StaticText2(NewLabel("StaticText2", QStringLiteral("Untitled"), {20, 96, 366, 20})),
+      PushButton1(new QPushButton(QStringLiteral("OK"), this)),
+      PushButton2(new QPushButton(QStringLiteral("Cancel"), this)),
+      Timer1(new QTimer(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Remote Port Settings"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setModal(false);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    setFixedSize(406, 180);
+
+    EditField1->setObjectName(QStringLiteral("EditField1"));
+    EditField1->setGeometry(126, 14, 120, 22);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2->setGeometry(216, 140, 80, 24);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(306, 140, 80, 24);
+    PushButton1->setDefault(true);
+    connect(PushButton1, &QPushButton::clicked, this, &RemoteControlStatusWindow::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &RemoteControlStatusWindow::PushButton2_Action);
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &RemoteControlStatusWindow::Timer1_Action);
+    Timer1->start();
+
+    Event_Open();
+    show();
+}
+
+RemoteControlStatusWindow* RemoteControlStatusWindow::ShowShared()
+{
+    static QPointer<RemoteControlStatusWindow> shared;
+    if (!shared)
+        shared = new RemoteControlStatusWindow;
+    shared->raise();
+    shared->activateWindow();
+    return shared;
+}
+
+QLabel* RemoteControlStatusWindow::NewLabel(const char* name, const QString& text, const QRect& geometry)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    return label;
+}
+
+void RemoteControlStatusWindow::Event_Open()
+{
+    EditField1->setText(QString::number(app().prefsRemotePortNumber));
+}
+
+void RemoteControlStatusWindow::PushButton1_Action()
+{
+    // The port is kept as a 32-bit field of the preferences file: a longer
+    // number is held at the field's bounds instead of wrapping into a valid port.
+    const qint64 typed = NumberParser::toInteger(EditField1->text());
+    app().prefsRemotePortNumber =
+        std::clamp<qint64>(typed, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    app().InitRemotePort();
+    close();
+}
+
+void RemoteControlStatusWindow::PushButton2_Action() { close(); }
+
+void RemoteControlStatusWindow::Timer1_Action()
+{
+    if (const MyServerSocket* server = app().theServerSocket) {
+        StaticIPAddress->setText(QStringLiteral("Local: ") + server->LocalAddress() + QStringLiteral("   Remote: ") +
+                                 app().remoteAddress);
+        StaticText2->setText((server->IsListening() ? QStringLiteral("isListening: TRUE    Error: ")
+                                                    : QStringLiteral("isListening: FALSE    Error: ")) +
+                             QString::number(server->myError));
+    }
+    if (app().prefsRemotePortNumber < 1)
+        StaticConnectionStatus->setText(QStringLiteral("Connection Status: Disabled, Port is zero"));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// Sets the remote-control port and shows the server's state. Not modal; at
+// most one is open at a time. Escape and the close box act as Cancel.
+class RemoteControlStatusWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit RemoteControlStatusWindow(QWidget* parent = nullptr);
+
+    // The open window brought to the front, or a new one.
+    static RemoteControlStatusWindow* ShowShared();
+
+    void Event_Open();
+    void PushButton1_Action();
+    void PushButton2_Action();
+    void Timer1_Action();
+
+    QLabel* StaticText1;
+    QLineEdit* EditField1;
+    QLabel* StaticConnectionStatus;
+    QLabel* StaticIPAddress;
+    QLabel* StaticText2;
+    QPushButton* PushButton1;
+    QPushButton* PushButton2;
+    QTimer* Timer1;
+
+private:
+    QLabel* NewLabel(const char* name, const QString& text, const QRect& geometry);
+};

@@ -1,0 +1,109 @@
+#include "remote/myserversocket.h"
+#include "remote/remotecontrolstatuswindow.h"
+#include "support/apptest.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTimer>
+
+namespace {
+
+qint64 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
+
+void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+} // namespace
+
+class RemoteControlStatusWindowTest : public AppTest {
+protected:
+    void TearDown() override
+    {
+        releaseClosedWindows();
+        AppTest::TearDown();
+    }
+};
+
+TEST_F(RemoteControlStatusWindowTest, OpensWithTheDesignTextsAndTheStoredPort)
+{
+    app().prefsRemotePortNumber = -5;
+    QPointer<RemoteControlStatusWindow> window = RemoteControlStatusWindow::ShowShared();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Remote Port Settings"));
+    EXPECT_EQ(window->size(), QSize(406, 180));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window->findChild<QLineEdit*>("EditField1")->text(), QStringLiteral("-5"));
+    EXPECT_EQ(window->findChild<QLabel*>("StaticText1")->text(), QStringLiteral("Port Number:"));
+    EXPECT_EQ(window->findChild<QLabel*>("StaticConnectionStatus")->text(), QStringLiteral("Connection Status:"));
+    EXPECT_EQ(window->findChild<QLabel*>("StaticIPAddress")->text(), QStringLiteral("IP Address:"));
+    EXPECT_EQ(window->findChild<QLabel*>("StaticText2")->text(), QStringLiteral("Untitled"));
+    EXPECT_EQ(window->findChild<QPushButton*>("PushButton1")->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(window->findChild<QPushButton*>("PushButton1")->isDefault());
+    EXPECT_EQ(window->findChild<QPushButton*>("PushButton2")->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(window->Timer1->interval(), 1000);
+    EXPECT_TRUE(window->Timer1->isActive());
+
+    window->EditField1->setText(QStringLiteral("77"));
+    EXPECT_EQ(RemoteControlStatusWindow::ShowShared(), window.data()) << "one window at a time";
+    EXPECT_EQ(window->EditField1->text(), QStringLiteral("77")) << "the open window keeps what is typed";
+    window->PushButton2_Action();
+    releaseClosedWindows();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(app().prefsRemotePortNumber, -5) << "Cancel changes nothing";
+}
+
+TEST_F(RemoteControlStatusWindowTest, OkStoresTheTypedNumber)
+{
+    struct Case {
+        const char* typed;
+        qint64 stored;
+    };
+    const Case cases[] = {
+        {"abc", 0}, {"12.9", 12}, {"-5", -5}, {"99999999999", 2147483647}, {"-99999999999", -2147483648LL},
+    };
+    for (const Case& c : cases) {
+        QPointer<RemoteControlStatusWindow> window = new RemoteControlStatusWindow;
+        window->EditField1->setText(QString::fromLatin1(c.typed));
+        window->PushButton1_Action();
+        releaseClosedWindows();
+        EXPECT_EQ(app().prefsRemotePortNumber, c.stored) << c.typed;
+        EXPECT_TRUE(window.isNull()) << c.typed << ": OK closes the window";
+    }
+}
+
+TEST_F(RemoteControlStatusWindowTest, StatusLinesShowTheServer)
+{
+    auto* window = new RemoteControlStatusWindow;
+    window->Timer1_Action();
+    EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status: Disabled, Port is zero"));
+    EXPECT_EQ(window->StaticIPAddress->text(), QStringLiteral("IP Address:")) << "no server was ever made";
+    EXPECT_EQ(window->StaticText2->text(), QStringLiteral("Untitled"));
+
+    window->EditField1->setText(QString::number(freePort()));
+    window->PushButton1_Action();
+    ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
+    app().remoteAddress = QStringLiteral("192.0.2.7");
+    window = new RemoteControlStatusWindow;
+    window->Timer1_Action();
+    EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status:"));
+    EXPECT_EQ(window->StaticIPAddress->text(),
+              QStringLiteral("Local: ") + app().theServerSocket->LocalAddress() + QStringLiteral("   Remote: 192.0.2.7"));
+    EXPECT_EQ(window->StaticText2->text(), QStringLiteral("isListening: TRUE    Error: 0"));
+
+    window->EditField1->setText(QStringLiteral("0"));
+    window->PushButton1_Action();
+    window = new RemoteControlStatusWindow;
+    window->Timer1_Action();
+    EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status: Disabled, Port is zero"));
+    EXPECT_EQ(window->StaticText2->text(), QStringLiteral("isListening: FALSE    Error: 0"));
+    window->close();
+}

@@ -1,0 +1,269 @@
+#include "remote/clientsocket.h"
+#include "remote/clientsockettimer.h"
+#include "remote/myserversocket.h"
+#include "remote/remoteprotocol.h"
+#include "support/apptest.h"
+
+#include "remote/fakeremoterackaccess.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include "remote/waitfor.h"
+#include <memory>
+
+namespace {
+
+// A port nothing listens on right now, chosen by the system.
+qint64 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class RemoteServerTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        app().prefsRemotePortNumber = freePort();
+        app().InitRemotePort();
+        ASSERT_TRUE(server() && server()->IsListening());
+        racks.addRack(3, QStringLiteral("Beds"));
+        racks.cart(3, 5) = {3, 5, QStringLiteral("Intro"), true, QColor(200, 200, 200), 205, 65, 140, true};
+    }
+
+    MyServerSocket* server() const { return app().theServerSocket; }
+
+    // A connected client whose greeting has been read, and the server's side of it.
+    struct Client {
+        std::unique_ptr<QTcpSocket> socket;
+        ClientSocket* connection = nullptr;
+        QByteArray greeting;
+    };
+    Client connectClient()
+    {
+        Client client{std::make_unique<QTcpSocket>(), nullptr, {}};
+        client.socket->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server()->Port));
+        client.greeting = readBytes(*client.socket, 15);
+        for (ClientSocket* connection : server()->ActiveConnections())
+            if (connection->peerPort() == client.socket->localPort())
+                client.connection = connection;
+        EXPECT_NE(client.connection, nullptr);
+        return client;
+    }
+
+    static QByteArray readBytes(QTcpSocket& socket, qint64 count)
+    {
+        waitFor([&] { return socket.bytesAvailable() >= count; });
+        return socket.read(count);
+    }
+
+    static void send(Client& client, const QByteArray& bytes)
+    {
+        client.socket->write(bytes);
+        client.socket->flush();
+    }
+
+    bool waitForCalls(int count)
+    {
+        return waitFor([&] { return racks.calls.size() >= count; });
+    }
+
+    // Everything written to the client so far: a marker written after it on
+    // the same connection shows when all of it has arrived, so that "nothing
+    // else came" is checked without waiting on a clock.
+    static QByteArray received(Client& client)
+    {
+        const QByteArray marker = "<marker>";
+        client.connection->write(marker);
+        QByteArray bytes;
+        waitFor(
+            [&] {
+                bytes += client.socket->readAll();
+                return bytes.endsWith(marker);
+            });
+        return bytes.chopped(marker.size());
+    }
+
+    FakeRemoteRackAccess racks;
+};
+
+TEST_F(RemoteServerTest, GreetsWithFifteenBytesAndRemembersTheClient)
+{
+    Client client = connectClient();
+    EXPECT_EQ(client.greeting.toHex(' '), QByteArray::fromHex("48656C6C6F210D0D4E554D4220350D").toHex(' '));
+    EXPECT_EQ(app().remoteSocket, client.connection);
+    EXPECT_EQ(app().remoteAddress, QStringLiteral("127.0.0.1"));
+    ASSERT_NE(client.connection->tmr, nullptr);
+    EXPECT_EQ(client.connection->tmr->interval(), 250);
+    EXPECT_FALSE(client.connection->tmr->isSingleShot());
+    EXPECT_TRUE(received(client).isEmpty()) << "no dump until one is asked for";
+}
+
+TEST_F(RemoteServerTest, FirstByteOfAReadIsACommand)
+{
+    struct Case {
+        const char* name;
+        int front;
+        QByteArray chunk;
+        QStringList calls;
+        bool dump;
+    };
+    const Case cases[] = {
+        {"previous rack, then a dump; the rest is dropped", 3, "\x03\x01z", {"previous"}, true},
+        {"next rack, then a dump", 3, "\x04z", {"next"}, true},
+        {"fade, then the chunk goes through the state machine", 3, "\x05\x02" "1 3\r",
+         {"fade", "key 05", "play 1 3"}, false},
+        {"pause", 3, "\x06z", {"pause", "key 06", "key 7a"}, false},
+        {"mute", 3, "\x07", {"mute", "key 07"}, false},
+        {"fade without a front rack drops the chunk", -1, "\x05z", {"fade (no front)"}, false},
+        {"stop everything; the rest is dropped", 3, "\x1b\x02" "1 3\r", {"stopAll"}, false},
+        {"dump request and keys", 3, "\x01" "a\r\n", {"key 61", "key 0d", "key 0a"}, true},
+    };
+    for (const Case& c : cases) {
+        racks.calls.clear();
+        racks.front = c.front;
+        Client client = connectClient();
+        send(client, c.chunk);
+        EXPECT_TRUE(waitForCalls(c.calls.size())) << c.name;
+        const QByteArray bytes = received(client);
+        EXPECT_EQ(racks.calls, c.calls) << c.name;
+        EXPECT_EQ(bytes.startsWith("\rRACK 3 Beds\r"), c.dump) << c.name;
+        if (c.dump) {
+            EXPECT_EQ(bytes.count("\rCART 03 "), 75) << c.name;
+            EXPECT_EQ(bytes.count("\rTIME 03 "), 75) << c.name;
+            EXPECT_TRUE(bytes.endsWith("END \r" + QByteArray(100, ' '))) << c.name;
+        }
+    }
+}
+
+TEST_F(RemoteServerTest, DumpIsSentOnlyWhileARackIsInFront)
+{
+    Client client = connectClient();
+    send(client, "\x01z");
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_TRUE(received(client).isEmpty());
+}
+
+TEST_F(RemoteServerTest, PlayRequestSplitAcrossReadsIsCarriedOut)
+{
+    Client client = connectClient();
+    send(client, "\x02");
+    ASSERT_TRUE(waitFor(
+        [&] { return client.connection->inputState().state() == RemoteInputStateMachine::collecting; }));
+    send(client, "1 3");
+    ASSERT_TRUE(waitFor([&] { return client.connection->inputState().stateBuf() == "1 3"; }));
+    send(client, "\r");
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_EQ(racks.calls, QStringList{"play 1 3"});
+}
+
+TEST_F(RemoteServerTest, EveryClientReceivesEveryTimeChange)
+{
+    Client first = connectClient();
+    Client second = connectClient();
+    racks.dirty = {{3, 5}, {3, 6}};
+    first.connection->PeriodicTimer();
+    second.connection->PeriodicTimer();
+    const QByteArray expected = "\rTIME 03 05 00:03:25 00:01:05 00:02:20 1 03\r"
+                                "\rTIME 03 06 00:00:00 00:00:00 00:00:00 0 03\r";
+    EXPECT_EQ(received(first), expected);
+    EXPECT_EQ(received(second), expected);
+
+    first.connection->PeriodicTimer();
+    second.connection->PeriodicTimer();
+    EXPECT_TRUE(received(first).isEmpty()) << "an unchanged cart is not sent again";
+}
+
+TEST_F(RemoteServerTest, NoticesGoToEveryClientAndCartLinesToTheLastOnly)
+{
+    Client first = connectClient();
+    Client second = connectClient();
+    app().SendMessageToAllConnections(RemoteProtocol::PlayingNotice(QStringLiteral("Intro")));
+    app().UpdateCartInfoToRemote(3, 5);
+    app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
+    EXPECT_EQ(received(first), QByteArray(":Playing Intro\r:\r"));
+    EXPECT_EQ(received(second), QByteArray(":Playing Intro\r\rCART 03 05 200 200 200 Intro\r:\r"));
+}
+
+TEST_F(RemoteServerTest, AnOlderClientLeavingKeepsTheNewerOneRemembered)
+{
+    Client first = connectClient();
+    Client second = connectClient();
+    first.socket->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().size() == 1; }));
+    EXPECT_EQ(app().remoteSocket, second.connection);
+    EXPECT_EQ(app().remoteAddress, QStringLiteral("127.0.0.1"));
+
+    second.socket->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().isEmpty(); }));
+    EXPECT_EQ(app().remoteSocket, nullptr);
+    EXPECT_TRUE(app().remoteAddress.isEmpty());
+}
+
+TEST_F(RemoteServerTest, PortBelowOneStopsListeningAndClosesEveryClient)
+{
+    Client first = connectClient();
+    Client second = connectClient();
+    MyServerSocket* const listening = server();
+    const qint64 port = listening->Port;
+    app().prefsRemotePortNumber = 0;
+    app().InitRemotePort();
+
+    EXPECT_FALSE(listening->IsListening());
+    EXPECT_TRUE(listening->ActiveConnections().isEmpty());
+    EXPECT_EQ(app().remoteSocket, nullptr);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return first.socket->state() == QAbstractSocket::UnconnectedState &&
+                   second.socket->state() == QAbstractSocket::UnconnectedState;
+        }));
+
+    app().prefsRemotePortNumber = port;
+    app().InitRemotePort();
+    EXPECT_EQ(server(), listening) << "the same server listens again";
+    EXPECT_TRUE(server()->IsListening());
+}
+
+TEST_F(RemoteServerTest, PortAbove65535IsRefusedWithErrorTwentyTwo)
+{
+    for (const qint64 port : {qint64(65536), qint64(70000), qint64(4294967297)}) {
+        app().prefsRemotePortNumber = port;
+        app().InitRemotePort();
+        EXPECT_FALSE(server()->IsListening()) << port;
+        EXPECT_EQ(server()->myError, 22) << port;
+        EXPECT_EQ(app().prefsRemotePortNumber, port) << "the setting stays as entered";
+    }
+}
+
+TEST_F(RemoteServerTest, PortInUseIsReportedAndKeptAfterListeningAgain)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::Any, 0));
+    const qint64 free = server()->Port;
+    app().prefsRemotePortNumber = squatter.serverPort();
+    app().InitRemotePort();
+    EXPECT_FALSE(server()->IsListening());
+    EXPECT_EQ(server()->myError, 98);
+
+    app().prefsRemotePortNumber = free;
+    app().InitRemotePort();
+    EXPECT_TRUE(server()->IsListening());
+    EXPECT_EQ(server()->myError, 98) << "the last error stays shown";
+}
+
+class RemoteServerOffTest : public AppTest {};
+
+TEST_F(RemoteServerOffTest, NoServerIsMadeWhileThePortIsBelowOne)
+{
+    for (const qint64 port : {qint64(0), qint64(-5)}) {
+        app().prefsRemotePortNumber = port;
+        app().InitRemotePort();
+        EXPECT_EQ(app().theServerSocket, nullptr) << port;
+        app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
+        app().UpdateCartInfoToRemote(0, 0);
+    }
+}
