@@ -315,6 +315,7 @@ private:
     void OpenPendingDocuments();
     void RecordRacksToReopen();
     void StepToRack(int step);
+    void StartInfraredRemote();
 
     MessageBoxes* messages_;
     KeyboardState* keyboard_;

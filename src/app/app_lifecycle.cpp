@@ -3,6 +3,8 @@
 #include "app/menubar1.h"
 #include "app/shellwindow.h"
 #include "platform/os/privatetempfolder.h"
+#include "triggers/irremoteclass.h"
+#include "triggers/miditimerclass.h"
 #include "platform/ui/windowstack.h"
 
 #include <QCoreApplication>
@@ -26,9 +28,27 @@ void App::Event_Open()
     for (int i = 0; i < numRacks; ++i)
         ReadRackTitle(i);
     UpdateAllRackMenuItems();
+    StartInfraredRemote();
+    if (prefsMIDI)
+        StartMIDI();
+    // It runs whether MIDI is on or not, so that switching MIDI on needs no restart.
+    midiTimer = new MidiTimerClass(this);
+    midiTimer->start();
     started = true;
     UpdateShellWindow();
     OpenPendingDocuments();
+}
+
+void App::StartInfraredRemote()
+{
+    if (!prefsIRRemote)
+        return;
+    // A missing remote is not reported; the object stays all the same.
+    irRemote = new IRRemoteClass(this);
+    if (!irRemote->remoteAvailable())
+        return;
+    irRemote->startListening();
+    irRemote->setOpenInExclusiveMode(true);
 }
 
 bool App::FileQuit()
@@ -73,6 +93,8 @@ bool App::QuitApplication()
 void App::Event_Close()
 {
     WritePrefs();
+    if (prefsIRRemote && irRemote && irRemote->remoteAvailable())
+        irRemote->stopListening();
     DeleteAllTemporaryFiles();
 }
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <memory>
 #include <numeric>
 
@@ -43,6 +44,17 @@ TEST_F(LifecycleTest, StartUpNamesTheFiftyRacksAndTheirMenuItems)
     EXPECT_EQ(application->menuBar().RackItem(0)->text(), "Untitled 1");
     EXPECT_EQ(application->menuBar().RackItem(49)->text(), "Untitled 50");
     EXPECT_TRUE(application->ourRacksFolder.endsWith("/VelmoraRacks"));
+}
+
+TEST_F(LifecycleTest, StartUpStartsTheMidiTimerWhetherMidiIsOnOrNot)
+{
+    application->Event_Open();
+    ASSERT_FALSE(application->prefsMIDI);
+    ASSERT_NE(application->midiTimer, nullptr);
+    EXPECT_TRUE(application->midiTimer->isActive());
+    EXPECT_EQ(application->midiTimer->interval(), 100);
+    EXPECT_FALSE(application->midiTimer->isSingleShot());
+    EXPECT_EQ(application->theMIDIStream, nullptr);
 }
 
 TEST_F(LifecycleTest, StartUpReadsTheRackNamesFromTheRackFiles)
