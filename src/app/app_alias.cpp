@@ -1,4 +1,13 @@
 #include "app/app.h"
 
-QString App::ReadAlias(BigEndianReader&) { return {}; }
-void App::WriteAlias(const QString&, BigEndianWriter&) {}
+#include "platform/os/filereference.h"
+
+QString App::ReadAlias(BigEndianReader& stream)
+{
+    return FileReference::read(stream, ourSandboxFilesFolder);
+}
+
+void App::WriteAlias(const QString& file, BigEndianWriter& stream)
+{
+    FileReference::write(file, stream);
+}

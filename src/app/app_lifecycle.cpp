@@ -3,6 +3,7 @@
 #include "app/menubar1.h"
 #include "app/shellwindow.h"
 #include "platform/os/privatetempfolder.h"
+#include "remote/apptimerclass.h"
 #include "triggers/irremoteclass.h"
 #include "triggers/miditimerclass.h"
 #include "platform/ui/windowstack.h"
@@ -29,6 +30,10 @@ void App::Event_Open()
         ReadRackTitle(i);
     UpdateAllRackMenuItems();
     StartInfraredRemote();
+    InitRemotePort();
+    OpenOurSerialPort();
+    appTimer = new AppTimerClass(this);
+    appTimer->start();
     if (prefsMIDI)
         StartMIDI();
     // It runs whether MIDI is on or not, so that switching MIDI on needs no restart.
@@ -95,6 +100,8 @@ void App::Event_Close()
     WritePrefs();
     if (prefsIRRemote && irRemote && irRemote->remoteAvailable())
         irRemote->stopListening();
+    SetSerialOutput(false);
+    CloseOurSerialPort();
     DeleteAllTemporaryFiles();
 }
 

@@ -1,5 +1,273 @@
 #include "app/app.h"
 
-void App::ReadPrefs() {}
-void App::WritePrefs() {}
-QString App::PrefsFilePath() const { return {}; }
+#include "app/lockpassword.h"
+#include "common/bigendianreader.h"
+#include "common/bigendianwriter.h"
+#include "common/pstring.h"
+#include "platform/ui/keyboardstate.h"
+#include "platform/ui/messageboxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <array>
+#include <cerrno>
+#include <functional>
+#include <utility>
+
+namespace {
+
+const QString prefsFileName = QStringLiteral("VelmoraPrefs");
+constexpr qint32 noUpdateCheckMarker = 4592;
+constexpr int headBytes = 100 * 4;
+constexpr int reservedCounterBytes = 4;
+constexpr int tailBytes = 1000 * 4;
+constexpr int storedRacks = 50;
+constexpr qint64 cartOptionsFallback = 35;
+
+// The MIDI triggers of the two 12-field groups: notes first, then channels.
+constexpr std::array<std::pair<qint64 App::*, qint64 App::*>, 12> midiTriggers = {{
+    {&App::midiNotePause, &App::midiNotePauseCh},
+    {&App::midiNoteFade, &App::midiNoteFadeCh},
+    {&App::midiNoteMaxVolumes, &App::midiNoteMaxVolumesCh},
+    {&App::midiNoteMute, &App::midiNoteMuteCh},
+    {&App::midiNoteTalk, &App::midiNoteTalkCh},
+    {&App::midiNoteResetDisabled, &App::midiNoteResetDisabledCh},
+    {&App::midiNoteResetPlayed, &App::midiNoteResetPlayedCh},
+    {&App::midiNoteClearPlayTimes, &App::midiNoteClearPlayTimesCh},
+    {&App::midiNoteNextRack, &App::midiNoteNextRackCh},
+    {&App::midiNotePreviousRack, &App::midiNotePreviousRackCh},
+    {&App::midiNoteCartVolume, &App::midiNoteCartVolumeCh},
+    {&App::midiNoteRackVolume, &App::midiNoteRackVolumeCh},
+}};
+
+// A password found as typed (a file from an older writer) is hashed at once,
+// so it is never written back in the clear.
+QString storedPasswordForm(const QString& text)
+{
+    if (text.isEmpty() || LockPassword::isStoredForm(text))
+        return text;
+    return LockPassword::hash(text);
+}
+
+QString preferencesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString localPrefsPath()
+{
+    return QDir(App::ApplicationFolder()).filePath(prefsFileName);
+}
+
+void applyMissingFileDefaults(App& a)
+{
+    a.prefsCartOptionsYpos = 75;
+    a.prefsCartOptionsXpos = 35;
+    for (int i = 0; i < storedRacks; ++i) {
+        a.rackAutoOpen[i] = false;
+        a.rackMenuOrder[i] = i + 1;
+    }
+    a.rackAutoOpen[0] = true;
+}
+
+// Reads each field into the property it names.
+class PrefsFieldReader {
+public:
+    PrefsFieldReader(App& a, BigEndianReader& in) : app_(a), in_(in) {}
+
+    void reserved(int bytes) { in_.skip(bytes); }
+    void ignoredText() { in_.readPString(); }
+    void flag(bool& value) { value = in_.readBool(); }
+    void int16(qint64& value) { value = in_.readInt16(); }
+    void int32(qint64& value) { value = in_.readInt32(); }
+    void text(QString& value) { value = PString::decode(in_.readPString()); }
+    void password(QString& value) { value = storedPasswordForm(PString::decode(in_.readPString())); }
+    void file(QString& value) { value = app_.ReadAlias(in_); }
+    void marker(bool& value, qint32 markerValue) { value = in_.readInt32() == markerValue; }
+    void playerChoice(bool&) { in_.readBool(); }
+    void version(bool& otherVersion)
+    {
+        otherVersion = false;
+        for (int own : {App::versionMajor, App::versionMinor, App::versionBug}) {
+            if (in_.readInt32() != own)
+                otherVersion = true;
+        }
+    }
+    template <typename Step>
+    void onRead(Step step) { step(); }
+
+private:
+    App& app_;
+    BigEndianReader& in_;
+};
+
+// Writes each property into its field; Integer properties keep their low bits.
+class PrefsFieldWriter {
+public:
+    PrefsFieldWriter(App& a, BigEndianWriter& out) : app_(a), out_(out) {}
+
+    void reserved(int bytes) { out_.writeZeros(bytes); }
+    void ignoredText() { out_.writePString({}); }
+    void flag(bool& value) { out_.writeBool(value); }
+    void int16(qint64& value) { out_.writeInt16(static_cast<qint16>(value)); }
+    void int32(qint64& value) { out_.writeInt32(static_cast<qint32>(value)); }
+    void text(QString& value) { out_.writePString(PString::encode(value)); }
+    void password(QString& value) { out_.writePString(PString::encode(storedPasswordForm(value))); }
+    void file(QString& value) { app_.WriteAlias(value, out_); }
+    void marker(bool& value, qint32 markerValue) { out_.writeInt32(value ? markerValue : 0); }
+    void playerChoice(bool& useQuickTime) { out_.writeBool(!useQuickTime); }
+    void version(bool&)
+    {
+        for (int own : {App::versionMajor, App::versionMinor, App::versionBug})
+            out_.writeInt32(own);
+    }
+    template <typename Step>
+    void onRead(Step) {}
+
+private:
+    App& app_;
+    BigEndianWriter& out_;
+};
+
+// The file's fields, in their order, for both directions.
+template <typename Fields>
+void exchangePrefsFields(App& a, Fields& f)
+{
+    f.reserved(headBytes);
+    f.ignoredText();
+    f.ignoredText();
+    f.flag(a.prefsCartStartAbortsOthers);
+    f.flag(a.prefsClickPausesPlayback);
+    f.flag(a.prefsFadeoutCartRatherThanStopping);
+    f.flag(a.prefsSpaceSkipsToNextCart);
+    for (int i = 0; i < storedRacks; ++i)
+        f.flag(a.rackAutoOpen[i]);
+    f.flag(a.prefsTurnCartGreen);
+    f.flag(a.prefsFlashCartNearEnd);
+    f.int16(a.prefsFlashTime);
+    f.int32(a.timeOffset);
+    f.marker(a.noUpdateCheck, noUpdateCheckMarker);
+    f.int32(a.lastUpdateCheckVersion);
+    f.text(a.soundOutputDevice);
+    f.flag(a.prefsArrowsDontPlay);
+    f.flag(a.prefsIRRemote);
+    f.flag(a.prefsSpaceAbortsPlayback);
+    f.flag(a.prefsPlayCartsContinuously);
+    f.int32(a.prefsCartOptionsXpos);
+    f.int32(a.prefsCartOptionsYpos);
+    f.onRead([&a] {
+        for (qint64* position : {&a.prefsCartOptionsXpos, &a.prefsCartOptionsYpos}) {
+            if (*position < 1)
+                *position = cartOptionsFallback;
+        }
+    });
+    f.flag(a.prefsClickRepeats);
+    f.flag(a.prefsLogFilesPlayed);
+    f.version(a.firstTimeNewVersion);
+    f.file(a.prefsLogFile);
+    f.flag(a.prefsLoadToRAM);
+    f.int32(a.prefsRemotePortNumber);
+    f.text(a.ourSerialPort);
+    f.flag(a.prefsDisallowChanges);
+    f.flag(a.prefsCartShowPlaylist);
+    f.flag(a.prefsMIDI);
+    f.int16(a.midiNoteAbort);
+    f.int16(a.prefsLeftCh);
+    f.int16(a.prefsRightCh);
+    f.flag(a.prefsQueueCartPlayback);
+    f.flag(a.prefsrandomlyPlayHotkeyFiles);
+    f.flag(a.prefsCopyFilesToOurSpecialFolder);
+    f.flag(a.prefsZeroPlayedDuration);
+    f.text(a.prefsMidiDeviceName);
+    f.password(a.prefsLockPwd);
+    f.flag(a.prefstrackTimesPlayed);
+    f.flag(a.prefsMarkPlayedCarts);
+    f.flag(a.prefsDisablePlayedCarts);
+    f.reserved(reservedCounterBytes);
+    f.flag(a.prefsDropDtrOnPause);
+    f.flag(a.prefsReloadSoundFilesOnPlay);
+    for (const auto& trigger : midiTriggers)
+        f.int16(a.*trigger.first);
+    for (const auto& trigger : midiTriggers)
+        f.int16(a.*trigger.second);
+    f.flag(a.prefsUseSerialPort);
+    f.int16(a.midiNoteAbortCh);
+    f.flag(a.prefsAdjustCartFontSize);
+    f.flag(a.prefsCartColorByState);
+    f.playerChoice(a.prefsUseQuickTime);
+    f.flag(a.prefsBackupRacks);
+    for (int i = 0; i < storedRacks; ++i)
+        f.int16(a.rackMenuOrder[i]);
+    f.onRead([&a] { a.SanityCheckRackMenuOrder(); });
+    f.flag(a.prefsFadeInCart);
+    f.int16(a.midiNotePlayNext);
+    f.int16(a.midiNotePlayNextCh);
+}
+
+// Writes the file beside the old one and renames it over, so that a failure
+// at any point leaves the old file in place. Gives why it failed, or nothing.
+QString saveAtomically(const QString& path, const std::function<void(BigEndianWriter&)>& write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    BigEndianWriter out(&file);
+    write(out);
+    if (out.failed())
+        return file.errorString();
+    // A short write (a full disk) shows only here: committing after it would
+    // replace the old file with a truncated one.
+    if (!file.flush())
+        return qt_error_string(errno);
+    return file.commit() ? QString() : file.errorString();
+}
+
+} // namespace
+
+QString App::PrefsFilePath() const
+{
+    if (localPrefs)
+        return localPrefsPath();
+    const QString folder = preferencesFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(prefsFileName);
+}
+
+void App::ReadPrefs()
+{
+    const bool useDefaults = keyboard().isAKeyDown();
+    if (useDefaults)
+        messages().Show(QStringLiteral("Using Default Preferences"));
+    localPrefs = QFileInfo::exists(localPrefsPath());
+    // A file that can't be opened (a folder, no permission) is no file:
+    // start-up goes on with the defaults.
+    QFile file(PrefsFilePath());
+    if (useDefaults || !QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+        applyMissingFileDefaults(*this);
+        return;
+    }
+    BigEndianReader in(&file);
+    PrefsFieldReader fields(*this, in);
+    exchangePrefsFields(*this, fields);
+    prefsUseQuickTime = true;
+}
+
+void App::WritePrefs()
+{
+    if (!localPrefs && (preferencesFolder().isEmpty() || !QDir().mkpath(preferencesFolder()))) {
+        messages().Show(QStringLiteral(
+            "The user preferences folder for your account doesn't exist and could not be created."));
+        return;
+    }
+    const QString path = PrefsFilePath();
+    const QString failure = saveAtomically(path, [this](BigEndianWriter& out) {
+        PrefsFieldWriter fields(*this, out);
+        exchangePrefsFields(*this, fields);
+        out.writeZeros(tailBytes);
+    });
+    if (!failure.isEmpty())
+        messages().Show(QStringLiteral("Failed to create the preferences file. ")
+                        + QDir::toNativeSeparators(path) + QStringLiteral(": ") + failure);
+}

@@ -1,8 +1,9 @@
 #include "app/menubar1.h"
 #include "app/shellwindow.h"
-#include "platform/os/privatetempfolder.h"
-#include "support/apptest.h"
 #include "app/shelltestsupport.h"
+#include "platform/os/privatetempfolder.h"
+#include "remote/apptimerclass.h"
+#include "support/apptest.h"
 
 #include <QAction>
 #include <QFile>
@@ -46,9 +47,13 @@ TEST_F(LifecycleTest, StartUpNamesTheFiftyRacksAndTheirMenuItems)
     EXPECT_TRUE(application->ourRacksFolder.endsWith("/VelmoraRacks"));
 }
 
-TEST_F(LifecycleTest, StartUpStartsTheMidiTimerWhetherMidiIsOnOrNot)
+TEST_F(LifecycleTest, StartUpStartsTheApplicationTimers)
 {
     application->Event_Open();
+    ASSERT_NE(application->appTimer, nullptr);
+    EXPECT_TRUE(application->appTimer->isActive());
+    EXPECT_EQ(application->appTimer->interval(), 500);
+    EXPECT_EQ(application->theServerSocket, nullptr);
     ASSERT_FALSE(application->prefsMIDI);
     ASSERT_NE(application->midiTimer, nullptr);
     EXPECT_TRUE(application->midiTimer->isActive());

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The stored form of the settings-lock password: a salted, slow one-way hash
+// written as `$pbkdf2-sha256$<iterations>$<base64 salt>$<base64 hash>`, so
+// that neither the preferences file nor memory ever holds the typed text.
+// The empty text stands for no password in both forms.
+class LockPassword {
+public:
+    // The stored form of a typed password, with a fresh salt.
+    static QString hash(const QString& typed);
+    // Whether the typed password is the one `stored` was made from.
+    static bool verify(const QString& typed, const QString& stored);
+    // Whether `text` is a well-formed stored form (anything else read from a
+    // file is an old password kept as typed).
+    static bool isStoredForm(const QString& text);
+
+    // Fixes the iteration count of new hashes instead of tuning it to the
+    // machine, for programs that hash many values in a row (the fuzzer).
+    static void setIterations(int iterations);
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class BigEndianReader;
+class BigEndianWriter;
+
+// A reference to a file inside the binary files: an Int32 length (0 for no
+// file) and that many bytes of our own record, which keeps the file's path
+// and identity so that a file renamed or moved nearby is found again:
+//   "VLNK", UInt8 version 1, UInt8 flags, UInt16 path length, the absolute
+//   path in UTF-8, UInt64 device, UInt64 inode, Int64 size, Int64
+//   modification time in ns; all big-endian.
+class FileReference {
+public:
+    struct Resolution {
+        QString path;         // the file it refers to now; empty when none was found
+        bool needsUpdate = false; // found somewhere else than the recorded path
+        QString recordedPath; // the path as recorded; empty when the record is not ours
+    };
+
+    // The record of `path`; empty when no record can be made (no absolute path).
+    static QByteArray createRecord(const QString& path);
+    // Where the file of `record` is now. The search for a moved file covers the
+    // recorded folder, its parent two levels deep and `sandboxFolder`.
+    static Resolution resolveRecord(const QByteArray& record, const QString& sandboxFolder);
+
+    // One reference, as every writer stores it; the empty path is no file.
+    static void write(const QString& path, BigEndianWriter& stream);
+    // One reference, for readers that drop a file that can't be found.
+    static QString read(BigEndianReader& stream, const QString& sandboxFolder);
+    // One reference, for the cart record: a file that can't be found keeps
+    // its recorded path, and nothing is tested for existence.
+    static QString readCartReference(BigEndianReader& stream, const QString& sandboxFolder);
+
+private:
+    static QByteArray readRecord(BigEndianReader& stream);
+};
