@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QColor>
+#include <QPolygonF>
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+#include <memory>
+
+class MyMovieClass;
+class PlayListWindow;
+class QPainter;
+class RackServices;
+
+// One cart: the button in a rack slot that plays one sound file (or runs one
+// playlist). The cart editor, the rack file, the rack's timers, the triggers
+// and the cart transfer read and write its properties directly, so they are
+// public. A file is an absolute path; the empty text is no file.
+//
+// The rack's 50 ms loop steps the fades on these fields: while `fading` it
+// lowers `volume` by `fadeRate` per tick and, once `volume` is 0 or below,
+// stops the player, marks it done and sets `oldVolumeTimer` to 2, which it
+// counts down in the same tick and turns into `volume` := `oldVolume` on the
+// next; while `fadingIn` it raises `volume` by `fadeRate` up to 255.
+class CartClass : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CartClass(QWidget* parent = nullptr);
+    ~CartClass() override;
+
+    // The rack's set-up of a cart it has just made for `slot` of its grid.
+    void SetUpNewSlot(RackServices* rack, int slot);
+
+    // Lifecycle.
+    void Event_Open();
+    void init();
+    void CreateTriangle();
+    void SetCartSize(qint64 size);
+    void ClearCart();
+
+    // File assignment.
+    void SetFile(const QString& newFile, const QString& newTitle);
+    void SetFileNoTitleChange(const QString& newFile);
+    void CheckIfPlayListFile(const QString& candidate);
+    void ReloadSoundFileIfNecessary();
+    void SetVideoOutput() {}
+    void SetMoveiFromURL(const QString&) {}
+
+    // Playback commands.
+    void Play();
+    void StopPlaying();
+    void PausePlaying();
+    void ForceStopPlaying();
+    void SetVolume(qint64 v);
+    void Fade();
+    void PlayFadeIn();
+    void PlayFadeInFromLastFadeOut();
+    void PlayFrom(double seconds, bool pause);
+
+    // Text layout.
+    void SetDrawingInformation();
+    static qint64 GetStringWidth(QPainter& g, const QString& text);
+    static QString ShortenStringByOne(const QString& text);
+
+    // A player with audio to play.
+    bool hasPlayer() const;
+    // Reloading on play is on, by the global setting or the cart's own.
+    bool reloadsOnPlay() const;
+
+    // Declared in the order of the cart's property list.
+    QString file;
+    std::unique_ptr<MyMovieClass> m;
+    bool playing = false; // stays True while paused
+    RackServices* wind = nullptr;
+    qint64 cartNum = 0; // slot 0..74: 5 x row + column
+    qint64 elapsed = 0;
+    qint64 remaining = 0;
+    bool disabled = false;
+    bool abort = false; // starting it stops the other playing carts of its rack
+    QColor buttonColor = QColor(0, 0, 0);
+    qint64 duration = 0;
+    qint64 fadeRate = 0; // volume steps per 50 ms tick of a fade
+    QString hotkey;
+    bool looping = false;
+    qint64 modifiers = 0;
+    bool oneShot = false;
+    QString title;
+    qint64 volume = 0; // 0..255
+    qint64 fileFormat = 0;
+    qint64 cartSize = 0;
+    qint64 xPos = 0;
+    qint64 yPos = 0;
+    qint64 volSlider = 0; // the value of the cart's slider, which is never shown
+    qint64 cartMode = 0; // 0 plain, 1 volume band, 2 progress bar
+    bool volumeSliding = false;
+    bool paused = false;
+    bool fading = false;
+    qint64 oldVolume = 0; // put back after a fade
+    bool lockVolume = false;
+    qint64 oldVol = 0;
+    bool queued = false; // the rack's keyboard selection
+    qint64 startOffset = 0; // in point, seconds from the start
+    qint64 endOffset = 0; // out point, seconds before the end
+    qint64 fadeoutTime = 0; // seconds before the end at which the rack fades the cart out
+    bool clickRestartsPlayback = false;
+    bool playBackwards = false;
+    qint64 oldVolumeTimer = 0; // ticks until `oldVolume` is put back
+    bool isPlayList = false;
+    PlayListWindow* Untitled = nullptr;
+    PlayListWindow* thePlaylistWindow = nullptr;
+    qint64 rateValue = 0; // 16.16 offset: the player's rate is 65536 - rateValue
+    qint64 pitchValue = 0;
+    bool clickPausesPlayback = false;
+    bool cartStartAbortsOthers = false;
+    qint64 repeatPeriod = 0; // seconds between automatic replays
+    double nextRepeatPlayTime = 0.0; // on the monotonic clock; 0 = none
+    qint64 MidiNote = 0;
+    QString soundOutputDevice;
+    qint64 leftCh = 0;
+    qint64 rightCh = 0;
+    bool fadeoutCartOnClick = false;
+    QPolygonF fx; // the drag corner's triangle
+    QString drawingTitle;
+    qint64 titleFontSize = 0;
+    qint64 hotkeyTextSize = 0;
+    qint64 rackNum = 0;
+    bool fadingIn = false;
+    bool queueCartPlayback = false;
+    qint64 queueNumber = 0; // place in the rack's play queue from 1; 0 = not queued
+    bool clientSocketDirty = false;
+    bool fadeInCart = false;
+    double startOffsetFraction = 0.0;
+    double endOffsetFraction = 0.0;
+    qint64 numTimesPlayed = 0;
+    bool alreadyPlayed = false;
+    QColor textColor = QColor(0, 0, 0);
+    bool boldText = false;
+    bool reloadSoundFileOnPlay = false;
+    bool dontMarkAsPlayed = false;
+    QString tempReloadFile; // the copy the player was last opened from
+    qint64 MidiNoteChannel = 0;
+    bool LogFilePlay = false;
+    bool alreadyPlayed1 = false;
+    bool highlight = false;
+    double fadeoutTriggerTime = 0.0; // player position at which the last fade-out began
+
+    static inline const QColor defaultButtonColor = QColor(200, 200, 200);
+    static inline const QColor triangleColor = QColor(38, 38, 38);
+
+private:
+    void OpenPlayer();
+    void ReleasePlayer();
+    void LoadPlayerToRamIfAsked();
+    void RoutePlayer();
+    void StartPlayer();
+    void ScheduleRepeat();
+    void PlayPlaylist();
+    void EndFadeInThatNeverStarted();
+    void StopAndRewind();
+    void RestoreVolumeAfterInterruptedFades();
+};

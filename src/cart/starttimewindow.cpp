@@ -1,0 +1,106 @@
+#include "cart/starttimewindow.h"
+
+#include "cart/cartclass.h"
+#include "common/numberparser.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <limits>
+
+namespace {
+
+QPointer<StartTimeWindow> openWindow;
+
+// minutes x 60 + seconds, saturated so that a long run of typed digits cannot overflow.
+qint64 totalSeconds(qint64 minutes, qint64 seconds)
+{
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    qint64 product = 0;
+    if (__builtin_mul_overflow(minutes, qint64(60), &product))
+        return minutes < 0 ? lowest : highest;
+    qint64 sum = 0;
+    if (__builtin_add_overflow(product, seconds, &sum))
+        return seconds < 0 ? lowest : highest;
+    return sum;
+}
+
+} // namespace
+
+StartTimeWindow::StartTimeWindow()
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::WindowMinimizeButtonHint),
+      PushButton1(new QPushButton(QStringLiteral("OK"), this)),
+      PushButton2(new QPushButton(QStringLiteral("Cancel"), this)),
+      StaticText1(new QLabel(QStringLiteral("Track Start Time (MM:SS):"), this)),
+      EditStartTime(new QLineEdit(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Set Start Time"));
+    setFixedSize(250, 130);
+
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(150, 90, 80, 20);
+    PushButton1->setDefault(true);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2->setGeometry(20, 90, 80, 20);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(20, 11, 182, 20);
+    StaticText1->setTextFormat(Qt::PlainText);
+    EditStartTime->setObjectName(QStringLiteral("EditStartTime"));
+    EditStartTime->setGeometry(20, 43, 113, 22);
+
+    setTabOrder(PushButton1, PushButton2);
+    setTabOrder(PushButton2, EditStartTime);
+    connect(PushButton1, &QPushButton::clicked, this, &StartTimeWindow::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &StartTimeWindow::PushButton2_Action);
+}
+
+StartTimeWindow* StartTimeWindow::Instance()
+{
+    if (!openWindow || !openWindow->isVisible()) {
+        openWindow = new StartTimeWindow;
+        openWindow->show();
+    }
+    return openWindow;
+}
+
+void StartTimeWindow::init(CartClass* cart)
+{
+    if (!cart) {
+        PushButton2_Action();
+        return;
+    }
+    theCart = cart;
+}
+
+void StartTimeWindow::PushButton1_Action()
+{
+    const qint64 total = StartTimeFromText(EditStartTime->text());
+    if (theCart)
+        theCart->PlayFrom(double(total), true);
+    theCart = nullptr;
+    accept();
+}
+
+void StartTimeWindow::PushButton2_Action()
+{
+    theCart = nullptr;
+    QDialog::reject();
+}
+
+void StartTimeWindow::reject()
+{
+    PushButton2_Action();
+}
+
+qint64 StartTimeWindow::StartTimeFromText(const QString& text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return NumberParser::toInteger(text);
+    const QString secondsPart = text.mid(colon + 1).section(QLatin1Char(':'), 0, 0);
+    return totalSeconds(NumberParser::toInteger(text.left(colon)), NumberParser::toInteger(secondsPart));
+}

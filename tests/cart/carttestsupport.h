@@ -1,0 +1,124 @@
+#pragma once
+
+#include "cart/cartclass.h"
+#include "common/monotonicclock.h"
+#include "platform/audio/audioplayer.h"
+#include "player/mymovieclass.h"
+#include "player/playertestsupport.h"
+#include "support/fakerackservices.h"
+
+#include <QWidget>
+#include <initializer_list>
+#include <memory>
+
+// A monotonic clock the test moves by hand.
+class FakeMonotonicClock : public MonotonicClock {
+public:
+    double nowSeconds() const override { return now; }
+    double now = 5000.0;
+};
+
+// One tick of the rack's 50 ms playback loop, stepping the carts' fade and
+// volume fields as the rack does: the fade-out, then the fade-in, of every
+// playing cart; then the volume restore of every cart.
+inline void rackPlaybackTick(std::initializer_list<CartClass*> carts)
+{
+    for (CartClass* cart : carts) {
+        if (!cart->playing)
+            continue;
+        MyMovieClass* m = cart->m.get();
+        if (cart->fading) {
+            cart->volume -= cart->fadeRate;
+            if (cart->volume <= 0) {
+                if (m) {
+                    m->setTime(m->Duration() * m->TimeScale());
+                    m->Stop();
+                    m->isDone = true;
+                }
+                cart->fading = false;
+                cart->oldVolumeTimer = 2;
+                if (cart->playBackwards || cart->looping)
+                    cart->ForceStopPlaying();
+            } else if (m) {
+                m->setVolume(double(cart->volume));
+            }
+        }
+        if (cart->fadingIn) {
+            cart->volume += cart->fadeRate;
+            if (cart->volume > 255) {
+                cart->volume = 255;
+                cart->fadingIn = false;
+            }
+            if (m)
+                m->setVolume(double(cart->volume));
+        }
+    }
+    for (CartClass* cart : carts) {
+        if (cart->oldVolumeTimer <= 0)
+            continue;
+        if (cart->oldVolumeTimer == 1) {
+            cart->oldVolumeTimer = 0;
+            cart->volume = cart->oldVolume;
+            if (cart->m)
+                cart->m->setVolume(double(cart->volume));
+        } else {
+            cart->oldVolumeTimer -= 1;
+        }
+    }
+}
+
+// An App on the offline audio engine, a fake rack with one cart set up in
+// slot 7, a monotonic clock the test moves and sound files made on demand.
+class CartTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        MonotonicClock::install(&monotonic);
+        rack.rackIndex = 3;
+        cart = makeCart(7);
+    }
+
+    void TearDown() override
+    {
+        cart.reset();
+        MonotonicClock::install(nullptr);
+        PlayerTest::TearDown();
+    }
+
+    std::unique_ptr<CartClass> makeCart(int slot)
+    {
+        auto made = std::make_unique<CartClass>(&canvas);
+        made->SetUpNewSlot(&rack, slot);
+        return made;
+    }
+
+    // The cart with a sound file of that length.
+    void load(double seconds = 60.0, CartClass* target = nullptr)
+    {
+        CartClass* c = target ? target : cart.get();
+        c->SetFile(sound(QStringLiteral("take%1.wav").arg(++files_), seconds), QStringLiteral("Take"));
+    }
+
+    bool sounding(const CartClass& c) const { return c.m && c.m->player && c.m->player->isPlaying(); }
+
+    // Ticks of the playback loop until `done` holds, at most `limit`; the count.
+    template <typename Done>
+    int ticksUntil(Done done, int limit = 1000)
+    {
+        for (int tick = 1; tick <= limit; ++tick) {
+            rackPlaybackTick({cart.get()});
+            if (done())
+                return tick;
+        }
+        return -1;
+    }
+
+    FakeMonotonicClock monotonic;
+    FakeRackServices rack;
+    QWidget canvas;
+    std::unique_ptr<CartClass> cart;
+
+private:
+    int files_ = 0;
+};
