@@ -1,36 +1,46 @@
 #include "remote/remotecontrolstatuswindow.h"
 
 #include "app/app.h"
+#include "app/menubar1.h"
 #include "common/numberparser.h"
+#include "platform/ui/windowstack.h"
 #include "remote/myserversocket.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
 
 RemoteControlStatusWindow::RemoteControlStatusWindow(QWidget* parent)
     : QDialog(parent),
+      content_(new QWidget(this)),
       StaticText1(NewLabel("StaticText1", QStringLiteral("Port Number:"), {20, 14, 100, 22})),
-      EditField1(new QLineEdit(QStringLiteral("0"), this)),
+      EditField1(new QLineEdit(QStringLiteral("0"), content_)),
       StaticConnectionStatus(
           NewLabel("StaticConnectionStatus", QStringLiteral("Connection Status:"), {20, 48, 366, 20})),
       StaticIPAddress(NewLabel("StaticIPAddress", QStringLiteral("IP Address:"), {20, 72, 366, 20})),
       StaticText2(NewLabel("StaticText2", QStringLiteral("Untitled"), {20, 96, 366, 20})),
-      PushButton1(new QPushButton(QStringLiteral("OK"), this)),
-      PushButton2(new QPushButton(QStringLiteral("Cancel"), this)),
+      PushButton1(new QPushButton(QStringLiteral("OK"), content_)),
+      PushButton2(new QPushButton(QStringLiteral("Cancel"), content_)),
       Timer1(new QTimer(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Remote Port Settings"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setModal(false);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    setFixedSize(406, 180);
+    // The menu bar sits above the window's 406 by 180 of controls.
+    content_->setFixedSize(406, 180);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setMenuBar(app().menuBar().createMenuBar(this));
+    layout->addWidget(content_);
+    app().windowStack().add(this);
 
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(126, 14, 120, 22);
@@ -56,14 +66,13 @@ RemoteControlStatusWindow* RemoteControlStatusWindow::ShowShared()
     static QPointer<RemoteControlStatusWindow> shared;
     if (!shared)
         shared = new RemoteControlStatusWindow;
-    shared->raise();
-    shared->activateWindow();
+    app().windowStack().showAndRaise(shared);
     return shared;
 }
 
 QLabel* RemoteControlStatusWindow::NewLabel(const char* name, const QString& text, const QRect& geometry)
 {
-    auto* label = new QLabel(text, this);
+    auto* label = new QLabel(text, content_);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(geometry);

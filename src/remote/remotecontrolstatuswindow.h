@@ -23,6 +23,11 @@ public:
     void PushButton2_Action();
     void Timer1_Action();
 
+private:
+    // The panel under the menu bar that holds the controls; made first.
+    QWidget* content_;
+
+public:
     QLabel* StaticText1;
     QLineEdit* EditField1;
     QLabel* StaticConnectionStatus;

@@ -1,3 +1,4 @@
+#include "platform/ui/windowstack.h"
 #include "remote/myserversocket.h"
 #include "remote/remotecontrolstatuswindow.h"
 #include "support/apptest.h"
@@ -5,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
@@ -39,7 +41,9 @@ TEST_F(RemoteControlStatusWindowTest, OpensWithTheDesignTextsAndTheStoredPort)
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Remote Port Settings"));
-    EXPECT_EQ(window->size(), QSize(406, 180));
+    EXPECT_EQ(window->EditField1->parentWidget()->size(), QSize(406, 180)) << "the controls' area";
+    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
+    EXPECT_EQ(app().windowStack().front(), window.data());
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->findChild<QLineEdit*>("EditField1")->text(), QStringLiteral("-5"));
     EXPECT_EQ(window->findChild<QLabel*>("StaticText1")->text(), QStringLiteral("Port Number:"));
