@@ -136,6 +136,24 @@ TEST_F(LifecycleTest, ClosingTheSmallWindowQuits)
     EXPECT_FALSE(shellShown());
 }
 
+TEST_F(LifecycleTest, ARunRemembersTheRacksOpenAtQuitForTheNextStart)
+{
+    application->Event_Open();
+    ASSERT_TRUE(application->rackAutoOpen[0]); // first start: rack 1 is marked
+    window(3);
+    application->FileQuit();
+    application->Event_Close();
+    ASSERT_TRUE(QFileInfo(application->PrefsFilePath()).isFile());
+
+    std::fill(application->racks.begin(), application->racks.end(), nullptr);
+    restartApp();
+    application->Event_Open();
+    EXPECT_TRUE(application->rackAutoOpen[3]);
+    EXPECT_FALSE(application->rackAutoOpen[0]);
+    EXPECT_FALSE(application->firstTimeNewVersion);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
 TEST_F(LifecycleTest, ShutDownDeletesTheTemporaryFiles)
 {
     application->Event_Open();
