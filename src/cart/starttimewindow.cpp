@@ -1,11 +1,15 @@
 #include "cart/starttimewindow.h"
 
+#include "app/app.h"
+#include "app/menubar1.h"
 #include "cart/cartclass.h"
 #include "common/numberparser.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <limits>
 
 namespace {
@@ -31,15 +35,25 @@ qint64 totalSeconds(qint64 minutes, qint64 seconds)
 StartTimeWindow::StartTimeWindow()
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::WindowMinimizeButtonHint),
-      PushButton1(new QPushButton(QStringLiteral("OK"), this)),
-      PushButton2(new QPushButton(QStringLiteral("Cancel"), this)),
-      StaticText1(new QLabel(QStringLiteral("Track Start Time (MM:SS):"), this)),
-      EditStartTime(new QLineEdit(this))
+      content(new QWidget(this)),
+      PushButton1(new QPushButton(QStringLiteral("OK"), content)),
+      PushButton2(new QPushButton(QStringLiteral("Cancel"), content)),
+      StaticText1(new QLabel(QStringLiteral("Track Start Time (MM:SS):"), content)),
+      EditStartTime(new QLineEdit(content))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("Set Start Time"));
-    setFixedSize(250, 130);
+    // Every window carries the application's menus; the controls keep their
+    // places in the area below them.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(app().menuBar().createMenuBar(this));
+    content->setObjectName(QStringLiteral("content"));
+    content->setFixedSize(250, 130);
+    layout->addWidget(content);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setGeometry(150, 90, 80, 20);

@@ -38,6 +38,7 @@ public:
 private:
     StartTimeWindow();
 
+    QWidget* content;
     QPushButton* PushButton1;
     QPushButton* PushButton2;
     QLabel* StaticText1;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <limits>
 
@@ -64,7 +65,8 @@ TEST_F(StartTimeWindowTest, IsTheSmallSetStartTimeWindow)
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Set Start Time"));
-    EXPECT_EQ(window->size(), QSize(250, 130));
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("content"))->size(), QSize(250, 130));
+    EXPECT_TRUE(window->findChild<QMenuBar*>()) << "the application's menus";
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     auto* ok = window->findChild<QPushButton*>(QStringLiteral("PushButton1"));
     auto* cancel = window->findChild<QPushButton*>(QStringLiteral("PushButton2"));
