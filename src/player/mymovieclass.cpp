@@ -1,0 +1,253 @@
+#include "player/mymovieclass.h"
+
+#include "app/app.h"
+#include "platform/audio/audioplayer.h"
+#include "player/playbackclock.h"
+#include "player/playedfileslog.h"
+#include "player/playerfinishreceiver.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QList<MyMovieClass*> liveMovies;
+
+constexpr double silenceDb = -160.0;
+constexpr double meterTop = 255.0;
+
+double wallClockSeconds(const QDateTime& moment)
+{
+    return moment.toMSecsSinceEpoch() / 1000.0;
+}
+
+// A peak in dBFS on the meters' scale: -160 dB and below is 0, 0 dB and above 255.
+double meterLevel(double peakDb)
+{
+    return std::clamp((peakDb - silenceDb) * meterTop / -silenceDb, 0.0, meterTop);
+}
+
+void raiseTo(qint64& value, double level)
+{
+    if (level > double(value))
+        value = qint64(level);
+}
+
+} // namespace
+
+MyMovieClass::MyMovieClass()
+{
+    liveMovies.append(this);
+}
+
+MyMovieClass::~MyMovieClass()
+{
+    liveMovies.removeOne(this);
+}
+
+const QList<MyMovieClass*>& MyMovieClass::existing()
+{
+    return liveMovies;
+}
+
+bool MyMovieClass::hasAudio() const
+{
+    return player != nullptr;
+}
+
+double MyMovieClass::Duration() const
+{
+    return player ? player->duration() : 0.0;
+}
+
+double MyMovieClass::Volume() const
+{
+    return player ? player->volume() * 256.0 : 0.0;
+}
+
+void MyMovieClass::setVolume(double v)
+{
+    if (player)
+        player->setVolume(v / 256.0);
+}
+
+double MyMovieClass::time() const
+{
+    return player ? player->currentTime() : 0.0;
+}
+
+void MyMovieClass::setTime(double seconds)
+{
+    if (player)
+        player->setCurrentTime(seconds);
+}
+
+qint64 MyMovieClass::Rate() const
+{
+    return player ? qint64(std::trunc(player->rate())) : 1;
+}
+
+void MyMovieClass::setRate(qint64 r)
+{
+    if (player)
+        player->setRate(double(r) / 65536.0);
+}
+
+void MyMovieClass::SetMovieOutputComponent(const QString& deviceName, qint64, qint64, const QVector<qint64>&,
+                                           const QStringList& deviceNames, const QStringList& deviceUIDs)
+{
+    if (!player)
+        return;
+    player->stop();
+    QString uid;
+    const qsizetype listed = std::min(deviceNames.size(), deviceUIDs.size());
+    for (qsizetype k = 1; k < listed; ++k) {
+        if (deviceNames[k] == deviceName)
+            uid = deviceUIDs[k];
+    }
+    // A device unplugged since the list was taken plays on the default output,
+    // like any other name that is no longer listed.
+    if (!player->setCurrentDevice(uid))
+        player->setCurrentDevice(QString());
+    player->prepareToPlay();
+}
+
+void MyMovieClass::OpenAsMovie(const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    this->file = file;
+    const QString name = QFileInfo(file).fileName();
+    if (name.isEmpty())
+        return;
+    auto opened = std::make_unique<AudioPlayer>(file);
+    lastError = opened->errorText();
+    if (!lastError.isEmpty())
+        app().WriteDebugMessage(lastError);
+    player.reset();
+    looping_ = false;
+    if (!opened->hasAudio()) {
+        app().WriteDebugMessage(name + QStringLiteral(" failed to load"));
+        return;
+    }
+    player = std::move(opened);
+    connectFinish();
+    sendSegment();
+    player->prepareToPlay();
+}
+
+void MyMovieClass::MoviePoll()
+{
+    // A looping play loops its segment inside the engine and never ends here.
+    if (playbackEndTime <= 0.0 || !player || looping_)
+        return;
+    if (player->currentTime() > playbackEndTime) {
+        Stop();
+        player->setCurrentTime(player->duration());
+        isDone = true;
+    }
+}
+
+void MyMovieClass::Stop()
+{
+    if (!player)
+        return;
+    player->pause();
+    LogPlayback();
+}
+
+void MyMovieClass::Play(const QString& title, bool doLogging, bool loop)
+{
+    if (!player)
+        return;
+    player->setCurrentTime(playbackStartTime);
+    looping_ = loop;
+    player->setNumberOfLoops(loop ? -1 : 0);
+    isDone = false;
+    player->play();
+    this->title = title;
+    shouldLog = doLogging;
+    startTime = wallClockSeconds(PlaybackClock::current().currentDateTime());
+}
+
+void MyMovieClass::GoToBeginning()
+{
+    if (player)
+        player->setCurrentTime(0.0);
+}
+
+qint64 MyMovieClass::LoadIntoRam(double, double, qint64)
+{
+    return 0;
+}
+
+void MyMovieClass::DoSoundMetering(qint64& left, qint64& right)
+{
+    if (!player)
+        return;
+    player->updateMeters();
+    const int channels = player->numberOfChannels();
+    if (channels >= 1)
+        raiseTo(left, meterLevel(player->peakPowerForChannel(0)));
+    if (channels >= 2)
+        raiseTo(right, meterLevel(player->peakPowerForChannel(1)));
+}
+
+void MyMovieClass::SetActiveSegment(double start, double length)
+{
+    playbackStartTime = start;
+    playbackEndTime = start + length;
+    sendSegment();
+}
+
+void MyMovieClass::GoToEnd()
+{
+    if (player)
+        player->setCurrentTime(player->duration());
+}
+
+QByteArray MyMovieClass::SoundRawData(double, double, qint64, qint64, qint64)
+{
+    return {};
+}
+
+void MyMovieClass::LogPlayback()
+{
+    const QDateTime now = PlaybackClock::current().currentDateTime();
+    const App& application = app();
+    if (!application.prefsLogFilesPlayed || !shouldLog || application.prefsLogFile.isEmpty() || startTime == 0.0)
+        return;
+    // A clock set back during the play must not give a negative played time.
+    const qint64 played = std::max<qint64>(0, qint64(std::floor(wallClockSeconds(now) - startTime)));
+    const QDateTime started = QDateTime::fromMSecsSinceEpoch(qRound64(startTime * 1000.0));
+    // A reload copy's name says nothing to the reader of the log: name the cart's file.
+    const QString playedFile = originalFile.isEmpty() ? file : originalFile;
+    const QString line = PlayedFilesLog::Line(started, played, title, QFileInfo(playedFile).fileName());
+    if (PlayedFilesLog::Append(application.prefsLogFile, line))
+        startTime = 0.0;
+}
+
+void MyMovieClass::ResumePlay(const QString&, bool)
+{
+    if (!player)
+        return;
+    isDone = false;
+    player->play();
+}
+
+void MyMovieClass::connectFinish()
+{
+    const AudioPlayer* finished = player.get();
+    QObject::connect(player.get(), &AudioPlayer::finishedPlaying, player.get(), [finished](bool success) {
+        if (PlayerFinishReceiver* receiver = app().avFoundationClassMBS)
+            receiver->audioPlayerDidFinishPlaying(finished, success);
+    });
+}
+
+void MyMovieClass::sendSegment()
+{
+    // An out point not after the in point leaves nothing to loop: the whole file loops.
+    if (player)
+        player->setSegment(playbackStartTime, playbackEndTime > playbackStartTime ? playbackEndTime : 0.0);
+}

@@ -1,0 +1,76 @@
+#include "player/mymovieclass.h"
+#include "player/playertestsupport.h"
+
+#include <functional>
+
+namespace {
+
+class LogPlaybackTest : public PlayerTest {};
+
+TEST_F(LogPlaybackTest, OneLineIsWrittenAtTheFirstStopOfEachPlay)
+{
+    using Step = std::function<void(MyMovieClass&)>;
+    const Step play = [](MyMovieClass& m) { m.Play(QStringLiteral("Morning Jingle"), true, false); };
+    const Step stop = [](MyMovieClass& m) { m.Stop(); };
+    const Step resume = [](MyMovieClass& m) { m.ResumePlay(QString(), false); };
+    const Step unlogged = [](MyMovieClass& m) { m.Play(QStringLiteral("Bed"), false, false); };
+    const auto wait = [this](qint64 s) { return Step([this, s](MyMovieClass&) { clock.advance(s); }); };
+    const auto logging = [this](bool on) {
+        return Step([this, on](MyMovieClass&) { application->prefsLogFilesPlayed = on; });
+    };
+    const Step noLogFile = [this](MyMovieClass&) { application->prefsLogFile.clear(); };
+    const Step withLogFile = [this](MyMovieClass&) { application->prefsLogFile = logFile(); };
+
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        QStringList expected;
+    };
+    const QString head = QStringLiteral("3/9/26,14:5:7,");
+    const Case cases[] = {
+        {"played 75 s and stopped", {play, wait(75), stop}, {head + "00:01:15,Morning Jingle,jingle1.wav"}},
+        {"paused after 10 s, resumed and stopped 20 s later",
+         {play, wait(10), stop, resume, wait(20), stop},
+         {head + "00:00:10,Morning Jingle,jingle1.wav"}},
+        {"logging off at the pause, on at the final stop",
+         {play, logging(false), wait(10), stop, logging(true), resume, wait(20), stop},
+         {head + "00:00:30,Morning Jingle,jingle1.wav"}},
+        {"no log file at the pause, one at the final stop",
+         {play, noLogFile, wait(5), stop, withLogFile, resume, wait(5), stop},
+         {head + "00:00:10,Morning Jingle,jingle1.wav"}},
+        {"two plays give two lines",
+         {play, wait(3), stop, wait(60), play, wait(4), stop},
+         {head + "00:00:03,Morning Jingle,jingle1.wav", QStringLiteral("3/9/26,14:6:10,00:00:04,Morning Jingle,jingle1.wav")}},
+        {"a play not marked for logging", {unlogged, wait(5), stop}, {}},
+        {"logging off", {logging(false), play, wait(5), stop}, {}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(logFile());
+        clock.now = QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7));
+        logEverything();
+        MyMovieClass movie;
+        movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
+        for (const Step& step : c.steps)
+            step(movie);
+        EXPECT_EQ(logLines(), c.expected) << c.name;
+    }
+}
+
+TEST_F(LogPlaybackTest, ALogThatCannotBeWrittenIsTriedAgainAtTheNextStop)
+{
+    logEverything();
+    application->prefsLogFile = home() + QStringLiteral("/missing/played.txt");
+    MyMovieClass movie;
+    movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
+    movie.Play(QStringLiteral("Jingle"), true, false);
+    clock.advance(2);
+    movie.Stop();
+    EXPECT_NE(movie.startTime, 0.0);
+    application->prefsLogFile = logFile();
+    clock.advance(3);
+    movie.Stop();
+    EXPECT_EQ(logLines(), QStringList{QStringLiteral("3/9/26,14:5:7,00:00:05,Jingle,jingle1.wav")});
+    EXPECT_EQ(movie.startTime, 0.0);
+}
+
+} // namespace
