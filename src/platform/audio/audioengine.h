@@ -14,6 +14,7 @@ class AudioOutputBackend;
 class AudioPlayer;
 class DecoderWorker;
 class Mixer;
+struct MixerCommand;
 class Voice;
 
 // One per process: owns the output backend, the decoder worker and one mixer
@@ -51,13 +52,16 @@ private:
     void releaseVoice(std::shared_ptr<Voice> voice);
     Mixer& mixerFor(const QString& deviceUid);
     bool hasDevice(const QString& deviceUid) const;
+    void send(Mixer& mixer, const MixerCommand& command);
     void wakeWorker();
+    void postFinished(quint64 voiceId);
     void deliverFinished(quint64 voiceId);
-    void deliverEvents();
 
     std::unique_ptr<AudioOutputBackend> backend_;
     int periodFrames_;
+    std::atomic<bool> decoderWanted_ {false};
     std::map<QString, std::unique_ptr<Mixer>> mixers_;
     std::unique_ptr<DecoderWorker> worker_;
     QHash<quint64, AudioPlayer*> players_;
+    quint64 lastVoiceId_ = 0;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/audio/mixercommand.h"
+#include "platform/audio/voice.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
 
 class AudioEngine;
-class Voice;
 
 // Plays one sound file, in place of the operating system's audio player.
 // Lives on the GUI thread; every call returns at once and never fails: a file
@@ -64,24 +66,22 @@ signals:
 private:
     friend class AudioEngine;
     void finishedOnEngine();
-    void sendStart();
-    void sendStopCommand();
-    void updateDecodePlan(bool followPlayer);
-    bool finishedSinceStart() const;
-    qint64 secondsToFrames(double seconds) const;
-    void sendLoops();
+    qint64 currentFrame() const;
+    qint64 toFrames(double seconds) const;
+    void send(MixerCommand command);
+    void changePlan(bool followPlayer);
+    void changeLoops();
 
     AudioEngine& engine_;
     std::shared_ptr<Voice> voice_;
-    QString errorText_;
+    DecodePlan plan_;
     QString device_;
+    QString playingOn_;
     double volume_ = 1.0;
     double rate_ = 1.0;
-    int loops_ = 0;
-    double inPoint_ = 0.0, outPoint_ = 0.0;
     bool playing_ = false;
-    QString playingOn_;
-    qint64 position_ = 0;    // frames; valid while a position command is not yet applied
+    bool regenerate_ = false; // stop() let go of the read-ahead; play() asks afresh
+    qint64 position_ = 0;     // frames; the answer while the last position command is on its way
     quint64 positionSeq_ = 0; // the last command that set the position
     quint64 seq_ = 0;
     quint64 finishesAtStart_ = 0;

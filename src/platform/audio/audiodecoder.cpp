@@ -1,0 +1,322 @@
+#include "platform/audio/audiodecoder.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace {
+
+constexpr int IoBufferSize = 64 * 1024;
+
+// Containers that carry sound; playlists and other demuxers that open
+// further files or URLs are refused.
+bool isAudioDemuxer(const char* name)
+{
+    static const QSet<QByteArray> allowed = {
+        "wav", "w64", "aiff", "mp3", "aac", "mov,mp4,m4a,3gp,3g2,mj2", "flac", "ogg", "caf",
+        "au", "wv", "ape", "tta", "matroska,webm", "asf", "ac3", "eac3", "amr", "mpc", "mpc8",
+        "voc", "loas", "dts", "truehd", "mlp", "sox", "rf64"};
+    return allowed.contains(QByteArray(name));
+}
+
+int readFd(void* opaque, uint8_t* buffer, int size)
+{
+    const ssize_t n = ::read(*static_cast<int*>(opaque), buffer, size_t(size));
+    if (n < 0)
+        return AVERROR(errno);
+    return n == 0 ? AVERROR_EOF : int(n);
+}
+
+int64_t seekFd(void* opaque, int64_t offset, int whence)
+{
+    const int fd = *static_cast<int*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        struct stat info {};
+        return fstat(fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
+    }
+    const off_t at = lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
+QString ffmpegError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+AudioDecoder::~AudioDecoder()
+{
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    swr_free(&resampler_);
+    avcodec_free_context(&codec_);
+    avformat_close_input(&format_);
+    if (io_)
+        av_freep(&io_->buffer);
+    avio_context_free(&io_);
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool AudioDecoder::fail(const QString& text)
+{
+    error_ = text;
+    return false;
+}
+
+bool AudioDecoder::open(const QString& path, int outputRate)
+{
+    outputRate_ = outputRate;
+    if (!openFile(path) || !openContainer() || !openCodec() || !openResampler())
+        return false;
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!frame_ || !packet_)
+        return fail(QStringLiteral("out of memory"));
+    if (length_ <= 0)
+        length_ = countFrames();
+    if (length_ <= 0)
+        return fail(QStringLiteral("no audio in the file"));
+    return true;
+}
+
+bool AudioDecoder::openFile(const QString& path)
+{
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    fd_ = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+    struct stat info {};
+    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
+        return fail(QStringLiteral("not a sound file"));
+    if (info.st_size == 0)
+        return fail(QStringLiteral("no audio in the file"));
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
+    io_ = buffer ? avio_alloc_context(buffer, IoBufferSize, 0, &fd_, readFd, nullptr, seekFd) : nullptr;
+    if (!io_) {
+        av_free(buffer);
+        return fail(QStringLiteral("out of memory"));
+    }
+    return true;
+}
+
+bool AudioDecoder::openContainer()
+{
+    const AVInputFormat* input = nullptr;
+    int code = av_probe_input_buffer2(io_, &input, "", nullptr, 0, 0);
+    if (code < 0 || !input)
+        return fail(QStringLiteral("not a sound file"));
+    if (!isAudioDemuxer(input->name))
+        return fail(QStringLiteral("not a sound file"));
+    format_ = avformat_alloc_context();
+    if (!format_)
+        return fail(QStringLiteral("out of memory"));
+    format_->pb = io_;
+    format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    code = avformat_open_input(&format_, "", input, &options);
+    av_dict_free(&options);
+    if (code < 0)
+        return fail(ffmpegError(code));
+    code = avformat_find_stream_info(format_, nullptr);
+    if (code < 0)
+        return fail(ffmpegError(code));
+    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (stream_ < 0)
+        return fail(QStringLiteral("no audio in the file"));
+    for (unsigned i = 0; i < format_->nb_streams; ++i)
+        format_->streams[i]->discard = int(i) == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    return true;
+}
+
+bool AudioDecoder::openCodec()
+{
+    const AVStream* stream = format_->streams[stream_];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder)
+        return fail(QStringLiteral("unsupported sound format"));
+    codec_ = avcodec_alloc_context3(decoder);
+    if (!codec_ || avcodec_parameters_to_context(codec_, stream->codecpar) < 0)
+        return fail(QStringLiteral("unsupported sound format"));
+    codec_->thread_count = 1;
+    const int code = avcodec_open2(codec_, decoder, nullptr);
+    if (code < 0)
+        return fail(ffmpegError(code));
+    inputRate_ = codec_->sample_rate;
+    channels_ = codec_->ch_layout.nb_channels;
+    if (inputRate_ <= 0 || channels_ <= 0)
+        return fail(QStringLiteral("no audio in the file"));
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        length_ = av_rescale_q(stream->duration, stream->time_base, AVRational{1, outputRate_});
+    else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
+        length_ = av_rescale(format_->duration, outputRate_, AV_TIME_BASE);
+    return true;
+}
+
+bool AudioDecoder::openResampler()
+{
+    AVChannelLayout input {};
+    if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&input, channels_);
+    else
+        av_channel_layout_copy(&input, &codec_->ch_layout);
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    int code = swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT, outputRate_, &input,
+                                   codec_->sample_fmt, inputRate_, 0, nullptr);
+    av_channel_layout_uninit(&input);
+    if (code < 0)
+        return fail(ffmpegError(code));
+    if (channels_ == 1) {
+        // A mono file plays at full level on both sides, not 3 dB down.
+        const double both[2] = {1.0, 1.0};
+        swr_set_matrix(resampler_, both, 1);
+    }
+    code = swr_init(resampler_);
+    return code < 0 ? fail(ffmpegError(code)) : true;
+}
+
+qint64 AudioDecoder::countFrames()
+{
+    std::vector<float> scratch(2 * 4096);
+    qint64 total = 0;
+    for (int n; (n = read(scratch.data(), 4096)) > 0;)
+        total += n;
+    seek(0);
+    return total;
+}
+
+bool AudioDecoder::seek(qint64 frame)
+{
+    frame = std::max<qint64>(0, frame);
+    const AVStream* stream = format_->streams[stream_];
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const int64_t target = start + av_rescale_q(frame, AVRational{1, outputRate_}, stream->time_base);
+    if (av_seek_frame(format_, stream_, target, AVSEEK_FLAG_BACKWARD) < 0
+        && avformat_seek_file(format_, stream_, INT64_MIN, target, target, 0) < 0)
+        return false;
+    avcodec_flush_buffers(codec_);
+    swr_close(resampler_);
+    swr_init(resampler_);
+    pending_.clear();
+    pendingRead_ = 0;
+    draining_ = false;
+    finished_ = false;
+    skipInput_ = av_rescale(frame, inputRate_, outputRate_);
+    position_ = frame;
+    return true;
+}
+
+int AudioDecoder::read(float* out, int frames)
+{
+    int done = 0;
+    while (done < frames) {
+        const size_t available = (pending_.size() - pendingRead_) / 2;
+        if (available == 0) {
+            pending_.clear();
+            pendingRead_ = 0;
+            if (!decodeFrame())
+                break;
+            continue;
+        }
+        const int n = int(std::min<size_t>(available, size_t(frames - done)));
+        std::memcpy(out + 2 * done, pending_.data() + pendingRead_, sizeof(float) * 2 * size_t(n));
+        pendingRead_ += 2 * size_t(n);
+        done += n;
+    }
+    position_ += done;
+    return done;
+}
+
+bool AudioDecoder::decodeFrame()
+{
+    // Bounds the packets a damaged file may make us skip for one frame.
+    for (int attempts = 0; !finished_ && attempts < 100000; ++attempts) {
+        const int code = avcodec_receive_frame(codec_, frame_);
+        if (code == 0) {
+            convert(frame_);
+            av_frame_unref(frame_);
+            if (!pending_.empty())
+                return true;
+        } else if (code == AVERROR(EAGAIN)) {
+            if (!feedPacket())
+                return false;
+        } else {
+            drainResampler();
+            finished_ = true;
+            return !pending_.empty();
+        }
+    }
+    return false;
+}
+
+bool AudioDecoder::feedPacket()
+{
+    if (draining_)
+        return false;
+    for (;;) {
+        const int code = av_read_frame(format_, packet_);
+        if (code < 0) {
+            draining_ = true;
+            return avcodec_send_packet(codec_, nullptr) >= 0;
+        }
+        const bool ours = packet_->stream_index == stream_;
+        const int sent = ours ? avcodec_send_packet(codec_, packet_) : -1;
+        av_packet_unref(packet_);
+        if (sent >= 0)
+            return true;
+    }
+}
+
+void AudioDecoder::convert(const AVFrame* frame)
+{
+    int offset = 0;
+    if (skipInput_ >= 0 && frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+        const AVStream* stream = format_->streams[stream_];
+        const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+        const qint64 first = av_rescale_q(frame->best_effort_timestamp - start, stream->time_base,
+                                          AVRational{1, inputRate_});
+        const qint64 skip = skipInput_ - first;
+        if (skip >= frame->nb_samples)
+            return;
+        offset = int(std::max<qint64>(0, skip));
+    }
+    skipInput_ = -1;
+    const int bytes = av_get_bytes_per_sample(AVSampleFormat(frame->format));
+    const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
+    std::vector<const uint8_t*> planes(planar ? size_t(channels_) : 1);
+    for (size_t c = 0; c < planes.size(); ++c)
+        planes[c] = frame->extended_data[c] + size_t(offset) * size_t(bytes) * (planar ? 1 : size_t(channels_));
+    const int input = frame->nb_samples - offset;
+    const int room = swr_get_out_samples(resampler_, input);
+    pending_.resize(2 * size_t(std::max(room, 0)));
+    auto* target = reinterpret_cast<uint8_t*>(pending_.data());
+    const int made = swr_convert(resampler_, &target, room, planes.data(), input);
+    pending_.resize(2 * size_t(std::max(made, 0)));
+}
+
+void AudioDecoder::drainResampler()
+{
+    const int room = swr_get_out_samples(resampler_, 0);
+    if (room <= 0)
+        return;
+    pending_.resize(2 * size_t(room));
+    auto* target = reinterpret_cast<uint8_t*>(pending_.data());
+    const int made = swr_convert(resampler_, &target, room, nullptr, 0);
+    pending_.resize(2 * size_t(std::max(made, 0)));
+}

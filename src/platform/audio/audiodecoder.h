@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVIOContext;
+struct AVPacket;
+struct SwrContext;
+
+// Decodes the audio of one local file to interleaved stereo floats at the
+// engine's rate. Frame numbers count output frames from the start of the file.
+class AudioDecoder {
+public:
+    AudioDecoder() = default;
+    ~AudioDecoder();
+    AudioDecoder(const AudioDecoder&) = delete;
+    AudioDecoder& operator=(const AudioDecoder&) = delete;
+
+    // Only regular files, only audio containers; false with errorText() otherwise.
+    bool open(const QString& path, int outputRate);
+    QString errorText() const { return error_; }
+    int channels() const { return channels_; }
+    qint64 lengthFrames() const { return length_; }
+
+    bool seek(qint64 frame);
+    // Fewer than asked only at the end of the file.
+    int read(float* interleavedStereo, int frames);
+    qint64 position() const { return position_; }
+
+private:
+    bool fail(const QString& text);
+    bool openFile(const QString& path);
+    bool openContainer();
+    bool openCodec();
+    bool openResampler();
+    qint64 countFrames();
+    bool decodeFrame();
+    bool feedPacket();
+    void convert(const AVFrame* frame);
+    void drainResampler();
+
+    QString error_;
+    int fd_ = -1;
+    AVIOContext* io_ = nullptr;
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    SwrContext* resampler_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    int stream_ = -1;
+    int outputRate_ = 0;
+    int inputRate_ = 0;
+    int channels_ = 0;
+    qint64 length_ = 0;
+    qint64 position_ = 0;
+    qint64 skipInput_ = -1; // input sample to resume at after a seek; -1 = none
+    bool draining_ = false;
+    bool finished_ = false;
+    std::vector<float> pending_;
+    size_t pendingRead_ = 0;
+};

@@ -1,0 +1,183 @@
+#include "platform/audio/audioengine.h"
+
+#include "platform/audio/audioplayer.h"
+#include "platform/audio/decoderworker.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/offlineoutputbackend.h"
+#include "platform/audio/pulseoutputbackend.h"
+#include "platform/audio/voice.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+
+struct OfflineChoice {
+    bool chosen = false;
+    int sampleRate = 48000;
+    int periodFrames = 256;
+};
+
+OfflineChoice& offlineChoice()
+{
+    static OfflineChoice choice;
+    return choice;
+}
+
+std::unique_ptr<AudioOutputBackend> defaultBackend()
+{
+    if (offlineChoice().chosen)
+        return std::make_unique<OfflineOutputBackend>(offlineChoice().sampleRate);
+    return std::make_unique<PulseOutputBackend>();
+}
+
+} // namespace
+
+AudioEngine& AudioEngine::instance()
+{
+    static AudioEngine engine(defaultBackend(), offlineChoice().periodFrames);
+    return engine;
+}
+
+void AudioEngine::useOfflineBackend(int sampleRate, int periodFrames)
+{
+    offlineChoice() = {true, sampleRate, periodFrames};
+}
+
+AudioEngine::AudioEngine(std::unique_ptr<AudioOutputBackend> backend, int periodFrames, QObject* parent)
+    : QObject(parent), backend_(std::move(backend)), periodFrames_(std::max(1, periodFrames))
+{
+    DecoderWorker::FinishedHandler onFinished;
+    if (!backend_->rendersOnRequest())
+        onFinished = [this](quint64 id) { postFinished(id); };
+    worker_ = std::make_unique<DecoderWorker>(std::move(onFinished));
+}
+
+AudioEngine::~AudioEngine()
+{
+    for (auto& [uid, mixer] : mixers_)
+        backend_->detach(mixer.get());
+    worker_.reset();
+    backend_.reset();
+}
+
+QList<AudioDevice> AudioEngine::devices() const
+{
+    return backend_->devices();
+}
+
+int AudioEngine::sampleRate() const
+{
+    return backend_->sampleRate();
+}
+
+bool AudioEngine::isOffline() const
+{
+    return backend_->rendersOnRequest();
+}
+
+qint64 AudioEngine::audioMemoryBytes() const
+{
+    return worker_->memoryBytes();
+}
+
+quint64 AudioEngine::underruns() const
+{
+    quint64 total = 0;
+    for (const auto& [uid, mixer] : mixers_)
+        total += mixer->underruns();
+    return total;
+}
+
+void AudioEngine::renderOffline(const QString& deviceUid, float* out, int frames)
+{
+    if (!isOffline()) {
+        std::fill(out, out + 2 * qMax(frames, 0), 0.0f);
+        return;
+    }
+    Mixer& target = mixerFor(deviceUid);
+    // Pauses queued for other devices free their voices to play here.
+    for (auto& [uid, mixer] : mixers_)
+        mixer->applyCommands();
+    for (int done = 0; done < frames;) {
+        const int period = std::min(periodFrames_, frames - done);
+        if (decoderWanted_.exchange(false, std::memory_order_acq_rel))
+            worker_->waitIdle();
+        target.render(out + 2 * done, period);
+        done += period;
+    }
+    quint64 id = 0;
+    for (auto& [uid, mixer] : mixers_)
+        while (mixer->takeFinished(id))
+            postFinished(id);
+}
+
+std::shared_ptr<Voice> AudioEngine::createVoice(const QString& path, AudioPlayer* player)
+{
+    auto voice = std::make_shared<Voice>(++lastVoiceId_, path, sampleRate());
+    players_.insert(voice->id, player);
+    if (voice->hasAudio())
+        worker_->add(voice);
+    return voice;
+}
+
+void AudioEngine::releaseVoice(std::shared_ptr<Voice> voice)
+{
+    players_.remove(voice->id);
+    if (voice->hasAudio())
+        worker_->retire(std::move(voice));
+}
+
+Mixer& AudioEngine::mixerFor(const QString& deviceUid)
+{
+    auto it = mixers_.find(deviceUid);
+    if (it != mixers_.end())
+        return *it->second;
+    auto mixer = std::make_unique<Mixer>(decoderWanted_);
+    Mixer& made = *mixer;
+    mixers_.emplace(deviceUid, std::move(mixer));
+    worker_->addMixer(&made);
+    backend_->attach(deviceUid, &made);
+    return made;
+}
+
+bool AudioEngine::hasDevice(const QString& deviceUid) const
+{
+    if (deviceUid.isEmpty())
+        return true;
+    const QList<AudioDevice> list = devices();
+    return std::any_of(list.begin(), list.end(), [&](const AudioDevice& d) { return d.uid == deviceUid; });
+}
+
+void AudioEngine::send(Mixer& mixer, const MixerCommand& command)
+{
+    // The queue holds thousands of commands; it fills only when nothing renders.
+    for (int attempt = 0; !mixer.push(command); ++attempt) {
+        if (isOffline() || attempt == 200) {
+            mixer.applyCommands();
+            if (!mixer.push(command))
+                return;
+            break;
+        }
+        QThread::msleep(1);
+    }
+    wakeWorker();
+}
+
+void AudioEngine::wakeWorker()
+{
+    decoderWanted_.store(true, std::memory_order_release);
+    worker_->wake();
+}
+
+void AudioEngine::postFinished(quint64 voiceId)
+{
+    QMetaObject::invokeMethod(this, [this, voiceId] { deliverFinished(voiceId); }, Qt::QueuedConnection);
+}
+
+void AudioEngine::deliverFinished(quint64 voiceId)
+{
+    if (AudioPlayer* player = players_.value(voiceId))
+        player->finishedOnEngine();
+}

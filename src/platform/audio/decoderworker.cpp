@@ -1,0 +1,140 @@
+#include "platform/audio/decoderworker.h"
+
+#include "platform/audio/mixer.h"
+#include "platform/audio/voice.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+// How often the worker looks at the playing voices unasked.
+constexpr std::chrono::milliseconds Tick {4};
+} // namespace
+
+DecoderWorker::DecoderWorker(FinishedHandler onFinished)
+    : onFinished_(std::move(onFinished)), thread_([this] { run(); })
+{
+}
+
+DecoderWorker::~DecoderWorker()
+{
+    {
+        std::lock_guard guard(lock_);
+        quit_ = true;
+    }
+    wakeUp_.notify_all();
+    idle_.notify_all();
+    thread_.join();
+}
+
+void DecoderWorker::add(std::shared_ptr<Voice> voice)
+{
+    std::lock_guard guard(lock_);
+    voices_.push_back(std::move(voice));
+}
+
+void DecoderWorker::addMixer(Mixer* mixer)
+{
+    std::lock_guard guard(lock_);
+    mixers_.push_back(mixer);
+}
+
+void DecoderWorker::retire(std::shared_ptr<Voice> voice)
+{
+    std::lock_guard guard(lock_);
+    Retired retired {std::move(voice), {}};
+    for (const Mixer* mixer : mixers_)
+        retired.marks.emplace_back(mixer, mixer->pushed());
+    retired_.push_back(std::move(retired));
+}
+
+void DecoderWorker::wake()
+{
+    {
+        std::lock_guard guard(lock_);
+        woken_ = true;
+    }
+    wakeUp_.notify_one();
+}
+
+void DecoderWorker::waitIdle()
+{
+    std::unique_lock guard(lock_);
+    const quint64 after = round_;
+    woken_ = true;
+    ++waiters_;
+    wakeUp_.notify_one();
+    idle_.wait(guard, [&] { return idleRound_ > after || quit_; });
+    --waiters_;
+}
+
+qint64 DecoderWorker::memoryBytes() const
+{
+    std::lock_guard guard(lock_);
+    qint64 total = 0;
+    for (const auto& voice : voices_)
+        total += voice->bufferBytes.load(std::memory_order_relaxed);
+    return total;
+}
+
+void DecoderWorker::run()
+{
+    std::unique_lock guard(lock_);
+    while (!quit_) {
+        if (!woken_ && waiters_ == 0)
+            wakeUp_.wait_for(guard, Tick);
+        woken_ = false;
+        const quint64 current = ++round_;
+        const std::vector<std::shared_ptr<Voice>> voices = voices_;
+        guard.unlock();
+        const bool worked = round(voices);
+        if (onFinished_)
+            deliverFinished();
+        guard.lock();
+        purgeRetired();
+        if (worked)
+            woken_ = true;
+        else
+            idleRound_ = current;
+        idle_.notify_all();
+    }
+}
+
+bool DecoderWorker::round(const std::vector<std::shared_ptr<Voice>>& voices)
+{
+    bool worked = false;
+    for (const auto& voice : voices)
+        worked = reader_.service(*voice) || worked;
+    return worked;
+}
+
+void DecoderWorker::deliverFinished()
+{
+    std::vector<Mixer*> mixers;
+    {
+        std::lock_guard guard(lock_);
+        mixers = mixers_;
+    }
+    quint64 id = 0;
+    for (Mixer* mixer : mixers)
+        while (mixer->takeFinished(id))
+            onFinished_(id);
+}
+
+void DecoderWorker::purgeRetired()
+{
+    const auto settled = [](const Retired& retired) {
+        if (retired.voice->owned())
+            return false;
+        return std::all_of(retired.marks.begin(), retired.marks.end(),
+                           [](const auto& mark) { return mark.first->applied() >= mark.second; });
+    };
+    for (auto it = retired_.begin(); it != retired_.end();) {
+        if (!settled(*it)) {
+            ++it;
+            continue;
+        }
+        voices_.erase(std::remove(voices_.begin(), voices_.end(), it->voice), voices_.end());
+        it = retired_.erase(it);
+    }
+}

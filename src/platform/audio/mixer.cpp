@@ -1,0 +1,124 @@
+#include "platform/audio/mixer.h"
+
+#include "platform/audio/tempoprocessor.h"
+#include "platform/audio/voice.h"
+
+#include <algorithm>
+
+Mixer::Mixer(std::atomic<bool>& decoderWanted)
+    : scratch_(2 * ChunkFrames), feed_(2 * TempoProcessor::MaxInputFrames), decoderWanted_(decoderWanted)
+{
+}
+
+bool Mixer::push(const MixerCommand& command)
+{
+    if (!commands_.push(command))
+        return false;
+    ++pushed_;
+    return true;
+}
+
+void Mixer::render(float* out, int frames)
+{
+    if (busy_.test_and_set(std::memory_order_acquire)) {
+        std::fill(out, out + 2 * frames, 0.0f);
+        return;
+    }
+    processCommands();
+    for (int done = 0; done < frames;) {
+        const int chunk = std::min(ChunkFrames, frames - done);
+        std::fill(out + 2 * done, out + 2 * (done + chunk), 0.0f);
+        mixChunk(out + 2 * done, chunk);
+        done += chunk;
+    }
+    busy_.clear(std::memory_order_release);
+}
+
+void Mixer::applyCommands()
+{
+    if (busy_.test_and_set(std::memory_order_acquire))
+        return;
+    processCommands();
+    busy_.clear(std::memory_order_release);
+}
+
+void Mixer::processCommands()
+{
+    while (MixerCommand* command = commands_.peek()) {
+        // A voice still held elsewhere (its pause not yet applied there) starts next period.
+        if (!apply(*command))
+            return;
+        commands_.pop();
+        applied_.fetch_add(1, std::memory_order_release);
+    }
+}
+
+bool Mixer::apply(const MixerCommand& command)
+{
+    if (command.type == MixerCommand::Type::Start)
+        return startVoice(command);
+    const int index = find(command.voice);
+    if (index < 0)
+        return true;
+    VoicePlayback& playback = command.voice->playback;
+    switch (command.type) {
+    case MixerCommand::Type::Stop:
+        playback.publishPosition();
+        removeVoice(index);
+        command.voice->disown();
+        break;
+    case MixerCommand::Type::Seek: playback.seek(command); break;
+    case MixerCommand::Type::Gain: playback.setGain(command.gain); break;
+    case MixerCommand::Type::Rate: playback.setRate(command); break;
+    case MixerCommand::Type::Loops: playback.setLoops(command); break;
+    case MixerCommand::Type::Start: break;
+    }
+    return true;
+}
+
+bool Mixer::startVoice(const MixerCommand& command)
+{
+    Voice* voice = command.voice;
+    if (find(voice) < 0) {
+        if (count_ == MaxVoices)
+            return true;
+        if (!voice->tryOwn(this))
+            return false;
+        active_[size_t(count_++)] = voice;
+    }
+    voice->playback.start(command);
+    return true;
+}
+
+void Mixer::removeVoice(int index)
+{
+    active_[size_t(index)] = active_[size_t(--count_)];
+}
+
+int Mixer::find(const Voice* voice) const
+{
+    for (int i = 0; i < count_; ++i)
+        if (active_[size_t(i)] == voice)
+            return i;
+    return -1;
+}
+
+void Mixer::mixChunk(float* out, int frames)
+{
+    bool starved = false;
+    for (int i = count_ - 1; i >= 0; --i) {
+        Voice* voice = active_[size_t(i)];
+        const bool goesOn = voice->playback.mix(out, frames, scratch_.data(), feed_.data());
+        starved = starved || voice->playback.starved();
+        if (voice->ring.count() < LowWater)
+            decoderWanted_.store(true, std::memory_order_release);
+        if (goesOn)
+            continue;
+        removeVoice(i);
+        voice->finishes.fetch_add(1, std::memory_order_release);
+        voice->disown();
+        finished_.push(voice->id);
+    }
+    if (starved)
+        underruns_.fetch_add(1, std::memory_order_relaxed);
+}

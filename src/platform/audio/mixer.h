@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/audio/audiooutputbackend.h"
+#include "platform/audio/mixercommand.h"
+#include "platform/audio/spscqueue.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+class Voice;
+
+// Mixes the playing voices of one output device. The GUI thread pushes
+// commands; the backend's real-time thread renders. Rendering never blocks,
+// locks or allocates.
+class Mixer : public AudioRenderer {
+public:
+    static constexpr int MaxVoices = 256;
+    static constexpr int ChunkFrames = 1024;
+    // Blocks read ahead below which a playing voice wants the decoder.
+    static constexpr int LowWater = 6;
+
+    explicit Mixer(std::atomic<bool>& decoderWanted);
+
+    // GUI thread. False when the queue is full.
+    bool push(const MixerCommand& command);
+    quint64 pushed() const { return pushed_; }
+    quint64 applied() const { return applied_.load(std::memory_order_acquire); }
+
+    void render(float* interleavedStereo, int frames) override;
+    // For the offline backend: applies what is queued without rendering, so a
+    // voice paused here is free to play on another device.
+    void applyCommands();
+
+    // One consumer thread: ids of voices that played to their end.
+    bool takeFinished(quint64& voiceId) { return finished_.pop(voiceId); }
+    quint64 underruns() const { return underruns_.load(std::memory_order_relaxed); }
+
+private:
+    void processCommands();
+    bool apply(const MixerCommand& command);
+    bool startVoice(const MixerCommand& command);
+    void removeVoice(int index);
+    int find(const Voice* voice) const;
+    void mixChunk(float* out, int frames);
+
+    SpscQueue<MixerCommand, 4096> commands_;
+    SpscQueue<quint64, 4096> finished_;
+    std::array<Voice*, MaxVoices> active_ {};
+    int count_ = 0;
+    std::vector<float> scratch_;
+    std::vector<float> feed_;
+    std::atomic_flag busy_;
+    std::atomic<quint64> applied_ {0};
+    std::atomic<quint64> underruns_ {0};
+    quint64 pushed_ = 0;
+    std::atomic<bool>& decoderWanted_;
+};

@@ -1,0 +1,310 @@
+#include "platform/audio/offlineaudiotest.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int Second = 48000;
+
+int frameAt(const std::vector<float>& out, size_t frame)
+{
+    return WavWriter::counterFrame(out[2 * frame]);
+}
+
+// Counts a player's end-of-file notifications.
+struct FinishCounter {
+    explicit FinishCounter(AudioPlayer& player)
+    {
+        QObject::connect(&player, &AudioPlayer::finishedPlaying, [this](bool success) {
+            ++count;
+            allSucceeded = allSucceeded && success;
+        });
+    }
+    int count = 0;
+    bool allSucceeded = true;
+};
+
+} // namespace
+
+class AudioPlayerTest : public OfflineAudioTest {};
+
+TEST_F(AudioPlayerTest, FirstFrameSoundsInTheFirstPeriodAfterPlay)
+{
+    auto player = open(writeCounter("c.wav", Second));
+    player->prepareToPlay();
+    render(Period);
+    ASSERT_TRUE(player->isPrepared());
+    player->play();
+    const auto out = render(Period);
+    for (int i = 0; i < Period; ++i)
+        ASSERT_EQ(frameAt(out, size_t(i)), i) << "frame " << i;
+}
+
+TEST_F(AudioPlayerTest, PositionFollowsRenderedFramesAndPauseKeepsIt)
+{
+    auto player = open(writeCounter("c.wav", 2 * Second));
+    EXPECT_DOUBLE_EQ(player->duration(), 2.0);
+    EXPECT_EQ(player->numberOfChannels(), 2);
+    player->play();
+    render(4800);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.1);
+    player->pause();
+    EXPECT_FALSE(player->isPlaying());
+    const auto paused = render(4800);
+    EXPECT_EQ(frameAt(paused, 0), -1);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.1);
+    player->play();
+    const auto resumed = render(Period);
+    EXPECT_EQ(frameAt(resumed, 0), 4800);
+}
+
+TEST_F(AudioPlayerTest, SeeksWhilePlayingAndWhilePaused)
+{
+    struct Case {
+        const char* name;
+        bool playing;
+        double to;
+    };
+    const Case cases[] = {{"playing, ahead", true, 1.5}, {"playing, back", true, 0.25},
+                          {"paused, ahead", false, 1.0}, {"paused, to the start", false, 0.0}};
+    for (const Case& c : cases) {
+        auto player = open(writeCounter("c.wav", 2 * Second));
+        player->play();
+        render(Second / 2);
+        if (!c.playing)
+            player->pause();
+        player->setCurrentTime(c.to);
+        EXPECT_DOUBLE_EQ(player->currentTime(), c.to) << c.name;
+        if (!c.playing)
+            player->play();
+        const auto out = render(Period);
+        const qint64 expected = qint64(c.to * Second) % WavWriter::CounterPeriod;
+        EXPECT_EQ(frameAt(out, 0), expected) << c.name;
+        EXPECT_EQ(frameAt(out, Period - 1), (expected + Period - 1) % WavWriter::CounterPeriod) << c.name;
+    }
+}
+
+TEST_F(AudioPlayerTest, PlayingOnceFinishesExactlyOnceAtTheEnd)
+{
+    auto player = open(writeCounter("c.wav", Second / 2));
+    FinishCounter finished(*player);
+    player->setNumberOfLoops(0);
+    player->play();
+    const auto out = render(Second);
+    EXPECT_EQ(frameAt(out, Second / 2 - 1), (Second / 2 - 1) % WavWriter::CounterPeriod);
+    EXPECT_EQ(frameAt(out, Second / 2), -1);
+    render(Second);
+    ASSERT_EQ(finished.count, 1);
+    EXPECT_TRUE(finished.allSucceeded);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.5);
+}
+
+TEST_F(AudioPlayerTest, EndlessLoopWrapsToTheStartAndNeverFinishes)
+{
+    auto player = open(writeCounter("c.wav", 10000));
+    FinishCounter finished(*player);
+    player->setNumberOfLoops(-1);
+    player->play();
+    const auto out = render(35000);
+    for (int i = 0; i < 35000; ++i)
+        ASSERT_EQ(frameAt(out, size_t(i)), i % 10000) << "frame " << i;
+    EXPECT_EQ(finished.count, 0);
+    EXPECT_TRUE(player->isPlaying());
+}
+
+TEST_F(AudioPlayerTest, CountedLoopsPlayTheFileThatManyMoreTimes)
+{
+    auto player = open(writeCounter("c.wav", 5000));
+    FinishCounter finished(*player);
+    player->setNumberOfLoops(2);
+    player->play();
+    const auto out = render(20000);
+    EXPECT_EQ(frameAt(out, 14999), 4999);
+    EXPECT_EQ(frameAt(out, 15000), -1);
+    EXPECT_EQ(finished.count, 1);
+}
+
+TEST_F(AudioPlayerTest, LoopingSegmentReturnsToTheInPoint)
+{
+    auto player = open(writeCounter("c.wav", Second));
+    player->setNumberOfLoops(-1);
+    player->setSegment(0.1, 0.15);
+    player->setCurrentTime(0.1);
+    player->play();
+    const auto out = render(3 * 2400 + 10);
+    for (int i = 0; i < 3 * 2400 + 10; ++i)
+        ASSERT_EQ(frameAt(out, size_t(i)), 4800 + i % 2400) << "frame " << i;
+}
+
+TEST_F(AudioPlayerTest, VolumeScalesTheSamples)
+{
+    const QString file = writeCounter("c.wav", Second);
+    struct Case {
+        double set;
+        double expected;
+    };
+    const Case cases[] = {{0.5, 0.5}, {0.0, 0.0}, {1.7, 1.0}, {-1.0, 0.0}};
+    for (const Case& c : cases) {
+        auto player = open(file);
+        player->setVolume(c.set);
+        EXPECT_DOUBLE_EQ(player->volume(), c.expected) << c.set;
+        player->play();
+        const auto out = render(Period);
+        for (int i = 0; i < Period; ++i)
+            ASSERT_FLOAT_EQ(out[2 * size_t(i)], float(c.expected) * WavWriter::counterValue(i)) << c.set;
+    }
+}
+
+TEST_F(AudioPlayerTest, VolumeChangeWhilePlayingTakesEffectWithinAPeriod)
+{
+    auto player = open(writeCounter("c.wav", Second));
+    player->play();
+    render(Period);
+    player->setVolume(0.5);
+    render(Period);
+    const auto out = render(Period);
+    EXPECT_FLOAT_EQ(out[0], 0.5f * WavWriter::counterValue(2 * Period));
+}
+
+TEST_F(AudioPlayerTest, RateIsClampedAndZeroMeansNormal)
+{
+    auto player = open(writeCounter("c.wav", Second));
+    const struct {
+        double set, expected;
+    } cases[] = {{0.0, 1.0}, {1.1, 1.1}, {3.0, 2.0}, {0.1, 0.5}, {-1.0, -1.0}, {-5.0, -2.0}, {-0.2, -0.5}};
+    for (const auto& c : cases) {
+        player->setRate(c.set);
+        EXPECT_DOUBLE_EQ(player->rate(), c.expected) << c.set;
+    }
+}
+
+TEST_F(AudioPlayerTest, FasterRateShortensPlayAndKeepsPitch)
+{
+    auto player = open(writeSine("s.wav", 2 * Second, 1000.0, 0.5));
+    player->setRate(1.1);
+    player->play();
+    std::vector<float> out;
+    int rendered = 0;
+    while (player->isPlaying() && rendered < 4 * Second) {
+        const auto chunk = render(Period);
+        out.insert(out.end(), chunk.begin(), chunk.end());
+        rendered += Period;
+    }
+    EXPECT_NEAR(rendered, 2.0 * Second / 1.1, 0.02 * Second);
+    int crossings = 0;
+    for (size_t i = size_t(Second / 2); i < size_t(Second); ++i)
+        crossings += (out[2 * i - 2] < 0.0f) != (out[2 * i] < 0.0f);
+    EXPECT_NEAR(crossings, 1000, 20); // half a second of 1 kHz crosses zero 1000 times
+}
+
+TEST_F(AudioPlayerTest, NegativeRatePlaysBackwardsToTheStart)
+{
+    auto player = open(writeCounter("c.wav", Second));
+    FinishCounter finished(*player);
+    player->setCurrentTime(0.25);
+    player->setRate(-1.0);
+    player->prepareToPlay();
+    player->play();
+    const auto out = render(Second / 2);
+    for (int i = 0; i < 12000; ++i)
+        ASSERT_EQ(frameAt(out, size_t(i)), 11999 - i) << "frame " << i;
+    EXPECT_EQ(frameAt(out, 12000), -1);
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
+}
+
+TEST_F(AudioPlayerTest, BackwardsAtAnotherSpeedStillReachesTheStart)
+{
+    auto player = open(writeSine("s.wav", Second, 500.0, 0.5));
+    FinishCounter finished(*player);
+    player->setCurrentTime(1.0);
+    player->setRate(-1.5);
+    player->play();
+    render(Second);
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
+}
+
+TEST_F(AudioPlayerTest, MetersReadThePeakInDecibels)
+{
+    auto player = open(writeSine("s.wav", Second, 1000.0, std::pow(10.0, -6.0 / 20.0)));
+    player->updateMeters();
+    EXPECT_EQ(player->peakPowerForChannel(0), -160.0);
+    player->play();
+    render(4800);
+    player->updateMeters();
+    EXPECT_NEAR(player->peakPowerForChannel(0), -6.0, 0.5);
+    EXPECT_NEAR(player->peakPowerForChannel(1), -6.0, 0.5);
+    player->pause();
+    player->updateMeters();
+    EXPECT_EQ(player->peakPowerForChannel(0), -160.0); // nothing mixed since the last reading
+}
+
+TEST_F(AudioPlayerTest, MonoFilePlaysOnBothSidesAndMetersOneChannel)
+{
+    auto player = open(writeSine("m.wav", Second, 1000.0, 0.5, 1));
+    EXPECT_EQ(player->numberOfChannels(), 1);
+    player->play();
+    const auto out = render(4800);
+    for (size_t i = 0; i < 4800; ++i)
+        ASSERT_EQ(out[2 * i], out[2 * i + 1]);
+    player->updateMeters();
+    EXPECT_NEAR(player->peakPowerForChannel(0), -6.0, 0.5);
+    EXPECT_EQ(player->peakPowerForChannel(1), -160.0);
+}
+
+TEST_F(AudioPlayerTest, RoutesToAnotherDeviceWhileStopped)
+{
+    auto player = open(writeCounter("c.wav", Second));
+    EXPECT_FALSE(player->setCurrentDevice(QStringLiteral("no-such-sink")));
+    EXPECT_EQ(player->currentDevice(), QString());
+    player->play();
+    EXPECT_EQ(frameAt(render(Period), 0), 0);
+    player->stop();
+    ASSERT_TRUE(player->setCurrentDevice(QStringLiteral("offline-b")));
+    player->play();
+    EXPECT_EQ(frameAt(render(Period, QStringLiteral("offline-a")), 0), -1);
+    EXPECT_EQ(frameAt(render(Period), 0), -1);
+    EXPECT_EQ(frameAt(render(Period, QStringLiteral("offline-b")), 0), Period);
+}
+
+TEST_F(AudioPlayerTest, PlayersStartedTogetherStartOnTheSameFrame)
+{
+    const QString file = writeCounter("c.wav", Second);
+    auto first = open(file);
+    auto second = open(file);
+    first->setVolume(0.25);
+    second->setVolume(0.5);
+    render(Period);
+    first->play();
+    second->play();
+    const auto out = render(Period);
+    for (int i = 0; i < Period; ++i)
+        ASSERT_FLOAT_EQ(out[2 * size_t(i)], 0.75f * WavWriter::counterValue(i)) << "frame " << i;
+}
+
+TEST_F(AudioPlayerTest, ReleasingAPlayingPlayerSilencesIt)
+{
+    auto player = open(writeCounter("c.wav", Second));
+    player->play();
+    render(Period);
+    player.reset();
+    EXPECT_EQ(frameAt(render(Period), 0), -1);
+}
+
+TEST_F(AudioPlayerTest, IdlePreparedPlayerHoldsAtMostAQuarterMebibyte)
+{
+    auto player = open(writeCounter("c.wav", 30 * Second));
+    player->prepareToPlay();
+    player->setCurrentTime(0.2);
+    player->prepareToPlay();
+    render(Period);
+    EXPECT_TRUE(player->isPrepared());
+    EXPECT_LE(engine.audioMemoryBytes(), 256 * 1024);
+    player->play();
+    render(Second);
+    player->stop();
+    render(Period);
+    EXPECT_LE(engine.audioMemoryBytes(), 256 * 1024);
+}
