@@ -50,11 +50,18 @@ inline QString writeSineWav(const QString& path, double seconds, int channels = 
     return path;
 }
 
-// An App, the offline audio engine, a finish receiver and a fake clock.
+// Players made in tests play through the offline engine. The choice has to
+// come before anything creates the engine, whichever suite runs first.
+class OfflineAudioEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { AudioEngine::useOfflineBackend(); }
+};
+inline ::testing::Environment* const offlineAudioEnvironment =
+    ::testing::AddGlobalTestEnvironment(new OfflineAudioEnvironment);
+
+// An App, a finish receiver and a fake clock.
 class PlayerTest : public AppTest {
 protected:
-    static void SetUpTestSuite() { useOfflineEngine(); }
-
     void SetUp() override
     {
         AppTest::SetUp();
@@ -68,12 +75,6 @@ protected:
         QLocale::setDefault(QLocale::system());
         PlaybackClock::install(nullptr);
         AppTest::TearDown();
-    }
-
-    static void useOfflineEngine()
-    {
-        static const bool once = (AudioEngine::useOfflineBackend(), true);
-        (void)once;
     }
 
     // Plays `seconds` of audio on the default output, then delivers its notices.
