@@ -73,12 +73,8 @@ PulseOutputBackend::~PulseOutputBackend()
         closeStream(*output);
     if (reconnect_)
         pa_threaded_mainloop_get_api(loop_)->time_free(reconnect_);
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        context_ = nullptr;
-    }
+    if (context_)
+        dropContext();
     pa_threaded_mainloop_unlock(loop_);
     pa_threaded_mainloop_stop(loop_);
     for (auto& output : outputs_)
@@ -89,20 +85,31 @@ PulseOutputBackend::~PulseOutputBackend()
 void PulseOutputBackend::connect()
 {
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    context_ = pa_context_new(api, "Velmora");
-    if (!context_)
+    pa_context* context = pa_context_new(api, "Velmora");
+    if (!context)
         return;
-    pa_context_set_state_callback(context_, &PulseOutputBackend::contextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_unref(context_);
-        context_ = nullptr;
-    }
+    context_ = context;
+    pa_context_set_state_callback(context, &PulseOutputBackend::contextState, this);
+    // A failure may already have been reported, and the context let go, from within connect.
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context_ == context)
+        dropContext();
 }
 
-void PulseOutputBackend::contextState(pa_context*, void* backend)
+void PulseOutputBackend::contextState(pa_context* context, void* backend)
 {
-    static_cast<PulseOutputBackend*>(backend)->onContextState();
+    auto* self = static_cast<PulseOutputBackend*>(backend);
+    if (context == self->context_)
+        self->onContextState();
+}
+
+void PulseOutputBackend::dropContext()
+{
+    for (auto& output : outputs_)
+        closeStream(*output);
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
 }
 
 void PulseOutputBackend::onContextState()
@@ -116,11 +123,7 @@ void PulseOutputBackend::onContextState()
     if (state != PA_CONTEXT_FAILED && state != PA_CONTEXT_TERMINATED)
         return;
     // The server went away: the silent clock takes over until the repair timer reconnects.
-    for (auto& output : outputs_)
-        closeStream(*output);
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_unref(context_);
-    context_ = nullptr;
+    dropContext();
 }
 
 void PulseOutputBackend::reconnectDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,

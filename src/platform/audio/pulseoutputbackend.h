@@ -38,6 +38,7 @@ private:
     };
 
     void connect();
+    void dropContext();
     void openStream(Output& output);
     void closeStream(Output& output);
     void scheduleReconnect();

@@ -77,3 +77,30 @@ TEST(AudioPulseTest, PlayedFileIsHeardOnTheSinkMonitor)
     EXPECT_GT(loud, 48000);
     EXPECT_NEAR(crossings, 4000, 400);
 }
+
+// Without a sound server the engine still clocks playback in real time, so
+// positions move and the end of the file is reported.
+TEST(AudioPulseTest, WithoutServerPlaysToASilentClock)
+{
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/velmora-no-server");
+    {
+        AudioEngine engine(std::make_unique<PulseOutputBackend>());
+        EXPECT_TRUE(engine.devices().isEmpty());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("short.wav"));
+        ASSERT_TRUE(WavWriter::write(file, 48000, 2, WavWriter::sine(48000, 2, 48000 / 5, 440.0, 0.5)));
+        AudioPlayer player(file, engine);
+        int finished = 0;
+        QObject::connect(&player, &AudioPlayer::finishedPlaying, [&](bool) { ++finished; });
+        player.play();
+        for (int waited = 0; finished == 0 && waited < 5000; waited += 50)
+            runEventLoopFor(50);
+        EXPECT_EQ(finished, 1);
+        EXPECT_DOUBLE_EQ(player.currentTime(), 0.2);
+    }
+    if (saved.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", saved);
+}
