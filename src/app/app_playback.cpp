@@ -44,8 +44,11 @@ void App::SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName
     if (!movie)
         return;
     // Before the list is taken every name routes to the default output.
-    static const MyOutputDevicesClass unlisted;
-    const MyOutputDevicesClass& devices = theOutputDevices ? *theOutputDevices : unlisted;
-    movie->SetMovieOutputComponent(deviceName, leftChannel, rightChannel, devices.outputComponentIDs,
-                                   devices.outputComponentNames, devices.outputComponentUIDs);
+    const QVector<qint64> noIDs;
+    const QStringList noDevices;
+    const MyOutputDevicesClass* devices = theOutputDevices;
+    movie->SetMovieOutputComponent(deviceName, leftChannel, rightChannel,
+                                   devices ? devices->outputComponentIDs : noIDs,
+                                   devices ? devices->outputComponentNames : noDevices,
+                                   devices ? devices->outputComponentUIDs : noDevices);
 }

@@ -118,6 +118,7 @@ void MyMovieClass::OpenAsMovie(const QString& file)
     if (file.isEmpty())
         return;
     this->file = file;
+    originalFile.clear();
     const QString name = QFileInfo(file).fileName();
     if (name.isEmpty())
         return;

@@ -75,13 +75,19 @@ TEST_F(OutputDevicesTest, RoutingStopsThePlayerAndKeepsItsPosition)
     application->theOutputDevices = nullptr;
 }
 
-TEST_F(OutputDevicesTest, AUidTheServerNoLongerListsGivesTheDefaultOutput)
+TEST_F(OutputDevicesTest, AUidTheServerNoLongerListsOrNoListGivesTheDefaultOutput)
 {
+    const QString listed = AudioEngine::instance().devices().value(0).uid;
     MyMovieClass movie;
     movie.OpenAsMovie(sound(QStringLiteral("a.wav"), 1.0));
+    movie.player->setCurrentDevice(listed);
     movie.SetMovieOutputComponent(QStringLiteral("Old"), 0, 0, {0, 1}, {QString(), QStringLiteral("Old")},
                                   {QString(), QStringLiteral("unplugged-sink")});
-    EXPECT_EQ(movie.player->currentDevice(), QString());
+    EXPECT_EQ(movie.player->currentDevice(), QString()) << "unplugged";
+
+    movie.player->setCurrentDevice(listed);
+    application->SetMovieOutputComponent(&movie, QStringLiteral("Old"), 0, 0);
+    EXPECT_EQ(movie.player->currentDevice(), QString()) << "no list yet";
 }
 
 } // namespace
