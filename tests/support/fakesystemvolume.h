@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/volume/systemvolume.h"
+
+#include <vector>
+
+// The output volume as a test sets and reads it; records every write.
+class FakeSystemVolume : public SystemVolume {
+public:
+    double volume() const override { return level; }
+    void setVolume(double value) override
+    {
+        level = clamped(value);
+        writes.push_back(level);
+    }
+    double level = 1.0;
+    std::vector<double> writes;
+};
