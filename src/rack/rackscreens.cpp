@@ -1,0 +1,30 @@
+#include "rack/rackscreens.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+const RackScreens* installed = nullptr;
+}
+
+QList<RackScreens::Screen> RackScreens::screens() const
+{
+    QList<Screen> list;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        list << Screen{primary->geometry(), primary->availableGeometry()};
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            list << Screen{screen->geometry(), screen->availableGeometry()};
+    return list;
+}
+
+const RackScreens& RackScreens::current()
+{
+    static const RackScreens desktop;
+    return installed ? *installed : desktop;
+}
+
+void RackScreens::install(const RackScreens* screens)
+{
+    installed = screens;
+}

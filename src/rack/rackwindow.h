@@ -1,0 +1,289 @@
+#pragma once
+
+#include "app/menucommandtarget.h"
+#include "rack/rackservices.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+class ArchiveThread;
+class BigEndianReader;
+class BigEndianWriter;
+class CartClass;
+class EventCanvas;
+class MyMovieClass;
+class QDropEvent;
+class QLabel;
+class QPainter;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QTimer;
+class QTIdleThread;
+class RackInitThread;
+
+// One open rack: the window with its grid of 75 carts, its status strip,
+// meters, clock, master volume and Mute and Talk buttons, and everything that
+// supervises its playing carts. At most one per rack index, kept in
+// `App.racks`; a user close only hides it, quitting destroys it.
+//
+// The rack's geometry (`Width`, `Height`, `Left`, `Top`) is the client area
+// below the menu bar, in which every control has its designed place.
+//
+// Split by topic over several sources, one header:
+//   rackwindow.cpp            data model, opening and closing, controls, menus
+//   rackwindow_grid.cpp       cart grid geometry, scrolling, window placement
+//   rackwindow_status.cpp     status strip, file drops, clock
+//   rackfile/rackwindow_rackfile.cpp  rack file opening and saving, backups
+//   rackfile/rackwindow_rackdata.cpp  the rack body
+//   rackwindow_playback.cpp   player polling, supervision, queue, rack-wide
+//                             playback commands, mute, talk, master volume
+//   rackwindow_editing.cpp    rack editing commands and click modes
+class RackWindow : public QMainWindow, public RackServices, public MenuCommandTarget {
+    Q_OBJECT
+
+public:
+    static constexpr int gridCarts = 75;
+    static constexpr int gridColumns = 5;
+    static constexpr int gridLeft = 20; // the grid's origin in the client area
+    static constexpr int gridTop = 56;
+    static constexpr int scrollBarSize = 16;
+    static constexpr int designedWidth = 1196;
+    static constexpr int designedHeight = 750;
+
+    explicit RackWindow(QWidget* parent = nullptr);
+    ~RackWindow() override;
+
+    // ---- Data model (rackwindow.cpp) ----
+
+    // Cell i holds cart number i. Once the rack is read, cells 0 to 74 hold
+    // the carts and cell 75 is empty.
+    QVector<CartClass*> cart;
+    qint64 numCarts = 0; // bound of every pass over the carts
+    qint64 cartSize = 0; // 0, 1 or 2
+    qint64 cartMode = 0; // 0 nothing more, 1 volume sliders, 2 progress bars
+    QString rackName;
+    qint64 rackFileFormat = 0;
+    QString file; // the rack file's path
+    qint64 queuedCart = 0; // the keyboard selection; -1 none
+    qint64 lastActiveCart = 0; // the cart the status strip showed last; -1 none
+    qint64 oldElapsed = 0; // the elapsed seconds the strip showed last; -1 after its idle text
+    qint64 cartDropMode = 0; // 0 to 3: the order in which dropped files fill empty carts
+    qint64 oldXscroll = 0;
+    qint64 oldYscroll = 0;
+    qint64 savedWidth = 0; // the geometry read from the rack file
+    qint64 savedHeight = 0;
+    qint64 savedXPos = 0;
+    qint64 savedYPos = 0;
+    qint64 talkVolume = 0; // slider units 0..100, the output volume while Talk is down
+    qint64 normalVolume = 0; // slider units, put back when Talk is released
+    bool draggingVolume = false;
+    QList<int> cartQueue; // cart numbers waiting to play, head first
+    qint64 currentLeftVolume = 0; // 0..255, the level of the current polling tick
+    qint64 currentRightVolume = 0;
+    // The player-polling loop, a child of the window: made as
+    // `new QTIdleThread(this)`, given `wind`, then `Run()`; `Kill()` at quit.
+    QTIdleThread* qtThread = nullptr;
+    RackInitThread* rackinit = nullptr; // the rack loader; owned by the window
+    ArchiveThread* archThread = nullptr;
+    qint64 cartsInitNum = 0;
+
+    void setWindowNum(int rackIndex);
+    void setInsertingBlankCart(bool on) { insertingBlankCart_ = on; }
+    void setDeletingBlankCart(bool on) { deletingBlankCart_ = on; }
+    void setCopyingCartColor(bool on) { copyingCartColor_ = on; }
+    void setGotCartCopyColor(bool on) { gotCartCopyColor_ = on; }
+
+    // The client area's size and place, as the rack file stores them.
+    int Width() const;
+    int Height() const;
+    int Left() const;
+    int Top() const;
+    void setWidth(int width);
+    void setHeight(int height);
+    void setLeft(int left);
+    void setTop(int top);
+
+    // ---- RackServices ----
+    int windowNum() const override { return windowNum_; }
+    void Show() override;
+    bool isMuted() const override;
+    int lastCartNum() const override { return lastCartNum_; }
+    void setLastCartNum(int n) override { lastCartNum_ = n; }
+    bool insertingBlankCart() const override { return insertingBlankCart_; }
+    bool deletingBlankCart() const override { return deletingBlankCart_; }
+    bool copyingCartColor() const override { return copyingCartColor_; }
+    bool gotCartCopyColor() const override { return gotCartCopyColor_; }
+    QColor cartCopyColor() const override { return cartCopyColor_; }
+    QColor cartCopyTextColor() const override { return cartCopyTextColor_; }
+    bool cartCopyBoldText() const override { return cartCopyBoldText_; }
+    // rackwindow_editing.cpp
+    void setCartCopyColors(const QColor& buttonColor, const QColor& textColor, bool boldText) override;
+    void InsertBlankCart(int n) override;
+    void deleteCart(int n) override;
+    // rackwindow_playback.cpp
+    void AbortAllCarts() override;
+    bool CheckToQueueCartPlayback(int n) override;
+    void UnqueueCart(int n) override;
+
+    // ---- Opening and closing (rackwindow.cpp) ----
+    void Event_Open();
+    void init(const QString& rackFile);
+    // Starts the player-polling loop; the loader calls it when every cart is loaded.
+    void StartThread();
+    // True cancels the close: a close that is not the application quitting
+    // hides the window.
+    bool Event_CancelClose(bool appQuitting);
+
+    // ---- Menus (rackwindow.cpp) ----
+    void AddMenuHandlers();
+    void Event_EnableMenuItems() override;
+
+    // ---- Rack file (rackfile/rackwindow_rackfile.cpp, rackfile/rackwindow_rackdata.cpp) ----
+    void ReadRack();
+    // False, with the user told, when the rack file could not be written.
+    bool WriteRack(bool backup);
+    void ReadRackData(BigEndianReader& stream);
+    void WriteRackData(BigEndianWriter& stream);
+    bool FileSaveRack();
+
+    // ---- Grid geometry and placement (rackwindow_grid.cpp) ----
+    void Event_Resized();
+    void HandleWindowSize();
+    void HandleCartSizeChange();
+    void TryToPositionWindow(qint64 width, qint64 height, qint64 left, qint64 top);
+    void ScrollBarVert_ValueChanged();
+    void ScrollBarHorz_ValueChanged();
+    bool EditChangeCartSize();
+    bool EditShowVolumeSliders();
+    bool EditShowProgress();
+    bool EditShowNothing();
+
+    // ---- Status strip, file drops and clock (rackwindow_status.cpp) ----
+    void CanvasStatus_Open();
+    void CanvasStatus_Paint(QPainter& g);
+    void CanvasStatus_DropObject(QDropEvent* drag);
+    void CanvasStatus_DoubleClick();
+    void AddToNextEmptyCart(const QString& soundFile, const QString& title, qint64 order);
+    void Timer3_Action();
+    void SetClockDisplay();
+
+    // ---- Player polling, supervision, queue (rackwindow_playback.cpp, qtidlethread.*) ----
+    void DoSoundMetering(MyMovieClass& m);
+    void Timer2_Action();
+    void Timer4_Action();
+    void QueueCart(int n);
+    void PlayNextQueuedCart();
+    void UnqueueAllCarts();
+    // Two carts of this rack changed cells: the queue, the current cart and
+    // the keyboard selection follow them.
+    void CartCellsExchanged(int a, int b);
+
+    // ---- Rack-wide playback commands (rackwindow_playback.cpp) ----
+    void ForceAbortAllCarts();
+    void PausePlayingCarts();
+    void FadeCurrentCart();
+    void ResetDisabledCarts();
+    void PlayNextCart(int n);
+    void ResetPlayedCarts();
+    void ClearPlayTimes();
+    void ResetHighlightedCarts();
+    void MaxVolumes();
+    void SetPlayingCartVolume(qint64 v);
+    bool EditResetDisabledCarts();
+    bool EditMaxVolumes();
+    bool EditPausePlayingCarts();
+    bool EditFadeCurrentCart();
+    bool ActionClearPlayTimes();
+    bool ActionResetPlayedCarts();
+    bool ActionResetHighlightedCarts();
+
+    // ---- Mute, talk and master volume (rackwindow_playback.cpp) ----
+    void HandleMute();
+    void MuteCarts();
+    void HandleTalk();
+    bool EditMute();
+    bool ActionTalk();
+    void MuteButton_Action();
+    void TalkButton_Action();
+    void VolumeSlider_Open();
+    void VolumeSlider_ValueChanged();
+    void VolumeSlider_MouseDown();
+    void VolumeSlider_MouseUp();
+    void VolumeSlider_MouseExit();
+    void VolumeSlider_LostFocus();
+
+    // ---- Rack editing (rackwindow_editing.cpp) ----
+    qint64 VerticalSortMap(qint64 n) const;
+    bool EditClearAllCartsFromRack();
+    bool RacksRename();
+    bool EditAlphabetizeRack();
+    bool ManagementSetCartColorsToDefault();
+    bool ManagementLockVolumeSliders();
+    bool ManagementCopyCartColor();
+    bool ManagementRackSpreadsheet();
+    bool ManagementInsertBlankCart();
+    bool ManagementDeleteCart();
+
+    // ---- Designed controls (made by rackwindow.cpp, objectName = the name) ----
+    QTimer* Timer2 = nullptr; // 1000 ms supervision
+    QTimer* Timer3 = nullptr; // 400 ms clock
+    QTimer* Timer4 = nullptr; // 200 ms repeats, queue and slider
+    QPushButton* MuteButton = nullptr; // checkable; down = muted
+    EventCanvas* CanvasStatus = nullptr;
+    QProgressBar* StatusProgressBar = nullptr;
+    QSlider* VolumeSlider = nullptr;
+    QWidget* Canvas1 = nullptr; // the grid area
+    QScrollBar* ScrollBarVert = nullptr;
+    QScrollBar* ScrollBarHorz = nullptr;
+    QLabel* StaticClock = nullptr;
+    QProgressBar* LeftChannelVolume = nullptr;
+    QProgressBar* RightChannelVolume = nullptr;
+    QPushButton* TalkButton = nullptr; // checkable; down = talk level in force
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // rackwindow.cpp
+    void CreateControls();
+    void CreateGrid();
+    void ConnectControls();
+    void StopCartsForClose();
+    void ResumeUnfinishedLoader();
+    int menuHeight() const;
+    // rackwindow_grid.cpp
+    void ScrollGrid(qint64 dx, qint64 dy);
+    void SetCartModeOfAll(qint64 mode);
+    // rackwindow_status.cpp
+    void PaintPlayingCart(QPainter& g, CartClass& c);
+    void PaintIdleStrip(QPainter& g);
+    // rackfile/rackwindow_rackfile.cpp
+    bool KeepUnreadableFile();
+    void WriteBackup();
+
+    int windowNum_ = 0;
+    int lastCartNum_ = 0;
+    bool copyingCartColor_ = false;
+    bool gotCartCopyColor_ = false;
+    QColor cartCopyColor_ = QColor(0, 0, 0);
+    QColor cartCopyTextColor_ = QColor(0, 0, 0);
+    bool cartCopyBoldText_ = false;
+    bool insertingBlankCart_ = false;
+    bool deletingBlankCart_ = false;
+
+    QWidget* gridContent_ = nullptr; // inside Canvas1, holds the carts, moved to scroll them
+    QByteArray rackNameBytes_; // the name as read, written back while the name is unchanged
+    // The rack file existed but could not be read whole; it is kept in the
+    // backups folder before it is first overwritten.
+    bool unreadableFile_ = false;
+};
