@@ -80,6 +80,9 @@ bool AudioDecoder::fail(const QString& text)
 
 bool AudioDecoder::open(const QString& path, int outputRate)
 {
+    // Damaged files are expected; their warnings are not for the user's terminal.
+    static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
+    Q_UNUSED(quiet);
     outputRate_ = outputRate;
     if (!openFile(path) || !openContainer() || !openCodec() || !openResampler())
         return false;

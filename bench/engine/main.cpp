@@ -1,0 +1,220 @@
+// Figures of the audio engine: trigger latency, start skew, mixing and tempo
+// cost, memory of idle players, rack preparation time, decoding speed, and
+// underruns while the GUI thread stalls.
+#include "platform/audio/audiodecoder.h"
+#include "platform/audio/audioengine.h"
+#include "platform/audio/audioplayer.h"
+#include "platform/audio/offlineoutputbackend.h"
+#include "platform/audio/pulseoutputbackend.h"
+#include "../../tests/support/wavwriter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Rate = 48000;
+constexpr int Period = 256;
+
+struct Files {
+    QTemporaryDir dir;
+    QString counter, minute, halfMinute, halfMinuteMp3, fiveMinuteMp3;
+    bool haveFfmpeg = false;
+};
+
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+std::unique_ptr<AudioEngine> offlineEngine()
+{
+    return std::make_unique<AudioEngine>(std::make_unique<OfflineOutputBackend>(Rate), Period);
+}
+
+std::vector<float> render(AudioEngine& engine, int frames, const QString& device = QString())
+{
+    std::vector<float> out(2 * size_t(frames));
+    engine.renderOffline(device, out.data(), frames);
+    return out;
+}
+
+int firstSoundingFrame(const std::vector<float>& out)
+{
+    for (size_t i = 0; i < out.size() / 2; ++i)
+        if (out[2 * i] != 0.0f)
+            return int(i);
+    return -1;
+}
+
+bool encodeMp3(const QString& wav, const QString& mp3)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", wav, "-codec:a", "libmp3lame", "-b:a", "192k", mp3});
+    return ffmpeg.waitForFinished(600000) && ffmpeg.exitCode() == 0;
+}
+
+void makeFiles(Files& files)
+{
+    const auto at = [&](const char* name) { return files.dir.filePath(QString::fromLatin1(name)); };
+    files.counter = at("counter.wav");
+    WavWriter::write(files.counter, Rate, 2, WavWriter::counter(2, Rate));
+    files.minute = at("minute.wav");
+    WavWriter::write(files.minute, Rate, 2, WavWriter::sine(Rate, 2, 60 * Rate, 440.0, 0.3));
+    files.halfMinute = at("half.wav");
+    WavWriter::write(files.halfMinute, Rate, 2, WavWriter::sine(Rate, 2, 30 * Rate, 440.0, 0.3));
+    files.haveFfmpeg = !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
+    if (!files.haveFfmpeg)
+        return;
+    files.halfMinuteMp3 = at("half.mp3");
+    files.fiveMinuteMp3 = at("five.mp3");
+    const QString fiveWav = at("five.wav");
+    WavWriter::write(fiveWav, Rate, 2, WavWriter::sine(Rate, 2, 300 * Rate, 440.0, 0.3));
+    files.haveFfmpeg = encodeMp3(files.halfMinute, files.halfMinuteMp3) && encodeMp3(fiveWav, files.fiveMinuteMp3);
+}
+
+void triggerLatency(const Files& files)
+{
+    auto engine = offlineEngine();
+    AudioPlayer player(files.counter, *engine);
+    player.prepareToPlay();
+    render(*engine, Period);
+    player.play();
+    std::printf("trigger_latency_frames: %d\n", firstSoundingFrame(render(*engine, Period)));
+}
+
+void startSkew(const Files& files)
+{
+    auto engine = offlineEngine();
+    AudioPlayer first(files.counter, *engine), second(files.counter, *engine);
+    first.setCurrentDevice(QStringLiteral("offline-a"));
+    second.setCurrentDevice(QStringLiteral("offline-b"));
+    first.prepareToPlay();
+    second.prepareToPlay();
+    render(*engine, Period, QStringLiteral("offline-a"));
+    render(*engine, Period, QStringLiteral("offline-b"));
+    first.play();
+    second.play();
+    const int a = firstSoundingFrame(render(*engine, Period, QStringLiteral("offline-a")));
+    const int b = firstSoundingFrame(render(*engine, Period, QStringLiteral("offline-b")));
+    std::printf("start_skew_frames: %d\n", std::abs(a - b));
+}
+
+// CPU time of the rendering thread per second of audio and per voice, in percent.
+double mixCost(const QString& file, int voices, double rate, int seconds)
+{
+    auto engine = offlineEngine();
+    std::vector<std::unique_ptr<AudioPlayer>> players;
+    for (int i = 0; i < voices; ++i) {
+        players.push_back(std::make_unique<AudioPlayer>(file, *engine));
+        players.back()->setRate(rate);
+        players.back()->setVolume(1.0 / voices);
+        players.back()->play();
+    }
+    std::vector<float> out(2 * Period);
+    render(*engine, Period);
+    const double start = threadSeconds();
+    for (int done = 0; done < seconds * Rate; done += Period)
+        engine->renderOffline(QString(), out.data(), Period);
+    return 100.0 * (threadSeconds() - start) / seconds / voices;
+}
+
+void idleMemory(const Files& files)
+{
+    auto engine = offlineEngine();
+    std::vector<std::unique_ptr<AudioPlayer>> players;
+    for (int i = 0; i < 75; ++i) {
+        players.push_back(std::make_unique<AudioPlayer>(files.halfMinute, *engine));
+        players.back()->prepareToPlay();
+    }
+    render(*engine, Period);
+    std::printf("idle_player_kib: %.1f\n", double(engine->audioMemoryBytes()) / 75.0 / 1024.0);
+}
+
+void rackPrepare(const Files& files)
+{
+    auto engine = offlineEngine();
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::unique_ptr<AudioPlayer>> players;
+    for (int i = 0; i < 75; ++i) {
+        const QString& file = files.haveFfmpeg && i % 2 ? files.halfMinuteMp3 : files.halfMinute;
+        players.push_back(std::make_unique<AudioPlayer>(file, *engine));
+        players.back()->prepareToPlay();
+    }
+    const auto allPrepared = [&] {
+        return std::all_of(players.begin(), players.end(), [](const auto& p) { return p->isPrepared(); });
+    };
+    while (!allPrepared())
+        QThread::usleep(200);
+    std::printf("rack_prepare_ms: %lld%s\n", timer.elapsed(), files.haveFfmpeg ? "" : " (WAV only: ffmpeg is missing)");
+}
+
+void decodeSpeed(const Files& files)
+{
+    if (!files.haveFfmpeg) {
+        std::printf("decode_speed_vs_ffmpeg: n/a (ffmpeg is missing)\n");
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    AudioDecoder decoder;
+    decoder.open(files.fiveMinuteMp3, Rate);
+    std::vector<float> block(2 * 4096);
+    while (decoder.read(block.data(), 4096) > 0) {
+    }
+    const qint64 ours = timer.nsecsElapsed();
+    timer.restart();
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", files.fiveMinuteMp3, "-f", "null", "-"});
+    ffmpeg.waitForFinished(600000);
+    const qint64 theirs = timer.nsecsElapsed();
+    std::printf("decode_speed_vs_ffmpeg: %.2f\n", double(theirs) / double(ours));
+}
+
+void guiStall(const Files& files)
+{
+    AudioEngine engine(std::make_unique<PulseOutputBackend>(), Period);
+    std::vector<std::unique_ptr<AudioPlayer>> players;
+    for (int i = 0; i < 8; ++i) {
+        players.push_back(std::make_unique<AudioPlayer>(files.minute, engine));
+        players.back()->setVolume(0.01);
+        players.back()->prepareToPlay();
+    }
+    QThread::msleep(300);
+    for (auto& player : players)
+        player->play();
+    QThread::msleep(300);
+    const quint64 before = engine.underruns();
+    QThread::msleep(2000); // the GUI thread blocks: no events, no commands
+    std::printf("underruns_during_gui_stall: %llu%s\n", static_cast<unsigned long long>(engine.underruns() - before),
+                engine.devices().isEmpty() ? " (silent real-time output: no sound server)" : "");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    Files files;
+    makeFiles(files);
+    triggerLatency(files);
+    startSkew(files);
+    std::printf("mix_cpu_percent_per_voice: %.3f\n", mixCost(files.minute, 32, 1.0, 60));
+    std::printf("tempo_cpu_percent_per_voice: %.3f\n", mixCost(files.minute, 8, 1.1, 20));
+    idleMemory(files);
+    rackPrepare(files);
+    decodeSpeed(files);
+    guiStall(files);
+    return 0;
+}
