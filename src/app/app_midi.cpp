@@ -2,6 +2,7 @@
 
 #include "platform/midi/midiinput.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/volume/systemvolume.h"
 #include "prefs/tempmessagewindow.h"
 #include "triggers/applicationmidiactions.h"
 #include "triggers/midiinputstream.h"
@@ -66,7 +67,7 @@ void App::MidiTimerAction()
         if (actions.previousRack)
             SelectPreviousRack();
         if (actions.rackVolume)
-            TriggerServices::setSystemVolume(*actions.rackVolume);
+            TriggerServices::systemVolume().setVolume(*actions.rackVolume);
         if (!actions.taken())
             TriggerServices::sendToRacks(message);
     });

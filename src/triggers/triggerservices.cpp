@@ -1,12 +1,13 @@
 #include "triggers/triggerservices.h"
 
 #include "platform/midi/portmidiinput.h"
+#include "platform/volume/pulsesystemvolume.h"
 #include "triggers/midimessage.h"
 
 namespace {
 MidiInput* replacementInput = nullptr;
 TriggerServices::RackMidiHandler rackHandler;
-TriggerServices::OutputVolumeSetter volumeSetter;
+SystemVolume* replacementVolume = nullptr;
 }
 
 MidiInput& TriggerServices::midiInput()
@@ -33,13 +34,15 @@ void TriggerServices::sendToRacks(const MidiMessage& message)
         rackHandler(message);
 }
 
-void TriggerServices::setOutputVolumeSetter(OutputVolumeSetter setter)
+SystemVolume& TriggerServices::systemVolume()
 {
-    volumeSetter = std::move(setter);
+    if (replacementVolume)
+        return *replacementVolume;
+    static PulseSystemVolume production;
+    return production;
 }
 
-void TriggerServices::setSystemVolume(double volume)
+void TriggerServices::setSystemVolume(SystemVolume* volume)
 {
-    if (volumeSetter)
-        volumeSetter(volume);
+    replacementVolume = volume;
 }

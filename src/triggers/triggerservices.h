@@ -3,6 +3,7 @@
 #include <functional>
 
 class MidiInput;
+class SystemVolume;
 struct MidiMessage;
 
 // The platform services the MIDI and remote triggers use, held here until
@@ -21,8 +22,8 @@ public:
     static void setRackMidiHandler(RackMidiHandler handler);
     static void sendToRacks(const MidiMessage& message);
 
-    // Sets the operating system's output volume, 0 to 1.
-    using OutputVolumeSetter = std::function<void(double)>;
-    static void setOutputVolumeSetter(OutputVolumeSetter setter);
-    static void setSystemVolume(double volume);
+    // The operating system's output volume.
+    static SystemVolume& systemVolume();
+    // nullptr goes back to the production volume.
+    static void setSystemVolume(SystemVolume* volume);
 };

@@ -1,6 +1,7 @@
 #include "prefs/tempmessagewindow.h"
 #include "support/apptest.h"
 #include "support/fakemidiinput.h"
+#include "support/fakesystemvolume.h"
 #include "triggers/applicationmidiactions.h"
 #include "triggers/midiinputstream.h"
 #include "triggers/miditimerclass.h"
@@ -30,7 +31,7 @@ protected:
         TriggerServices::setMidiInput(&input);
         TriggerServices::setRackMidiHandler(
             [this](const MidiMessage& m) { racks.push_back({m.data1, m.data2, m.channel}); });
-        TriggerServices::setOutputVolumeSetter([this](double v) { volumes.push_back(v); });
+        TriggerServices::setSystemVolume(&volume);
         input.devices = {{"Keys", true, false}};
         input.defaultInput = 0;
         application->midiNoteNextRack = 1036, application->midiNoteNextRackCh = -999;
@@ -46,7 +47,7 @@ protected:
         AppTest::TearDown();
         TriggerServices::setMidiInput(nullptr);
         TriggerServices::setRackMidiHandler({});
-        TriggerServices::setOutputVolumeSetter({});
+        TriggerServices::setSystemVolume(nullptr);
     }
 
     void queueNotes(int count)
@@ -57,7 +58,7 @@ protected:
 
     FakeMidiInput input;
     std::vector<Received> racks;
-    std::vector<double> volumes;
+    FakeSystemVolume volume;
 };
 
 TEST_F(MidiTimerActionTest, ApplicationKeysSwitchRacksAndSetTheVolume)
@@ -114,11 +115,12 @@ TEST_F(MidiTimerActionTest, EventsNoActionTookReachTheRacksInOrder)
     input.queue(0, 0x80, 60, 0);   // note-off: dropped
     input.queue(0, 0xB0, 36, 0);   // next rack at 0: to the racks
     input.queue(0, 0x95, 61, 0);   // velocity 0: to the racks
+    input.queue(0, 0x92, 7, 0);    // velocity 0 on rack volume: silent, taken
 
     application->MidiTimerAction();
 
     EXPECT_EQ(racks, (std::vector<Received>{{60, 100, 0}, {36, 0, 0}, {61, 0, 5}}));
-    EXPECT_EQ(volumes, std::vector<double>{1.0});
+    EXPECT_EQ(volume.writes, (std::vector<double>{1.0, 0.0}));
     EXPECT_EQ(input.waiting(0), 0u);
 }
 
