@@ -34,6 +34,7 @@ class ClientSocket;
 class AppTimerClass;
 class MidiTimerClass;
 class MidiInputStream;
+struct CartDragRef;
 
 // The application object: the one place of global state, reached from
 // everywhere through `app()`. Properties are plain fields, read and written
@@ -243,6 +244,9 @@ public:
     // Cart transfer between rack slots.
     void RackCartSwap(int fromRack, int fromCart, int toRack, int toCart, bool sendToRemote);
     void RackCartCopy(int fromRack, int fromCart, int toRack, int toCart, bool sendToRemote);
+    // The entries from a drop of a dragged cart on the cart of (rack, cart).
+    void HandleRackCartSwap(const CartDragRef& drag, int rack, int cart);
+    void HandleRackCartCopy(const CartDragRef& drag, int rack, int cart);
 
     // MIDI input and its dispatch.
     void StartMIDI();

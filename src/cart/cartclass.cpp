@@ -60,6 +60,9 @@ void CartClass::Event_Open()
 {
     // Files of any kind and the cart drag data; which ones a drop takes is the drop's business.
     setAcceptDrops(true);
+    // The face covers the whole control; a press never opens a context menu.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setContextMenuPolicy(Qt::PreventContextMenu);
     volSlider = 0;
     thePlaylistWindow = nullptr;
 }

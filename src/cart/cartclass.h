@@ -6,11 +6,36 @@
 #include <QWidget>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
+
+#include "common/cartdragdata.h"
 
 class MyMovieClass;
+class QMimeData;
 class PlayListWindow;
 class QPainter;
 class RackServices;
+
+// The keys of a press as the cart reads them: Shift, Option (Alt), Control
+// (Meta) and Command (Ctrl); a contextual click is the secondary button, or
+// the primary one with Control held.
+struct CartPressKeys {
+    bool shift = false;
+    bool option = false;
+    bool control = false;
+    bool command = false;
+    bool contextual = false;
+
+    static CartPressKeys of(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+};
+
+// What a drop brings a cart: the first item when it is a local file, and the
+// cart named by drag data that came from a widget of this program.
+struct CartDrop {
+    QString file;
+    std::optional<CartDragRef> cart;
+    bool shift = false; // held at the drop: a cart is copied rather than exchanged
+};
 
 // One cart: the button in a rack slot that plays one sound file (or runs one
 // playlist). The cart editor, the rack file, the rack's timers, the triggers
@@ -57,6 +82,31 @@ public:
     void PlayFadeIn();
     void PlayFadeInFromLastFadeOut();
     void PlayFrom(double seconds, bool pause);
+
+    // Face: the time fields brought up to date from the player, then the
+    // whole face drawn; `clockSecond` is the second of the time of day.
+    void Event_Paint(QPainter& g, int clockSecond);
+
+    // Mouse input; coordinates are the cart's own.
+    bool Event_MouseDown(int x, int y, const CartPressKeys& keys);
+    void Event_MouseDrag(int x, int y);
+    void Event_MouseUp(int x, int y);
+    bool Event_MouseWheel(int x, int y, int deltaX, int deltaY);
+
+    // A drop of a file or of a dragged cart.
+    void Event_DropObject(const CartDrop& drop);
+    static CartDrop DropOf(const QDropEvent& event);
+
+    // Gives the cart a player of its own on its own file (none without a
+    // file), at the cart's volume; the one it held is let go.
+    void TakeOwnPlayer();
+
+    // The cart options dialog and the start of a drag, which the editors and
+    // the windowing layer provide; tests install their own.
+    using CartAction = void (*)(CartClass* cart);
+    using DragStarter = void (*)(CartClass* cart, QMimeData* data);
+    static void installOptionsDialog(CartAction open);
+    static void installDragStarter(DragStarter start);
 
     // Text layout.
     void SetDrawingInformation();
@@ -148,7 +198,35 @@ public:
     static inline const QColor defaultButtonColor = QColor(200, 200, 200);
     static inline const QColor triangleColor = QColor(38, 38, 38);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    bool RackModePress();
+    bool BandPress(int x, int y);
+    bool ModifierPress(const CartPressKeys& keys);
+    bool PressOnPlayingCart();
+    bool PressOnIdleCart();
+    bool OpenOptionsUnlessLocked();
+    bool AskQueue();
+    void StartCartDrag();
+    void TakeDroppedFile(const QString& dropped);
+    void TakeDroppedCart(const CartDragRef& source, bool copy);
+    void UpdateTimesFromPlayer();
+
+    // A corner press waits for the pointer to move before the drag starts:
+    // a bare click there would otherwise drop the cart on itself.
+    bool dragArmed_ = false;
+    QPoint pressPoint_;
+    bool pressTracked_ = false; // the press went on: its moves and release reach the cart
+    int wheelRemainder_ = 0; // eighths of a degree not yet turned into volume steps
+
     void OpenPlayer();
     void ReleasePlayer();
     void LoadPlayerToRamIfAsked();

@@ -66,6 +66,17 @@ void CartClass::ReloadSoundFileIfNecessary()
     SetDrawingInformation();
 }
 
+void CartClass::TakeOwnPlayer()
+{
+    ReleasePlayer();
+    if (file.isEmpty())
+        return;
+    OpenPlayer();
+    if (m)
+        m->setVolume(double(volume));
+    LoadPlayerToRamIfAsked();
+}
+
 void CartClass::OpenPlayer()
 {
     ReleasePlayer();

@@ -30,6 +30,10 @@ public:
     virtual bool CheckToQueueCartPlayback(int n) = 0;
     // Takes cart n out of the rack's queue and renumbers the carts still queued.
     virtual void UnqueueCart(int n) = 0;
+    // The carts of slots a and b of this rack have changed places, their
+    // queue numbers with them: where the queue held slot a it now holds b,
+    // and the other way round.
+    virtual void CartCellsExchanged(int a, int b) = 0;
 
     // The rack's editing click modes and what a press in them does.
     virtual bool insertingBlankCart() const = 0;

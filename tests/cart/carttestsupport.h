@@ -1,12 +1,18 @@
 #pragma once
 
 #include "cart/cartclass.h"
+#include "cart/cartpainter.h"
+#include "transfer/cartslots.h"
 #include "common/monotonicclock.h"
 #include "platform/audio/audioplayer.h"
 #include "player/mymovieclass.h"
 #include "player/playertestsupport.h"
 #include "support/fakerackservices.h"
 
+#include <QImage>
+#include <QMap>
+#include <QPainter>
+#include <QPair>
 #include <QWidget>
 #include <initializer_list>
 #include <memory>
@@ -122,3 +128,35 @@ protected:
 private:
     int files_ = 0;
 };
+
+// Slots the test fills with its own carts; installed while it lives.
+class FakeCartSlots : public CartSlots {
+public:
+    FakeCartSlots() { CartSlots::install(this); }
+    ~FakeCartSlots() override { CartSlots::install(nullptr); }
+    CartClass* cartAt(int rack, int cart) const override { return carts.value(QPair<int, int>(rack, cart)); }
+    void put(int rack, int cart, CartClass* c) { carts[QPair<int, int>(rack, cart)] = c; }
+    QMap<QPair<int, int>, CartClass*> carts;
+};
+
+// Renders the cart's face as the paint would, at the given second of the clock.
+inline QImage renderFace(const CartClass& c, int clockSecond = 0)
+{
+    QImage image(c.width(), c.height(), QImage::Format_RGB32);
+    image.fill(QColor(1, 2, 3));
+    QPainter g(&image);
+    CartPainter(g, c, clockSecond).Paint();
+    g.end();
+    return image;
+}
+
+// How many pixels of the area have exactly that colour.
+inline int pixelsOf(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int count = 0;
+    const QRect within = area.intersected(image.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}

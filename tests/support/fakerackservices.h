@@ -3,6 +3,7 @@
 #include "rack/rackservices.h"
 
 #include <QList>
+#include <QPair>
 
 // A rack that records what its carts ask of it and answers as the test says.
 class FakeRackServices : public RackServices {
@@ -19,6 +20,7 @@ public:
         return queueTakes;
     }
     void UnqueueCart(int n) override { unqueued << n; }
+    void CartCellsExchanged(int a, int b) override { exchangedCells << QPair<int, int>(a, b); }
     bool insertingBlankCart() const override { return inserting; }
     bool deletingBlankCart() const override { return deleting; }
     void InsertBlankCart(int n) override { inserted << n; }
@@ -44,6 +46,7 @@ public:
     bool queueTakes = false;
     QList<int> queueAsked;
     QList<int> unqueued;
+    QList<QPair<int, int>> exchangedCells;
     bool inserting = false;
     bool deleting = false;
     QList<int> inserted;

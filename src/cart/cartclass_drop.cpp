@@ -1,0 +1,106 @@
+#include "cart/cartclass.h"
+
+#include "app/app.h"
+#include "rack/rackservices.h"
+#include "transfer/cartslots.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+bool sameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return canonicalA.isEmpty() ? a == b : canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+CartDrop CartClass::DropOf(const QDropEvent& event)
+{
+    CartDrop drop;
+    const QMimeData* data = event.mimeData();
+    if (!data)
+        return drop;
+    // Only a file on this machine: a drop never fetches anything from the network.
+    const QList<QUrl> urls = data->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        drop.file = urls.first().toLocalFile();
+    // Cart drag data names carts by number: taken only from a drag that one
+    // of this program's own widgets started.
+    if (qobject_cast<const QWidget*>(event.source()))
+        drop.cart = CartDragData::fromMimeData(data);
+    drop.shift = event.modifiers().testFlag(Qt::ShiftModifier);
+    return drop;
+}
+
+void CartClass::dragEnterEvent(QDragEnterEvent* event)
+{
+    const CartDrop drop = DropOf(*event);
+    if (drop.file.isEmpty() && !drop.cart)
+        return;
+    event->acceptProposedAction();
+}
+
+void CartClass::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    Event_DropObject(DropOf(*event));
+}
+
+void CartClass::Event_DropObject(const CartDrop& drop)
+{
+    if (app().prefsDisallowChanges) {
+        app().DisplayNoChangesMessage();
+        return;
+    }
+    if (!drop.file.isEmpty())
+        TakeDroppedFile(drop.file);
+    if (drop.cart)
+        TakeDroppedCart(*drop.cart, drop.shift);
+}
+
+void CartClass::TakeDroppedFile(const QString& dropped)
+{
+    // Let go without a stop, a sounding cart would go silent yet stay
+    // "playing" for good, with the tally up and its log line lost.
+    if (playing)
+        ForceStopPlaying();
+    ReleasePlayer();
+    // The cart's managed copy dropped on it again is the file it is about to take.
+    if (!sameFile(file, dropped))
+        app().PossiblyDeleteSandboxFile(file);
+    SetFile(app().PossiblyCopyFileToSandBox(dropped), QFileInfo(dropped).fileName());
+    alreadyPlayed = false;
+    SetDrawingInformation();
+    update();
+    app().UpdateCartInfoToRemote(int(rackNum), int(cartNum));
+}
+
+void CartClass::TakeDroppedCart(const CartDragRef& source, bool copy)
+{
+    // A cart that no open rack holds cannot be the one dragged: nothing changes.
+    CartClass* dragged = CartSlots::At(source.rack, source.cart);
+    if (!dragged || !wind)
+        return;
+    const int rack = wind->windowNum();
+    if (!copy) {
+        app().HandleRackCartSwap(source, rack, int(cartNum));
+    } else if (dragged != this) {
+        // Copied onto itself, the cart would first lose its player and its
+        // managed file, and then copy from what is gone.
+        if (playing)
+            ForceStopPlaying();
+        ReleasePlayer();
+        app().PossiblyDeleteSandboxFile(file);
+        app().HandleRackCartCopy(source, rack, int(cartNum));
+    }
+    alreadyPlayed = false;
+    SetDrawingInformation();
+    update();
+}

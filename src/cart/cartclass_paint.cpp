@@ -1,0 +1,43 @@
+#include "cart/cartclass.h"
+
+#include "app/app.h"
+#include "cart/cartpainter.h"
+#include "player/mymovieclass.h"
+
+#include <QPainter>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Whole seconds of a player time, kept within what the fields can hold.
+qint64 wholeSeconds(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return 0;
+    return qint64(std::clamp(seconds, -1.0e12, 1.0e12));
+}
+
+} // namespace
+
+void CartClass::Event_Paint(QPainter& g, int clockSecond)
+{
+    UpdateTimesFromPlayer();
+    CartPainter(g, *this, clockSecond).Paint();
+}
+
+void CartClass::UpdateTimesFromPlayer()
+{
+    if (!hasPlayer())
+        return;
+    duration = wholeSeconds(m->Duration());
+    elapsed = playing || app().prefsZeroPlayedDuration ? wholeSeconds(m->time() / m->TimeScale()) : 0;
+    remaining = duration - elapsed;
+}
+
+void CartClass::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    Event_Paint(g, QTime::currentTime().second());
+}

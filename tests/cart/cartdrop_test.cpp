@@ -1,0 +1,182 @@
+#include "cart/carttestsupport.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+class CartDropTest : public CartTest {
+protected:
+    void SetUp() override
+    {
+        CartTest::SetUp();
+        app().ourSandboxFilesFolder = home() + QStringLiteral("/VelmoraFiles");
+        other = makeCart(9);
+        slots_.put(3, 7, cart.get());
+        slots_.put(3, 9, other.get());
+    }
+
+    void TearDown() override
+    {
+        other.reset();
+        CartTest::TearDown();
+    }
+
+    static CartDrop fileDrop(const QString& file) { return CartDrop{file, std::nullopt, false}; }
+    static CartDrop cartDrop(int rack, int slot, bool shift) { return CartDrop{{}, CartDragRef{rack, slot}, shift}; }
+
+    bool inManagedFolder(const QString& file) const
+    {
+        return QFileInfo(file).absolutePath() == QFileInfo(app().ourSandboxFilesFolder).absoluteFilePath();
+    }
+
+    FakeCartSlots slots_;
+    std::unique_ptr<CartClass> other;
+};
+
+TEST_F(CartDropTest, ADroppedFileBecomesTheCartsFileAndTitle)
+{
+    const QString dropped = sound(QStringLiteral("Morning Bed.wav"), 5.0);
+    cart->alreadyPlayed = true;
+    cart->Event_DropObject(fileDrop(dropped));
+    EXPECT_EQ(cart->file, dropped);
+    EXPECT_EQ(cart->title, QStringLiteral("Morning Bed.wav"));
+    EXPECT_TRUE(cart->hasPlayer());
+    EXPECT_FALSE(cart->alreadyPlayed);
+    EXPECT_FALSE(cart->drawingTitle.isEmpty());
+}
+
+TEST_F(CartDropTest, AFileDroppedOnAPlayingCartLeavesItIdleWithTheNewFile)
+{
+    load(60.0);
+    cart->Play();
+    const QString dropped = sound(QStringLiteral("next.wav"), 5.0);
+    cart->Event_DropObject(fileDrop(dropped));
+    EXPECT_FALSE(cart->playing);
+    EXPECT_FALSE(cart->paused);
+    EXPECT_EQ(cart->file, dropped);
+    EXPECT_FALSE(sounding(*cart));
+}
+
+TEST_F(CartDropTest, WithManagedCopiesTheCartTakesACopyAndItsOldCopyGoes)
+{
+    app().prefsCopyFilesToOurSpecialFolder = true;
+    const QString first = sound(QStringLiteral("first.wav"), 5.0);
+    cart->Event_DropObject(fileDrop(first));
+    const QString firstCopy = cart->file;
+    EXPECT_TRUE(inManagedFolder(firstCopy));
+    EXPECT_EQ(cart->title, QStringLiteral("first.wav"));
+
+    cart->Event_DropObject(fileDrop(sound(QStringLiteral("second.wav"), 5.0)));
+    EXPECT_TRUE(inManagedFolder(cart->file));
+    EXPECT_NE(cart->file, firstCopy);
+    EXPECT_FALSE(QFileInfo::exists(firstCopy)) << "the managed copy the cart held is deleted";
+    EXPECT_TRUE(QFileInfo::exists(first)) << "the dropped original stays";
+}
+
+TEST_F(CartDropTest, TheCartsOwnManagedCopyDroppedAgainIsNotLost)
+{
+    app().prefsCopyFilesToOurSpecialFolder = true;
+    cart->Event_DropObject(fileDrop(sound(QStringLiteral("bed.wav"), 5.0)));
+    const QString copy = cart->file;
+    cart->Event_DropObject(fileDrop(copy));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(cart->file));
+    EXPECT_TRUE(cart->hasPlayer());
+}
+
+TEST_F(CartDropTest, WhileLockedADropOnlyShowsTheMessage)
+{
+    load(60.0);
+    const QString before = cart->file;
+    app().prefsDisallowChanges = true;
+    cart->Event_DropObject(fileDrop(sound(QStringLiteral("other.wav"), 5.0)));
+    other->Event_DropObject(cartDrop(3, 7, false));
+    EXPECT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(cart->file, before);
+    EXPECT_TRUE(other->file.isEmpty());
+}
+
+TEST_F(CartDropTest, ACartDroppedOnAnotherIsExchangedWithIt)
+{
+    load(60.0);
+    cart->title = QStringLiteral("Dragged");
+    other->title = QStringLiteral("Target");
+    other->alreadyPlayed = true;
+    other->Event_DropObject(cartDrop(3, 7, false));
+    EXPECT_EQ(other->title, QStringLiteral("Dragged"));
+    EXPECT_EQ(cart->title, QStringLiteral("Target"));
+    EXPECT_TRUE(other->hasPlayer());
+    EXPECT_FALSE(cart->m);
+    EXPECT_FALSE(other->alreadyPlayed) << "the target slot's played mark is cleared";
+    EXPECT_TRUE(cart->alreadyPlayed) << "the mark moved with the target's cart";
+}
+
+TEST_F(CartDropTest, WithShiftTheDraggedCartIsCopiedOntoTheTarget)
+{
+    load(60.0);
+    cart->title = QStringLiteral("Dragged");
+    load(30.0, other.get());
+    MyMovieClass* sourcePlayer = cart->m.get();
+    other->Event_DropObject(cartDrop(3, 7, true));
+    EXPECT_EQ(other->title, QStringLiteral("Dragged"));
+    EXPECT_EQ(other->file, cart->file);
+    EXPECT_TRUE(other->hasPlayer());
+    EXPECT_NE(other->m.get(), sourcePlayer);
+    EXPECT_EQ(cart->m.get(), sourcePlayer) << "the source is not changed";
+}
+
+TEST_F(CartDropTest, ACartCopiedOntoItselfKeepsItsPlayerAndItsManagedFile)
+{
+    app().prefsCopyFilesToOurSpecialFolder = true;
+    cart->Event_DropObject(fileDrop(sound(QStringLiteral("bed.wav"), 5.0)));
+    const QString copy = cart->file;
+    MyMovieClass* player = cart->m.get();
+    cart->alreadyPlayed = true;
+    cart->Event_DropObject(cartDrop(3, 7, true));
+    EXPECT_EQ(cart->file, copy);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(cart->m.get(), player);
+    EXPECT_FALSE(cart->alreadyPlayed);
+}
+
+TEST_F(CartDropTest, CartDataNamingNoOpenRackChangesNothing)
+{
+    load(60.0);
+    cart->title = QStringLiteral("Stays");
+    const struct {
+        const char* name;
+        int rack, slot;
+        bool shift;
+    } cases[] = {
+        {"rack without a window", 4, 7, false},
+        {"slot out of range", 3, 75, false},
+        {"copy from a rack without a window", 4, 7, true},
+    };
+    for (const auto& c : cases) {
+        cart->Event_DropObject(cartDrop(c.rack, c.slot, c.shift));
+        EXPECT_EQ(cart->title, QStringLiteral("Stays")) << c.name;
+        EXPECT_TRUE(cart->hasPlayer()) << c.name;
+    }
+}
+
+TEST_F(CartDropTest, OnlyLocalFilesAndCartDataFromThisProgramAreTaken)
+{
+    auto* data = new QMimeData;
+    data->setUrls({QUrl(QStringLiteral("https://example.org/a.wav")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.wav"))});
+    data->setData(CartDragData::mimeType, "3 7");
+    QDropEvent fromOutside(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::ShiftModifier);
+    const CartDrop drop = CartClass::DropOf(fromOutside);
+    EXPECT_TRUE(drop.file.isEmpty()) << "the first item is not a local file";
+    EXPECT_FALSE(drop.cart) << "a drag of another program carries no cart";
+    EXPECT_TRUE(drop.shift);
+
+    data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/b.wav"))});
+    EXPECT_EQ(CartClass::DropOf(fromOutside).file, QStringLiteral("/tmp/b.wav"));
+    delete data;
+}
+
+} // namespace
