@@ -183,7 +183,7 @@ public:
     void UnqueueAllCarts();
     // Two carts of this rack changed cells: the queue, the current cart and
     // the keyboard selection follow them.
-    void CartCellsExchanged(int a, int b);
+    void CartCellsExchanged(int a, int b) override;
 
     // ---- Rack-wide playback commands (rackwindow_playback.cpp) ----
     void ForceAbortAllCarts();
@@ -259,6 +259,8 @@ private:
     void CreateGrid();
     void ConnectControls();
     void StopCartsForClose();
+    // rackwindow_pollingloop.cpp
+    void StopPollingLoop();
     void ResumeUnfinishedLoader();
     int menuHeight() const;
     // rackwindow_grid.cpp
@@ -270,6 +272,8 @@ private:
     // rackfile/rackwindow_rackfile.cpp
     bool KeepUnreadableFile();
     void WriteBackup();
+    // rackfile/rackwindow_rackdata.cpp: the carts of the grid, 0 before it is built.
+    qint64 builtCarts() const;
 
     int windowNum_ = 0;
     int lastCartNum_ = 0;
@@ -286,4 +290,6 @@ private:
     // The rack file existed but could not be read whole; it is kept in the
     // backups folder before it is first overwritten.
     bool unreadableFile_ = false;
+    // The last body read held a cart count outside 0..75.
+    bool cartCountOutOfRange_ = false;
 };

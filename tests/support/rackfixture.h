@@ -40,6 +40,8 @@ protected:
 
     void TearDown() override
     {
+        // Windows closed by a quit are deleted later; they go before the App.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (RackWindow*& rack : application->racks) {
             delete rack;
             rack = nullptr;

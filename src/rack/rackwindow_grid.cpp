@@ -1,0 +1,160 @@
+#include "rack/rackwindow.h"
+
+#include "app/app.h"
+#include "cart/cartclass.h"
+#include "platform/ui/keyboardstate.h"
+#include "rack/rackscreens.h"
+
+#include <QScrollBar>
+#include <QSize>
+#include <algorithm>
+
+namespace {
+
+// Five cart widths by sixteen cart heights; nothing for an unknown size.
+QSize scrollExtent(qint64 cartSize)
+{
+    switch (cartSize) {
+    case 0:
+        return {950, 720};
+    case 1:
+        return {1185, 896};
+    case 2:
+        return {1585, 1200};
+    default:
+        return {0, 0};
+    }
+}
+
+// How far the grid scrolls beyond its extent, in both directions.
+constexpr int scrollSlack = 20;
+
+bool inside(qint64 value, int low, int span)
+{
+    return low <= value && value <= qint64(low) + span;
+}
+
+} // namespace
+
+void RackWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Event_Resized();
+}
+
+void RackWindow::Event_Resized()
+{
+    HandleWindowSize();
+}
+
+void RackWindow::HandleWindowSize()
+{
+    const QList<RackScreens::Screen> screens = RackScreens::current().screens();
+    if (!screens.isEmpty()) {
+        const QRect main = screens.first().geometry;
+        if (main.width() < Width())
+            setWidth(main.width());
+        if (main.height() - gridTop < Height())
+            setHeight(main.height() - gridTop);
+    }
+    const QSize extent = scrollExtent(cartSize);
+    // Below 36 x 72 the formulas give a negative size; the area is then empty.
+    const int canvasWidth = std::max(0, Width() - gridLeft - scrollBarSize);
+    const int canvasHeight = std::max(0, Height() - gridTop - scrollBarSize);
+    Canvas1->setGeometry(gridLeft, gridTop, canvasWidth, canvasHeight);
+    ScrollBarHorz->setGeometry(gridLeft, canvasHeight + gridTop, canvasWidth, scrollBarSize);
+    ScrollBarHorz->setRange(0, std::max(0, extent.width() - canvasWidth + scrollSlack));
+    ScrollBarVert->setGeometry(canvasWidth + gridLeft, gridTop, scrollBarSize, canvasHeight);
+    ScrollBarVert->setRange(0, std::max(0, extent.height() - canvasHeight + scrollSlack));
+    for (qint64 i = 0; i < numCarts; ++i)
+        if (cart[i])
+            cart[i]->update();
+}
+
+// The carts sit at their cells on a holder that the scroll values offset, so
+// a new cart size keeps them in step with the bars; the maxima follow the
+// new size at once, and a bar beyond its new maximum is brought back.
+void RackWindow::HandleCartSizeChange()
+{
+    for (qint64 i = 0; i < numCarts; ++i)
+        if (cart[i])
+            cart[i]->SetCartSize(cartSize);
+    HandleWindowSize();
+}
+
+void RackWindow::ScrollGrid(qint64 dx, qint64 dy)
+{
+    gridContent_->move(gridContent_->pos() + QPoint(int(dx), int(dy)));
+}
+
+void RackWindow::ScrollBarVert_ValueChanged()
+{
+    const int v = ScrollBarVert->value();
+    ScrollGrid(0, oldYscroll - v);
+    oldYscroll = ScrollBarVert->value();
+}
+
+void RackWindow::ScrollBarHorz_ValueChanged()
+{
+    const int v = ScrollBarHorz->value();
+    ScrollGrid(oldXscroll - v, 0);
+    oldXscroll = ScrollBarHorz->value();
+}
+
+bool RackWindow::EditChangeCartSize()
+{
+    cartSize = cartSize + 1;
+    if (cartSize > 2)
+        cartSize = 0;
+    HandleCartSizeChange();
+    return false;
+}
+
+void RackWindow::SetCartModeOfAll(qint64 mode)
+{
+    for (qint64 i = 0; i < numCarts; ++i)
+        if (cart[i]) {
+            cart[i]->cartMode = mode;
+            cart[i]->repaint();
+        }
+    cartMode = mode;
+    update();
+}
+
+bool RackWindow::EditShowVolumeSliders()
+{
+    SetCartModeOfAll(1);
+    return false;
+}
+
+bool RackWindow::EditShowProgress()
+{
+    SetCartModeOfAll(2);
+    return false;
+}
+
+bool RackWindow::EditShowNothing()
+{
+    SetCartModeOfAll(0);
+    return false;
+}
+
+void RackWindow::TryToPositionWindow(qint64 width, qint64 height, qint64 left, qint64 top)
+{
+    if (app().keyboard().isShiftDown())
+        return;
+    if (width < 120 || height < 120 || left < 0 || top < 30)
+        return;
+    bool ok = false;
+    for (const RackScreens::Screen& screen : RackScreens::current().screens())
+        if (inside(left, screen.geometry.left(), screen.available.width())
+            && inside(top, screen.geometry.top(), screen.available.height()))
+            ok = true;
+    if (!ok)
+        return;
+    // The stored values are 32-bit; the window takes at most its maximum.
+    setWidth(int(std::min<qint64>(width, maximumWidth())));
+    setHeight(int(std::min<qint64>(height, maximumHeight())));
+    setLeft(int(left));
+    setTop(int(top));
+}

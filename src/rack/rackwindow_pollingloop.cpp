@@ -1,0 +1,20 @@
+#include "rack/rackwindow.h"
+
+#include "rack/qtidlethread.h"
+
+// The loop it replaces goes with it and ticks no more.
+void RackWindow::StartThread()
+{
+    delete qtThread;
+    qtThread = new QTIdleThread(this);
+    qtThread->wind = this;
+    qtThread->Run();
+}
+
+void RackWindow::StopPollingLoop()
+{
+    if (!qtThread)
+        return;
+    qtThread->wind = nullptr;
+    qtThread->Kill();
+}

@@ -1,0 +1,183 @@
+#include "rack/rackwindow.h"
+
+#include "app/app.h"
+#include "cart/cartclass.h"
+#include "player/playbackclock.h"
+#include "rack/eventcanvas.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int stripCartBound = 74; // the strip always looks at carts 0 to 74
+constexpr int titleWidthLimit = 220;
+
+// Only local regular files: a URL is never fetched, and a FIFO or a device
+// would block the event loop when opened.
+QStringList droppableFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data)
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+void sortByName(QStringList& files)
+{
+    std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) < 0;
+    });
+}
+
+// The locale's long time without its time-zone name, which would not fit
+// the clock.
+QString longTimeText(const QTime& time)
+{
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale().toString(time, format.trimmed());
+}
+
+int progressValue(qint64 elapsed, qint64 duration)
+{
+    if (duration <= 0)
+        return 0;
+    return int(std::clamp(std::trunc(1000.0 * double(elapsed) / double(duration)), 0.0, 1000.0));
+}
+
+} // namespace
+
+void RackWindow::CanvasStatus_Open()
+{
+    CanvasStatus->setAcceptDrops(true);
+    CanvasStatus->acceptsDrag = [](const QDropEvent& drag) { return !droppableFiles(drag.mimeData()).isEmpty(); };
+    CanvasStatus->onDrop = [this](QDropEvent* drag) { CanvasStatus_DropObject(drag); };
+    CanvasStatus->onPaint = [this](QPainter& g) { CanvasStatus_Paint(g); };
+    CanvasStatus->onDoubleClick = [this] { CanvasStatus_DoubleClick(); };
+}
+
+void RackWindow::CanvasStatus_Paint(QPainter& g)
+{
+    for (int i = 0; i <= stripCartBound && i < cart.size(); ++i)
+        if (cart[i] && cart[i]->playing) {
+            PaintPlayingCart(g, *cart[i]);
+            return;
+        }
+    PaintIdleStrip(g);
+}
+
+void RackWindow::PaintPlayingCart(QPainter& g, CartClass& c)
+{
+    const int w = CanvasStatus->width();
+    const int h = CanvasStatus->height();
+    oldElapsed = c.elapsed;
+    g.setPen(QPen(QColor(255, 0, 0), 2));
+    g.drawRect(0, 0, w, h);
+    g.setPen(QPen(QColor(0, 0, 0), 1));
+    QFont font = g.font();
+    font.setPointSize(14);
+    g.setFont(font);
+    QString line = c.title + QStringLiteral("  [") + (c.hotkey.isEmpty() ? QStringLiteral(" ") : c.hotkey)
+        + QStringLiteral(" ] ");
+    while (!line.isEmpty() && g.fontMetrics().horizontalAdvance(line) > titleWidthLimit)
+        line.chop(1);
+    g.drawText(QPoint(6, 18), line);
+    font.setPointSize(18);
+    g.setFont(font);
+    g.drawText(QPoint(230, 19), App::SecondsToTimeString(c.elapsed));
+    g.drawText(QPoint(320, 19), App::SecondsToTimeString(c.remaining));
+    g.drawText(QPoint(410, 19), App::SecondsToTimeString(c.duration));
+    StatusProgressBar->setVisible(true);
+    StatusProgressBar->setValue(progressValue(c.elapsed, c.duration));
+}
+
+void RackWindow::PaintIdleStrip(QPainter& g)
+{
+    const int w = CanvasStatus->width();
+    const int h = CanvasStatus->height();
+    QString text = QStringLiteral("Drop Multiple Files Here To Add Them To Blank Carts ");
+    text += cartDropMode >= 2 ? QStringLiteral("- Vertical ") : QStringLiteral("- Horizontal ");
+    if (cartDropMode == 1 || cartDropMode == 3)
+        text += QStringLiteral("- Alphabetical ");
+    const QFontMetrics metrics = g.fontMetrics();
+    const int textHeight = metrics.boundingRect(QRect(0, 0, 1000, 10000), Qt::TextWordWrap, text).height();
+    g.drawText(QPoint((w - metrics.horizontalAdvance(text)) / 2, h - (h - textHeight)), text);
+    g.setPen(QPen(g.pen().color(), 2));
+    g.drawRect(0, 0, w, h);
+    if (oldElapsed != -1) {
+        StatusProgressBar->hide();
+        oldElapsed = -1;
+    }
+}
+
+void RackWindow::CanvasStatus_DropObject(QDropEvent* drag)
+{
+    if (app().prefsDisallowChanges) {
+        app().DisplayNoChangesMessage();
+        return;
+    }
+    QStringList files = droppableFiles(drag->mimeData());
+    if (files.isEmpty())
+        return;
+    if (cartDropMode == 1 || cartDropMode == 3)
+        sortByName(files);
+    const qint64 order = cartDropMode <= 1 ? 1 : 2;
+    for (const QString& dropped : files)
+        AddToNextEmptyCart(app().PossiblyCopyFileToSandBox(dropped), QFileInfo(dropped).fileName(), order);
+}
+
+void RackWindow::AddToNextEmptyCart(const QString& soundFile, const QString& title, qint64 order)
+{
+    QList<qint64> columnOrder;
+    qint64 v = 0;
+    for (qint64 k = 0; k < numCarts; ++k) {
+        columnOrder << v;
+        v += gridColumns;
+        if (v >= gridCarts)
+            v -= gridCarts - 1;
+    }
+    for (qint64 j = 0; j < numCarts; ++j) {
+        const qint64 n = order == 1 ? j : columnOrder[j];
+        CartClass* c = n < numCarts ? cart[n] : nullptr;
+        // A playlist cart has no sound of its own but is taken all the same.
+        if (!c || c->hasPlayer() || c->isPlayList)
+            continue;
+        c->SetFile(soundFile, title);
+        c->alreadyPlayed = false;
+        c->repaint();
+        app().UpdateCartInfoToRemote(int(c->rackNum), int(c->cartNum));
+        return;
+    }
+}
+
+void RackWindow::CanvasStatus_DoubleClick()
+{
+    cartDropMode = cartDropMode + 1;
+    if (cartDropMode > 3)
+        cartDropMode = 0;
+    repaint();
+}
+
+void RackWindow::Timer3_Action()
+{
+    SetClockDisplay();
+}
+
+void RackWindow::SetClockDisplay()
+{
+    const QDateTime shown = PlaybackClock::current().currentDateTime().addSecs(app().timeOffset);
+    StaticClock->setText(longTimeText(shown.time()));
+}

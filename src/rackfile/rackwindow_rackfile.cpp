@@ -1,0 +1,156 @@
+#include "rack/rackwindow.h"
+
+#include "app/app.h"
+#include "cart/cartclass.h"
+#include "common/bigendianreader.h"
+#include "common/bigendianwriter.h"
+#include "platform/ui/messageboxes.h"
+#include "player/playbackclock.h"
+#include "rackfile/rackinitthread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int loaderPriority = 500;
+constexpr qint64 copyChunk = 64 * 1024;
+
+QString stamp()
+{
+    return PlaybackClock::current().currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+void tellSaveFailed(const QString& path, const QString& reason)
+{
+    app().messages().Show(QStringLiteral("The rack file \"") + QDir::toNativeSeparators(path)
+                          + QStringLiteral("\" could not be saved: ") + reason);
+}
+
+// Writes a whole rack body into `path` in place of any file of that name;
+// the old file stays when anything fails. The reason on failure, else empty.
+QString writeBody(RackWindow& rack, const QString& path)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    BigEndianWriter writer(&out);
+    rack.WriteRackData(writer);
+    if (writer.failed()) {
+        out.cancelWriting();
+        return out.errorString();
+    }
+    return out.commit() ? QString() : out.errorString();
+}
+
+// Copies `source` into `destination` atomically; the reason on failure.
+QString copyWhole(const QString& source, const QString& destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(copyChunk);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return chunk.isEmpty() ? in.errorString() : out.errorString();
+        }
+    }
+    return out.commit() ? QString() : out.errorString();
+}
+
+} // namespace
+
+void RackWindow::ReadRack()
+{
+    CreateGrid();
+    if (file.isEmpty())
+        return;
+    if (!QFileInfo::exists(file)) {
+        for (qint64 i = 0; i < numCarts; ++i)
+            cart[i]->LogFilePlay = true;
+        WriteRack(false);
+    }
+    if (QFileInfo::exists(file)) {
+        QFile stored(file);
+        bool whole = stored.open(QIODevice::ReadOnly);
+        if (whole) {
+            BigEndianReader reader(&stored);
+            ReadRackData(reader);
+            whole = !reader.failed() && !cartCountOutOfRange_;
+        }
+        if (!whole) {
+            unreadableFile_ = true;
+            app().messages().Show(QStringLiteral("Rack ") + QString::number(windowNum() + 1)
+                                  + QStringLiteral(" could not be read completely. Its file will be kept in the "
+                                                   "Backups folder before the rack is saved."));
+        }
+    }
+    if (!rackinit)
+        rackinit = new RackInitThread(this);
+    rackinit->priority = loaderPriority;
+    rackinit->wind = this;
+    rackinit->Run();
+}
+
+bool RackWindow::WriteRack(bool backup)
+{
+    if (file.isEmpty())
+        return true;
+    if (unreadableFile_ && !KeepUnreadableFile())
+        return false;
+    const QString failure = writeBody(*this, file);
+    if (!failure.isEmpty()) {
+        tellSaveFailed(file, failure);
+        return false;
+    }
+    if (backup)
+        WriteBackup();
+    return true;
+}
+
+// The damaged original may still be recovered by hand: it is never
+// overwritten before a copy of it is safe.
+bool RackWindow::KeepUnreadableFile()
+{
+    if (!QFileInfo::exists(file)) {
+        unreadableFile_ = false;
+        return true;
+    }
+    const QString folder = app().ourBackupRacksFolder;
+    QString failure = folder.isEmpty() || !QDir().mkpath(folder) ? QStringLiteral("there is no Backups folder")
+                                                                    : QString();
+    const QString kept = QDir(folder).filePath(QFileInfo(file).fileName() + QStringLiteral("-unreadable-") + stamp());
+    if (failure.isEmpty())
+        failure = copyWhole(file, kept);
+    if (!failure.isEmpty()) {
+        tellSaveFailed(file, QStringLiteral("its unreadable original could not be kept in the Backups folder (")
+                                 + failure + QStringLiteral(")"));
+        return false;
+    }
+    unreadableFile_ = false;
+    return true;
+}
+
+void RackWindow::WriteBackup()
+{
+    const QString when = stamp();
+    const QString folder = app().ourBackupRacksFolder;
+    if (!app().prefsBackupRacks || folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QString path = QDir(folder).filePath(QFileInfo(file).fileName() + QStringLiteral("-backup-") + when);
+    const QString failure = writeBody(*this, path);
+    if (!failure.isEmpty())
+        tellSaveFailed(path, failure);
+}
+
+bool RackWindow::FileSaveRack()
+{
+    WriteRack(false);
+    return true;
+}

@@ -1,0 +1,150 @@
+#include "rack/eventcanvas.h"
+#include "support/rackfixture.h"
+
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QUrl>
+
+namespace {
+
+class RackStatusTest : public RackTest {
+protected:
+    // Drops the files on the strip, in this order.
+    void drop(RackWindow& rack, const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        rack.CanvasStatus_DropObject(&event);
+    }
+
+    QList<QUrl> sounds(const QStringList& names)
+    {
+        QList<QUrl> urls;
+        for (const QString& name : names)
+            urls << QUrl::fromLocalFile(sound(name, 1.0));
+        return urls;
+    }
+
+    static void paintStrip(RackWindow& rack)
+    {
+        QImage surface(500, 36, QImage::Format_ARGB32);
+        QPainter g(&surface);
+        rack.CanvasStatus_Paint(g);
+    }
+};
+
+TEST_F(RackStatusTest, DroppedFilesFillTheEmptyCartsInTheChosenOrder)
+{
+    struct Case {
+        qint64 mode;
+        QList<int> carts; // of b, a and c
+    };
+    int index = 0;
+    for (const Case& test : {Case{0, {0, 1, 2}}, Case{1, {1, 0, 2}}, Case{2, {0, 5, 10}}, Case{3, {5, 0, 10}}}) {
+        RackWindow* rack = openLoadedRack(index++);
+        rack->cartDropMode = test.mode;
+        drop(*rack, sounds({QStringLiteral("b.wav"), QStringLiteral("a.wav"), QStringLiteral("c.wav")}));
+        const QStringList titles{QStringLiteral("b.wav"), QStringLiteral("a.wav"), QStringLiteral("c.wav")};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(rack->cart[test.carts[k]]->title, titles[k]) << test.mode;
+            EXPECT_TRUE(rack->cart[test.carts[k]]->hasPlayer()) << test.mode;
+        }
+    }
+}
+
+TEST_F(RackStatusTest, OnlyLocalRegularFilesAreTaken)
+{
+    RackWindow* rack = openLoadedRack(0);
+    drop(*rack, {QUrl(QStringLiteral("https://example.org/a.wav")), QUrl::fromLocalFile(home()),
+                 QUrl::fromLocalFile(home() + QStringLiteral("/none.wav"))});
+    for (int n = 0; n < 75; ++n)
+        ASSERT_TRUE(rack->cart[n]->file.isEmpty()) << n;
+    QMimeData cartDrag;
+    cartDrag.setData(QStringLiteral("application/x-velmora-cart"), "0 1");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &cartDrag, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rack->CanvasStatus, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(RackStatusTest, AFileThatDoesNotPlayLeavesItsCartForTheNextFile)
+{
+    RackWindow* rack = openLoadedRack(0);
+    const QString text = writeFile(home() + QStringLiteral("/notes.txt"), "not a sound");
+    drop(*rack, {QUrl::fromLocalFile(text), QUrl::fromLocalFile(sound(QStringLiteral("d.wav"), 1.0))});
+    EXPECT_EQ(rack->cart[0]->title, QStringLiteral("d.wav"));
+    EXPECT_TRUE(rack->cart[1]->file.isEmpty());
+}
+
+TEST_F(RackStatusTest, LockedSettingsRefuseTheDrop)
+{
+    RackWindow* rack = openLoadedRack(0);
+    application->prefsDisallowChanges = true;
+    drop(*rack, sounds({QStringLiteral("a.wav")}));
+    EXPECT_TRUE(rack->cart[0]->file.isEmpty());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.first().startsWith(QStringLiteral("The ability to make changes")));
+}
+
+TEST_F(RackStatusTest, AFullRackTakesNothingAndSaysNothing)
+{
+    RackWindow* rack = openLoadedRack(0);
+    const QString filler = sound(QStringLiteral("fill.wav"), 1.0);
+    for (int n = 0; n < 75; ++n)
+        rack->cart[n]->SetFile(filler, QStringLiteral("Fill"));
+    drop(*rack, sounds({QStringLiteral("extra.wav")}));
+    for (int n = 0; n < 75; ++n)
+        ASSERT_EQ(rack->cart[n]->title, QStringLiteral("Fill")) << n;
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(RackStatusTest, TheStripShowsTheLowestPlayingCartElseItsPrompt)
+{
+    RackWindow* rack = openRack(0);
+    paintStrip(*rack);
+    EXPECT_EQ(rack->oldElapsed, -1);
+    for (auto [n, elapsed, duration] : {std::tuple{3, 30, 120}, {7, 7, 0}}) {
+        rack->cart[n]->playing = true;
+        rack->cart[n]->elapsed = elapsed;
+        rack->cart[n]->duration = duration;
+    }
+    paintStrip(*rack);
+    EXPECT_EQ(rack->oldElapsed, 30);
+    EXPECT_FALSE(rack->StatusProgressBar->isHidden());
+    EXPECT_EQ(rack->StatusProgressBar->value(), 250);
+    rack->cart[3]->playing = false;
+    paintStrip(*rack);
+    EXPECT_EQ(rack->oldElapsed, 7);
+    EXPECT_EQ(rack->StatusProgressBar->value(), 0) << "a duration of 0 shows no progress";
+    rack->cart[7]->playing = false;
+    paintStrip(*rack);
+    EXPECT_EQ(rack->oldElapsed, -1);
+    EXPECT_TRUE(rack->StatusProgressBar->isHidden());
+}
+
+TEST_F(RackStatusTest, DoubleClicksStepTheDropOrderRoundTheFour)
+{
+    RackWindow* rack = openRack(0);
+    for (qint64 expected : {1, 2, 3, 0}) {
+        rack->CanvasStatus_DoubleClick();
+        EXPECT_EQ(rack->cartDropMode, expected);
+    }
+}
+
+TEST_F(RackStatusTest, TheClockShowsTheShiftedTimeOfDay)
+{
+    RackWindow* rack = openRack(0);
+    clock.now = QDateTime(QDate(2026, 3, 9), QTime(23, 30, 15));
+    application->timeOffset = 3600;
+    rack->Timer3_Action();
+    EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("12:30:15"))) << rack->StaticClock->text().toStdString();
+    application->timeOffset = -60;
+    rack->Timer3_Action();
+    EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("11:29:15"))) << rack->StaticClock->text().toStdString();
+}
+
+} // namespace
