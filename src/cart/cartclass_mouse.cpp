@@ -318,10 +318,7 @@ void CartClass::wheelEvent(QWheelEvent* event)
     const int steps = wheelRemainder_ / eighthsPerNotch;
     wheelRemainder_ -= steps * eighthsPerNotch;
     const QPoint at = event->position().toPoint();
-    const int deltaX = event->angleDelta().x() / eighthsPerNotch;
-    if (event->angleDelta().y() != 0 && steps == 0) {
-        event->accept();
-        return;
-    }
-    event->setAccepted(Event_MouseWheel(at.x(), at.y(), deltaX, steps));
+    const bool taken = Event_MouseWheel(at.x(), at.y(), event->angleDelta().x() / eighthsPerNotch, steps);
+    // Part of a notch is the cart's as well, unless its volume is locked.
+    event->setAccepted(taken || (event->angleDelta().y() != 0 && !lockVolume));
 }

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <cmath>
 #include <string>
 
@@ -204,7 +206,7 @@ TEST_F(CartMouseTest, ClickBlocksAndRackModesComeFirst)
     EXPECT_TRUE(cart->Event_MouseDown(60, 10, {}));
     EXPECT_FALSE(cart->highlight) << "every press clears the search highlight";
     EXPECT_TRUE(rack.inserted.isEmpty());
-    EXPECT_FALSE(cart->Event_MouseWheel(0, 0, 0, 5) && cart->volume != 255);
+    EXPECT_TRUE(cart->Event_MouseWheel(0, 0, 0, 5));
     EXPECT_EQ(cart->volume, 255) << "the wheel changes nothing either";
 
     app().cartClicksDisabled = false;
@@ -395,6 +397,26 @@ TEST_F(CartMouseTest, WheelTurnsTheVolumeWithinRange)
         EXPECT_EQ(cart->Event_MouseWheel(10, 10, c.deltaX, c.deltaY), c.taken) << c.name;
         EXPECT_EQ(cart->volume, c.expected) << c.name;
     }
+}
+
+TEST_F(CartMouseTest, DesktopEventsReachTheHandlers)
+{
+    load(60.0);
+    const QPointF at(60, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cart.get(), &press);
+    EXPECT_TRUE(press.isAccepted());
+    EXPECT_TRUE(cart->playing);
+    cart->ForceStopPlaying();
+
+    QMouseEvent controlClick(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::MetaModifier);
+    QCoreApplication::sendEvent(cart.get(), &controlClick);
+    EXPECT_EQ(optionsOpened, 1) << "Control with the primary button is a contextual click";
+
+    QWheelEvent notchDown(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(cart.get(), &notchDown);
+    EXPECT_EQ(cart->volume, 255 - QApplication::wheelScrollLines());
+    EXPECT_TRUE(notchDown.isAccepted());
 }
 
 TEST_F(CartMouseTest, ModifierKeysMapToTheDesktopsKeys)
