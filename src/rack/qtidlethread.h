@@ -1,0 +1,38 @@
+#pragma once
+
+#include "player/myfakethreadclass.h"
+
+#include <QPointer>
+
+class CartClass;
+class RackWindow;
+
+// The rack's player-polling loop, every 50 ms for as long as the rack window
+// exists: polls the playing carts' players (which enforces their out points),
+// marks them for the remote clients, feeds the level meters, draws played
+// marks once a cart has stopped, steps fades and puts a faded cart's volume
+// back. Ends of playback are left to the rack's one-second supervision.
+class QTIdleThread : public MyFakeThreadClass {
+    Q_OBJECT
+
+public:
+    explicit QTIdleThread(QObject* parent = nullptr);
+
+    void Action() override;
+
+    // The rack whose carts the loop drives; cleared when the window closes for good.
+    QPointer<RackWindow> wind;
+
+    static constexpr int pollPeriodMs = 50;
+    // Ticks from the end of a fade-out until the cart's own volume comes back.
+    static constexpr int restoreTicks = 2;
+
+private:
+    void PollPass(RackWindow& rack);
+    void FadePass(RackWindow& rack);
+    static void ShowMeters(RackWindow& rack);
+    static void FadeOutStep(CartClass& c);
+    static void EndFadeOut(CartClass& c);
+    static void FadeInStep(CartClass& c);
+    static void RestoreStep(CartClass& c);
+};
