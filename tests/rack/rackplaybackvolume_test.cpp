@@ -1,0 +1,178 @@
+#include "rack/rackplaybackfixture.h"
+#include "rack/talkpresses.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QSlider>
+#include <utility>
+
+using RackMuteTest = RackPlaybackTest;
+using RackTalkTest = RackPlaybackTest;
+
+TEST_F(RackMuteTest, MuteSilencesThePlayingPlayersUntilAVolumeIsSetAgain)
+{
+    RackWindow& rack = quietRack();
+    CartClass& before = loaded(rack, 0, QStringLiteral("Before"));
+    CartClass& after = loaded(rack, 1, QStringLiteral("After"));
+    before.volume = 200;
+    after.volume = 150;
+    before.Play();
+
+    rack.MuteCarts();
+    EXPECT_TRUE(rack.MuteButton->isChecked());
+    EXPECT_EQ(before.m->Volume(), 0.0);
+    after.Play();
+    EXPECT_EQ(after.m->Volume(), 0.0) << "a cart started while muted plays silently";
+    EXPECT_EQ(before.volume, 200) << "the cart's own volume is kept";
+
+    rack.MaxVolumes();
+    EXPECT_NEAR(after.m->Volume(), 255.0, 0.01) << "a volume command makes it heard although Mute is down";
+    after.volume = 150;
+
+    rack.MuteCarts();
+    EXPECT_NEAR(before.m->Volume(), 255.0, 0.01);
+    EXPECT_NEAR(after.m->Volume(), 150.0, 0.01);
+}
+
+TEST_F(RackTalkTest, TalkDropsToTheTalkLevelAndRestoresTheWholePercent)
+{
+    output.level = 0.567;
+    RackWindow& rack = quietRack();
+    EXPECT_EQ(rack.VolumeSlider->value(), 56);
+    ASSERT_EQ(rack.talkVolume, 0) << "a new rack";
+
+    rack.ActionTalk();
+    EXPECT_EQ(output.level, 0.0) << "a new rack's talk level silences the output";
+    EXPECT_EQ(rack.VolumeSlider->value(), 0);
+
+    rack.VolumeSlider_MouseDown();
+    rack.VolumeSlider->setValue(30);
+    rack.VolumeSlider_MouseUp();
+    EXPECT_DOUBLE_EQ(output.level, 0.30);
+    EXPECT_EQ(rack.talkVolume, 30) << "dragging while Talk is down sets the talk level";
+
+    rack.ActionTalk();
+    EXPECT_DOUBLE_EQ(output.level, 0.56);
+    EXPECT_EQ(rack.VolumeSlider->value(), 56);
+}
+
+TEST_F(RackTalkTest, OnlyADragReachesTheOutputAndTheSliderFollowsIt)
+{
+    struct Case {
+        const char* name;
+        double outputBefore;
+        bool drag;
+        int value;
+        double outputAfter;
+        int sliderAfterTick;
+    };
+    const Case cases[] = {
+        {"a keyboard step jumps back", 0.5, false, 40, 0.5, 50},
+        {"a drag sets the output", 0.5, true, 40, 0.4, 40},
+        {"a change elsewhere shows", 0.73, false, 73, 0.73, 73},
+        {"0.29 shows as 28", 0.29, false, 29, 0.29, 28},
+    };
+    RackWindow& rack = quietRack();
+    for (const Case& k : cases) {
+        output.level = k.outputBefore;
+        if (k.drag)
+            rack.VolumeSlider_MouseDown();
+        rack.VolumeSlider->setValue(k.value);
+        rack.Timer4_Action();
+        EXPECT_EQ(rack.VolumeSlider->value(), k.drag ? k.value : k.sliderAfterTick)
+            << k.name << ": the slider is left alone while dragged";
+        rack.VolumeSlider_MouseExit();
+        rack.Timer4_Action();
+        EXPECT_DOUBLE_EQ(output.level, k.outputAfter) << k.name;
+        EXPECT_EQ(rack.VolumeSlider->value(), k.sliderAfterTick) << k.name;
+    }
+    rack.VolumeSlider->setValue(10);
+    EXPECT_DOUBLE_EQ(output.level, 0.29) << "once the pointer left, the drag no longer reaches the output";
+}
+
+TEST_F(RackTalkTest, TwoRacksShareTheOneOutput)
+{
+    RackWindow& a = quietRack(0);
+    RackWindow& b = quietRack(1);
+    a.talkVolume = 20;
+    b.talkVolume = 40;
+    a.ActionTalk();
+    b.Timer4_Action();
+    b.ActionTalk();
+    EXPECT_DOUBLE_EQ(output.level, 0.40);
+    a.ActionTalk();
+    EXPECT_DOUBLE_EQ(output.level, 0.80);
+    b.ActionTalk();
+    EXPECT_DOUBLE_EQ(output.level, 0.20) << "B puts back what it saw: A's talk level";
+}
+
+TEST_F(RackTalkTest, QuittingWithTalkDownRestoresTheLevelFromBeforeTheFirstTalk)
+{
+    struct Case {
+        const char* name;
+        bool firstPressedClosesFirst;
+        bool releaseFirstPressed;
+        double restored;
+    };
+    const Case cases[] = {
+        {"both down, the first pressed closes first", true, false, 0.80},
+        {"both down, the last pressed closes first", false, false, 0.80},
+        {"the first released before the quit", true, true, 0.20},
+    };
+    for (const Case& k : cases) {
+        output.level = 0.8;
+        RackWindow* a = &quietRack(0);
+        RackWindow* b = &quietRack(1);
+        a->talkVolume = 20;
+        b->talkVolume = 40;
+        a->ActionTalk();
+        b->Timer4_Action();
+        b->ActionTalk();
+        if (k.releaseFirstPressed)
+            a->ActionTalk();
+        app().quitting = true;
+        if (!k.firstPressedClosesFirst)
+            std::swap(a, b);
+        EXPECT_TRUE(a->close() && b->close()) << k.name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(app().racks[0], nullptr) << k.name << ": closed for good";
+        EXPECT_DOUBLE_EQ(output.level, k.restored) << k.name;
+        EXPECT_EQ(TalkPresses::count(), 0) << k.name;
+        app().quitting = false;
+    }
+}
+
+TEST_F(RackTalkTest, TheQuitCommandReleasesTalk)
+{
+    RackWindow& rack = quietRack();
+    rack.talkVolume = 25;
+    rack.ActionTalk();
+    ASSERT_TRUE(app().QuitApplication());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_DOUBLE_EQ(output.level, 0.80);
+}
+
+TEST_F(RackTalkTest, ReleasingEveryTalkAtQuitPutsTheButtonsUp)
+{
+    RackWindow& a = quietRack(0);
+    RackWindow& b = quietRack(1);
+    a.talkVolume = 20;
+    b.talkVolume = 40;
+    b.ActionTalk();
+    a.Timer4_Action();
+    a.ActionTalk();
+    TalkPresses::ReleaseAll();
+    EXPECT_DOUBLE_EQ(output.level, 0.80);
+    EXPECT_FALSE(a.TalkButton->isChecked());
+    EXPECT_FALSE(b.TalkButton->isChecked());
+    EXPECT_EQ(b.VolumeSlider->value(), 80);
+}
+
+TEST_F(RackTalkTest, ADamagedTalkLevelDoesNotAmplify)
+{
+    RackWindow& rack = quietRack();
+    rack.talkVolume = 5000;
+    rack.ActionTalk();
+    EXPECT_DOUBLE_EQ(output.level, 1.0);
+    EXPECT_EQ(rack.talkVolume, 5000) << "the stored value is kept as read";
+}
