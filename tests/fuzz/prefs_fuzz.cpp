@@ -4,15 +4,20 @@
 #include "app/app.h"
 #include "app/lockpassword.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
-QTemporaryDir* config = nullptr;
+// Removed at exit, with the file in it.
+std::unique_ptr<QTemporaryDir> config;
+FakeMessageBoxes* messages = nullptr;
+App* theApp = nullptr;
 
 void check(bool condition)
 {
@@ -24,12 +29,24 @@ void check(bool condition)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication application(*argc, *argv);
-    config = new QTemporaryDir;
+    // App owns the menu bar's actions, which need the GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(*argc, *argv);
+    // In memory where the system offers it: the writer's commit syncs to disk,
+    // which would otherwise dominate every run.
+    const QString memoryFolder = QStringLiteral("/dev/shm");
+    config = QFileInfo(memoryFolder).isWritable()
+                 ? std::make_unique<QTemporaryDir>(memoryFolder
+                                                   + QStringLiteral("/velmora-prefs-fuzz-XXXXXX"))
+                 : std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
     // A password kept as typed is hashed on reading; full strength would
     // make every such input take 50 ms.
     LockPassword::setIterations(1);
+    // One App for all inputs, as building its menus dominates a run: every
+    // field is assigned whenever a file is read, so nothing carries over.
+    messages = new FakeMessageBoxes;
+    theApp = new App(messages, new FakeKeyboardState);
     return 0;
 }
 
@@ -42,21 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
-    FakeMessageBoxes messages;
-    FakeKeyboardState keyboard;
-    App app(&messages, &keyboard);
-    app.ReadPrefs();
+    messages->shown.clear();
+    theApp->ReadPrefs();
 
-    check(app.prefsCartOptionsXpos >= 1 && app.prefsCartOptionsYpos >= 1);
+    check(theApp->prefsCartOptionsXpos >= 1 && theApp->prefsCartOptionsYpos >= 1);
     QVector<bool> seen(51, false);
     for (int i = 0; i < 50; ++i) {
-        const qint64 number = app.rackMenuOrder[i];
+        const qint64 number = theApp->rackMenuOrder[i];
         check(number >= 1 && number <= 50 && !seen[number]);
         seen[number] = true;
     }
-    check(app.prefsLockPwd.isEmpty() || LockPassword::isStoredForm(app.prefsLockPwd));
+    check(theApp->prefsLockPwd.isEmpty() || LockPassword::isStoredForm(theApp->prefsLockPwd));
 
-    app.WritePrefs();
-    check(messages.shown.size() <= 1);
+    const qsizetype shownByReader = messages->shown.size();
+    check(shownByReader <= 1);
+    theApp->WritePrefs();
+    check(messages->shown.size() == shownByReader);
     return 0;
 }
