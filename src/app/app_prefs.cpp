@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/lockpassword.h"
+#include "common/atomicfile.h"
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
@@ -10,10 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <array>
-#include <cerrno>
 #include <functional>
 #include <utility>
 
@@ -207,24 +206,6 @@ void exchangePrefsFields(App& a, Fields& f)
     f.int16(a.midiNotePlayNextCh);
 }
 
-// Writes the file beside the old one and renames it over, so that a failure
-// at any point leaves the old file in place. Gives why it failed, or nothing.
-QString saveAtomically(const QString& path, const std::function<void(BigEndianWriter&)>& write)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    BigEndianWriter out(&file);
-    write(out);
-    if (out.failed())
-        return file.errorString();
-    // A short write (a full disk) shows only here: committing after it would
-    // replace the old file with a truncated one.
-    if (!file.flush())
-        return qt_error_string(errno);
-    return file.commit() ? QString() : file.errorString();
-}
-
 } // namespace
 
 QString App::PrefsFilePath() const
@@ -262,7 +243,7 @@ void App::WritePrefs()
         return;
     }
     const QString path = PrefsFilePath();
-    const QString failure = saveAtomically(path, [this](BigEndianWriter& out) {
+    const QString failure = AtomicFile::saveBinary(path, [this](BigEndianWriter& out) {
         PrefsFieldWriter fields(*this, out);
         exchangePrefsFields(*this, fields);
         out.writeZeros(tailBytes);
