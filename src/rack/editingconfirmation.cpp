@@ -31,8 +31,9 @@ EditingConfirmation::Answer EditingConfirmation::AskWithMessageBox(const Editing
     box.setInformativeText(question.explanation);
     box.setIcon(question.caution ? QMessageBox::Warning : QMessageBox::NoIcon);
     QPushButton* action = box.addButton(question.actionCaption, QMessageBox::AcceptRole);
-    QPushButton* alternate =
-        question.alternateCaption.isEmpty() ? nullptr : box.addButton(question.alternateCaption, QMessageBox::AcceptRole);
+    QPushButton* alternate = question.alternateCaption.isEmpty()
+                                 ? nullptr
+                                 : box.addButton(question.alternateCaption, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     if (question.cancelIsDefault)
         box.setDefaultButton(cancel);

@@ -1,12 +1,28 @@
 #include "rack/editingconfirmation.h"
+#include "rack/playbackplaylists.h"
 #include "rack/rackplaybackfixture.h"
 
 #include <vector>
+
+namespace {
+
+// Stands for a playlist window; never looked into.
+int playlistWindowToken = 0;
+PlayListWindow* const playlistWindow = reinterpret_cast<PlayListWindow*>(&playlistWindowToken);
+bool playlistPlaying = false;
+
+bool playlistWindowPlays(const PlayListWindow* window)
+{
+    return window == playlistWindow && playlistPlaying;
+}
+
+} // namespace
 
 class RackQueueTest : public RackPlaybackTest {
 protected:
     void TearDown() override
     {
+        PlaybackPlaylists::install(nullptr);
         EditingConfirmation::install({});
         RackPlaybackTest::TearDown();
     }
@@ -169,4 +185,25 @@ TEST_F(RackQueueTest, ReplayIsNotHeldBackByABusyRack)
     rack.Timer4_Action();
     EXPECT_TRUE(ident.playing);
     EXPECT_TRUE(rack.cartQueue.isEmpty());
+}
+
+TEST_F(RackQueueTest, APlaylistCartKeepsTheRackBusyWhileItsPlaylistPlays)
+{
+    app().prefsQueueCartPlayback = true;
+    PlaybackPlaylists::install(&playlistWindowPlays);
+    RackWindow& rack = quietRack();
+    CartClass& playlistCart = *rack.cart[0];
+    playlistCart.isPlayList = true;
+    playlistCart.thePlaylistWindow = playlistWindow;
+    loaded(rack, 1, QStringLiteral("Next"));
+    for (const bool plays : {false, true}) {
+        playlistPlaying = plays;
+        EXPECT_EQ(rack.CheckToQueueCartPlayback(1), plays) << "playlist playing: " << plays;
+    }
+    playlistPlaying = true;
+    rack.Timer4_Action();
+    EXPECT_FALSE(rack.cart[1]->playing) << "the queued cart waits for the playlist";
+    playlistPlaying = false;
+    rack.Timer4_Action();
+    EXPECT_TRUE(rack.cart[1]->playing);
 }
