@@ -4,9 +4,11 @@
 #include "platform/ui/messageboxes.h"
 #include "platform/volume/systemvolume.h"
 #include "prefs/tempmessagewindow.h"
+#include "rack/rackwindow.h"
 #include "triggers/applicationmidiactions.h"
 #include "triggers/midiinputstream.h"
 #include "triggers/midiswitch.h"
+#include "triggers/rackmidiactions.h"
 #include "triggers/triggerservices.h"
 
 namespace {
@@ -24,6 +26,14 @@ void ShowOpenedConfirmation(MidiInput& input, qint64 deviceIndex)
     auto* window = new TempMessageWindow;
     window->init(QStringLiteral("MIDI Input Device ") + device->name + QStringLiteral(" Opened"),
                  confirmationPeriod, confirmationWidth, confirmationHeight);
+}
+
+// Every rack window, hidden ones included, in rack order.
+void SendMidiToAllRacks(App& app, const MidiMessage& message)
+{
+    for (qint64 i = 0; i < app.numRacks && i < app.racks.size(); ++i)
+        if (RackWindow* rack = app.racks[i])
+            RackMidiActions::DoMidiNote(*rack, message.data1, message.data2, message.channel);
 }
 }
 
@@ -69,7 +79,7 @@ void App::MidiTimerAction()
         if (actions.rackVolume)
             TriggerServices::systemVolume().setVolume(*actions.rackVolume);
         if (!actions.taken())
-            TriggerServices::sendToRacks(message);
+            SendMidiToAllRacks(*this, message);
     });
 }
 

@@ -1,6 +1,9 @@
 #include "triggers/irremoteclass.h"
 
+#include "app/app.h"
 #include "platform/remote/evdevremotebuttons.h"
+#include "rack/rackwindow.h"
+#include "triggers/rackkeyboard.h"
 
 namespace {
 QString arrowFor(int button)
@@ -26,6 +29,14 @@ IRRemoteClass::IRRemoteClass(std::unique_ptr<RemoteButtons> buttons, QObject* pa
     : QObject(parent), buttons_(std::move(buttons))
 {
     connect(buttons_.get(), &RemoteButtons::buttonPressed, this, &IRRemoteClass::Event_ButtonPressed);
+    connect(this, &IRRemoteClass::frontRackArrowKey, this, [](const QString& key) {
+        if (RackWindow* rack = app().GetCurrentRack())
+            RackKeyboard::of(*rack).HandleArrowKey(key);
+    });
+    connect(this, &IRRemoteClass::frontRackEnterKey, this, [] {
+        if (RackWindow* rack = app().GetCurrentRack())
+            RackKeyboard::of(*rack).HandleEnterKey();
+    });
 }
 
 IRRemoteClass::~IRRemoteClass() = default;

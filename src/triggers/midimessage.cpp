@@ -10,12 +10,18 @@ std::optional<MidiMessage> MidiMessage::decode(const MidiInput::Event& event)
     const int type = event.status / 16;
     if (type != noteOn && type != controlChange)
         return std::nullopt;
-    MidiMessage message;
+    MidiMessage message = of(event.data1, event.data2, event.status - 16 * type);
     message.kind = type == noteOn ? Kind::Note : Kind::Controller;
-    message.channel = event.status - 16 * type;
-    message.data1 = event.data1;
-    message.data2 = event.data2;
-    message.code = event.data1 + 1000;
+    return message;
+}
+
+MidiMessage MidiMessage::of(qint64 data1, qint64 data2, qint64 channel)
+{
+    MidiMessage message;
+    message.channel = channel;
+    message.data1 = data1;
+    message.data2 = data2;
+    message.code = data1 + 1000;
     return message;
 }
 

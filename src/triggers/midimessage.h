@@ -20,6 +20,8 @@ struct MidiMessage {
     // Nothing for every other message type: note-off, pressure, program
     // change, pitch bend and system messages have no action.
     static std::optional<MidiMessage> decode(const MidiInput::Event& event);
+    // An event as the racks are handed it, its type no longer known.
+    static MidiMessage of(qint64 data1, qint64 data2, qint64 channel);
 
     // A note-on with velocity 0 ends a note and a controller at 0 is at
     // rest: they only set volumes, they never trigger.

@@ -2,11 +2,9 @@
 
 #include "platform/midi/portmidiinput.h"
 #include "platform/volume/pulsesystemvolume.h"
-#include "triggers/midimessage.h"
 
 namespace {
 MidiInput* replacementInput = nullptr;
-TriggerServices::RackMidiHandler rackHandler;
 SystemVolume* replacementVolume = nullptr;
 }
 
@@ -21,17 +19,6 @@ MidiInput& TriggerServices::midiInput()
 void TriggerServices::setMidiInput(MidiInput* input)
 {
     replacementInput = input;
-}
-
-void TriggerServices::setRackMidiHandler(RackMidiHandler handler)
-{
-    rackHandler = std::move(handler);
-}
-
-void TriggerServices::sendToRacks(const MidiMessage& message)
-{
-    if (rackHandler)
-        rackHandler(message);
 }
 
 SystemVolume& TriggerServices::systemVolume()

@@ -1,3 +1,4 @@
+#include "support/apptest.h"
 #include "support/fakeremotebuttons.h"
 #include "triggers/irremoteclass.h"
 
@@ -12,10 +13,11 @@ struct ButtonCase {
     bool enter;
 };
 
-class IRRemoteClassTest : public ::testing::Test {
+class IRRemoteClassTest : public AppTest {
 protected:
-    IRRemoteClassTest()
+    void SetUp() override
     {
+        AppTest::SetUp();
         auto owned = std::make_unique<FakeRemoteButtons>();
         buttons = owned.get();
         remote = std::make_unique<IRRemoteClass>(std::move(owned));
@@ -24,7 +26,13 @@ protected:
         QObject::connect(remote.get(), &IRRemoteClass::frontRackEnterKey, [this] { ++enters; });
     }
 
-    FakeRemoteButtons* buttons;
+    void TearDown() override
+    {
+        remote.reset();
+        AppTest::TearDown();
+    }
+
+    FakeRemoteButtons* buttons = nullptr;
     std::unique_ptr<IRRemoteClass> remote;
     QStringList arrows;
     int enters = 0;

@@ -1,9 +1,10 @@
 #include "prefs/tempmessagewindow.h"
-#include "support/apptest.h"
 #include "support/fakemidiinput.h"
+#include "support/rackfixture.h"
 #include "support/fakesystemvolume.h"
 #include "triggers/applicationmidiactions.h"
 #include "triggers/midiinputstream.h"
+#include "triggers/midiswitch.h"
 #include "triggers/miditimerclass.h"
 #include "triggers/triggerservices.h"
 
@@ -16,22 +17,23 @@ struct ActionCase {
     bool next, previous;
     std::optional<double> volume;
 };
-
-struct Received {
-    qint64 data1, data2, channel;
-    bool operator==(const Received&) const = default;
-};
 }
 
-class MidiTimerActionTest : public AppTest {
+// Rack 0 in front and rack 2 hidden, each with a counting cart on note 60:
+// a cart without a sound file counts every start it is asked for.
+class MidiTimerActionTest : public RackTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        RackTest::SetUp();
         TriggerServices::setMidiInput(&input);
-        TriggerServices::setRackMidiHandler(
-            [this](const MidiMessage& m) { racks.push_back({m.data1, m.data2, m.channel}); });
         TriggerServices::setSystemVolume(&volume);
+        for (int index : {0, 2}) {
+            RackWindow* rack = openLoadedRack(index);
+            rack->cart[0]->MidiNote = 1060;
+            rack->cart[0]->MidiNoteChannel = -1;
+        }
+        application->racks[2]->hide();
         input.devices = {{"Keys", true, false}};
         input.defaultInput = 0;
         application->midiNoteNextRack = 1036, application->midiNoteNextRackCh = -999;
@@ -44,11 +46,13 @@ protected:
     }
     void TearDown() override
     {
-        AppTest::TearDown();
+        RackTest::TearDown();
         TriggerServices::setMidiInput(nullptr);
-        TriggerServices::setRackMidiHandler({});
         TriggerServices::setSystemVolume(nullptr);
     }
+
+    // The events on note 60 that reached rack `index`.
+    qint64 received(int index) const { return application->racks[index]->cart[0]->numTimesPlayed; }
 
     void queueNotes(int count)
     {
@@ -57,7 +61,6 @@ protected:
     }
 
     FakeMidiInput input;
-    std::vector<Received> racks;
     FakeSystemVolume volume;
 };
 
@@ -108,18 +111,29 @@ TEST_F(MidiTimerActionTest, UnsetKeysNeverMatch)
     }
 }
 
-TEST_F(MidiTimerActionTest, EventsNoActionTookReachTheRacksInOrder)
+TEST_F(MidiTimerActionTest, EventsNoActionTookReachEveryRackWindowHiddenOnesIncluded)
 {
+    // Carts on the application's keys: an event reaching the racks starts them.
+    for (int index : {0, 2}) {
+        CartClass& onNextRack = *application->racks[index]->cart[1];
+        onNextRack.MidiNote = 1036, onNextRack.MidiNoteChannel = -1;
+        CartClass& onRackVolume = *application->racks[index]->cart[2];
+        onRackVolume.MidiNote = 1007, onRackVolume.MidiNoteChannel = -1;
+    }
     input.queue(0, 0x90, 60, 100); // to the racks
     input.queue(0, 0xB3, 7, 127);  // rack volume: taken
-    input.queue(0, 0x80, 60, 0);   // note-off: dropped
-    input.queue(0, 0xB0, 36, 0);   // next rack at 0: to the racks
-    input.queue(0, 0x95, 61, 0);   // velocity 0: to the racks
+    input.queue(0, 0x80, 60, 100); // note-off: dropped
+    input.queue(0, 0x95, 36, 100); // next rack: taken
+    input.queue(0, 0xB5, 60, 5);   // to the racks
     input.queue(0, 0x92, 7, 0);    // velocity 0 on rack volume: silent, taken
 
     application->MidiTimerAction();
 
-    EXPECT_EQ(racks, (std::vector<Received>{{60, 100, 0}, {36, 0, 0}, {61, 0, 5}}));
+    for (int index : {0, 2}) {
+        EXPECT_EQ(received(index), 2) << "rack " << index;
+        EXPECT_EQ(application->racks[index]->cart[1]->numTimesPlayed, 0) << "rack " << index;
+        EXPECT_EQ(application->racks[index]->cart[2]->numTimesPlayed, 0) << "rack " << index;
+    }
     EXPECT_EQ(volume.writes, (std::vector<double>{1.0, 0.0}));
     EXPECT_EQ(input.waiting(0), 0u);
 }
@@ -133,19 +147,19 @@ TEST_F(MidiTimerActionTest, WindowsThatLearnKeysLeaveTheEventsInTheStream)
         *flag = false;
     }
     EXPECT_EQ(input.polls, 0);
-    EXPECT_TRUE(racks.empty());
+    EXPECT_EQ(received(0), 0);
 
     application->MidiTimerAction();
-    EXPECT_EQ(racks.size(), 1u) << "the first tick after the flag clears handles the event";
+    EXPECT_EQ(received(0), 1) << "the first tick after the flag clears handles the event";
 }
 
 TEST_F(MidiTimerActionTest, ATickReadsAtMost1024Events)
 {
     queueNotes(1500);
     application->MidiTimerAction();
-    EXPECT_EQ(racks.size(), 1024u);
+    EXPECT_EQ(received(0), 1024);
     application->MidiTimerAction();
-    EXPECT_EQ(racks.size(), 1500u);
+    EXPECT_EQ(received(0), 1500);
 }
 
 TEST_F(MidiTimerActionTest, AFailingPollOrReadEndsTheTick)
@@ -165,12 +179,12 @@ TEST_F(MidiTimerActionTest, AFailingPollOrReadEndsTheTick)
     input.readResult = -10001;
     application->MidiTimerAction();
     EXPECT_EQ(input.reads, 2);
-    EXPECT_TRUE(racks.empty());
+    EXPECT_EQ(received(0), 0);
 }
 
 TEST_F(MidiTimerActionTest, WithoutAStreamTheTickReturnsAtOnce)
 {
-    restartApp();
+    StopMIDI(*application);
     queueNotes(1);
     application->MidiTimerAction();
     EXPECT_EQ(input.polls, 0);
@@ -183,5 +197,5 @@ TEST_F(MidiTimerActionTest, TheTimerTicksEvery100msIntoTheApplication)
     EXPECT_FALSE(timer.isSingleShot());
     queueNotes(2);
     timer.Event_Action();
-    EXPECT_EQ(racks.size(), 2u);
+    EXPECT_EQ(received(0), 2);
 }
