@@ -4,6 +4,7 @@
 #include "common/monotonicclock.h"
 #include "player/mymovieclass.h"
 #include "rack/rackservices.h"
+#include "remote/remoteprotocol.h"
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@ constexpr qint64 fullVolume = 255;
 void CartClass::Play()
 {
     clientSocketDirty = true;
+    app().SetSerialOutput(true);
     if (isPlayList) {
         PlayPlaylist();
         return;
@@ -33,6 +35,8 @@ void CartClass::Play()
         return;
     if (abort && wind)
         wind->AbortAllCarts();
+    if (app().prefsCartStartAbortsOthers || cartStartAbortsOthers)
+        app().StopAllRacksPlaybackCanFade();
     if (paused) {
         PausePlaying();
         return;
@@ -107,6 +111,7 @@ void CartClass::StopPlaying()
     // A fade-in cut short here would leave its passing level as the cart's volume.
     RestoreVolumeAfterInterruptedFades();
     update();
+    app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
     nextRepeatPlayTime = 0.0;
 }
 
@@ -118,6 +123,7 @@ void CartClass::PausePlaying()
     if (paused) {
         m->ResumePlay(title, LogFilePlay);
         paused = false;
+        app().SetSerialOutput(true);
     } else {
         m->Stop();
         paused = true;
@@ -132,6 +138,7 @@ void CartClass::ForceStopPlaying()
     StopAndRewind();
     RestoreVolumeAfterInterruptedFades();
     update();
+    app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
 }
 
 void CartClass::StopAndRewind()
@@ -218,6 +225,7 @@ void CartClass::EndFadeInThatNeverStarted()
 void CartClass::PlayFrom(double seconds, bool pause)
 {
     clientSocketDirty = true;
+    app().SetSerialOutput(true);
     if (!hasPlayer())
         return;
     RoutePlayer();

@@ -49,6 +49,16 @@ TEST_F(RacksPlaybackTest, TheStopWithFadesUsesEachCartsOwnStopAndKeepsTheQueues)
     EXPECT_FALSE(shown->cart[0]->playing) << "a paused cart counts as playing and is stopped";
 }
 
+TEST_F(RacksPlaybackTest, ACartThatAbortsOthersStopsEveryRackBeforeItStarts)
+{
+    CartClass& starter = loaded(*hidden, 5, QStringLiteral("jingle"));
+    starter.cartStartAbortsOthers = true;
+    starter.Play();
+    EXPECT_FALSE(shown->cart[0]->playing);
+    EXPECT_FALSE(hidden->cart[0]->playing);
+    EXPECT_TRUE(starter.playing);
+}
+
 TEST_F(RacksPlaybackTest, FadeRatesReachVisibleRacksOnlyAndAreAtLeastOne)
 {
     struct Case { qint64 typed; qint64 stored; };
