@@ -1,6 +1,28 @@
 #include "remote/apptimerclass.h"
 
 #include "app/app.h"
+#include "cart/cartclass.h"
+#include "rack/rackwindow.h"
+
+namespace {
+
+bool anyRackCartPlaying()
+{
+    App& a = app();
+    for (int r = 0; r < a.numRacks && r < a.racks.size(); ++r) {
+        const RackWindow* rack = a.racks[r];
+        if (!rack)
+            continue;
+        for (qint64 c = 0; c < rack->numCarts && c < rack->cart.size(); ++c) {
+            const CartClass* cart = rack->cart[c];
+            if (cart && AppTimerClass::CountsAsPlaying(cart->playing, cart->paused))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 AppTimerClass::AppTimerClass(QObject* parent) : QTimer(parent)
 {
@@ -9,7 +31,10 @@ AppTimerClass::AppTimerClass(QObject* parent) : QTimer(parent)
     connect(this, &QTimer::timeout, this, &AppTimerClass::Event_Action);
 }
 
-void AppTimerClass::Event_Action() { app().SetSerialOutput(anythingPlaying_ && anythingPlaying_()); }
+void AppTimerClass::Event_Action()
+{
+    app().SetSerialOutput(anyRackCartPlaying() || (anythingPlaying_ && anythingPlaying_()));
+}
 
 bool AppTimerClass::CountsAsPlaying(bool playing, bool paused)
 {

@@ -9,12 +9,13 @@ class AppTimerClass : public QTimer {
     Q_OBJECT
 
 public:
-    // True when a cart, a playlist or a timed playlist counts as playing.
+    // True when a playlist or a timed playlist counts as playing; the poll
+    // looks at the racks' carts itself.
     using PlayingCheck = std::function<bool()>;
 
     explicit AppTimerClass(QObject* parent = nullptr);
 
-    // Until the racks and playlists supply a check, nothing counts as playing.
+    // Until the playlist windows supply a check, only carts count.
     void setPlayingCheck(PlayingCheck check) { anythingPlaying_ = std::move(check); }
 
     void Event_Action();

@@ -1,5 +1,9 @@
 #include "../rack/rackplaybackfixture.h"
 
+#include "remote/apptimerclass.h"
+#include "remote/tallyportregistry.h"
+#include "support/fakeseriallines.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +72,33 @@ TEST_F(RacksPlaybackTest, FadeRatesReachVisibleRacksOnlyAndAreAtLeastOne)
         EXPECT_EQ(shown->cart[3]->fadeRate, c.stored) << c.typed;
         EXPECT_EQ(hidden->cart[3]->fadeRate, 7) << "hidden racks keep their rates";
     }
+}
+
+TEST_F(RacksPlaybackTest, TheTallyPollSeesPlayingCartsOfHiddenRacksAndThePauseRule)
+{
+    auto log = std::make_shared<FakeSerialLog>();
+    log->ports = {QStringLiteral("ttyUSB0")};
+    TallyPortRegistry::setFactory(FakeSerialLines::factory(log));
+    application->prefsUseSerialPort = true;
+    application->ourSerialPort = QStringLiteral("ttyUSB0");
+    application->OpenOurSerialPort();
+    shown->cart[0]->ForceStopPlaying();
+
+    AppTimerClass poll;
+    struct Case { const char* name; bool paused; bool dropOnPause; bool raised; };
+    const Case cases[] = {
+        {"playing", false, true, true},
+        {"paused, lines kept", true, false, true},
+        {"paused, dropped", true, true, false},
+    };
+    for (const Case& c : cases) {
+        hidden->cart[0]->paused = c.paused;
+        application->prefsDropDtrOnPause = c.dropOnPause;
+        application->SetSerialOutput(!c.raised);
+        poll.Event_Action();
+        EXPECT_EQ(application->lastSerialOutputValue, c.raised) << c.name;
+    }
+    TallyPortRegistry::setFactory({});
 }
 
 TEST_F(RacksPlaybackTest, TheOverallVolumeIsOnlyRemembered)
