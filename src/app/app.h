@@ -165,6 +165,8 @@ public:
 
     // Start-up and shut-down.
     void Event_Open();
+    // Opens the racks marked to open at start, unless keys or the version say not to.
+    void OpenRacksOfTheLastRun();
     void Event_Close();
     bool FileQuit();
     void CheckForTheLatestVersion();

@@ -3,9 +3,13 @@
 #include "app/menubar1.h"
 #include "app/shellwindow.h"
 #include "platform/os/privatetempfolder.h"
+#include "player/myoutputdevicesclass.h"
+#include "player/playerfinishreceiver.h"
 #include "remote/apptimerclass.h"
 #include "triggers/irremoteclass.h"
 #include "triggers/miditimerclass.h"
+#include "platform/ui/keyboardstate.h"
+#include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
 
 #include <QCoreApplication>
@@ -20,6 +24,7 @@ void App::Event_Open()
     PrivateTempFolder::removeLeftovers();
     SetWorkingFolders();
     CheckForPlaylistsFolder();
+    avFoundationClassMBS = new PlayerFinishReceiver(this);
     ReadPrefs();
     CheckForRacksFolder();
     CheckForBackupRacksFolder();
@@ -29,6 +34,9 @@ void App::Event_Open()
     for (int i = 0; i < numRacks; ++i)
         ReadRackTitle(i);
     UpdateAllRackMenuItems();
+    OpenRacksOfTheLastRun();
+    theOutputDevices = new MyOutputDevicesClass(this);
+    theOutputDevices->FindOutputComponents();
     StartInfraredRemote();
     InitRemotePort();
     OpenOurSerialPort();
@@ -42,6 +50,25 @@ void App::Event_Open()
     started = true;
     UpdateShellWindow();
     OpenPendingDocuments();
+}
+
+void App::OpenRacksOfTheLastRun()
+{
+    if (keyboard().isShiftDown() && keyboard().isControlDown()) {
+        messages().Show(QStringLiteral("Shift and Control are pressed. The racks will not be automatically opened"));
+        return;
+    }
+    if (firstTimeNewVersion) {
+        messages().Show(QStringLiteral(
+            "This is a different version of Velmora than previously run. Rack files will not be automatically "
+            "opened. You should back up all of your Rack and Playlist files before using them, as they may no "
+            "longer be usable with previous versions of Velmora after opening them with this version."));
+        return;
+    }
+    for (int k = 0; k < numRacks; ++k) {
+        if (rackAutoOpen[k])
+            OpenRack(k);
+    }
 }
 
 void App::StartInfraredRemote()

@@ -31,6 +31,17 @@ protected:
         return windows.back().get();
     }
     bool shellShown() const { return application->shellWindow() && application->shellWindow()->isVisible(); }
+
+    // A start with Shift and Control held, which opens no rack window: these
+    // tests stand windows of their own in for the racks.
+    void startWithoutRacks()
+    {
+        keyboard.shift = keyboard.control = true;
+        application->Event_Open();
+        keyboard.shift = keyboard.control = false;
+        messages.shown.removeAll(
+            QStringLiteral("Shift and Control are pressed. The racks will not be automatically opened"));
+    }
     std::vector<std::unique_ptr<TestWindow>> windows;
 };
 
@@ -83,7 +94,7 @@ TEST_F(LifecycleTest, StartUpRemovesWhatAnEarlierRunLeftInTheTemporaryFolder)
 
 TEST_F(LifecycleTest, TheSmallVelmoraWindowCarriesTheMenusWhileNoWindowIsVisible)
 {
-    application->Event_Open();
+    startWithoutRacks();
     ASSERT_TRUE(shellShown());
     EXPECT_EQ(application->shellWindow()->windowTitle(), "Velmora");
     EXPECT_EQ(application->windowStack().count(), 0);
@@ -100,7 +111,7 @@ TEST_F(LifecycleTest, TheSmallVelmoraWindowCarriesTheMenusWhileNoWindowIsVisible
 
 TEST_F(LifecycleTest, QuitRecordsTheVisibleRacksAndClosesEveryWindow)
 {
-    application->Event_Open();
+    startWithoutRacks();
     std::fill(application->rackAutoOpen.begin(), application->rackAutoOpen.end(), true);
     TestWindow* shown = window(4);
     TestWindow* closedByUser = window(2);
@@ -121,7 +132,7 @@ TEST_F(LifecycleTest, QuitRecordsTheVisibleRacksAndClosesEveryWindow)
 
 TEST_F(LifecycleTest, AWindowThatRefusesToCloseCancelsTheQuit)
 {
-    application->Event_Open();
+    startWithoutRacks();
     window()->refusesClose = true;
     application->FileQuit();
     EXPECT_FALSE(application->quitting);
@@ -129,7 +140,7 @@ TEST_F(LifecycleTest, AWindowThatRefusesToCloseCancelsTheQuit)
 
 TEST_F(LifecycleTest, ClosingTheSmallWindowQuits)
 {
-    application->Event_Open();
+    startWithoutRacks();
     ASSERT_TRUE(shellShown());
     application->shellWindow()->close();
     EXPECT_TRUE(application->quitting);
@@ -138,7 +149,7 @@ TEST_F(LifecycleTest, ClosingTheSmallWindowQuits)
 
 TEST_F(LifecycleTest, ARunRemembersTheRacksOpenAtQuitForTheNextStart)
 {
-    application->Event_Open();
+    startWithoutRacks();
     ASSERT_TRUE(application->rackAutoOpen[0]); // first start: rack 1 is marked
     window(3);
     application->FileQuit();
@@ -147,7 +158,7 @@ TEST_F(LifecycleTest, ARunRemembersTheRacksOpenAtQuitForTheNextStart)
 
     std::fill(application->racks.begin(), application->racks.end(), nullptr);
     restartApp();
-    application->Event_Open();
+    startWithoutRacks();
     EXPECT_TRUE(application->rackAutoOpen[3]);
     EXPECT_FALSE(application->rackAutoOpen[0]);
     EXPECT_FALSE(application->firstTimeNewVersion);
