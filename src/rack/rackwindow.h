@@ -42,8 +42,10 @@ class RackInitThread;
 //   rackwindow_status.cpp     status strip, file drops, clock
 //   rackfile/rackwindow_rackfile.cpp  rack file opening and saving, backups
 //   rackfile/rackwindow_rackdata.cpp  the rack body
-//   rackwindow_playback.cpp   player polling, supervision, queue, rack-wide
-//                             playback commands, mute, talk, master volume
+//   rackwindow_pollingloop.cpp  starting and stopping the player-polling loop
+//   rackwindow_playback.cpp   supervision and the rack-wide playback commands
+//   rackwindow_queue.cpp      the cart queue and the repeat timer
+//   rackwindow_mutetalk.cpp   mute, talk and the master volume
 //   rackwindow_editing.cpp    rack editing commands and click modes
 class RackWindow : public QMainWindow, public RackServices, public MenuCommandTarget {
     Q_OBJECT
@@ -129,10 +131,11 @@ public:
     void deleteCart(int n) override;
     // rackwindow_playback.cpp
     void AbortAllCarts() override;
+    // rackwindow_queue.cpp
     bool CheckToQueueCartPlayback(int n) override;
     void UnqueueCart(int n) override;
 
-    // ---- Opening and closing (rackwindow.cpp) ----
+    // ---- Opening and closing (rackwindow.cpp, StartThread in rackwindow_pollingloop.cpp) ----
     void Event_Open();
     void init(const QString& rackFile);
     // Starts the player-polling loop; the loader calls it when every cart is loaded.
@@ -174,9 +177,10 @@ public:
     void Timer3_Action();
     void SetClockDisplay();
 
-    // ---- Player polling, supervision, queue (rackwindow_playback.cpp, qtidlethread.*) ----
+    // ---- Player polling and supervision (rackwindow_playback.cpp, qtidlethread.*) ----
     void DoSoundMetering(MyMovieClass& m);
     void Timer2_Action();
+    // ---- Cart queue and repeats (rackwindow_queue.cpp) ----
     void Timer4_Action();
     void QueueCart(int n);
     void PlayNextQueuedCart();
@@ -204,7 +208,7 @@ public:
     bool ActionResetPlayedCarts();
     bool ActionResetHighlightedCarts();
 
-    // ---- Mute, talk and master volume (rackwindow_playback.cpp) ----
+    // ---- Mute, talk and master volume (rackwindow_mutetalk.cpp) ----
     void HandleMute();
     void MuteCarts();
     void HandleTalk();
