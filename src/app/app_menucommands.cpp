@@ -44,6 +44,10 @@ void App::BindMenuHandlers()
     bind("ActionPrevioisRack", &App::ActionPrevioisRack);
     bind("ManagementDisableCartClicks", &App::ManagementDisableCartClicks);
     bind("HelpOpenHelp", &App::HelpOpenHelp);
+    BindMenuHandler(QStringLiteral("UntitledItem"), [this](int position) {
+        DisplayRack(position, -1);
+        return false;
+    });
 }
 
 QList<MenuCommandTarget*> App::MenuTargets() const

@@ -10,6 +10,8 @@
 
 #include "common/cartdragdata.h"
 
+class BigEndianReader;
+class BigEndianWriter;
 class MyMovieClass;
 class QMimeData;
 class PlayListWindow;
@@ -69,6 +71,10 @@ public:
     void SetFileNoTitleChange(const QString& newFile);
     void CheckIfPlayListFile(const QString& candidate);
     void ReloadSoundFileIfNecessary();
+
+    // The cart record of the rack file (defined with the rack file's code).
+    void WriteCartDataToFile(BigEndianWriter& stream) const;
+    void ReadCartDataFromFile(BigEndianReader& stream);
     void SetVideoOutput() {}
     void SetMoveiFromURL(const QString&) {}
 

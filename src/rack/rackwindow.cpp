@@ -7,6 +7,7 @@
 #include "player/mymovieclass.h"
 #include "rack/eventcanvas.h"
 #include "rackfile/rackinitthread.h"
+#include "triggers/rackkeyboard.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -90,6 +91,9 @@ RackWindow::RackWindow(QWidget* parent) : QMainWindow(parent)
     AddMenuHandlers();
     Event_Open();
     ConnectControls();
+    // Hot keys, arrows and Return reach the rack through its keyboard handler,
+    // whichever of the window's controls has the focus.
+    RackKeyboard::of(*this);
     VolumeSlider_Open();
     Timer2->start();
     Timer3->start();

@@ -4,7 +4,6 @@
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
-#include "rackfile/cartrecord.h"
 
 #include <algorithm>
 #include <memory>
@@ -30,7 +29,7 @@ void RackWindow::WriteRackData(BigEndianWriter& stream)
     stream.writeInt16(qint16(cartMode));
     stream.writeInt16(qint16(cartSize));
     for (qint64 i = 0; i < numCarts; ++i)
-        CartRecord::Write(*cart[i], stream);
+        cart[i]->WriteCartDataToFile(stream);
     stream.writeInt32(Width());
     stream.writeInt32(Height());
     stream.writeInt32(Left());
@@ -56,11 +55,11 @@ void RackWindow::ReadRackData(BigEndianReader& stream)
         if (i >= numCarts) {
             if (!scratch)
                 scratch = std::make_unique<CartClass>();
-            CartRecord::Read(*scratch, stream);
+            scratch->ReadCartDataFromFile(stream);
             continue;
         }
         CartClass& c = *cart[i];
-        CartRecord::Read(c, stream);
+        c.ReadCartDataFromFile(stream);
         c.cartMode = cartMode;
         c.SetCartSize(cartSize);
         c.SetDrawingInformation();

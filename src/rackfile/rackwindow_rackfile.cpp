@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "cart/cartclass.h"
+#include "common/atomicfile.h"
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "platform/ui/messageboxes.h"
@@ -11,12 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
 constexpr int loaderPriority = 500;
-constexpr qint64 copyChunk = 64 * 1024;
 
 QString stamp()
 {
@@ -33,35 +32,7 @@ void tellSaveFailed(const QString& path, const QString& reason)
 // the old file stays when anything fails. The reason on failure, else empty.
 QString writeBody(RackWindow& rack, const QString& path)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    BigEndianWriter writer(&out);
-    rack.WriteRackData(writer);
-    if (writer.failed()) {
-        out.cancelWriting();
-        return out.errorString();
-    }
-    return out.commit() ? QString() : out.errorString();
-}
-
-// Copies `source` into `destination` atomically; the reason on failure.
-QString copyWhole(const QString& source, const QString& destination)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(copyChunk);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return chunk.isEmpty() ? in.errorString() : out.errorString();
-        }
-    }
-    return out.commit() ? QString() : out.errorString();
+    return AtomicFile::saveBinary(path, [&rack](BigEndianWriter& writer) { rack.WriteRackData(writer); });
 }
 
 } // namespace
@@ -127,7 +98,7 @@ bool RackWindow::KeepUnreadableFile()
                                                                     : QString();
     const QString kept = QDir(folder).filePath(QFileInfo(file).fileName() + QStringLiteral("-unreadable-") + stamp());
     if (failure.isEmpty())
-        failure = copyWhole(file, kept);
+        failure = AtomicFile::copy(file, kept);
     if (!failure.isEmpty()) {
         tellSaveFailed(file, QStringLiteral("its unreadable original could not be kept in the Backups folder (")
                                  + failure + QStringLiteral(")"));

@@ -60,19 +60,31 @@ TEST(AudioPulseTest, PlayedFileIsHeardOnTheSinkMonitor)
     player.play();
     for (int waited = 0; finished == 0 && waited < 10000; waited += 100)
         runEventLoopFor(100);
-    runEventLoopFor(1000);
+    EXPECT_EQ(finished, 1);
+
+    // A null sink hands its audio on in blocks of up to two seconds, and a
+    // loaded machine delays them further: record until the whole tone is in.
+    QByteArray raw;
+    qsizetype loud = 0, crossings = 0;
+    const auto count = [&] {
+        const auto* samples = reinterpret_cast<const float*>(raw.constData());
+        const qsizetype frames = raw.size() / qsizetype(2 * sizeof(float));
+        loud = crossings = 0;
+        for (qsizetype i = 1; i < frames; ++i) {
+            loud += std::fabs(samples[2 * i]) > 0.25f;
+            crossings += (samples[2 * i - 2] < 0.0f) != (samples[2 * i] < 0.0f);
+        }
+    };
+    for (int waited = 0; waited < 15000; waited += 250) {
+        runEventLoopFor(250);
+        raw += recorder.readAllStandardOutput();
+        count();
+        if (loud > 60000 && crossings >= 3900)
+            break;
+    }
     recorder.terminate();
     recorder.waitForFinished(5000);
-    const QByteArray raw = recorder.readAllStandardOutput();
 
-    EXPECT_EQ(finished, 1);
-    const auto* samples = reinterpret_cast<const float*>(raw.constData());
-    const qsizetype frames = raw.size() / qsizetype(2 * sizeof(float));
-    qsizetype loud = 0, crossings = 0;
-    for (qsizetype i = 1; i < frames; ++i) {
-        loud += std::fabs(samples[2 * i]) > 0.25f;
-        crossings += (samples[2 * i - 2] < 0.0f) != (samples[2 * i] < 0.0f);
-    }
     // Two seconds of a 1 kHz tone: about 1.3 s above half its peak, 4000 zero crossings.
     EXPECT_GT(loud, 48000);
     EXPECT_NEAR(crossings, 4000, 400);
