@@ -241,6 +241,7 @@ private:
     void ScheduleRepeat();
     void PlayPlaylist();
     void EndFadeInThatNeverStarted();
+    // The immediate stop of both stop commands: rewound, volumes restored, clients told.
     void StopAndRewind();
     void RestoreVolumeAfterInterruptedFades();
 };

@@ -108,10 +108,6 @@ void CartClass::StopPlaying()
     if (!hasPlayer())
         return;
     StopAndRewind();
-    // A fade-in cut short here would leave its passing level as the cart's volume.
-    RestoreVolumeAfterInterruptedFades();
-    update();
-    app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
     nextRepeatPlayTime = 0.0;
 }
 
@@ -136,9 +132,6 @@ void CartClass::ForceStopPlaying()
     if (!hasPlayer())
         return;
     StopAndRewind();
-    RestoreVolumeAfterInterruptedFades();
-    update();
-    app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
 }
 
 void CartClass::StopAndRewind()
@@ -147,6 +140,10 @@ void CartClass::StopAndRewind()
     m->GoToBeginning();
     playing = false;
     paused = false;
+    // A fade-in cut short here would leave its passing level as the cart's volume.
+    RestoreVolumeAfterInterruptedFades();
+    update();
+    app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
 }
 
 void CartClass::RestoreVolumeAfterInterruptedFades()
