@@ -267,6 +267,21 @@ TEST_F(RemoteRacksTest, RackSwitchIsFollowedByTheNewFrontRacksDump)
     EXPECT_TRUE(received(client).isEmpty()) << "one dump: the rest of the chunk is dropped";
 }
 
+TEST_F(RemoteRacksTest, KeyPressesReachEveryRackHiddenOnesIncluded)
+{
+    RackWindow& shown = quietRack(0);
+    RackWindow& hidden = quietRack(6);
+    CartClass& shownCart = loaded(shown, 2, QStringLiteral("Shown"), 5.0);
+    CartClass& hiddenCart = loaded(hidden, 3, QStringLiteral("Hidden"), 5.0);
+    shownCart.hotkey = QStringLiteral("q");
+    hiddenCart.hotkey = QStringLiteral("q");
+    hidden.hide();
+    Client client = connectClient();
+    send(client, "q");
+    ASSERT_TRUE(waitFor([&] { return shownCart.playing && hiddenCart.playing; }));
+    EXPECT_EQ(received(client), QByteArray(":Playing Shown\r:Playing Hidden\r")) << "in ascending rack order";
+}
+
 TEST_F(RemoteRacksTest, HiddenRacksChangedCartsAreReportedWithFreshTimes)
 {
     RackWindow& shown = quietRack(8);
@@ -290,7 +305,9 @@ TEST_F(RemoteRacksTest, HiddenRacksChangedCartsAreReportedWithFreshTimes)
 TEST_F(RemoteRacksTest, PlayRequestsOutOfRangeAreIgnored)
 {
     RackWindow& rack = quietRack(2);
-    for (int c = 0; c < 75; ++c)
+    // The carts a bound off by one or a wrapped index would reach.
+    const QList<int> filled{0, 1, 7, 74};
+    for (int c : filled)
         loaded(rack, c, QStringLiteral("c%1").arg(c), 5.0);
     Client client = connectClient();
     // The last request is in range; once it has toggled its cart every
@@ -298,7 +315,7 @@ TEST_F(RemoteRacksTest, PlayRequestsOutOfRangeAreIgnored)
     send(client, "\x02" "50 0\r" "\x02" "-1 0\r" "\x02" "2 75\r" "\x02" "2 -1\r" "\x02" "4 0\r"
                  "\x02" "abc\r" "\x02" "99999999999 1\r" "\x02" "2 7\r");
     ASSERT_TRUE(waitFor([&] { return rack.cart[7]->playing; }));
-    for (int c = 0; c < 75; ++c)
+    for (int c : filled)
         EXPECT_EQ(rack.cart[c]->playing, c == 7) << "cart " << c;
 
     const int outOfRange[][2] = {{-1, 0}, {50, 0}, {51, 0}, {2, 75}, {2, -1}, {3, 0}};
