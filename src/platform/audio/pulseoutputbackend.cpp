@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int ClockPeriodFrames = 256;
-constexpr pa_usec_t RepairInterval = 1000 * 1000;
 constexpr auto DeviceQueryTimeout = std::chrono::milliseconds(2000);
 constexpr size_t FrameBytes = 2 * sizeof(float);
 
@@ -39,113 +38,42 @@ void sinkListed(pa_context*, const pa_sink_info* info, int last, void* userdata)
     delete holder;
 }
 
-struct timeval repairTime()
-{
-    struct timeval when {};
-    pa_gettimeofday(&when);
-    pa_timeval_add(&when, RepairInterval);
-    return when;
-}
-
 } // namespace
 
 PulseOutputBackend::PulseOutputBackend()
-    : clock_(SampleRate, ClockPeriodFrames), loop_(pa_threaded_mainloop_new())
+    : clock_(SampleRate, ClockPeriodFrames), connection_("velmora-audio", "Velmora")
 {
-    if (!loop_)
-        return;
-    pa_threaded_mainloop_set_name(loop_, "velmora-audio");
-    pa_threaded_mainloop_lock(loop_);
-    connect();
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    const struct timeval when = repairTime();
-    reconnect_ = api->time_new(api, &when, &PulseOutputBackend::reconnectDue, this);
-    pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_start(loop_);
+    // A repair tick on a live connection reopens the streams that failed on their own.
+    connection_.start({[this] { openStreams(); }, [this] { closeStreams(); }, [this] { openStreams(); }});
 }
 
 PulseOutputBackend::~PulseOutputBackend()
 {
-    if (!loop_)
-        return;
-    pa_threaded_mainloop_lock(loop_);
-    for (auto& output : outputs_)
-        closeStream(*output);
-    if (reconnect_)
-        pa_threaded_mainloop_get_api(loop_)->time_free(reconnect_);
-    if (context_)
-        dropContext();
-    pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_stop(loop_);
+    // Stopped here, as the handlers use the outputs, which go before the connection.
+    connection_.stop();
     for (auto& output : outputs_)
         clock_.remove(output.get());
-    pa_threaded_mainloop_free(loop_);
 }
 
-void PulseOutputBackend::connect()
-{
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    pa_context* context = pa_context_new(api, "Velmora");
-    if (!context)
-        return;
-    context_ = context;
-    pa_context_set_state_callback(context, &PulseOutputBackend::contextState, this);
-    // A failure may already have been reported, and the context let go, from within connect.
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context_ == context)
-        dropContext();
-}
-
-void PulseOutputBackend::contextState(pa_context* context, void* backend)
-{
-    auto* self = static_cast<PulseOutputBackend*>(backend);
-    if (context == self->context_)
-        self->onContextState();
-}
-
-void PulseOutputBackend::dropContext()
+// When the server goes away the silent clock takes over until the connection is repaired.
+void PulseOutputBackend::closeStreams()
 {
     for (auto& output : outputs_)
         closeStream(*output);
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
 }
 
-void PulseOutputBackend::onContextState()
+void PulseOutputBackend::openStreams()
 {
-    const pa_context_state_t state = pa_context_get_state(context_);
-    if (state == PA_CONTEXT_READY) {
-        for (auto& output : outputs_)
-            openStream(*output);
-        return;
-    }
-    if (state != PA_CONTEXT_FAILED && state != PA_CONTEXT_TERMINATED)
-        return;
-    // The server went away: the silent clock takes over until the repair timer reconnects.
-    dropContext();
-}
-
-void PulseOutputBackend::reconnectDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
-                                      void* userdata)
-{
-    auto* backend = static_cast<PulseOutputBackend*>(userdata);
-    if (!backend->context_)
-        backend->connect();
-    else if (pa_context_get_state(backend->context_) == PA_CONTEXT_READY)
-        for (auto& output : backend->outputs_)
-            if (!output->stream)
-                backend->openStream(*output);
-    const struct timeval when = repairTime();
-    api->time_restart(event, &when);
+    for (auto& output : outputs_)
+        openStream(*output);
 }
 
 void PulseOutputBackend::openStream(Output& output)
 {
-    if (output.stream || !context_ || pa_context_get_state(context_) != PA_CONTEXT_READY)
+    if (output.stream || !connection_.isReady())
         return;
     const pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, SampleRate, 2};
-    output.stream = pa_stream_new(context_, "Velmora playback", &spec, nullptr);
+    output.stream = pa_stream_new(connection_.context(), "Velmora playback", &spec, nullptr);
     if (!output.stream)
         return;
     pa_stream_set_state_callback(output.stream, &PulseOutputBackend::streamState, &output);
@@ -208,26 +136,26 @@ void PulseOutputBackend::streamWrite(pa_stream* stream, size_t bytes, void* user
 
 QList<AudioDevice> PulseOutputBackend::devices() const
 {
-    if (!loop_)
+    if (!connection_.isRunning())
         return {};
     auto query = std::make_shared<SinkQuery>();
-    pa_threaded_mainloop_lock(loop_);
     pa_operation* operation = nullptr;
-    if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY) {
+    connection_.lock();
+    if (connection_.isReady()) {
         auto* holder = new std::shared_ptr<SinkQuery>(query);
-        operation = pa_context_get_sink_info_list(context_, sinkListed, holder);
+        operation = pa_context_get_sink_info_list(connection_.context(), sinkListed, holder);
         if (!operation)
             delete holder;
     }
-    pa_threaded_mainloop_unlock(loop_);
+    connection_.unlock();
     if (!operation)
         return {};
     std::unique_lock guard(query->lock);
     const bool answered = query->answered.wait_for(guard, DeviceQueryTimeout, [&] { return query->done; });
     guard.unlock();
-    pa_threaded_mainloop_lock(loop_);
+    connection_.lock();
     pa_operation_unref(operation);
-    pa_threaded_mainloop_unlock(loop_);
+    connection_.unlock();
     if (!answered)
         return {};
     std::lock_guard done(query->lock);
@@ -241,14 +169,14 @@ void PulseOutputBackend::attach(const QString& deviceUid, AudioRenderer* rendere
     output->renderer = renderer;
     output->backend = this;
     clock_.add(output.get());
-    if (!loop_) {
+    if (!connection_.isRunning()) {
         outputs_.push_back(std::move(output));
         return;
     }
-    pa_threaded_mainloop_lock(loop_);
+    connection_.lock();
     openStream(*output);
     outputs_.push_back(std::move(output));
-    pa_threaded_mainloop_unlock(loop_);
+    connection_.unlock();
 }
 
 void PulseOutputBackend::detach(AudioRenderer* renderer)
@@ -258,11 +186,11 @@ void PulseOutputBackend::detach(AudioRenderer* renderer)
     if (it == outputs_.end())
         return;
     clock_.remove(it->get());
-    if (loop_) {
-        pa_threaded_mainloop_lock(loop_);
+    if (connection_.isRunning()) {
+        connection_.lock();
         closeStream(**it);
         outputs_.erase(it);
-        pa_threaded_mainloop_unlock(loop_);
+        connection_.unlock();
     } else {
         outputs_.erase(it);
     }

@@ -2,17 +2,12 @@
 
 #include "platform/audio/audiooutputbackend.h"
 #include "platform/audio/silentclock.h"
+#include "platform/pulse/pulseconnection.h"
 
 #include <memory>
 #include <vector>
 
-struct pa_context;
 struct pa_stream;
-struct pa_threaded_mainloop;
-struct pa_time_event;
-struct pa_mainloop_api;
-struct pa_sink_info;
-struct timeval;
 
 // Output through the sound server (PulseAudio, or PipeWire's pulse server),
 // one stream per device, about 20 ms of latency. While no server answers,
@@ -37,20 +32,14 @@ private:
         PulseOutputBackend* backend = nullptr;
     };
 
-    void connect();
-    void dropContext();
+    void openStreams();
+    void closeStreams();
     void openStream(Output& output);
     void closeStream(Output& output);
-    void scheduleReconnect();
-    void onContextState();
-    static void contextState(pa_context* context, void* backend);
     static void streamState(pa_stream* stream, void* output);
     static void streamWrite(pa_stream* stream, size_t bytes, void* output);
-    static void reconnectDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* backend);
 
     SilentClock clock_;
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
-    pa_time_event* reconnect_ = nullptr;
+    PulseConnection connection_;
     std::vector<std::unique_ptr<Output>> outputs_; // changed under the main loop's lock
 };

@@ -5,104 +5,39 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr pa_usec_t RepairInterval = 1000 * 1000;
-
-struct timeval repairTime()
-{
-    struct timeval when {};
-    pa_gettimeofday(&when);
-    pa_timeval_add(&when, RepairInterval);
-    return when;
-}
-
-} // namespace
-
 PulseSystemVolume::PulseSystemVolume()
-    : loop_(pa_threaded_mainloop_new())
+    : connection_("velmora-volume", "Velmora volume")
 {
-    if (!loop_)
-        return;
-    pa_threaded_mainloop_set_name(loop_, "velmora-volume");
-    pa_threaded_mainloop_lock(loop_);
-    connect();
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    const struct timeval when = repairTime();
-    reconnect_ = api->time_new(api, &when, &PulseSystemVolume::reconnectDue, this);
-    pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_start(loop_);
+    connection_.start({[this] { follow(); }, [this] { forget(); }, {}});
 }
 
 PulseSystemVolume::~PulseSystemVolume()
 {
-    if (!loop_)
-        return;
-    pa_threaded_mainloop_lock(loop_);
-    if (reconnect_)
-        pa_threaded_mainloop_get_api(loop_)->time_free(reconnect_);
-    if (context_)
-        dropContext();
-    pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    // Stopped here, as the handlers use the cache, which goes before the connection.
+    connection_.stop();
 }
 
-void PulseSystemVolume::connect()
+void PulseSystemVolume::follow()
 {
-    pa_context* context = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Velmora volume");
-    if (!context)
-        return;
-    context_ = context;
-    pa_context_set_state_callback(context, &PulseSystemVolume::contextState, this);
-    // A failure may already have been reported, and the context let go, from within connect.
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context_ == context)
-        dropContext();
+    pa_context* context = connection_.context();
+    pa_context_set_subscribe_callback(
+        context,
+        [](pa_context* c, pa_subscription_event_type_t event, uint32_t index, void* me) {
+            subscribed(c, int(event), index, me);
+        },
+        this);
+    pa_operation* operation = pa_context_subscribe(
+        context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr, nullptr);
+    if (operation)
+        pa_operation_unref(operation);
+    askServer();
 }
 
-void PulseSystemVolume::dropContext()
+void PulseSystemVolume::forget()
 {
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
+    pa_context_set_subscribe_callback(connection_.context(), nullptr, nullptr);
     std::lock_guard guard(cacheLock_);
     known_ = false;
-}
-
-void PulseSystemVolume::contextState(pa_context* context, void* userdata)
-{
-    auto* self = static_cast<PulseSystemVolume*>(userdata);
-    if (context != self->context_)
-        return;
-    const pa_context_state_t state = pa_context_get_state(context);
-    if (state == PA_CONTEXT_READY) {
-        pa_context_set_subscribe_callback(
-            context,
-            [](pa_context* c, pa_subscription_event_type_t event, uint32_t index, void* me) {
-                subscribed(c, int(event), index, me);
-            },
-            self);
-        pa_operation* operation = pa_context_subscribe(
-            context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
-            nullptr);
-        if (operation)
-            pa_operation_unref(operation);
-        self->askServer();
-    } else if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
-        self->dropContext();
-    }
-}
-
-void PulseSystemVolume::reconnectDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
-                                     void* userdata)
-{
-    auto* self = static_cast<PulseSystemVolume*>(userdata);
-    if (!self->context_)
-        self->connect();
-    const struct timeval when = repairTime();
-    api->time_restart(event, &when);
 }
 
 void PulseSystemVolume::subscribed(pa_context*, int event, unsigned, void* userdata)
@@ -117,7 +52,7 @@ void PulseSystemVolume::subscribed(pa_context*, int event, unsigned, void* userd
 
 void PulseSystemVolume::askServer()
 {
-    pa_operation* operation = pa_context_get_server_info(context_, &PulseSystemVolume::serverInfo, this);
+    pa_operation* operation = pa_context_get_server_info(connection_.context(), &PulseSystemVolume::serverInfo, this);
     if (operation)
         pa_operation_unref(operation);
 }
@@ -141,10 +76,10 @@ void PulseSystemVolume::askSink()
         std::lock_guard guard(cacheLock_);
         name = sinkName_;
     }
-    if (name.isEmpty() || !context_)
+    if (name.isEmpty() || !connection_.context())
         return;
     pa_operation* operation =
-        pa_context_get_sink_info_by_name(context_, name.constData(), &PulseSystemVolume::sinkInfo, this);
+        pa_context_get_sink_info_by_name(connection_.context(), name.constData(), &PulseSystemVolume::sinkInfo, this);
     if (operation)
         pa_operation_unref(operation);
 }
@@ -196,12 +131,12 @@ void PulseSystemVolume::setVolume(double level)
     channels_.assign(volumes.values, volumes.values + volumes.channels);
     const QByteArray name = sinkName_;
     guard.unlock();
-    pa_threaded_mainloop_lock(loop_);
-    if (context_) {
+    connection_.lock();
+    if (connection_.context()) {
         pa_operation* operation =
-            pa_context_set_sink_volume_by_name(context_, name.constData(), &volumes, nullptr, nullptr);
+            pa_context_set_sink_volume_by_name(connection_.context(), name.constData(), &volumes, nullptr, nullptr);
         if (operation)
             pa_operation_unref(operation);
     }
-    pa_threaded_mainloop_unlock(loop_);
+    connection_.unlock();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pulse/pulseconnection.h"
 #include "platform/volume/inprocesssystemvolume.h"
 
 #include <QByteArray>
@@ -7,12 +8,8 @@
 #include <vector>
 
 struct pa_context;
-struct pa_threaded_mainloop;
-struct pa_time_event;
-struct pa_mainloop_api;
 struct pa_sink_info;
 struct pa_server_info;
-struct timeval;
 
 // The default sink's volume on the sound server, cached and kept fresh by a
 // subscription. Setting it keeps the balance between the channels. While no
@@ -28,19 +25,15 @@ public:
     bool isConnected() const;
 
 private:
-    void connect();
-    void dropContext();
+    void follow(); // subscribes to the server and its sinks, then asks for the default sink
+    void forget(); // the server is gone: the fallback answers again
     void askServer();
     void askSink();
-    static void contextState(pa_context* context, void* self);
     static void subscribed(pa_context* context, int event, unsigned index, void* self);
     static void serverInfo(pa_context* context, const pa_server_info* info, void* self);
     static void sinkInfo(pa_context* context, const pa_sink_info* info, int last, void* self);
-    static void reconnectDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
 
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
-    pa_time_event* reconnect_ = nullptr;
+    PulseConnection connection_;
     InProcessSystemVolume fallback_;
 
     mutable std::mutex cacheLock_; // the GUI thread reads what the server thread writes
