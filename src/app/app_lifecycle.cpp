@@ -5,6 +5,7 @@
 #include "platform/os/privatetempfolder.h"
 #include "player/myoutputdevicesclass.h"
 #include "player/playerfinishreceiver.h"
+#include "remote/appremoterackaccess.h"
 #include "remote/apptimerclass.h"
 #include "triggers/irremoteclass.h"
 #include "triggers/miditimerclass.h"
@@ -38,6 +39,7 @@ void App::Event_Open()
     theOutputDevices = new MyOutputDevicesClass(this);
     theOutputDevices->FindOutputComponents();
     StartInfraredRemote();
+    AppRemoteRackAccess::install();
     InitRemotePort();
     OpenOurSerialPort();
     appTimer = new AppTimerClass(this);

@@ -273,6 +273,8 @@ private:
     // rackwindow_status.cpp
     void PaintPlayingCart(QPainter& g, CartClass& c);
     void PaintIdleStrip(QPainter& g);
+    // Shows the strip's progress bar at `value`, or hides it for -1, once the paint is over.
+    void ShowStatusProgress(int value);
     // rackfile/rackwindow_rackfile.cpp
     bool KeepUnreadableFile();
     void WriteBackup();

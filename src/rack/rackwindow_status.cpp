@@ -100,8 +100,21 @@ void RackWindow::PaintPlayingCart(QPainter& g, CartClass& c)
     g.drawText(QPoint(230, 19), App::SecondsToTimeString(c.elapsed));
     g.drawText(QPoint(320, 19), App::SecondsToTimeString(c.remaining));
     g.drawText(QPoint(410, 19), App::SecondsToTimeString(c.duration));
-    StatusProgressBar->setVisible(true);
-    StatusProgressBar->setValue(progressValue(c.elapsed, c.duration));
+    ShowStatusProgress(progressValue(c.elapsed, c.duration));
+}
+
+void RackWindow::ShowStatusProgress(int value)
+{
+    // The bar is a child of the strip: changing it while the strip paints
+    // would paint the strip again from inside its own paint.
+    QMetaObject::invokeMethod(
+        this,
+        [this, value] {
+            StatusProgressBar->setVisible(value >= 0);
+            if (value >= 0)
+                StatusProgressBar->setValue(value);
+        },
+        Qt::QueuedConnection);
 }
 
 void RackWindow::PaintIdleStrip(QPainter& g)
@@ -118,7 +131,7 @@ void RackWindow::PaintIdleStrip(QPainter& g)
     g.setPen(QPen(g.pen().color(), 2));
     g.drawRect(0, 0, w, h);
     if (oldElapsed != -1) {
-        StatusProgressBar->hide();
+        ShowStatusProgress(-1);
         oldElapsed = -1;
     }
 }

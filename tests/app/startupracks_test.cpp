@@ -1,4 +1,5 @@
 #include "rack/rackwindow.h"
+#include "remote/remoterackaccess.h"
 #include "support/rackfixture.h"
 
 #include <QFileInfo>
@@ -16,6 +17,7 @@ TEST_F(StartUpRacksTest, AFirstStartOpensRackOneAndWritesItsFile)
     EXPECT_TRUE(QFileInfo(rackFile(0)).isFile());
     EXPECT_NE(application->theOutputDevices, nullptr);
     EXPECT_NE(application->avFoundationClassMBS, nullptr);
+    EXPECT_NE(remoteRackAccess(), nullptr) << "remote clients reach the racks";
     for (int i = 1; i < 51; ++i)
         EXPECT_EQ(application->racks[i], nullptr) << i;
 }

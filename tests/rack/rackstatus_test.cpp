@@ -1,6 +1,7 @@
 #include "rack/eventcanvas.h"
 #include "support/rackfixture.h"
 
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QImage>
 #include <QLabel>
@@ -33,8 +34,11 @@ protected:
     static void paintStrip(RackWindow& rack)
     {
         QImage surface(500, 36, QImage::Format_ARGB32);
-        QPainter g(&surface);
-        rack.CanvasStatus_Paint(g);
+        {
+            QPainter g(&surface);
+            rack.CanvasStatus_Paint(g);
+        }
+        QCoreApplication::sendPostedEvents();
     }
 };
 
