@@ -2,11 +2,13 @@
 
 #include "app/menucommandtarget.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class BigEndianReader;
@@ -169,6 +171,10 @@ public:
     void OpenRacksOfTheLastRun();
     void Event_Close();
     bool FileQuit();
+    // Ends the event loop once every window has closed: exit(), not quit(),
+    // which would try to close the windows again. Tests replace it, since an
+    // exit request would end every event loop the process runs afterwards.
+    std::function<void()> exitEventLoop = [] { QCoreApplication::exit(0); };
     void CheckForTheLatestVersion();
     void DisplayNoChangesMessage();
     void WriteDebugMessage(const QString&) {}

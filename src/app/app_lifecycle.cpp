@@ -13,7 +13,6 @@
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -119,8 +118,7 @@ bool App::QuitApplication()
             return false;
         }
     }
-    // exit(), not quit(): Qt's quit() would try to close the windows again.
-    QCoreApplication::exit(0);
+    exitEventLoop();
     return true;
 }
 

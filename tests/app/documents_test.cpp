@@ -59,7 +59,7 @@ TEST_F(DesktopDocumentsTest, TheFirstValueOfAFileChoosesTheWindow)
         {"one byte", QByteArray::fromHex("00"), {}},
         {"empty", QByteArray(), {}},
     };
-    application->Event_Open();
+    startWithoutRacks();
     for (const Case& c : cases) {
         opened.clear();
         application->Event_OpenDocument(writeFile(home() + "/" + c.name, c.bytes));
@@ -76,7 +76,7 @@ TEST_F(DesktopDocumentsTest, DocumentsArrivingBeforeStartUpWaitForIt)
     const QString file = writeFile(home() + "/early", QByteArray::fromHex("00ca"));
     application->OpenDesktopDocument(file);
     EXPECT_TRUE(opened.isEmpty());
-    application->Event_Open();
+    startWithoutRacks();
     EXPECT_EQ(opened, QStringList({"playlist early"}));
 }
 
@@ -103,7 +103,7 @@ TEST_F(DesktopDocumentsTest, OnlyTheGetDataEventIsAnswered)
 
 TEST_F(DesktopDocumentsTest, TheLocalSocketAnswersGetDataAndTakesDocumentsFromASecondStart)
 {
-    application->Event_Open();
+    startWithoutRacks();
     ASSERT_EQ(DesktopDocuments::socketPath(), socketPath());
     ASSERT_TRUE(application->ListenForDesktopDocuments(socketPath()));
     EXPECT_EQ(QFileInfo(socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
@@ -120,7 +120,7 @@ TEST_F(DesktopDocumentsTest, TheLocalSocketAnswersGetDataAndTakesDocumentsFromAS
 TEST_F(DesktopDocumentsTest, TheSocketRefusesWhatIsNoAbsoluteFileAndOverlongLines)
 {
     ASSERT_TRUE(application->ListenForDesktopDocuments(socketPath()));
-    application->Event_Open();
+    startWithoutRacks();
     const QString working = QDir::currentPath();
     QDir::setCurrent(home());
     writeFile(home() + "/relative", QByteArray::fromHex("00ca"));

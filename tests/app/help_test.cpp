@@ -14,7 +14,7 @@ protected:
     {
         AppTest::SetUp();
         application->setUrlOpener(&urls);
-        application->Event_Open();
+        startWithoutRacks();
     }
     QString helpCopy() const { return PrivateTempFolder::path() + "/docsVL.pdf"; }
     QByteArray contents(const QString& path) const

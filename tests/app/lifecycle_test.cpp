@@ -32,23 +32,13 @@ protected:
     }
     bool shellShown() const { return application->shellWindow() && application->shellWindow()->isVisible(); }
 
-    // A start with Shift and Control held, which opens no rack window: these
-    // tests stand windows of their own in for the racks.
-    void startWithoutRacks()
-    {
-        keyboard.shift = keyboard.control = true;
-        application->Event_Open();
-        keyboard.shift = keyboard.control = false;
-        messages.shown.removeAll(
-            QStringLiteral("Shift and Control are pressed. The racks will not be automatically opened"));
-    }
     std::vector<std::unique_ptr<TestWindow>> windows;
 };
 
 TEST_F(LifecycleTest, StartUpNamesTheFiftyRacksAndTheirMenuItems)
 {
     EXPECT_EQ(application->numRacks, 0);
-    application->Event_Open();
+    startWithoutRacks();
     EXPECT_EQ(application->numRacks, 50);
     EXPECT_EQ(application->racks.size(), 51);
     EXPECT_EQ(application->rackNames[0], "Untitled 1");
@@ -60,7 +50,7 @@ TEST_F(LifecycleTest, StartUpNamesTheFiftyRacksAndTheirMenuItems)
 
 TEST_F(LifecycleTest, StartUpStartsTheApplicationTimers)
 {
-    application->Event_Open();
+    startWithoutRacks();
     ASSERT_NE(application->appTimer, nullptr);
     EXPECT_TRUE(application->appTimer->isActive());
     EXPECT_EQ(application->appTimer->interval(), 500);
@@ -77,7 +67,7 @@ TEST_F(LifecycleTest, StartUpReadsTheRackNamesFromTheRackFiles)
 {
     writeFile(documents() + "/VelmoraRacks/Rack 3", QByteArray::fromHex("0065004b074d6f726e696e67"));
     std::iota(application->rackMenuOrder.begin(), application->rackMenuOrder.begin() + 50, 1);
-    application->Event_Open();
+    startWithoutRacks();
     EXPECT_EQ(application->rackNames[2], "Morning");
     EXPECT_EQ(application->menuBar().RackItem(2)->text(), "Morning");
 }
@@ -88,7 +78,7 @@ TEST_F(LifecycleTest, StartUpRemovesWhatAnEarlierRunLeftInTheTemporaryFolder)
     const QString path = PrivateTempFolder::createFile("docsVL.pdf", leftover);
     ASSERT_FALSE(path.isEmpty());
     leftover.close();
-    application->Event_Open();
+    startWithoutRacks();
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
@@ -125,6 +115,7 @@ TEST_F(LifecycleTest, QuitRecordsTheVisibleRacksAndClosesEveryWindow)
     EXPECT_FALSE(application->rackAutoOpen[0]);
     EXPECT_FALSE(application->rackAutoOpen[49]);
     EXPECT_TRUE(application->quitting);
+    EXPECT_EQ(exitRequests, 1);
     EXPECT_FALSE(shown->isVisible());
     EXPECT_FALSE(other->isVisible());
     EXPECT_FALSE(shellShown());
@@ -136,6 +127,7 @@ TEST_F(LifecycleTest, AWindowThatRefusesToCloseCancelsTheQuit)
     window()->refusesClose = true;
     application->FileQuit();
     EXPECT_FALSE(application->quitting);
+    EXPECT_EQ(exitRequests, 0);
 }
 
 TEST_F(LifecycleTest, ClosingTheSmallWindowQuits)
@@ -167,7 +159,7 @@ TEST_F(LifecycleTest, ARunRemembersTheRacksOpenAtQuitForTheNextStart)
 
 TEST_F(LifecycleTest, ShutDownDeletesTheTemporaryFiles)
 {
-    application->Event_Open();
+    startWithoutRacks();
     const QString copy = writeFile(PrivateTempFolder::path() + "/docsVL.pdf", "%PDF");
     application->temporaryFiles << copy;
     application->FileQuit();

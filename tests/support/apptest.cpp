@@ -32,6 +32,7 @@ void AppTest::restartApp()
 {
     application.reset();
     application = std::make_unique<App>(&messages, &keyboard);
+    application->exitEventLoop = [this] { ++exitRequests; };
 }
 
 QString AppTest::writeFile(const QString& path, const QByteArray& bytes) const
@@ -41,4 +42,13 @@ QString AppTest::writeFile(const QString& path, const QByteArray& bytes) const
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
     return QFileInfo(path).absoluteFilePath();
+}
+
+void AppTest::startWithoutRacks()
+{
+    keyboard.shift = keyboard.control = true;
+    application->Event_Open();
+    keyboard.shift = keyboard.control = false;
+    messages.shown.removeAll(
+        QStringLiteral("Shift and Control are pressed. The racks will not be automatically opened"));
 }

@@ -19,12 +19,17 @@ protected:
     // Replaces the App with a new one, as a restart of the program would.
     void restartApp();
 
+    // Start-up with Shift and Control held, so that it opens no rack window,
+    // for tests that stand windows of their own in for the racks.
+    void startWithoutRacks();
+
     QString home() const { return home_.path(); }
     QString documents() const { return home_.path() + QStringLiteral("/Documents"); }
     QString configFolder() const { return home_.path() + QStringLiteral("/.config"); }
     QString writeFile(const QString& path, const QByteArray& bytes) const;
 
     FakeMessageBoxes messages;
+    int exitRequests = 0; // how often the App asked to end the event loop
     FakeKeyboardState keyboard;
     std::unique_ptr<App> application;
 
