@@ -18,6 +18,9 @@ extern "C" {
 namespace {
 
 constexpr int IoBufferSize = 64 * 1024;
+// Enough for the first packet: what the stream probe may still look at once
+// the header has told everything.
+constexpr int64_t HeaderProbeBytes = 4096;
 
 // Containers that carry sound; playlists and other demuxers that open
 // further files or URLs are refused.
@@ -47,6 +50,21 @@ int64_t seekFd(void* opaque, int64_t offset, int whence)
     }
     const off_t at = lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
     return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
+// Every stream is sound whose codec, rate and channels the header gave, and
+// its length or the bit rate that reckons it from the file's size.
+bool headerTellsAll(const AVFormatContext* format)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        const AVCodecParameters* p = stream->codecpar;
+        const bool length = stream->duration > 0 || p->bit_rate > 0;
+        if (p->codec_type != AVMEDIA_TYPE_AUDIO || p->codec_id == AV_CODEC_ID_NONE || p->sample_rate <= 0
+            || p->ch_layout.nb_channels <= 0 || !length)
+            return false;
+    }
+    return format->nb_streams > 0;
 }
 
 QString ffmpegError(int code)
@@ -137,6 +155,10 @@ bool AudioDecoder::openContainer()
     av_dict_free(&options);
     if (code < 0)
         return fail(ffmpegError(code));
+    // WAV's search for other codecs disguised as PCM would otherwise sniff
+    // 200 KB of samples, some 10 ms a file; the first packet still shows them.
+    if (headerTellsAll(format_))
+        format_->probesize = HeaderProbeBytes;
     code = avformat_find_stream_info(format_, nullptr);
     if (code < 0)
         return fail(ffmpegError(code));
