@@ -152,23 +152,23 @@ void MenuBar1::Untitled5()
 void MenuBar1::AppendMenu(const QString& name, const QString& caption, std::initializer_list<ItemSpec> items)
 {
     Menu menu{name, caption, {}};
-    for (const ItemSpec& spec : items) {
-        QAction* item = NewItem(spec);
+    for (const ItemSpec& entry : items) {
+        QAction* item = NewItem(entry);
         byName_.insert(item->objectName(), item);
         menu.items << item;
     }
     menus_ << menu;
 }
 
-QAction* MenuBar1::NewItem(const ItemSpec& spec)
+QAction* MenuBar1::NewItem(const ItemSpec& entry)
 {
-    auto* item = new QAction(QString::fromLatin1(spec.caption), this);
-    item->setObjectName(QString::fromLatin1(spec.name));
-    item->setProperty(autoEnableProperty, spec.autoEnable);
+    auto* item = new QAction(QString::fromLatin1(entry.caption), this);
+    item->setObjectName(QString::fromLatin1(entry.name));
+    item->setProperty(autoEnableProperty, entry.autoEnable);
     item->setProperty(indexProperty, -1);
-    item->setMenuRole(spec.kind);
+    item->setMenuRole(entry.kind);
     item->setSeparator(item->text() == QStringLiteral("-"));
-    item->setShortcut(QKeySequence(PortableShortcut(QString::fromLatin1(spec.shortcut)), QKeySequence::PortableText));
+    item->setShortcut(QKeySequence(PortableShortcut(QString::fromLatin1(entry.shortcut)), QKeySequence::PortableText));
     connect(item, &QAction::triggered, this, [this, item] { Dispatch(item); });
     return item;
 }

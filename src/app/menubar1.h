@@ -74,7 +74,7 @@ private:
     void Untitled5();
     struct ItemSpec;
     void AppendMenu(const QString& name, const QString& caption, std::initializer_list<ItemSpec> items);
-    QAction* NewItem(const ItemSpec& spec);
+    QAction* NewItem(const ItemSpec& entry);
 
     TargetChain targets_;
     QList<Menu> menus_;

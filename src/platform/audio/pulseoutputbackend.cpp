@@ -72,17 +72,17 @@ void PulseOutputBackend::openStream(Output& output)
 {
     if (output.stream || !connection_.isReady())
         return;
-    const pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, SampleRate, 2};
-    output.stream = pa_stream_new(connection_.context(), "Velmora playback", &spec, nullptr);
+    const pa_sample_spec format {PA_SAMPLE_FLOAT32NE, SampleRate, 2};
+    output.stream = pa_stream_new(connection_.context(), "Velmora playback", &format, nullptr);
     if (!output.stream)
         return;
     pa_stream_set_state_callback(output.stream, &PulseOutputBackend::streamState, &output);
     pa_stream_set_write_callback(output.stream, &PulseOutputBackend::streamWrite, &output);
     pa_buffer_attr attr {};
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(20 * 1000, &spec));
+    attr.tlength = uint32_t(pa_usec_to_bytes(20 * 1000, &format));
     attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(pa_usec_to_bytes(5 * 1000, &spec));
+    attr.minreq = uint32_t(pa_usec_to_bytes(5 * 1000, &format));
     attr.fragsize = uint32_t(-1);
     const QByteArray device = output.uid.toUtf8();
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
