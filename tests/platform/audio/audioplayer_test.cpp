@@ -1,5 +1,6 @@
 #include "platform/audio/offlineaudiotest.h"
 
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -305,6 +306,10 @@ TEST_F(AudioPlayerTest, IdlePreparedPlayerHoldsAtMostAQuarterMebibyte)
     player->play();
     render(Second);
     player->stop();
-    render(Period);
+    // The decoder worker gives back the stopped player's read-ahead on its own thread.
+    for (int tries = 0; tries < 300 && engine.audioMemoryBytes() > 256 * 1024; ++tries) {
+        render(Period);
+        QThread::msleep(10);
+    }
     EXPECT_LE(engine.audioMemoryBytes(), 256 * 1024);
 }
