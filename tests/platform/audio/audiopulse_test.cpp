@@ -3,6 +3,7 @@
 #include "platform/audio/pulseoutputbackend.h"
 #include "support/wavwriter.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,6 +21,32 @@ void runEventLoopFor(int milliseconds)
     loop.exec();
 }
 
+// A null sink of the test's own, so that tests changing the default sink's
+// volume at the same time cannot change what is recorded.
+class PrivateNullSink {
+public:
+    PrivateNullSink()
+    {
+        name_ = QStringLiteral("velmora_monitor_test_%1").arg(QCoreApplication::applicationPid());
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                              QStringLiteral("sink_name=") + name_});
+        if (pactl.waitForFinished(5000) && pactl.exitCode() == 0)
+            module_ = QString::fromLatin1(pactl.readAllStandardOutput()).trimmed();
+    }
+    ~PrivateNullSink()
+    {
+        if (!module_.isEmpty())
+            QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
+    }
+    bool loaded() const { return !module_.isEmpty(); }
+    QString name() const { return name_; }
+
+private:
+    QString name_;
+    QString module_;
+};
+
 } // namespace
 
 // Through the real sound server: a null sink's monitor is recorded while a
@@ -27,25 +54,22 @@ void runEventLoopFor(int milliseconds)
 // test allows seconds and checks what was heard, not when.
 TEST(AudioPulseTest, PlayedFileIsHeardOnTheSinkMonitor)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Instrumented decoding, many tests at once and a real-time deadline: what
-    // is heard then says more about the machine than about the engine.
-    GTEST_SKIP() << "real-time content check is left to the uninstrumented build";
-#endif
-    AudioEngine engine(std::make_unique<PulseOutputBackend>());
-    QList<AudioDevice> devices = engine.devices();
-    for (int attempt = 0; devices.isEmpty() && attempt < 20; ++attempt) {
-        runEventLoopFor(100);
-        devices = engine.devices();
-    }
-    if (devices.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+        GTEST_SKIP() << "parec or pactl is not installed";
+    PrivateNullSink privateSink;
+    if (!privateSink.loaded())
         GTEST_SKIP() << "no sound server reachable";
-    if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
-        GTEST_SKIP() << "parec is not installed";
-    QString sink = devices.first().uid;
-    for (const AudioDevice& device : devices)
-        if (device.uid == QStringLiteral("velmora_null"))
-            sink = device.uid;
+    AudioEngine engine(std::make_unique<PulseOutputBackend>());
+    bool listed = false;
+    for (int attempt = 0; !listed && attempt < 20; ++attempt) {
+        for (const AudioDevice& device : engine.devices())
+            listed = listed || device.uid == privateSink.name();
+        if (!listed)
+            runEventLoopFor(100);
+    }
+    ASSERT_TRUE(listed) << "the sound server lists the test's sink";
+    const QString sink = privateSink.name();
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("tone.wav"));
