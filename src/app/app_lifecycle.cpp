@@ -5,6 +5,7 @@
 #include "platform/os/privatetempfolder.h"
 #include "player/myoutputdevicesclass.h"
 #include "player/playerfinishreceiver.h"
+#include "racktools/renamerackwindow.h"
 #include "remote/appremoterackaccess.h"
 #include "remote/apptimerclass.h"
 #include "triggers/irremoteclass.h"
@@ -39,6 +40,7 @@ void App::Event_Open()
     theOutputDevices->FindOutputComponents();
     StartInfraredRemote();
     AppRemoteRackAccess::install();
+    RenameRackWindow::install();
     InitRemotePort();
     OpenOurSerialPort();
     appTimer = new AppTimerClass(this);

@@ -3,6 +3,7 @@
 #include "app/menubar1.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/windowstack.h"
+#include "racktools/organizerackswindow.h"
 
 #include <QAction>
 #include <QUrl>
@@ -44,6 +45,10 @@ void App::BindMenuHandlers()
     bind("ActionPrevioisRack", &App::ActionPrevioisRack);
     bind("ManagementDisableCartClicks", &App::ManagementDisableCartClicks);
     bind("HelpOpenHelp", &App::HelpOpenHelp);
+    BindMenuHandler(QStringLiteral("ManagementOrganizeRacks"), [](int) {
+        OrganizeRacksWindow::ShowShared();
+        return true;
+    });
     BindMenuHandler(QStringLiteral("UntitledItem"), [this](int position) {
         DisplayRack(position, -1);
         return false;

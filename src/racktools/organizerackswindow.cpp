@@ -1,0 +1,134 @@
+#include "racktools/organizerackswindow.h"
+
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "platform/ui/messageboxes.h"
+#include "platform/ui/windowstack.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int contentWidth = 600;
+constexpr int contentHeight = 400;
+
+// A damaged order must not read outside the names; such a row shows no name.
+QString NameOfRack(qint64 rackNumber)
+{
+    if (rackNumber < 1 || rackNumber > app().numRacks || rackNumber > app().rackNames.size())
+        return {};
+    return app().rackNames[rackNumber - 1];
+}
+
+// The Racks-menu positions in use.
+int MenuPositions()
+{
+    return static_cast<int>(std::min<qint64>(app().numRacks, app().rackMenuOrder.size()));
+}
+
+} // namespace
+
+OrganizeRacksWindow::OrganizeRacksWindow(QWidget* parent)
+    : QWidget(parent),
+      content_(new QWidget(this)),
+      Listbox1(new QListWidget(content_)),
+      PushButton1(new QPushButton(QStringLiteral("Reset To Default Order"), content_))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Organize Racks"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setMinimumSize(64, 64);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QMenuBar* menus = app().menuBar().createMenuBar(this);
+    layout->setMenuBar(menus);
+    layout->addWidget(content_);
+    app().windowStack().add(this);
+
+    Listbox1->setObjectName(QStringLiteral("Listbox1"));
+    Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Listbox1->setDragDropMode(QAbstractItemView::InternalMove);
+    Listbox1->setDefaultDropAction(Qt::MoveAction);
+    Listbox1->setDropIndicatorShown(false);
+    Listbox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setFixedSize(163, 20);
+    PushButton1->setAutoDefault(false);
+    setTabOrder(Listbox1, PushButton1);
+    connect(PushButton1, &QPushButton::clicked, this, &OrganizeRacksWindow::PushButton1_Action);
+
+    // The list takes every pixel the window grows by; the button keeps its
+    // distance from the bottom left corner.
+    auto* rows = new QVBoxLayout(content_);
+    rows->setContentsMargins(0, 0, 0, 20);
+    rows->setSpacing(12);
+    rows->addWidget(Listbox1, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(20, 0, 0, 0);
+    buttonRow->addWidget(PushButton1);
+    buttonRow->addStretch(1);
+    rows->addLayout(buttonRow);
+    resize(contentWidth, contentHeight + menus->sizeHint().height());
+
+    Event_Open();
+    show();
+}
+
+OrganizeRacksWindow* OrganizeRacksWindow::ShowShared()
+{
+    static QPointer<OrganizeRacksWindow> shared;
+    if (!shared)
+        shared = new OrganizeRacksWindow;
+    app().windowStack().showAndRaise(shared);
+    return shared;
+}
+
+void OrganizeRacksWindow::Event_Open() { UpdateTheList(); }
+
+void OrganizeRacksWindow::UpdateTheList()
+{
+    Listbox1->clear();
+    for (int p = 0; p < MenuPositions(); ++p) {
+        const qint64 rackNumber = app().rackMenuOrder[p];
+        auto* row = new QListWidgetItem(NameOfRack(rackNumber), Listbox1);
+        row->setData(rackNumberRole, rackNumber);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    }
+}
+
+void OrganizeRacksWindow::PushButton1_Action()
+{
+    for (int p = 0; p < MenuPositions(); ++p)
+        app().rackMenuOrder[p] = p + 1;
+    // The menu follows at once: an item left with its old label would open
+    // another rack than it names.
+    app().UpdateAllRackMenuItems();
+    app().messages().Show(QStringLiteral("The racks have been reset to the default order."));
+    UpdateTheList();
+}
+
+bool OrganizeRacksWindow::Event_CancelClose(bool)
+{
+    for (int r = 0; r < Listbox1->count() && r < MenuPositions(); ++r)
+        app().rackMenuOrder[r] = Listbox1->item(r)->data(rackNumberRole).toLongLong();
+    app().UpdateAllRackMenuItems();
+    return false;
+}
+
+void OrganizeRacksWindow::closeEvent(QCloseEvent* event)
+{
+    if (Event_CancelClose(app().quitting))
+        event->ignore();
+    else
+        event->accept();
+}

@@ -1,0 +1,123 @@
+#include "racktools/renamerackwindow.h"
+
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "common/pstring.h"
+#include "platform/ui/windowstack.h"
+#include "rack/rackeditingtools.h"
+#include "rack/rackwindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The rack file holds at most 255 bytes of name; cutting here keeps the
+// title and the menu showing what the file will read back.
+QString StorableName(const QString& typed)
+{
+    return PString::decode(PString::fit(PString::encode(typed), PString::maxLength));
+}
+
+// The Racks-menu position that shows rack index `rackIndex`; -1 when none does.
+int MenuPositionOf(int rackIndex)
+{
+    for (int p = 0; p < app().numRacks && p < app().rackMenuOrder.size(); ++p)
+        if (app().rackMenuOrder[p] == rackIndex + 1)
+            return p;
+    return -1;
+}
+
+} // namespace
+
+RenameRackWindow::RenameRackWindow(QWidget* parent)
+    : QDialog(parent),
+      content_(new QWidget(this)),
+      StaticText1(new QLabel(QStringLiteral("Rack Name:"), content_)),
+      EditField1(new QLineEdit(content_)),
+      OKButton(NewButton("OKButton", QStringLiteral("OK"), {224, 76, 80, 20})),
+      CancelButton(NewButton("CancelButton", QStringLiteral("Cancel"), {71, 76, 80, 20}))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Rack Name"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(false);
+    content_->setFixedSize(388, 122);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setMenuBar(app().menuBar().createMenuBar(this));
+    layout->addWidget(content_);
+    app().windowStack().add(this);
+
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1->setGeometry(30, 20, 83, 20);
+    EditField1->setObjectName(QStringLiteral("EditField1"));
+    EditField1->setGeometry(116, 18, 234, 22);
+    OKButton->setDefault(true);
+    setTabOrder(OKButton, CancelButton);
+    setTabOrder(CancelButton, EditField1);
+    connect(OKButton, &QPushButton::clicked, this, &RenameRackWindow::OKButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &RenameRackWindow::CancelButton_Action);
+    show();
+}
+
+void RenameRackWindow::install()
+{
+    RackEditingTools::installRenameWindow([](RackWindow* rack) { ShowFor(rack); });
+}
+
+RenameRackWindow* RenameRackWindow::ShowFor(RackWindow* rack)
+{
+    static QPointer<RenameRackWindow> shared;
+    if (!shared)
+        shared = new RenameRackWindow;
+    app().windowStack().showAndRaise(shared);
+    shared->init(rack ? rack->rackName : QString(), rack);
+    return shared;
+}
+
+QPushButton* RenameRackWindow::NewButton(const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(caption, content_);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+void RenameRackWindow::init(const QString& name, RackWindow* rack)
+{
+    EditField1->setText(name);
+    wind = rack;
+}
+
+void RenameRackWindow::OKButton_Action()
+{
+    // The lock may have been set since the dialog opened.
+    if (app().prefsDisallowChanges) {
+        app().DisplayNoChangesMessage();
+        return;
+    }
+    if (wind)
+        ApplyName(StorableName(EditField1->text()));
+    close();
+}
+
+void RenameRackWindow::ApplyName(const QString& name)
+{
+    wind->setWindowTitle(name);
+    wind->rackName = name;
+    const int rackIndex = wind->windowNum();
+    if (rackIndex >= 0 && rackIndex < app().rackNames.size())
+        app().rackNames[rackIndex] = name;
+    // A failed save has already told the user; the new name stays in memory.
+    wind->WriteRack(false);
+    app().SetRackMenuItem(MenuPositionOf(rackIndex));
+}
+
+void RenameRackWindow::CancelButton_Action() { close(); }
