@@ -383,6 +383,8 @@ void RackWindow::AddMenuHandlers()
     bind("ManagementCopyCartColor", &RackWindow::ManagementCopyCartColor);
     bind("ManagementRackSpreadsheet", &RackWindow::ManagementRackSpreadsheet);
     bind("FileSaveRack", &RackWindow::FileSaveRack);
+    bind("ManagementArchive", &RackWindow::ManagementArchive);
+    bind("ManagementLoadfromArchive", &RackWindow::ManagementLoadfromArchive);
     bind("ActionClearPlayTimes", &RackWindow::ActionClearPlayTimes);
     bind("ActionResetPlayedCarts", &RackWindow::ActionResetPlayedCarts);
     bind("ManagementInsertBlankCart", &RackWindow::ManagementInsertBlankCart);

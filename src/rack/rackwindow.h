@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 class ArchiveThread;
+struct ArchiveRecord;
 class BigEndianReader;
 class BigEndianWriter;
 class CartClass;
@@ -42,6 +43,7 @@ class RackInitThread;
 //   rackwindow_status.cpp     status strip, file drops, clock
 //   rackfile/rackwindow_rackfile.cpp  rack file opening and saving, backups
 //   rackfile/rackwindow_rackdata.cpp  the rack body
+//   rackfile/rackwindow_archive.cpp   the rack archive and its extraction
 //   rackwindow_pollingloop.cpp  starting and stopping the player-polling loop
 //   rackwindow_playback.cpp   supervision and the rack-wide playback commands
 //   rackwindow_queue.cpp      the cart queue and the repeat timer
@@ -155,6 +157,14 @@ public:
     void ReadRackData(BigEndianReader& stream);
     void WriteRackData(BigEndianWriter& stream);
     bool FileSaveRack();
+
+    // ---- Rack archive (rackfile/rackwindow_archive.cpp) ----
+    bool ManagementArchive();
+    bool ManagementLoadfromArchive();
+    // False when `file` exists but could not be read; a missing file adds nothing.
+    bool AddAFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
+    bool AddFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
+    void ExtractFilesFromArchive(BigEndianReader& stream, const QString& folder, bool prepend);
 
     // ---- Grid geometry and placement (rackwindow_grid.cpp) ----
     void Event_Resized();
@@ -278,6 +288,10 @@ private:
     // rackfile/rackwindow_rackfile.cpp
     bool KeepUnreadableFile();
     void WriteBackup();
+    // rackfile/rackwindow_archive.cpp
+    QString ExtractionTarget(const QByteArray& recordName, qint64 cartIndex, const QString& folder, bool prepend);
+    // False when the extraction must stop.
+    bool ExtractRecord(const ArchiveRecord& record, const QString& folder, bool prepend);
     // rackfile/rackwindow_rackdata.cpp: the carts of the grid, 0 before it is built.
     qint64 builtCarts() const;
 

@@ -1,0 +1,41 @@
+#include "platform/ui/filedialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+FileDialogs* installed = nullptr;
+}
+
+FileDialogs& FileDialogs::current()
+{
+    static QtFileDialogs qtDialogs;
+    return installed ? *installed : qtDialogs;
+}
+
+void FileDialogs::install(FileDialogs* dialogs)
+{
+    installed = dialogs;
+}
+
+QString QtFileDialogs::SaveFile(const QString& filter, const QString& proposedName)
+{
+    return QFileDialog::getSaveFileName(nullptr, QString(), QDir::home().filePath(proposedName), filter);
+}
+
+QString QtFileDialogs::OpenFile(const QString& filter)
+{
+    return QFileDialog::getOpenFileName(nullptr, QString(), QDir::homePath(), filter);
+}
+
+QString QtFileDialogs::SelectFolder(const QString& title, const QString& prompt, const QString& actionCaption)
+{
+    QFileDialog dialog(nullptr, title, QDir::homePath());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::LookIn, prompt);
+    dialog.setLabelText(QFileDialog::Accept, actionCaption);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The modal file choosers. Each returns the chosen path, or the empty text
+// when the user cancels. Production shows Qt's dialogs; tests install their
+// own answers.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+
+    // `filter` is a dialog filter ("Rack archives (*.arcv);;All files (*)").
+    virtual QString SaveFile(const QString& filter, const QString& proposedName) = 0;
+    virtual QString OpenFile(const QString& filter) = 0;
+    virtual QString SelectFolder(const QString& title, const QString& prompt, const QString& actionCaption) = 0;
+
+    // The installed dialogs, else Qt's.
+    static FileDialogs& current();
+    // None goes back to Qt's dialogs.
+    static void install(FileDialogs* dialogs);
+};
+
+class QtFileDialogs : public FileDialogs {
+public:
+    QString SaveFile(const QString& filter, const QString& proposedName) override;
+    QString OpenFile(const QString& filter) override;
+    QString SelectFolder(const QString& title, const QString& prompt, const QString& actionCaption) override;
+};
