@@ -1,0 +1,103 @@
+#include "editors/setfaderatewindow.h"
+
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "common/numberparser.h"
+#include "platform/ui/windowstack.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// While changes are locked the rates stay as they are; the user is told so.
+bool ChangesLocked()
+{
+    if (!app().prefsDisallowChanges)
+        return false;
+    app().DisplayNoChangesMessage();
+    return true;
+}
+
+} // namespace
+
+SetFadeRateWindow::SetFadeRateWindow(QWidget* parent)
+    : QDialog(parent),
+      content_(new QWidget(this)),
+      StaticText1(new QLabel(QStringLiteral("Fade Rate:"), content_)),
+      EditFadeRate(new QLineEdit(content_)),
+      OKButton(NewButton("OKButton", QStringLiteral("OK"), {153, 58, 80, 20})),
+      CancelButton(NewButton("CancelButton", QStringLiteral("Cancel"), {60, 58, 80, 20}))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Set Fade Rates"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    setModal(false);
+    content_->setFixedSize(253, 95);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setMenuBar(app().menuBar().createMenuBar(this));
+    layout->addWidget(content_);
+    app().windowStack().add(this);
+
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1->setGeometry(20, 20, 70, 20);
+    EditFadeRate->setObjectName(QStringLiteral("EditFadeRate"));
+    EditFadeRate->setGeometry(96, 18, 137, 22);
+    OKButton->setDefault(true);
+    setTabOrder(EditFadeRate, CancelButton);
+    setTabOrder(CancelButton, OKButton);
+    connect(OKButton, &QPushButton::clicked, this, &SetFadeRateWindow::OKButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &SetFadeRateWindow::CancelButton_Action);
+    show();
+}
+
+SetFadeRateWindow* SetFadeRateWindow::ShowShared()
+{
+    if (ChangesLocked())
+        return nullptr;
+    static QPointer<SetFadeRateWindow> shared;
+    if (!shared)
+        shared = new SetFadeRateWindow;
+    app().windowStack().showAndRaise(shared);
+    return shared;
+}
+
+QPushButton* SetFadeRateWindow::NewButton(const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(caption, content_);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+void SetFadeRateWindow::OKButton_Action()
+{
+    // The lock may have been set since the window opened.
+    if (ChangesLocked())
+        return;
+    app().SetFadeRateForAllOpenRacks(NumberParser::toInteger(EditFadeRate->text()));
+    close();
+}
+
+void SetFadeRateWindow::CancelButton_Action() { close(); }
+
+void SetFadeRateWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is not bound to Cancel here: a stray press must not lose the
+    // typed rate.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
