@@ -1,0 +1,121 @@
+#include "prefs/aboutwindow.h"
+
+#include "app/app.h"
+#include "app/velmoraresources.h"
+#include "platform/os/urlopener.h"
+#include "platform/ui/windowstack.h"
+#include "prefs/utilitywindowframe.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+AboutWindow::AboutWindow(QWidget* parent)
+    : QDialog(parent),
+      content_(new QWidget(this)),
+      Canvas1(UtilityWindowFrame::place(new QLabel(content_), "Canvas1", {20, 20, 64, 64})),
+      StaticVersion(UtilityWindowFrame::place(new QLabel(content_), "StaticVersion", {104, 20, 349, 22})),
+      StaticText2(UtilityWindowFrame::place(new QLabel(content_), "StaticText2", {104, 120, 349, 22})),
+      PushButton1(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Open Help File"), content_),
+                                            "PushButton1", {176, 191, 120, 24})),
+      PushButton2(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Racks Folder"), content_),
+                                            "PushButton2", {20, 191, 120, 24})),
+      PushButton3(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Playlist Folder"), content_),
+                                            "PushButton3", {333, 191, 120, 24}))
+{
+    setWindowTitle(QStringLiteral("About Velmora"));
+    UtilityWindowFrame::install(this, content_, {473, 235}, true);
+
+    Canvas1->setPixmap(QPixmap::fromImage(VelmoraResources::_x_velmoraicon64()));
+    StaticVersion->setTextFormat(Qt::PlainText);
+    StaticText2->setTextFormat(Qt::PlainText);
+    StaticText2->setText(SiteAddress());
+    StaticText2->setStyleSheet(QStringLiteral("color: rgb(16, 60, 178);"));
+    StaticText2->setCursor(Qt::PointingHandCursor);
+    StaticText2->installEventFilter(this);
+    for (QPushButton* button : {PushButton1, PushButton2, PushButton3})
+        button->setAutoDefault(false);
+    connect(PushButton1, &QPushButton::clicked, this, &AboutWindow::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &AboutWindow::PushButton2_Action);
+    connect(PushButton3, &QPushButton::clicked, this, &AboutWindow::PushButton3_Action);
+
+    StaticVersion_Open();
+    show();
+}
+
+AboutWindow* AboutWindow::ShowShared()
+{
+    static QPointer<AboutWindow> shared;
+    if (!shared)
+        shared = new AboutWindow;
+    app().windowStack().showAndRaise(shared);
+    return shared;
+}
+
+QString AboutWindow::SiteAddress()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(app().websiteHost, QUrl::StrictMode);
+    if (url.host().isEmpty())
+        return {};
+    url.setPath(QStringLiteral("/"));
+    return url.toString();
+}
+
+void AboutWindow::mShowFile(const QString& item)
+{
+    // A plain folder address is all every desktop's file manager takes, so
+    // the holding folder is opened rather than the item selected in it.
+    app().urls().open(QUrl::fromLocalFile(QFileInfo(item).absolutePath()));
+}
+
+void AboutWindow::StaticVersion_Open()
+{
+    StaticVersion->setText(QStringLiteral("Velmora ") + App::shortVersion + QStringLiteral("    "));
+}
+
+void AboutWindow::StaticText2_MouseDown()
+{
+    const QString address = StaticText2->text();
+    if (!address.isEmpty())
+        app().urls().open(QUrl(address));
+}
+
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StaticText2 && event->type() == QEvent::MouseButtonPress) {
+        StaticText2_MouseDown();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AboutWindow::PushButton1_Action()
+{
+    app().OpenHelp();
+}
+
+void AboutWindow::PushButton2_Action()
+{
+    const QString racks = app().ourRacksFolder;
+    if (racks.isEmpty())
+        return;
+    const QString firstRack = QDir(racks).filePath(QStringLiteral("Rack 1"));
+    if (QFileInfo::exists(firstRack))
+        mShowFile(firstRack);
+    else if (QFileInfo(racks).isDir())
+        mShowFile(racks);
+}
+
+void AboutWindow::PushButton3_Action()
+{
+    const QString playlists = app().ourPlayListsFolder;
+    if (!playlists.isEmpty() && QFileInfo(playlists).isDir())
+        mShowFile(playlists);
+}

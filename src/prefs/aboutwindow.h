@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The program's icon, name and version, a link to the maker's web site and
+// shortcuts to the help document and the racks and playlists folders. Holds
+// no state; at most one is open at a time.
+class AboutWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit AboutWindow(QWidget* parent = nullptr);
+
+    // The open window brought to the front, or a new one.
+    static AboutWindow* ShowShared();
+
+    // Shows the folder that holds `item` in the desktop's file manager.
+    static void mShowFile(const QString& item);
+
+    void StaticVersion_Open();
+    void StaticText2_MouseDown();
+    void PushButton1_Action();
+    void PushButton2_Action();
+    void PushButton3_Action();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The panel under the menu bar that holds the controls; made first.
+    QWidget* content_;
+
+public:
+    QLabel* Canvas1;
+    QLabel* StaticVersion;
+    QLabel* StaticText2;
+    QPushButton* PushButton1;
+    QPushButton* PushButton2;
+    QPushButton* PushButton3;
+
+private:
+    // The maker's web site as the label shows it; empty when no host is set.
+    static QString SiteAddress();
+};

@@ -1,0 +1,121 @@
+#include "prefs/locksettingswindow.h"
+
+#include "app/app.h"
+#include "app/lockpassword.h"
+#include "platform/ui/windowstack.h"
+#include "prefs/utilitywindowframe.h"
+#include "prefs/verifylockpwdwindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+const QString explanation = QStringLiteral(
+    "When checked, the user will not be allowed to make changes to racks and carts.\n\n"
+    "This is to prevent undesired or unauthorized changes to settings.\n\n"
+    "To be able to make changes again, uncheck this checkbox.\n\n"
+    "Warning - If you lock the racks and forget the password, we will not be able to help you unlock it, "
+    "so please do not ask for technical support.");
+
+} // namespace
+
+LockSettingsWindow::LockSettingsWindow(const QString& handedOverPassword, QWidget* parent)
+    : QDialog(parent),
+      content_(new QWidget(this)),
+      CheckBox1(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Lock racks to prevent changes"), content_),
+                                          "CheckBox1", {20, 14, 425, 20})),
+      Label1(UtilityWindowFrame::place(new QLabel(QStringLiteral("Password to unlock (optional):"), content_),
+                                       "Label1", {20, 46, 200, 22})),
+      LockPwdTextField(UtilityWindowFrame::place(new QLineEdit(content_), "LockPwdTextField", {225, 46, 150, 22})),
+      ShowPwdCheckbox(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_),
+                                                "ShowPwdCheckbox", {385, 46, 60, 22})),
+      StaticText1(UtilityWindowFrame::place(new QLabel(explanation, content_), "StaticText1", {20, 80, 425, 170})),
+      PushButton1(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_),
+                                            "PushButton1", {365, 265, 80, 24})),
+      PushButton2(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
+                                            "PushButton2", {265, 265, 80, 24}))
+{
+    setWindowTitle(QStringLiteral("Untitled"));
+    UtilityWindowFrame::install(this, content_, {465, 305}, true);
+
+    Label1->setTextFormat(Qt::PlainText);
+    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1->setWordWrap(true);
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StaticText1->setTextInteractionFlags(Qt::NoTextInteraction);
+    LockPwdTextField->setEchoMode(QLineEdit::Password);
+    PushButton1->setDefault(true);
+    connect(ShowPwdCheckbox, &QCheckBox::clicked, this, &LockSettingsWindow::ShowPwdCheckbox_Action);
+    connect(PushButton1, &QPushButton::clicked, this, &LockSettingsWindow::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &LockSettingsWindow::PushButton2_Action);
+
+    setTabOrder(CheckBox1, PushButton1);
+    setTabOrder(PushButton1, PushButton2);
+    setTabOrder(PushButton2, LockPwdTextField);
+    setTabOrder(LockPwdTextField, ShowPwdCheckbox);
+
+    CheckBox1_Open();
+    Event_Open(handedOverPassword);
+    show();
+}
+
+void LockSettingsWindow::ShowGuarded()
+{
+    if (app().prefsLockPwd.isEmpty())
+        ShowShared();
+    else
+        VerifyLockPwdWindow::ShowShared();
+}
+
+LockSettingsWindow* LockSettingsWindow::ShowShared(const QString& handedOverPassword)
+{
+    static QPointer<LockSettingsWindow> shared;
+    if (!shared)
+        shared = new LockSettingsWindow(handedOverPassword);
+    app().windowStack().showAndRaise(shared);
+    return shared;
+}
+
+void LockSettingsWindow::CheckBox1_Open()
+{
+    CheckBox1->setChecked(app().prefsDisallowChanges);
+}
+
+void LockSettingsWindow::Event_Open(const QString& handedOverPassword)
+{
+    LockPwdTextField->setText(handedOverPassword);
+}
+
+void LockSettingsWindow::ShowPwdCheckbox_Action()
+{
+    LockPwdTextField->setEchoMode(ShowPwdCheckbox->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void LockSettingsWindow::PushButton1_Action()
+{
+    app().prefsDisallowChanges = CheckBox1->isChecked();
+    app().prefsLockPwd = LockPassword::hash(LockPwdTextField->text());
+    close();
+}
+
+void LockSettingsWindow::PushButton2_Action()
+{
+    close();
+}
+
+void LockSettingsWindow::reject()
+{
+    PushButton2_Action();
+}
+
+void LockSettingsWindow::closeEvent(QCloseEvent* event)
+{
+    // The typed password should not outlive the window in its memory.
+    LockPwdTextField->clear();
+    event->accept();
+}

@@ -1,0 +1,98 @@
+#include "prefs/verifylockpwdwindow.h"
+
+#include "app/app.h"
+#include "app/lockpassword.h"
+#include "platform/ui/messageboxes.h"
+#include "platform/ui/windowstack.h"
+#include "prefs/locksettingswindow.h"
+#include "prefs/utilitywindowframe.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+VerifyLockPwdWindow::VerifyLockPwdWindow(QWidget* parent)
+    : QDialog(parent),
+      content_(new QWidget(this)),
+      Label1(UtilityWindowFrame::place(new QLabel(QStringLiteral("Enter the lock password:"), content_),
+                                       "Label1", {20, 14, 299, 20})),
+      PwdTextField(UtilityWindowFrame::place(new QLineEdit(content_), "PwdTextField", {20, 42, 230, 22})),
+      CheckBox1(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_),
+                                          "CheckBox1", {260, 42, 59, 22})),
+      PushButton1(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_),
+                                            "PushButton1", {239, 104, 80, 24})),
+      PushButton2(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
+                                            "PushButton2", {139, 104, 80, 24}))
+{
+    setWindowTitle(QStringLiteral("Authenticate"));
+    UtilityWindowFrame::install(this, content_, {339, 144}, false);
+
+    Label1->setTextFormat(Qt::PlainText);
+    PwdTextField->setEchoMode(QLineEdit::Password);
+    PushButton1->setDefault(true);
+    connect(CheckBox1, &QCheckBox::clicked, this, &VerifyLockPwdWindow::CheckBox1_Action);
+    connect(PushButton1, &QPushButton::clicked, this, &VerifyLockPwdWindow::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &VerifyLockPwdWindow::PushButton2_Action);
+
+    setTabOrder(PwdTextField, PushButton1);
+    setTabOrder(PushButton1, PushButton2);
+    setTabOrder(PushButton2, CheckBox1);
+    show();
+    PwdTextField->setFocus();
+}
+
+VerifyLockPwdWindow* VerifyLockPwdWindow::ShowShared()
+{
+    static QPointer<VerifyLockPwdWindow> shared;
+    if (!shared)
+        shared = new VerifyLockPwdWindow;
+    app().windowStack().showAndRaise(shared);
+    return shared;
+}
+
+void VerifyLockPwdWindow::CheckBox1_Action()
+{
+    PwdTextField->setEchoMode(CheckBox1->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void VerifyLockPwdWindow::PushButton1_Action()
+{
+    const QString typed = PwdTextField->text();
+    if (!PasswordMatches(typed)) {
+        app().messages().Show(QStringLiteral("Incorrect password"));
+        return;
+    }
+    LockSettingsWindow::ShowShared(typed);
+    close();
+}
+
+void VerifyLockPwdWindow::PushButton2_Action()
+{
+    close();
+}
+
+void VerifyLockPwdWindow::reject()
+{
+    PushButton2_Action();
+}
+
+void VerifyLockPwdWindow::closeEvent(QCloseEvent* event)
+{
+    // The typed password should not outlive the window in its memory.
+    PwdTextField->clear();
+    event->accept();
+}
+
+bool VerifyLockPwdWindow::PasswordMatches(const QString& typed)
+{
+    QString& stored = app().prefsLockPwd;
+    if (LockPassword::isStoredForm(stored))
+        return LockPassword::verify(typed, stored);
+    if (typed != stored)
+        return false;
+    stored = LockPassword::hash(typed);
+    return true;
+}
