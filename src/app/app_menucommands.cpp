@@ -1,9 +1,13 @@
 #include "app/app.h"
 
 #include "app/menubar1.h"
+#include "editors/setfaderatewindow.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/windowstack.h"
+#include "prefs/aboutwindow.h"
+#include "prefs/locksettingswindow.h"
 #include "racktools/organizerackswindow.h"
+#include "remote/remotecontrolstatuswindow.h"
 
 #include <QAction>
 #include <QUrl>
@@ -47,6 +51,22 @@ void App::BindMenuHandlers()
     bind("HelpOpenHelp", &App::HelpOpenHelp);
     BindMenuHandler(QStringLiteral("ManagementOrganizeRacks"), [](int) {
         OrganizeRacksWindow::ShowShared();
+        return true;
+    });
+    BindMenuHandler(QStringLiteral("DoRemote"), [](int) {
+        RemoteControlStatusWindow::ShowShared();
+        return true;
+    });
+    BindMenuHandler(QStringLiteral("EditLockSettings"), [](int) {
+        LockSettingsWindow::ShowGuarded();
+        return true;
+    });
+    BindMenuHandler(QStringLiteral("FileAboutVelmora"), [](int) {
+        AboutWindow::ShowShared();
+        return true;
+    });
+    BindMenuHandler(QStringLiteral("ActionSetFadeRates"), [](int) {
+        SetFadeRateWindow::ShowShared();
         return true;
     });
     BindMenuHandler(QStringLiteral("UntitledItem"), [this](int position) {

@@ -39,11 +39,20 @@ TEST_F(MenuCommandsTest, CommandsWhoseWindowsDoNotExistYetAreNotOffered)
 {
     for (const char* name : {"EditPreferences", "FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow",
                              "FileNewTimedPlayList", "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow",
-                             "ManagementSelectMIDIDevice", "DoRemote", "EditSearchForCart", "FileAboutVelmora",
-                             "ActionSetFadeRates", "EditLockSettings"}) {
+                             "ManagementSelectMIDIDevice", "EditSearchForCart"}) {
         EXPECT_FALSE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_FALSE(item(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(MenuCommandsTest, CommandsWithTheirWindowsAreOffered)
+{
+    for (const char* name : {"DoRemote", "FileAboutVelmora", "ActionSetFadeRates", "EditLockSettings",
+                             "ManagementOrganizeRacks"}) {
+        EXPECT_TRUE(application->ServesMenuItem(name)) << name;
+        application->menuBar().EnableMenuItems();
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
     }
 }
 
