@@ -99,8 +99,14 @@ void ReadAhead::handOut(Voice& voice, HeadBuffer* head)
 void ReadAhead::tidy(Voice& voice, const DecodePlan& plan)
 {
     // A playing voice drops stale blocks itself.
-    if (plan.playing || !voice.tryOwn(tag_))
+    if (plan.playing)
         return;
+    // The mixer may still hold a voice it has just stopped: come back to it,
+    // or the stale read-ahead would stay for as long as the voice stays idle.
+    if (!voice.tryOwn(tag_)) {
+        voice.attention.store(true, std::memory_order_release);
+        return;
+    }
     while (AudioBlock* block = voice.ring.readable()) {
         if (block->generation == plan.generation)
             break;
