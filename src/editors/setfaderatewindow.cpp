@@ -1,17 +1,15 @@
 #include "editors/setfaderatewindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
 #include "common/numberparser.h"
 #include "platform/ui/windowstack.h"
+#include "prefs/utilitywindowframe.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,19 +32,8 @@ SetFadeRateWindow::SetFadeRateWindow(QWidget* parent)
       OKButton(NewButton("OKButton", QStringLiteral("OK"), {153, 58, 80, 20})),
       CancelButton(NewButton("CancelButton", QStringLiteral("Cancel"), {60, 58, 80, 20}))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Set Fade Rates"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setModal(false);
-    content_->setFixedSize(253, 95);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setMenuBar(app().menuBar().createMenuBar(this));
-    layout->addWidget(content_);
-    app().windowStack().add(this);
+    UtilityWindowFrame::install(this, content_, {253, 95}, true);
 
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setTextFormat(Qt::PlainText);

@@ -19,6 +19,7 @@ void UtilityWindowFrame::install(QDialog* window, QWidget* content, const QSize&
     content->setFixedSize(contentSize);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setMenuBar(app().menuBar().createMenuBar(window));
     layout->addWidget(content);

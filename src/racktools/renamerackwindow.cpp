@@ -1,17 +1,15 @@
 #include "racktools/renamerackwindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
 #include "common/pstring.h"
 #include "platform/ui/windowstack.h"
+#include "prefs/utilitywindowframe.h"
 #include "rack/rackeditingtools.h"
 #include "rack/rackwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,18 +39,8 @@ RenameRackWindow::RenameRackWindow(QWidget* parent)
       OKButton(NewButton("OKButton", QStringLiteral("OK"), {224, 76, 80, 20})),
       CancelButton(NewButton("CancelButton", QStringLiteral("Cancel"), {71, 76, 80, 20}))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Rack Name"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(false);
-    content_->setFixedSize(388, 122);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setMenuBar(app().menuBar().createMenuBar(this));
-    layout->addWidget(content_);
-    app().windowStack().add(this);
+    UtilityWindowFrame::install(this, content_, {388, 122}, false);
 
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setTextFormat(Qt::PlainText);
