@@ -1,18 +1,16 @@
 #include "remote/remotecontrolstatuswindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
 #include "common/numberparser.h"
 #include "platform/ui/windowstack.h"
+#include "prefs/utilitywindowframe.h"
 #include "remote/myserversocket.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
 
@@ -29,18 +27,9 @@ RemoteControlStatusWindow::RemoteControlStatusWindow(QWidget* parent)
       PushButton2(new QPushButton(QStringLiteral("Cancel"), content_)),
       Timer1(new QTimer(this))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Remote Port Settings"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-    setModal(false);
     // The menu bar sits above the window's 406 by 180 of controls.
-    content_->setFixedSize(406, 180);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setMenuBar(app().menuBar().createMenuBar(this));
-    layout->addWidget(content_);
-    app().windowStack().add(this);
+    UtilityWindowFrame::install(this, content_, {406, 180}, true);
 
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(126, 14, 120, 22);
