@@ -264,6 +264,12 @@ void MenuBar1::Enable(const QString& name)
         item->setEnabled(true);
 }
 
+void MenuBar1::SetCaption(const QString& name, const QString& caption)
+{
+    if (QAction* item = Item(name))
+        item->setText(caption);
+}
+
 void MenuBar1::Dispatch(QAction* item)
 {
     const QString name = item->objectName();

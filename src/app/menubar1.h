@@ -50,6 +50,8 @@ public:
     void EnableMenuItems();
     // For the enabling events: enables an item, none for an unknown name.
     void Enable(const QString& name);
+    // Gives an item the caption of the window in front; none for an unknown name.
+    void SetCaption(const QString& name, const QString& caption);
 
     // Runs the item's handler at the first target that serves it.
     void Dispatch(QAction* item);

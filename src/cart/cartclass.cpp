@@ -111,6 +111,11 @@ bool CartClass::hasPlayer() const
     return m && m->hasAudio();
 }
 
+bool CartClass::FileNotFound() const
+{
+    return !title.isEmpty() && !isPlayList && !hasPlayer() && (file.isEmpty() || fileMissing);
+}
+
 bool CartClass::reloadsOnPlay() const
 {
     return app().prefsReloadSoundFilesOnPlay || reloadSoundFileOnPlay;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPolygonF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <QtGlobal>
 #include <memory>
@@ -71,6 +72,10 @@ public:
     void SetFileNoTitleChange(const QString& newFile);
     void CheckIfPlayListFile(const QString& candidate);
     void ReloadSoundFileIfNecessary();
+    // A cart can take the file: a regular file with audio to play, or a playlist.
+    static bool CanTakeFile(const QString& candidate);
+    // The message for dropped files that no cart can take: one line each.
+    static QString NotPlayableMessage(const QStringList& files);
 
     // The cart record of the rack file (defined with the rack file's code).
     void WriteCartDataToFile(BigEndianWriter& stream) const;
@@ -121,6 +126,9 @@ public:
 
     // A player with audio to play.
     bool hasPlayer() const;
+    // The cart has a title but its sound file is not there: it never had one,
+    // or the file was missing when its player was last opened.
+    bool FileNotFound() const;
     // Reloading on play is on, by the global setting or the cart's own.
     bool reloadsOnPlay() const;
 
@@ -200,6 +208,7 @@ public:
     bool alreadyPlayed1 = false;
     bool highlight = false;
     double fadeoutTriggerTime = 0.0; // player position at which the last fade-out began
+    bool fileMissing = false; // `file` was not there when the player was last opened
 
     static inline const QColor defaultButtonColor = QColor(200, 200, 200);
     static inline const QColor triangleColor = QColor(38, 38, 38);

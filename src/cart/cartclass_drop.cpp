@@ -1,6 +1,7 @@
 #include "cart/cartclass.h"
 
 #include "app/app.h"
+#include "platform/ui/messageboxes.h"
 #include "rack/rackservices.h"
 #include "transfer/cartslots.h"
 
@@ -67,6 +68,12 @@ void CartClass::Event_DropObject(const CartDrop& drop)
 
 void CartClass::TakeDroppedFile(const QString& dropped)
 {
+    // Taken blindly, a picture or a broken file would replace a good sound
+    // with a cart that plays nothing.
+    if (!CanTakeFile(dropped)) {
+        app().messages().Show(NotPlayableMessage({dropped}));
+        return;
+    }
     // Let go without a stop, a sounding cart would go silent yet stay
     // "playing" for good, with the tally up and its log line lost.
     if (playing)

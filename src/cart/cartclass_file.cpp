@@ -5,6 +5,7 @@
 #include "platform/ui/keyboardstate.h"
 #include "player/mymovieclass.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,7 +13,19 @@ namespace {
 
 constexpr qint16 playlistFileVersion = 202;
 
+bool isPlayListFile(const QString& candidate)
+{
+    // Only a regular file: opening a FIFO or a device would block or read a stream.
+    if (!QFileInfo(candidate).isFile())
+        return false;
+    QFile stream(candidate);
+    if (!stream.open(QIODevice::ReadOnly))
+        return false;
+    BigEndianReader reader(&stream);
+    return reader.readInt16() == playlistFileVersion && !reader.failed();
 }
+
+} // namespace
 
 void CartClass::SetFile(const QString& newFile, const QString& newTitle)
 {
@@ -44,17 +57,27 @@ void CartClass::SetFileNoTitleChange(const QString& newFile)
 
 void CartClass::CheckIfPlayListFile(const QString& candidate)
 {
-    // Only a regular file: opening a FIFO or a device would block or read a stream.
-    if (!QFileInfo(candidate).isFile())
-        return;
-    QFile stream(candidate);
-    if (!stream.open(QIODevice::ReadOnly))
-        return;
-    BigEndianReader reader(&stream);
-    if (reader.readInt16() != playlistFileVersion || reader.failed())
+    if (!isPlayListFile(candidate))
         return;
     isPlayList = true;
     title = QFileInfo(candidate).fileName();
+}
+
+bool CartClass::CanTakeFile(const QString& candidate)
+{
+    if (!QFileInfo(candidate).isFile())
+        return false;
+    MyMovieClass probe;
+    probe.OpenAsMovie(candidate);
+    return probe.hasAudio() || isPlayListFile(candidate);
+}
+
+QString CartClass::NotPlayableMessage(const QStringList& files)
+{
+    QStringList lines;
+    for (const QString& file : files)
+        lines << QFileInfo(QDir::cleanPath(file)).fileName() + QStringLiteral(" is not a sound file that can be played.");
+    return lines.join(QLatin1Char('\n'));
 }
 
 void CartClass::ReloadSoundFileIfNecessary()
@@ -81,6 +104,7 @@ void CartClass::OpenPlayer()
 {
     ReleasePlayer();
     m.reset(app().MyOpenFileAsMovie(file, this));
+    fileMissing = !QFileInfo::exists(file);
     if (m && !m->originalFile.isEmpty())
         tempReloadFile = m->file;
 }

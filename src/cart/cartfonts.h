@@ -14,4 +14,8 @@ public:
     };
 
     static QFont make(Face face, double pixelSize, bool bold, const QPaintDevice& device);
+    // The largest size up to `pixelSize` at which `text` is at most `room`
+    // pixels wide on the device.
+    static double fittingSize(Face face, double pixelSize, bool bold, const QString& text, double room,
+                              const QPaintDevice& device);
 };

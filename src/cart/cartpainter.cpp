@@ -436,16 +436,14 @@ QColor CartPainter::FileNotFoundColor(const QColor& buttonColor)
 
 void CartPainter::DrawIfFileCouldNotLoad(int)
 {
-    if (cart_.m || !cart_.file.isEmpty() || cart_.title.isEmpty())
+    if (!cart_.FileNotFound())
         return;
     face_ = CartFonts::Face::Marks;
     bold_ = false;
     textSize_ = double(cart_.titleFontSize) * 2;
     colour_ = FileNotFoundColor(cart_.buttonColor);
-    if (const Placement* place = entry(fileNotFoundPlace, cart_.cartSize)) {
-        textSize_ = double(cart_.titleFontSize) * place->size;
-        drawText(place->x, place->y, QStringLiteral("FILE NOT FOUND"));
-    }
+    if (const Placement* place = entry(fileNotFoundPlace, cart_.cartSize))
+        drawFitted(place->x, place->y, QStringLiteral("FILE NOT FOUND"), double(cart_.titleFontSize) * place->size);
     colour_ = black;
 }
 
@@ -471,10 +469,8 @@ void CartPainter::DrawIfAlreadyPlayed(int)
     textSize_ = double(cart_.titleFontSize) * 2;
     bold_ = false;
     colour_ = PlayedMarkColor(cart_.buttonColor);
-    if (const Placement* place = entry(playedPlace, cart_.cartSize)) {
-        textSize_ = double(cart_.titleFontSize) * place->size;
-        drawText(place->x, place->y, QStringLiteral("PLAYED"));
-    }
+    if (const Placement* place = entry(playedPlace, cart_.cartSize))
+        drawFitted(place->x, place->y, QStringLiteral("PLAYED"), double(cart_.titleFontSize) * place->size);
     colour_ = black;
 }
 
@@ -570,6 +566,14 @@ void CartPainter::drawText(double x, double baseline, const QString& text)
     applyFont();
     g_.setPen(QPen(colour_, 0));
     g_.drawText(QPointF(x, baseline), text);
+}
+
+void CartPainter::drawFitted(double x, double baseline, const QString& text, double designedSize)
+{
+    // At the designed size a mark in a wide face would run past the frame.
+    const double room = width() - 1 - x;
+    textSize_ = CartFonts::fittingSize(face_, designedSize, bold_, text, room, *g_.device());
+    drawText(x, baseline, text);
 }
 
 void CartPainter::drawCentred(double centre, double baseline, const QString& text)

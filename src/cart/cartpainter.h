@@ -81,6 +81,8 @@ private:
     double textWidth(const QString& text);
     void drawText(double x, double baseline, const QString& text);
     void drawCentred(double centre, double baseline, const QString& text);
+    // A mark at its designed size, or smaller so that it ends inside the face.
+    void drawFitted(double x, double baseline, const QString& text, double designedSize);
     int width() const;
     int height() const;
 

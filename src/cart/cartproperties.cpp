@@ -164,6 +164,7 @@ const std::vector<CartProperty>& CartProperties::all()
         KEPT(alreadyPlayed1, 0),
         KEPT(highlight, 0),
         KEPT(fadeoutTriggerTime, 0),
+        CLEARED(fileMissing, M),
     };
     return table;
 }

@@ -43,8 +43,9 @@ QPushButton* makeToggle(QWidget* parent, const char* name, const QString& captio
     button->setObjectName(QString::fromLatin1(name));
     button->setCheckable(true);
     button->setFocusPolicy(Qt::NoFocus);
+    // The designed text sizes are pixels of the designed layout.
     QFont font = button->font();
-    font.setPointSize(12);
+    font.setPixelSize(12);
     button->setFont(font);
     button->setGeometry(place);
     return button;
@@ -140,7 +141,7 @@ void RackWindow::CreateControls()
     StaticClock->setObjectName(QStringLiteral("StaticClock"));
     StaticClock->setTextFormat(Qt::PlainText);
     QFont clockFont = StaticClock->font();
-    clockFont.setPointSize(24);
+    clockFont.setPixelSize(24);
     StaticClock->setFont(clockFont);
     StaticClock->setGeometry(20, 3, 199, 24);
     Timer3 = makeTimer(this, "Timer3", 400);
@@ -398,4 +399,5 @@ void RackWindow::Event_EnableMenuItems()
     for (const char* name : {"RacksRename", "EditAlphabetizeRack", "ManagementLockVolumeSliders",
                              "ManagementCopyCartColor"})
         app().menuBar().Enable(QString::fromLatin1(name));
+    ShowLockVolumeSlidersCaption();
 }

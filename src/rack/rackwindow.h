@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -184,6 +185,8 @@ public:
     void CanvasStatus_DropObject(QDropEvent* drag);
     void CanvasStatus_DoubleClick();
     void AddToNextEmptyCart(const QString& soundFile, const QString& title, qint64 order);
+    // The strip's font at a text size in pixels.
+    QFont StatusStripFont(int pixelSize) const;
     void Timer3_Action();
     void SetClockDisplay();
 
@@ -240,6 +243,9 @@ public:
     bool EditAlphabetizeRack();
     bool ManagementSetCartColorsToDefault();
     bool ManagementLockVolumeSliders();
+    // The caption of the shared "Lock Volume Sliders" item for this rack.
+    void ShowLockVolumeSlidersCaption() const;
+    bool volumeSlidersLocked() const { return volumeSlidersLocked_; }
     bool ManagementCopyCartColor();
     bool ManagementRackSpreadsheet();
     bool ManagementInsertBlankCart();
@@ -298,6 +304,8 @@ private:
     int windowNum_ = 0;
     int lastCartNum_ = 0;
     bool copyingCartColor_ = false;
+    // Which way the next Lock Volume Sliders goes, as this rack's caption says.
+    bool volumeSlidersLocked_ = false;
     bool gotCartCopyColor_ = false;
     QColor cartCopyColor_ = QColor(0, 0, 0);
     QColor cartCopyTextColor_ = QColor(0, 0, 0);

@@ -11,8 +11,6 @@
 #include "rack/editingcursor.h"
 #include "rack/rackeditingtools.h"
 
-#include <QAction>
-
 namespace {
 
 const QString lockCaption = QStringLiteral("Lock Volume Sliders");
@@ -128,15 +126,18 @@ bool RackWindow::ManagementLockVolumeSliders()
 {
     if (changesLocked())
         return false;
-    QAction* item = app().menuBar().Item(lockItemName);
-    if (!item)
-        return false;
-    const bool lock = item->text() == lockCaption;
-    item->setText(lock ? unlockCaption : lockCaption);
+    volumeSlidersLocked_ = !volumeSlidersLocked_;
+    ShowLockVolumeSlidersCaption();
     for (qint64 n = 0; n < numCarts; ++n)
         if (CartClass* c = cart[n])
-            c->lockVolume = lock;
+            c->lockVolume = volumeSlidersLocked_;
     return false;
+}
+
+void RackWindow::ShowLockVolumeSlidersCaption() const
+{
+    // Every rack shares the one item: its caption is that of the rack in front.
+    app().menuBar().SetCaption(lockItemName, volumeSlidersLocked_ ? unlockCaption : lockCaption);
 }
 
 bool RackWindow::ManagementCopyCartColor()

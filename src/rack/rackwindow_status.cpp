@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "cart/cartclass.h"
+#include "platform/ui/messageboxes.h"
 #include "player/playbackclock.h"
 #include "rack/eventcanvas.h"
 
@@ -21,16 +22,19 @@ namespace {
 
 constexpr int stripCartBound = 74; // the strip always looks at carts 0 to 74
 constexpr int titleWidthLimit = 220;
+// Text sizes of the playing cart's line, pixels of the designed layout: at a
+// screen's point size the three times would overlap.
+constexpr int statusTitleSize = 14;
+constexpr int statusTimeSize = 18;
 
-// Only local regular files: a URL is never fetched, and a FIFO or a device
-// would block the event loop when opened.
+// Only local files: a URL is never fetched.
 QStringList droppableFiles(const QMimeData* data)
 {
     QStringList files;
     if (!data)
         return files;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+        if (url.isLocalFile())
             files << url.toLocalFile();
     return files;
 }
@@ -87,20 +91,24 @@ void RackWindow::PaintPlayingCart(QPainter& g, CartClass& c)
     g.setPen(QPen(QColor(255, 0, 0), 2));
     g.drawRect(0, 0, w, h);
     g.setPen(QPen(QColor(0, 0, 0), 1));
-    QFont font = g.font();
-    font.setPointSize(14);
-    g.setFont(font);
+    g.setFont(StatusStripFont(statusTitleSize));
     QString line = c.title + QStringLiteral("  [") + (c.hotkey.isEmpty() ? QStringLiteral(" ") : c.hotkey)
         + QStringLiteral(" ] ");
     while (!line.isEmpty() && g.fontMetrics().horizontalAdvance(line) > titleWidthLimit)
         line.chop(1);
     g.drawText(QPoint(6, 18), line);
-    font.setPointSize(18);
-    g.setFont(font);
+    g.setFont(StatusStripFont(statusTimeSize));
     g.drawText(QPoint(230, 19), App::SecondsToTimeString(c.elapsed));
     g.drawText(QPoint(320, 19), App::SecondsToTimeString(c.remaining));
     g.drawText(QPoint(410, 19), App::SecondsToTimeString(c.duration));
     ShowStatusProgress(progressValue(c.elapsed, c.duration));
+}
+
+QFont RackWindow::StatusStripFont(int pixelSize) const
+{
+    QFont font = CanvasStatus->font();
+    font.setPixelSize(pixelSize);
+    return font;
 }
 
 void RackWindow::ShowStatusProgress(int value)
@@ -148,8 +156,18 @@ void RackWindow::CanvasStatus_DropObject(QDropEvent* drag)
     if (cartDropMode == 1 || cartDropMode == 3)
         sortByName(files);
     const qint64 order = cartDropMode <= 1 ? 1 : 2;
-    for (const QString& dropped : files)
+    // A file that cannot play would take an empty cart and then play nothing;
+    // a FIFO or a device would block the event loop when opened.
+    QStringList refused;
+    for (const QString& dropped : files) {
+        if (!CartClass::CanTakeFile(dropped)) {
+            refused << dropped;
+            continue;
+        }
         AddToNextEmptyCart(app().PossiblyCopyFileToSandBox(dropped), QFileInfo(dropped).fileName(), order);
+    }
+    if (!refused.isEmpty())
+        app().messages().Show(CartClass::NotPlayableMessage(refused));
 }
 
 void RackWindow::AddToNextEmptyCart(const QString& soundFile, const QString& title, qint64 order)

@@ -1,4 +1,5 @@
 #include "cart/carttestsupport.h"
+#include "support/soundlessfiles.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -59,6 +60,38 @@ TEST_F(CartDropTest, AFileDroppedOnAPlayingCartLeavesItIdleWithTheNewFile)
     EXPECT_FALSE(cart->paused);
     EXPECT_EQ(cart->file, dropped);
     EXPECT_FALSE(sounding(*cart));
+}
+
+TEST_F(CartDropTest, AFileWithoutSoundLeavesTheCartAsItWasAndSaysSo)
+{
+    app().prefsCopyFilesToOurSpecialFolder = true;
+    load(60.0);
+    cart->Play();
+    const QString file = cart->file;
+    const MyMovieClass* player = cart->m.get();
+    const QStringList names = soundlessFileNames();
+    const QStringList files = writeSoundlessFiles(home() + QStringLiteral("/drops"));
+    for (int k = 0; k < files.size(); ++k) {
+        messages.shown.clear();
+        cart->Event_DropObject(fileDrop(files[k]));
+        const std::string name = names[k].toStdString();
+        EXPECT_EQ(cart->file, file) << name;
+        EXPECT_EQ(cart->m.get(), player) << name;
+        EXPECT_EQ(cart->title, QStringLiteral("Take")) << name;
+        EXPECT_TRUE(cart->playing && sounding(*cart)) << name << ": the cart plays on";
+        EXPECT_EQ(messages.shown, QStringList{names[k] + QStringLiteral(" is not a sound file that can be played.")})
+            << name;
+    }
+    EXPECT_TRUE(QDir(app().ourSandboxFilesFolder).entryList(QDir::Files).isEmpty()) << "nothing was copied";
+}
+
+TEST_F(CartDropTest, APlaylistFileIsStillTakenThoughItHoldsNoSound)
+{
+    const QString playlist = writeFile(home() + QStringLiteral("/Evening.list"), QByteArray::fromHex("00ca00000000"));
+    cart->Event_DropObject(fileDrop(playlist));
+    EXPECT_EQ(cart->file, playlist);
+    EXPECT_TRUE(cart->isPlayList);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(CartDropTest, WithManagedCopiesTheCartTakesACopyAndItsOldCopyGoes)

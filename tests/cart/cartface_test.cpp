@@ -1,3 +1,4 @@
+#include "cart/cartproperties.h"
 #include "cart/carttestsupport.h"
 
 namespace {
@@ -262,7 +263,7 @@ TEST_F(CartFaceTest, PlayedMarkShowsUnderTheTitleInTheButtonsOwnColours)
     EXPECT_EQ(pixelsOf(renderFace(*cart), markArea, mark), 0) << "only the shown played flag counts";
 }
 
-TEST_F(CartFaceTest, FileNotFoundMarksACartThatKeptItsTitleButLostItsFile)
+TEST_F(CartFaceTest, FileNotFoundMarksACartWhoseSoundFileIsNotThere)
 {
     const struct {
         QColor button, expected;
@@ -273,14 +274,43 @@ TEST_F(CartFaceTest, FileNotFoundMarksACartThatKeptItsTitleButLostItsFile)
 
     const QColor mark(150, 150, 150);
     const QRect markArea(5, 12, 180, 22);
+    const QString notSound = writeFile(home() + QStringLiteral("/notes.txt"), "not a sound");
+    const QString missing = home() + QStringLiteral("/gone.wav");
+    const struct {
+        const char* name;
+        const char* title;
+        QString file;
+        bool loaded; // the rack's loader has opened the file
+        bool marked;
+    } cases[] = {
+        {"a title whose file reference did not resolve", "Gone", QString(), false, true},
+        {"a recorded file that is not there", "Gone", missing, true, true},
+        {"a recorded file the loader has not reached", "Gone", missing, false, false},
+        {"a file that is there but holds no sound", "Notes", notSound, true, false},
+        {"a sound file", "Take", sound(QStringLiteral("take.wav"), 2.0), true, false},
+        {"an empty cart", "", QString(), false, false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CartClass> face = makeCart(8);
+        face->title = QString::fromLatin1(c.title);
+        face->file = c.file;
+        if (c.loaded)
+            face->SetFileNoTitleChange(c.file);
+        face->SetDrawingInformation();
+        EXPECT_EQ(face->FileNotFound(), c.marked) << c.name;
+        EXPECT_EQ(pixelsOf(renderFace(*face), markArea, mark) > 20, c.marked) << c.name;
+    }
+}
+
+TEST_F(CartFaceTest, AMissingFileStaysMarkedWhenItsCartMovesToAnotherSlot)
+{
+    std::unique_ptr<CartClass> moved = makeCart(8);
     cart->title = QStringLiteral("Gone");
-    cart->SetDrawingInformation();
-    EXPECT_GT(pixelsOf(renderFace(*cart), markArea, mark), 20);
-    cart->file = QStringLiteral("/nowhere/gone.wav");
-    EXPECT_EQ(pixelsOf(renderFace(*cart), markArea, mark), 0) << "a known file that did not open";
-    cart->file.clear();
-    cart->title.clear();
-    EXPECT_EQ(pixelsOf(renderFace(*cart), markArea, mark), 0) << "an empty cart";
+    cart->SetFileNoTitleChange(home() + QStringLiteral("/gone.wav"));
+    ASSERT_TRUE(cart->FileNotFound());
+    CartProperties::ExchangeMoving(*cart, *moved);
+    EXPECT_TRUE(moved->FileNotFound());
+    EXPECT_FALSE(cart->FileNotFound());
 }
 
 // The bounding box of the pixels of one colour.

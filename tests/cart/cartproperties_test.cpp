@@ -22,7 +22,7 @@ const QStringList declared = words(
     "rackNum fadingIn queueCartPlayback queueNumber clientSocketDirty fadeInCart startOffsetFraction "
     "endOffsetFraction numTimesPlayed alreadyPlayed textColor boldText reloadSoundFileOnPlay "
     "dontMarkAsPlayed tempReloadFile MidiNoteChannel LogFilePlay alreadyPlayed1 highlight "
-    "fadeoutTriggerTime");
+    "fadeoutTriggerTime fileMissing");
 
 // What clearing a cart leaves as it was.
 const QStringList keptByClearCart = words(
@@ -69,7 +69,7 @@ QSet<QString> allBut(const QStringList& excluded)
 
 TEST(CartPropertiesTable, ListsEveryPropertyOnceInDeclarationOrder)
 {
-    EXPECT_EQ(declared.size(), 75);
+    EXPECT_EQ(declared.size(), 76);
     EXPECT_EQ(tableNames(), declared);
 }
 
@@ -82,15 +82,15 @@ TEST(CartPropertiesTable, EachPropertyIsInExactlyItsPartitions)
         qsizetype count;
     } cases[] = {
         {"reset by ClearCart", namesWhere([](const CartProperty& p) { return p.in(ResetByClearCart); }),
-         allBut(keptByClearCart), 57},
+         allBut(keptByClearCart), 58},
         {"has a reset", namesWhere([](const CartProperty& p) { return p.reset != nullptr; }),
-         allBut(keptByClearCart), 57},
+         allBut(keptByClearCart), 58},
         {"moves with the cart", namesWhere([](const CartProperty& p) { return p.in(MovesWithCart); }),
-         allBut(staysWithSlot), 60},
+         allBut(staysWithSlot), 61},
         {"stored in the record", namesWhere([](const CartProperty& p) { return p.in(StoredInRecord); }),
          QSet<QString>(stored.begin(), stored.end()), 36},
         {"copied as a value", namesWhere([](const CartProperty& p) { return p.copy != nullptr; }),
-         allBut({QStringLiteral("m")}), 74},
+         allBut({QStringLiteral("m")}), 75},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.actual, c.expected) << c.partition;
@@ -183,6 +183,7 @@ protected:
         c.alreadyPlayed1 = true;
         c.highlight = true;
         c.fadeoutTriggerTime = 34.5 + seed;
+        c.fileMissing = true;
     }
 
     static QHash<QString, QVariant> values(const CartClass& c)

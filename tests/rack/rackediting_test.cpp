@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/menubar1.h"
+#include "platform/ui/windowstack.h"
 #include "rack/editingconfirmation.h"
 #include "rack/editingcursor.h"
 #include "rack/rackeditingtools.h"
@@ -307,6 +308,37 @@ TEST_F(RackEditingTest, LockVolumeSlidersSwitchesTheCaptionAndEveryCart)
     rack.ManagementLockVolumeSliders();
     EXPECT_EQ(lockItem()->text(), QStringLiteral("Lock Volume Sliders"));
     EXPECT_FALSE(rack.cart[0]->lockVolume || rack.cart[74]->lockVolume);
+}
+
+TEST_F(RackEditingTest, EachRackLocksItsOwnSlidersAndTheCaptionFollowsTheFrontRack)
+{
+    RackWindow& first = quietRack(0);
+    RackWindow& second = quietRack(1);
+    MenuBar1& bar = app().menuBar();
+    const auto choose = [&](RackWindow& rack) {
+        app().windowStack().showAndRaise(&rack);
+        bar.EnableMenuItems();
+        ASSERT_EQ(lockItem()->text(), rack.volumeSlidersLocked() ? QStringLiteral("Unlock Volume Sliders")
+                                                                 : QStringLiteral("Lock Volume Sliders"));
+        lockItem()->trigger();
+    };
+    choose(first);
+    EXPECT_TRUE(first.cart[0]->lockVolume);
+    EXPECT_EQ(lockItem()->text(), QStringLiteral("Unlock Volume Sliders"));
+
+    app().windowStack().showAndRaise(&second);
+    bar.EnableMenuItems();
+    EXPECT_EQ(lockItem()->text(), QStringLiteral("Lock Volume Sliders")) << "the second rack is not locked";
+    choose(second);
+    EXPECT_TRUE(second.cart[0]->lockVolume) << "the second rack locks, it does not unlock";
+    EXPECT_TRUE(first.cart[0]->lockVolume) << "the first rack stays locked";
+
+    choose(first);
+    EXPECT_FALSE(first.cart[0]->lockVolume);
+    EXPECT_TRUE(second.cart[0]->lockVolume);
+    app().windowStack().showAndRaise(&second);
+    bar.EnableMenuItems();
+    EXPECT_EQ(lockItem()->text(), QStringLiteral("Unlock Volume Sliders"));
 }
 
 TEST_F(RackEditingTest, DefaultColoursLeaveTextColourAndBoldAlone)

@@ -1,5 +1,6 @@
 #include "rack/eventcanvas.h"
 #include "support/rackfixture.h"
+#include "support/soundlessfiles.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -82,6 +83,34 @@ TEST_F(RackStatusTest, AFileThatDoesNotPlayLeavesItsCartForTheNextFile)
     drop(*rack, {QUrl::fromLocalFile(text), QUrl::fromLocalFile(sound(QStringLiteral("d.wav"), 1.0))});
     EXPECT_EQ(rack->cart[0]->title, QStringLiteral("d.wav"));
     EXPECT_TRUE(rack->cart[1]->file.isEmpty());
+}
+
+TEST_F(RackStatusTest, FilesWithoutSoundTakeNoCartAndAreNamedInOneMessage)
+{
+    RackWindow* rack = openLoadedRack(0);
+    const QStringList files = writeSoundlessFiles(home() + QStringLiteral("/drops"));
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    urls.insert(2, QUrl::fromLocalFile(sound(QStringLiteral("d.wav"), 1.0)));
+    drop(*rack, urls);
+    EXPECT_EQ(rack->cart[0]->title, QStringLiteral("d.wav"));
+    EXPECT_TRUE(rack->cart[0]->hasPlayer());
+    EXPECT_TRUE(rack->cart[1]->file.isEmpty() && rack->cart[1]->title.isEmpty());
+    QStringList lines;
+    for (const QString& name : soundlessFileNames())
+        lines << name + QStringLiteral(" is not a sound file that can be played.");
+    EXPECT_EQ(messages.shown, QStringList{lines.join(QLatin1Char('\n'))});
+}
+
+TEST_F(RackStatusTest, TheStripTakesAFolderSoThatItsDropIsAnswered)
+{
+    RackWindow* rack = openRack(0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(home())});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rack->CanvasStatus, &enter);
+    EXPECT_TRUE(enter.isAccepted());
 }
 
 TEST_F(RackStatusTest, LockedSettingsRefuseTheDrop)
