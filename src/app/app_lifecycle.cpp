@@ -5,6 +5,7 @@
 #include "platform/os/privatetempfolder.h"
 #include "player/myoutputdevicesclass.h"
 #include "player/playerfinishreceiver.h"
+#include "racktools/rackspreadsheetwindow.h"
 #include "racktools/renamerackwindow.h"
 #include "remote/appremoterackaccess.h"
 #include "remote/apptimerclass.h"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ui/colorpicker.h"
+#include "platform/ui/filedialogs.h"
+
+// File choosers that answer what the test set, installed for the test's length.
+class FakeFileDialogs : public FileDialogs {
+public:
+    FakeFileDialogs() { FileDialogs::install(this); }
+    ~FakeFileDialogs() override { FileDialogs::install(nullptr); }
+
+    QString SaveFile(const QString&, const QString& proposedName) override
+    {
+        proposed = proposedName;
+        return saveAnswer;
+    }
+    QString OpenFile(const QString&) override
+    {
+        ++opensAsked;
+        return openAnswer;
+    }
+    QString SelectFolder(const QString&, const QString&, const QString&) override
+    {
+        ++foldersAsked;
+        return folderAnswer;
+    }
+    QString saveAnswer;
+    QString openAnswer;
+    QString folderAnswer;
+    QString proposed;
+    int opensAsked = 0;
+    int foldersAsked = 0;
+};
+
+// A colour chooser that picks the colour the test set, or cancels.
+class FakeColorPicker : public ColorPicker {
+public:
+    FakeColorPicker() { ColorPicker::install(this); }
+    ~FakeColorPicker() override { ColorPicker::install(nullptr); }
+
+    std::optional<QColor> PickColor(const QString& prompt, const QColor& start) override
+    {
+        asked = prompt;
+        startedWith = start;
+        return answer;
+    }
+    std::optional<QColor> answer;
+    QString asked;
+    QColor startedWith;
+};
