@@ -7,6 +7,7 @@
 #include "prefs/aboutwindow.h"
 #include "prefs/locksettingswindow.h"
 #include "racktools/organizerackswindow.h"
+#include "racktools/searchwindow.h"
 #include "remote/remotecontrolstatuswindow.h"
 
 #include <QAction>
@@ -51,6 +52,10 @@ void App::BindMenuHandlers()
     bind("HelpOpenHelp", &App::HelpOpenHelp);
     BindMenuHandler(QStringLiteral("ManagementOrganizeRacks"), [](int) {
         OrganizeRacksWindow::ShowShared();
+        return true;
+    });
+    BindMenuHandler(QStringLiteral("EditSearchForCart"), [](int) {
+        SearchWindow::ShowNew();
         return true;
     });
     BindMenuHandler(QStringLiteral("DoRemote"), [](int) {

@@ -1,0 +1,162 @@
+#include "racktools/searchwindow.h"
+
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "cart/cartclass.h"
+#include "common/bigendianreader.h"
+#include "common/pstring.h"
+#include "platform/ui/windowstack.h"
+#include "prefs/utilitywindowframe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum Column { RackColumn, CartColumn, RackNumberColumn, CartNumberColumn };
+constexpr int designedWidth = 600;
+constexpr int designedHeight = 400;
+}
+
+SearchWindow::SearchWindow(QWidget* parent)
+    : QDialog(parent),
+      TextField1(nullptr),
+      PushButton1(nullptr),
+      Listbox1(nullptr),
+      content_(new QWidget(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Search"));
+    setMinimumSize(64, 64);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(app().menuBar().createMenuBar(this));
+    layout->addWidget(content_);
+    TextField1 = UtilityWindowFrame::place(new QLineEdit(content_), "TextField1", {20, 15, 330, 22});
+    PushButton1 = UtilityWindowFrame::place(new QPushButton(QStringLiteral("Search"), content_), "PushButton1",
+                                            {491, 15, 80, 20});
+    Listbox1 = UtilityWindowFrame::place(new QTreeWidget(content_), "Listbox1", {20, 49, 560, 332});
+    PushButton1->setDefault(true);
+    Listbox1->setColumnCount(4);
+    Listbox1->setRootIsDecorated(false);
+    Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Listbox1->header()->setSectionResizeMode(QHeaderView::Fixed);
+    Listbox1->header()->setStretchLastSection(false);
+    Listbox1->setColumnHidden(RackNumberColumn, true);
+    Listbox1->setColumnHidden(CartNumberColumn, true);
+    setTabOrder(TextField1, PushButton1);
+    setTabOrder(PushButton1, Listbox1);
+    connect(PushButton1, &QPushButton::clicked, this, &SearchWindow::PushButton1_Action);
+    connect(Listbox1, &QTreeWidget::itemDoubleClicked, this, &SearchWindow::Listbox1_DoubleClick);
+    resize(designedWidth, designedHeight + layout->menuBar()->sizeHint().height());
+    app().windowStack().add(this);
+    Event_Open();
+}
+
+SearchWindow* SearchWindow::ShowNew()
+{
+    auto* window = new SearchWindow;
+    app().windowStack().showAndRaise(window);
+    return window;
+}
+
+void SearchWindow::Event_Open()
+{
+    Listbox1->setHeaderLabels({QStringLiteral("Rack"), QStringLiteral("Cart"), QString(), QString()});
+}
+
+void SearchWindow::keyPressEvent(QKeyEvent* event)
+{
+    // There is no Cancel button: Escape does not close the window.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void SearchWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The list grows with the window; its two visible columns take 40% each.
+    const QSize area = content_->size();
+    Listbox1->setGeometry(20, 49, std::max(0, area.width() - 40), std::max(0, area.height() - 68));
+    const int column = Listbox1->viewport()->width() * 40 / 100;
+    Listbox1->setColumnWidth(RackColumn, column);
+    Listbox1->setColumnWidth(CartColumn, column);
+}
+
+bool SearchWindow::Matches(const QString& title, const QString& text)
+{
+    // An empty text finds every cart that has a title.
+    if (text.isEmpty())
+        return !title.isEmpty();
+    return title.contains(text, Qt::CaseInsensitive);
+}
+
+void SearchWindow::PushButton1_Action()
+{
+    Listbox1->clear();
+    const QString folder = app().ourRacksFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QString text = TextField1->text();
+    for (int n = 1; n <= app().numRacks; ++n)
+        SearchRackFile(QDir(folder).filePath(QStringLiteral("Rack ") + QString::number(n)), n, text);
+}
+
+void SearchWindow::SearchRackFile(const QString& path, int rackNumber, const QString& text)
+{
+    // Only regular files: a FIFO in the folder would block the search.
+    if (!QFileInfo(path).isFile())
+        return;
+    QFile stored(path);
+    if (!stored.open(QIODevice::ReadOnly))
+        return;
+    BigEndianReader stream(&stored);
+    stream.readInt16();
+    const qint16 count = stream.readInt16();
+    const QString rackName = PString::decode(stream.readPString());
+    stream.readInt16();
+    stream.readInt16();
+    // One scratch cart for the whole file; a damaged record ends this file
+    // and keeps the rows found before it.
+    CartClass scratch;
+    for (int m = 1; m <= count && !stream.failed(); ++m) {
+        scratch.ReadCartDataFromFile(stream);
+        if (!stream.failed() && Matches(scratch.title, text))
+            AddRow(rackName, scratch.title, rackNumber, m);
+    }
+}
+
+void SearchWindow::AddRow(const QString& rackName, const QString& title, int rackNumber, int cartNumber)
+{
+    auto* row = new QTreeWidgetItem(Listbox1);
+    row->setText(RackColumn, rackName);
+    row->setText(CartColumn, title);
+    row->setText(RackNumberColumn, QString::number(rackNumber));
+    row->setText(CartNumberColumn, QString::number(cartNumber));
+}
+
+void SearchWindow::Listbox1_DoubleClick()
+{
+    const QList<QTreeWidgetItem*> selected = Listbox1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int n = selected.first()->text(RackNumberColumn).toInt();
+    const int m = selected.first()->text(CartNumberColumn).toInt();
+    for (int p = 0; p < app().rackMenuOrder.size() && p < app().numRacks; ++p) {
+        if (app().rackMenuOrder[p] == n) {
+            app().DisplayRack(p, m - 1);
+            return;
+        }
+    }
+}
