@@ -42,6 +42,7 @@ void App::Event_Open()
     StartInfraredRemote();
     AppRemoteRackAccess::install();
     RenameRackWindow::install();
+    RackSpreadsheetWindow::install();
     InitRemotePort();
     OpenOurSerialPort();
     appTimer = new AppTimerClass(this);

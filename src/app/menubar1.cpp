@@ -125,6 +125,7 @@ void MenuBar1::Untitled3()
                    {"ManagementRackSpreadsheet", "Rack Spreadsheet", "", true},
                    {"ManagementArchive", "Archive...", "", true},
                    {"ManagementLoadfromArchive", "Unarchive...", "", true},
+                   {"ManagementImportOldRack", "Import Old Rack...", "", true},
                    {"ManagementSelectMIDIDevice", "Setup MIDI Device...", "", true},
                    {"ManagementOrganizeRacks", "Organize Racks...", "", true},
                });

@@ -386,6 +386,7 @@ void RackWindow::AddMenuHandlers()
     bind("FileSaveRack", &RackWindow::FileSaveRack);
     bind("ManagementArchive", &RackWindow::ManagementArchive);
     bind("ManagementLoadfromArchive", &RackWindow::ManagementLoadfromArchive);
+    bind("ManagementImportOldRack", &RackWindow::OldFileImportRack);
     bind("ActionClearPlayTimes", &RackWindow::ActionClearPlayTimes);
     bind("ActionResetPlayedCarts", &RackWindow::ActionResetPlayedCarts);
     bind("ManagementInsertBlankCart", &RackWindow::ManagementInsertBlankCart);

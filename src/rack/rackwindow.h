@@ -19,6 +19,7 @@ class BigEndianWriter;
 class CartClass;
 class EventCanvas;
 class MyMovieClass;
+class OldRackFile;
 class QDropEvent;
 class QLabel;
 class QPainter;
@@ -167,6 +168,13 @@ public:
     bool AddFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
     void ExtractFilesFromArchive(BigEndianReader& stream, const QString& folder, bool prepend);
 
+    // ---- Old rack import (rackfile/rackwindow_oldimport.cpp) ----
+    // Takes the name and the carts' settings and files from a rack of the older
+    // format; the rack file takes them at the next save. Always True.
+    bool OldFileImportRack();
+    // The bytes before the first zero byte; the whole field when it has none.
+    static QByteArray ConvertFromCString(const QByteArray& text);
+
     // ---- Grid geometry and placement (rackwindow_grid.cpp) ----
     void Event_Resized();
     void HandleWindowSize();
@@ -298,6 +306,8 @@ private:
     QString ExtractionTarget(const QByteArray& recordName, qint64 cartIndex, const QString& folder, bool prepend);
     // False when the extraction must stop.
     bool ExtractRecord(const ArchiveRecord& record, const QString& folder, bool prepend);
+    // rackfile/rackwindow_oldimport.cpp
+    void ApplyOldRack(const OldRackFile& old);
     // rackfile/rackwindow_rackdata.cpp: the carts of the grid, 0 before it is built.
     qint64 builtCarts() const;
 

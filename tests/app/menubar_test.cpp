@@ -76,6 +76,7 @@ const ItemCase menuTree[] = {
     {"ManagementMenu", "ManagementRackSpreadsheet", "Rack Spreadsheet", "", true},
     {"ManagementMenu", "ManagementArchive", "Archive...", "", true},
     {"ManagementMenu", "ManagementLoadfromArchive", "Unarchive...", "", true},
+    {"ManagementMenu", "ManagementImportOldRack", "Import Old Rack...", "", true},
     {"ManagementMenu", "ManagementSelectMIDIDevice", "Setup MIDI Device...", "", true},
     {"ManagementMenu", "ManagementOrganizeRacks", "Organize Racks...", "", true},
     {"RacksMenu", "RacksRename", "Rename...", "", false},
