@@ -39,7 +39,7 @@ TEST_F(MenuCommandsTest, CommandsWhoseWindowsDoNotExistYetAreNotOffered)
 {
     for (const char* name : {"EditPreferences", "FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow",
                              "FileNewTimedPlayList", "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow",
-                             "ManagementSelectMIDIDevice", "EditSearchForCart"}) {
+                             "ManagementSelectMIDIDevice"}) {
         EXPECT_FALSE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_FALSE(item(name)->isEnabled()) << name;
@@ -49,7 +49,7 @@ TEST_F(MenuCommandsTest, CommandsWhoseWindowsDoNotExistYetAreNotOffered)
 TEST_F(MenuCommandsTest, CommandsWithTheirWindowsAreOffered)
 {
     for (const char* name : {"DoRemote", "FileAboutVelmora", "ActionSetFadeRates", "EditLockSettings",
-                             "ManagementOrganizeRacks"}) {
+                             "ManagementOrganizeRacks", "EditSearchForCart"}) {
         EXPECT_TRUE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_TRUE(item(name)->isEnabled()) << name;
