@@ -24,6 +24,7 @@ class WindowStack;
 class ShellWindow;
 class UrlOpener;
 class DesktopDocuments;
+class QUrl;
 
 class RackWindow;
 class CartClass;
@@ -283,6 +284,13 @@ public:
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
     QString websiteHost;
+    // The host of the update server; with none set the update check sends nothing.
+    QString updateServerHost;
+    // Names the product to the update server.
+    qint64 programNumber = 1080;
+    // The https address of `path` on `host`; invalid when the host is not a
+    // plain host name.
+    static QUrl HttpsUrl(const QString& host, const QString& path, const QString& query = {});
     // Set from the Quit command on: windows closing now close for good.
     bool quitting = false;
     // Start-up has run; documents arriving earlier wait for it.

@@ -39,6 +39,8 @@ void App::Event_Open()
     OpenRacksOfTheLastRun();
     theOutputDevices = new MyOutputDevicesClass(this);
     theOutputDevices->FindOutputComponents();
+    if (!noUpdateCheck)
+        CheckForTheLatestVersion();
     StartInfraredRemote();
     AppRemoteRackAccess::install();
     RenameRackWindow::install();

@@ -3,9 +3,11 @@
 #include "app/menubar1.h"
 #include "editors/setfaderatewindow.h"
 #include "platform/os/urlopener.h"
+#include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
 #include "prefs/aboutwindow.h"
 #include "prefs/locksettingswindow.h"
+#include "prefs/prefswindow.h"
 #include "racktools/organizerackswindow.h"
 #include "racktools/searchwindow.h"
 #include "remote/remotecontrolstatuswindow.h"
@@ -16,8 +18,20 @@
 
 namespace {
 
-// An address on the maker's web site; invalid when no usable host is set.
-QUrl WebsiteUrl(const QString& host, const QString& path, const QString& query = {})
+// The web-page commands are offered only while a site is set; reached all
+// the same, they say why nothing opened.
+void OpenWebPage(App& application, const QUrl& page)
+{
+    if (!page.isValid())
+        application.messages().Show(QStringLiteral("No web site is set, so there is no page to open."));
+    else if (!application.urls().open(page))
+        application.messages().Show(QStringLiteral("No web browser could open ") + page.toString() +
+                                    QStringLiteral("."));
+}
+
+} // namespace
+
+QUrl App::HttpsUrl(const QString& host, const QString& path, const QString& query)
 {
     QUrl url;
     url.setScheme(QStringLiteral("https"));
@@ -29,8 +43,6 @@ QUrl WebsiteUrl(const QString& host, const QString& path, const QString& query =
         url.setQuery(query);
     return url;
 }
-
-} // namespace
 
 void App::setUrlOpener(UrlOpener* opener)
 {
@@ -64,6 +76,10 @@ void App::BindMenuHandlers()
     });
     BindMenuHandler(QStringLiteral("EditLockSettings"), [](int) {
         LockSettingsWindow::ShowGuarded();
+        return true;
+    });
+    BindMenuHandler(QStringLiteral("EditPreferences"), [](int) {
+        PrefsWindow::ShowShared();
         return true;
     });
     BindMenuHandler(QStringLiteral("FileAboutVelmora"), [](int) {
@@ -100,6 +116,10 @@ void App::Event_EnableMenuItems()
     if (windowStack().anyVisible())
         menuBar().Enable(QStringLiteral("FileCloseWind"));
     menuBar().Enable(QStringLiteral("ManagementOrganizeRacks"));
+    if (HttpsUrl(websiteHost, QStringLiteral("/")).isValid()) {
+        menuBar().Enable(QStringLiteral("FileGoToVelmoraWebsite"));
+        menuBar().Enable(QStringLiteral("FileCheckForLatestVersion"));
+    }
 }
 
 bool App::FileCloseWind()
@@ -111,18 +131,14 @@ bool App::FileCloseWind()
 
 bool App::FileGoToVelmoraWebsite()
 {
-    const QUrl page = WebsiteUrl(websiteHost, QStringLiteral("/software/velmora.html"));
-    if (page.isValid())
-        urls().open(page);
+    OpenWebPage(*this, HttpsUrl(websiteHost, QStringLiteral("/software/velmora.html")));
     return false;
 }
 
 bool App::FileCheckForLatestVersion()
 {
-    const QUrl page = WebsiteUrl(websiteHost, QStringLiteral("/version.html"),
-                                 QStringLiteral("prog=velmora&version=") + shortVersion);
-    if (page.isValid())
-        urls().open(page);
+    OpenWebPage(*this, HttpsUrl(websiteHost, QStringLiteral("/version.html"),
+                                QStringLiteral("prog=velmora&version=") + shortVersion));
     return false;
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/app.h"
 #include "app/velmoraresources.h"
+#include "platform/os/filemanagerreveal.h"
 #include "platform/os/urlopener.h"
+#include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
 #include "prefs/utilitywindowframe.h"
 
@@ -59,20 +61,28 @@ AboutWindow* AboutWindow::ShowShared()
 
 QString AboutWindow::SiteAddress()
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(app().websiteHost, QUrl::StrictMode);
-    if (url.host().isEmpty())
-        return {};
-    url.setPath(QStringLiteral("/"));
-    return url.toString();
+    return App::HttpsUrl(app().websiteHost, QStringLiteral("/")).toString();
 }
 
 void AboutWindow::mShowFile(const QString& item)
 {
-    // A plain folder address is all every desktop's file manager takes, so
-    // the holding folder is opened rather than the item selected in it.
-    app().urls().open(QUrl::fromLocalFile(QFileInfo(item).absolutePath()));
+    if (FileManagerReveal::current().reveal(item))
+        return;
+    // Without a file manager that selects items, the holding folder is
+    // opened; when even that fails the user learns why nothing showed.
+    if (!app().urls().open(QUrl::fromLocalFile(QFileInfo(item).absolutePath())))
+        app().messages().Show(QStringLiteral("No file manager could show ") + item + QStringLiteral("."));
+}
+
+void AboutWindow::ShowFolder(const QString& what, const QString& folder)
+{
+    if (folder.isEmpty())
+        app().messages().Show(what + QStringLiteral(" could not be shown: it is not set."));
+    else if (!QFileInfo(folder).isDir())
+        app().messages().Show(what + QStringLiteral(" could not be shown: ") + folder +
+                              QStringLiteral(" does not exist."));
+    else
+        mShowFile(folder);
 }
 
 void AboutWindow::StaticVersion_Open()
@@ -104,18 +114,14 @@ void AboutWindow::PushButton1_Action()
 void AboutWindow::PushButton2_Action()
 {
     const QString racks = app().ourRacksFolder;
-    if (racks.isEmpty())
-        return;
-    const QString firstRack = QDir(racks).filePath(QStringLiteral("Rack 1"));
-    if (QFileInfo::exists(firstRack))
+    const QString firstRack = racks.isEmpty() ? QString() : QDir(racks).filePath(QStringLiteral("Rack 1"));
+    if (!firstRack.isEmpty() && QFileInfo::exists(firstRack))
         mShowFile(firstRack);
-    else if (QFileInfo(racks).isDir())
-        mShowFile(racks);
+    else
+        ShowFolder(QStringLiteral("The racks folder"), racks);
 }
 
 void AboutWindow::PushButton3_Action()
 {
-    const QString playlists = app().ourPlayListsFolder;
-    if (!playlists.isEmpty() && QFileInfo(playlists).isDir())
-        mShowFile(playlists);
+    ShowFolder(QStringLiteral("The playlists folder"), app().ourPlayListsFolder);
 }

@@ -17,7 +17,8 @@ public:
     // The open window brought to the front, or a new one.
     static AboutWindow* ShowShared();
 
-    // Shows the folder that holds `item` in the desktop's file manager.
+    // Shows `item` selected in the desktop's file manager, else opens the
+    // folder that holds it.
     static void mShowFile(const QString& item);
 
     void StaticVersion_Open();
@@ -44,4 +45,7 @@ public:
 private:
     // The maker's web site as the label shows it; empty when no host is set.
     static QString SiteAddress();
+    // Shows `folder` selected in its parent, or says why it cannot be shown;
+    // `what` names it in the message ("The racks folder").
+    static void ShowFolder(const QString& what, const QString& folder);
 };

@@ -20,6 +20,11 @@ SerialLines& TallyPortRegistry::replaceWithNew()
     return *state().port;
 }
 
+QStringList TallyPortRegistry::availablePorts()
+{
+    return state().factory()->availablePorts();
+}
+
 void TallyPortRegistry::setFactory(Factory factory)
 {
     state().port.reset();

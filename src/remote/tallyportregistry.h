@@ -14,6 +14,8 @@ public:
     static SerialLines* current();
     // Drops the current port and puts a new one from the factory in its place.
     static SerialLines& replaceWithNew();
+    // The system's serial ports, asked afresh; the current port is left alone.
+    static QStringList availablePorts();
     // An empty factory restores the real serial ports. Either way the current
     // port is dropped, as at a fresh start.
     static void setFactory(Factory factory);

@@ -30,8 +30,8 @@ const ItemCase menuTree[] = {
     {"FileMenu", "FileOpenTimedPlayList", "Open Timed Play List...", "", true},
     {"FileMenu", "FileCloseWind", "Close Window", "Ctrl+W", false},
     {"FileMenu", "FileAboutVelmora", "About Velmora...", "", true},
-    {"FileMenu", "FileGoToVelmoraWebsite", "Go To Velmora Website...", "", true},
-    {"FileMenu", "FileCheckForLatestVersion", "Check For Latest Version...", "", true},
+    {"FileMenu", "FileGoToVelmoraWebsite", "Go To Velmora Website...", "", false},
+    {"FileMenu", "FileCheckForLatestVersion", "Check For Latest Version...", "", false},
     {"FileMenu", "FileAddFileToPlaylist", "Add File To Playlist", "", true},
     {"FileMenu", "FileSaveRack", "Save Rack", "Ctrl+S", true},
     {"FileMenu", "FileQuit", "Quit", "Ctrl+Q", true},
@@ -148,10 +148,10 @@ TEST_F(MenuBarTest, WithoutWindowsOnlyTheApplicationsCommandsAreAvailable)
 {
     bar().EnableMenuItems();
     for (const char* name : {"FileQuit", "ActionNextRack", "ActionPrevioisRack", "ManagementDisableCartClicks",
-                             "HelpOpenHelp", "FileGoToVelmoraWebsite", "FileCheckForLatestVersion",
-                             "ManagementOrganizeRacks"})
+                             "HelpOpenHelp", "ManagementOrganizeRacks"})
         EXPECT_TRUE(enabled(name)) << name;
-    for (const char* name : {"FileCloseWind", "FileSaveRack", "EditUndo", "EditCut", "EditCopy", "EditSelectAll",
+    // No web site is set.
+    for (const char* name : {"FileGoToVelmoraWebsite", "FileCheckForLatestVersion", "FileCloseWind", "FileSaveRack", "EditUndo", "EditCut", "EditCopy", "EditSelectAll",
                              "RacksRename", "EditClear", "FileSavePlaylist"})
         EXPECT_FALSE(enabled(name)) << name;
 }

@@ -37,9 +37,8 @@ TEST_F(MenuCommandsTest, HandlersAnswerTheMenuDispatch)
 
 TEST_F(MenuCommandsTest, CommandsWhoseWindowsDoNotExistYetAreNotOffered)
 {
-    for (const char* name : {"EditPreferences", "FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow",
-                             "FileNewTimedPlayList", "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow",
-                             "ManagementSelectMIDIDevice"}) {
+    for (const char* name : {"FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow", "FileNewTimedPlayList",
+                             "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow", "ManagementSelectMIDIDevice"}) {
         EXPECT_FALSE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_FALSE(item(name)->isEnabled()) << name;
@@ -49,7 +48,7 @@ TEST_F(MenuCommandsTest, CommandsWhoseWindowsDoNotExistYetAreNotOffered)
 TEST_F(MenuCommandsTest, CommandsWithTheirWindowsAreOffered)
 {
     for (const char* name : {"DoRemote", "FileAboutVelmora", "ActionSetFadeRates", "EditLockSettings",
-                             "ManagementOrganizeRacks", "EditSearchForCart"}) {
+                             "ManagementOrganizeRacks", "EditSearchForCart", "EditPreferences"}) {
         EXPECT_TRUE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_TRUE(item(name)->isEnabled()) << name;
@@ -66,7 +65,7 @@ TEST_F(MenuCommandsTest, DisableCartClicksTogglesTheFlagAndItsCheckMark)
     EXPECT_FALSE(item("ManagementDisableCartClicks")->isChecked());
 }
 
-TEST_F(MenuCommandsTest, WebPagesOpenOnTheConfiguredHostOnly)
+TEST_F(MenuCommandsTest, WebPagesAreOfferedAndOpenOnTheConfiguredHostOnly)
 {
     struct Case {
         const char* name;
@@ -84,12 +83,40 @@ TEST_F(MenuCommandsTest, WebPagesOpenOnTheConfiguredHostOnly)
     for (const Case& c : cases) {
         urls.opened.clear();
         application->websiteHost = QString::fromLatin1(c.host);
-        item("FileGoToVelmoraWebsite")->trigger();
-        item("FileCheckForLatestVersion")->trigger();
+        application->menuBar().EnableMenuItems();
+        for (const char* name : {"FileGoToVelmoraWebsite", "FileCheckForLatestVersion"}) {
+            EXPECT_EQ(item(name)->isEnabled(), !c.opened.isEmpty()) << c.name << ": " << name;
+            item(name)->trigger();
+        }
         QStringList opened;
         for (const QUrl& url : urls.opened)
             opened << url.toString();
         EXPECT_EQ(opened, c.opened) << c.name;
+    }
+}
+
+TEST_F(MenuCommandsTest, AWebPageThatDoesNotOpenSaysWhy)
+{
+    struct Case {
+        const char* name;
+        const char* host;
+        bool browserOpens;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"no host", "", true, {"No web site is set, so there is no page to open."}},
+        {"no browser",
+         "example.org",
+         false,
+         {"No web browser could open https://example.org/software/velmora.html."}},
+        {"opened", "example.org", true, {}},
+    };
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        application->websiteHost = QString::fromLatin1(c.host);
+        urls.succeeds = c.browserOpens;
+        application->RunMenuHandler("FileGoToVelmoraWebsite", -1);
+        EXPECT_EQ(messages.shown, c.shown) << c.name;
     }
 }
 

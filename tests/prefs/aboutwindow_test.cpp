@@ -1,4 +1,5 @@
 #include "app/shelltestsupport.h"
+#include "platform/os/filemanagerreveal.h"
 #include "platform/ui/windowstack.h"
 #include "prefs/aboutwindow.h"
 #include "support/apptest.h"
@@ -16,6 +17,18 @@ namespace {
 
 void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// Records the items handed to the file manager.
+class FakeReveal : public FileManagerReveal {
+public:
+    bool reveal(const QString& item) override
+    {
+        revealed << item;
+        return succeeds;
+    }
+    QStringList revealed;
+    bool succeeds = true;
+};
+
 } // namespace
 
 class AboutWindowTest : public AppTest {
@@ -24,9 +37,11 @@ protected:
     {
         AppTest::SetUp();
         application->setUrlOpener(&urls);
+        FileManagerReveal::install(&reveal);
     }
     void TearDown() override
     {
+        FileManagerReveal::install(nullptr);
         // A window left open would outlive this test's App.
         for (QWidget* window : QApplication::topLevelWidgets())
             if (qobject_cast<AboutWindow*>(window))
@@ -41,6 +56,7 @@ protected:
         return urls.opened;
     }
     FakeUrlOpener urls;
+    FakeReveal reveal;
 };
 
 TEST_F(AboutWindowTest, ShowsTheIconTheVersionAndTheButtons)
@@ -97,29 +113,57 @@ TEST_F(AboutWindowTest, APressOnTheSiteAddressOpensIt)
     EXPECT_TRUE(pressed(&AboutWindow::StaticText2_MouseDown).isEmpty()) << "no host, no address";
 }
 
-TEST_F(AboutWindowTest, TheFolderButtonsShowTheFolderHoldingTheirItem)
+TEST_F(AboutWindowTest, TheFolderButtonsSelectTheirItemInTheFileManagerOrSayWhyNot)
 {
     const QString base = home() + QStringLiteral("/folders");
     const QString racks = base + QStringLiteral("/VelmoraRacks");
     const QString playlists = base + QStringLiteral("/VelmoraPlaylists");
-    app().ourRacksFolder = racks;
-    app().ourPlayListsFolder = playlists;
+    const QString rack1 = racks + QStringLiteral("/Rack 1");
+    struct Case {
+        const char* name;
+        void (AboutWindow::*button)();
+        bool folders, rack1, fileManager, opener;
+        QStringList revealed;
+        QList<QUrl> opened;
+        QStringList shown;
+    };
     const QUrl baseUrl = QUrl::fromLocalFile(base);
-    const QUrl racksUrl = QUrl::fromLocalFile(racks);
+    const Case cases[] = {
+        {"racks, no folder", &AboutWindow::PushButton2_Action, false, false, true, true, {}, {},
+         {"The racks folder could not be shown: " + racks + " does not exist."}},
+        {"playlists, no folder", &AboutWindow::PushButton3_Action, false, false, true, true, {}, {},
+         {"The playlists folder could not be shown: " + playlists + " does not exist."}},
+        {"racks folder without rack 1", &AboutWindow::PushButton2_Action, true, false, true, true, {racks}, {}, {}},
+        {"rack 1 present", &AboutWindow::PushButton2_Action, true, true, true, true, {rack1}, {}, {}},
+        {"playlists", &AboutWindow::PushButton3_Action, true, true, true, true, {playlists}, {}, {}},
+        {"no file manager: the folder opens", &AboutWindow::PushButton3_Action, true, true, false, true,
+         {playlists}, {baseUrl}, {}},
+        {"nothing shows folders", &AboutWindow::PushButton3_Action, true, true, false, false, {playlists},
+         {baseUrl}, {"No file manager could show " + playlists + "."}},
+    };
+    for (const Case& c : cases) {
+        QDir(base).removeRecursively();
+        if (c.folders) {
+            ASSERT_TRUE(QDir().mkpath(racks));
+            ASSERT_TRUE(QDir().mkpath(playlists));
+        }
+        if (c.rack1)
+            writeFile(rack1, QByteArray("x"));
+        app().ourRacksFolder = racks;
+        app().ourPlayListsFolder = playlists;
+        reveal.revealed.clear();
+        reveal.succeeds = c.fileManager;
+        urls.succeeds = c.opener;
+        messages.shown.clear();
+        EXPECT_EQ(pressed(c.button), c.opened) << c.name;
+        EXPECT_EQ(reveal.revealed, c.revealed) << c.name;
+        EXPECT_EQ(messages.shown, c.shown) << c.name;
+    }
 
-    EXPECT_TRUE(pressed(&AboutWindow::PushButton2_Action).isEmpty()) << "no racks folder";
-    EXPECT_TRUE(pressed(&AboutWindow::PushButton3_Action).isEmpty()) << "no playlists folder";
-
-    ASSERT_TRUE(QDir().mkpath(racks));
-    ASSERT_TRUE(QDir().mkpath(playlists));
-    EXPECT_EQ(pressed(&AboutWindow::PushButton2_Action), QList<QUrl>{baseUrl}) << "racks folder without rack 1";
-    EXPECT_EQ(pressed(&AboutWindow::PushButton3_Action), QList<QUrl>{baseUrl});
-
-    writeFile(racks + QStringLiteral("/Rack 1"), QByteArray("x"));
-    EXPECT_EQ(pressed(&AboutWindow::PushButton2_Action), QList<QUrl>{racksUrl}) << "rack 1 present";
-
+    messages.shown.clear();
     app().ourPlayListsFolder.clear();
-    EXPECT_TRUE(pressed(&AboutWindow::PushButton3_Action).isEmpty()) << "playlists folder not set";
+    pressed(&AboutWindow::PushButton3_Action);
+    EXPECT_EQ(messages.shown, QStringList{"The playlists folder could not be shown: it is not set."});
 }
 
 TEST_F(AboutWindowTest, OpenHelpFileHandsTheHelpDocumentToTheViewer)

@@ -3,12 +3,23 @@
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/messageboxes.h"
 
+#include <QList>
 #include <QStringList>
 
 class FakeMessageBoxes : public MessageBoxes {
 public:
     void Show(const QString& text) override { shown << text; }
+    // Records the question with its buttons ("text|yes|no|alternate") and
+    // gives the next answer, Cancel once they are used up.
+    Answer Ask(const QString& text, const QString& defaultButton, const QString& cancelButton,
+               const QString& alternateButton) override
+    {
+        asked << QStringList{text, defaultButton, cancelButton, alternateButton}.join(QLatin1Char('|'));
+        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
     QStringList shown;
+    QStringList asked;
+    QList<Answer> answers;
 };
 
 class FakeKeyboardState : public KeyboardState {

@@ -1,0 +1,408 @@
+#include "prefs/prefswindow.h"
+
+#include "app/app.h"
+#include "common/numberparser.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/windowstack.h"
+#include "player/myoutputdevicesclass.h"
+#include "prefs/utilitywindowframe.h"
+#include "remote/tallyportregistry.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// A check box that shows its setting and stores its value.
+struct CheckSetting {
+    const char* name;
+    const char* caption;
+    bool App::*setting;
+};
+
+const CheckSetting generalChecks[] = {
+    {"CheckIRRemote", "Check For IR Remote", &App::prefsIRRemote},
+    {"CheckLoadToRam", "Load sound files to RAM", &App::prefsLoadToRAM},
+    {"CheckBoxCopyFilesToVelmora", "Copy Files To Velmora", &App::prefsCopyFilesToOurSpecialFolder},
+    {"CheckLogFilesPlayed", "Log Files Played", &App::prefsLogFilesPlayed},
+    {"CheckBoxDropDtrOnPause", "Drop on Pause", &App::prefsDropDtrOnPause},
+    {"CheckBoxReloadSoundFiles", "Reload sound files on play", &App::prefsReloadSoundFilesOnPlay},
+    {"CheckBoxBackupRacks", "Backup Rack files", &App::prefsBackupRacks},
+    {"CheckBoxUseQuickTime", "Use QuickTime", &App::prefsUseQuickTime},
+};
+
+// The "Carts" tab: ten boxes in the left column, ten in the right, the last
+// one sharing its line with the flash seconds.
+const CheckSetting cartChecks[] = {
+    {"CheckBoxSpaceSkips", "Space skips to next cart", &App::prefsSpaceSkipsToNextCart},
+    {"CheckArrowKeys", "Arrow Keys Don't Start Cart Playback", &App::prefsArrowsDontPlay},
+    {"CheckSpaceAborts", "Space aborts playback", &App::prefsSpaceAbortsPlayback},
+    {"CheckClickRestarts", "Click restarts playback", &App::prefsClickRepeats},
+    {"CheckBoxClickOnPlaying", "Click on playing cart pauses playback", &App::prefsClickPausesPlayback},
+    {"CheckBoxCartStartAborts", "Cart start aborts other carts playing", &App::prefsCartStartAbortsOthers},
+    {"CheckBoxFadeoutCartRatherStopping", "Fadeout cart rather than stopping it",
+     &App::prefsFadeoutCartRatherThanStopping},
+    {"CheckBoxFadeInCart", "Fade In Cart", &App::prefsFadeInCart},
+    {"CheckBoxDisablePlayedCarts", "Disable played carts", &App::prefsDisablePlayedCarts},
+    {"CheckPlayCartsContinuously", "Play carts continuously", &App::prefsPlayCartsContinuously},
+    {"CheckBoxTurnCartGreen", "Turn entire cart green when playing", &App::prefsTurnCartGreen},
+    {"CheckRandomPlay", "Randomly play hotkey carts", &App::prefsrandomlyPlayHotkeyFiles},
+    {"CheckQueueCartPlayback", "Queue Cart Playback", &App::prefsQueueCartPlayback},
+    {"CheckBoxZeroPlayedDuration", "Keep cart duration 0:00 after played", &App::prefsZeroPlayedDuration},
+    {"CheckBoxAdjustCartFontSize", "Adjust cart font size to fit title", &App::prefsAdjustCartFontSize},
+    {"CheckBoxMarkPlayedCarts", "Mark played carts", &App::prefsMarkPlayedCarts},
+    {"CheckCartClickPlayList", "Open Playlists assigned to Carts", &App::prefsCartShowPlaylist},
+    {"CheckBoxTrackTimesPlayed", "Track number of times a cart is played", &App::prefstrackTimesPlayed},
+    {"CheckBoxSetCartColorBasedOnState", "Set cart color based on state", &App::prefsCartColorByState},
+    {"CheckBoxFlashCart", "Flash cart red near end", &App::prefsFlashCartNearEnd},
+};
+constexpr int cartColumnLength = 10;
+
+template <typename Action>
+void forEachCheck(Action action)
+{
+    for (const CheckSetting& check : generalChecks)
+        action(check);
+    for (const CheckSetting& check : cartChecks)
+        action(check);
+}
+
+const CheckSetting& generalCheck(const char* name)
+{
+    return *std::find_if(std::begin(generalChecks), std::end(generalChecks),
+                         [name](const CheckSetting& c) { return qstrcmp(c.name, name) == 0; });
+}
+
+template <typename Control>
+Control* named(Control* control, const char* name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QCheckBox* newCheck(const CheckSetting& check, QWidget* parent)
+{
+    return named(new QCheckBox(QString::fromUtf8(check.caption), parent), check.name);
+}
+
+QLabel* newLabel(const char* name, const QString& text, QWidget* parent)
+{
+    auto* label = named(new QLabel(text, parent), name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit* newNumberField(const char* name, int width, QWidget* parent)
+{
+    auto* field = named(new QLineEdit(parent), name);
+    field->setFixedWidth(width);
+    return field;
+}
+
+QHBoxLayout* row(std::initializer_list<QWidget*> controls)
+{
+    auto* line = new QHBoxLayout;
+    for (QWidget* control : controls)
+        line->addWidget(control);
+    line->addStretch();
+    return line;
+}
+
+// The channel fields leave a setting of 0 or below blank; the others show every value.
+QString numberText(qint64 value, bool blankUpToZero)
+{
+    return blankUpToZero && value <= 0 ? QString() : QString::number(value);
+}
+
+// The number the text begins with, cut toward zero and kept within the width
+// the preferences file stores it in, so that it reads back as typed.
+template <typename Stored>
+qint64 storedNumber(const QLineEdit* field)
+{
+    return std::clamp<qint64>(NumberParser::toInteger(field->text()), std::numeric_limits<Stored>::min(),
+                              std::numeric_limits<Stored>::max());
+}
+
+} // namespace
+
+PrefsWindow::PrefsWindow(QWidget* parent) : QDialog(parent), content_(new QWidget(this))
+{
+    setWindowTitle(QStringLiteral("Velmora Preferences"));
+    CreateControls();
+    UtilityWindowFrame::install(this, content_, {692, 430}, false);
+    Event_Open();
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+}
+
+PrefsWindow* PrefsWindow::ShowShared()
+{
+    static QPointer<PrefsWindow> shared;
+    if (!shared)
+        shared = new PrefsWindow;
+    shared->init();
+    app().windowStack().showAndRaise(shared);
+    return shared;
+}
+
+void PrefsWindow::CreateControls()
+{
+    TabPanel1 = UtilityWindowFrame::place(new QTabWidget(content_), "TabPanel1", {12, 12, 668, 366});
+    _CreateControls0();
+    _CreateControls1();
+    CancelPushButton = UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
+                                                 "CancelPushButton", {484, 392, 90, 26});
+    OKPushButton = UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "OKPushButton",
+                                             {590, 392, 90, 26});
+    CancelPushButton->setAutoDefault(false);
+    OKPushButton->setDefault(true);
+
+    connect(TabPanel1, &QTabWidget::currentChanged, this, &PrefsWindow::TabPanel1_Change);
+    connect(OKPushButton, &QPushButton::clicked, this, &PrefsWindow::OKPushButton_Action);
+    connect(CancelPushButton, &QPushButton::clicked, this, &PrefsWindow::CancelPushButton_Action);
+    // User actions only: filling the controls must neither store a port
+    // name nor reopen the tally port.
+    connect(CheckBoxUseSerialPort, &QCheckBox::clicked, this, &PrefsWindow::CheckBoxUseSerialPort_Action);
+    connect(serialPopup, &QComboBox::activated, this, &PrefsWindow::serialPopup_Change);
+    connect(PopupMenuSoundDevice, &QComboBox::activated, this, [this] { keepStoredDevice_ = false; });
+    connect(CheckLogFilesPlayed, &QCheckBox::clicked, this, &PrefsWindow::CheckLogFilesPlayed_Action);
+    connect(ButtonLogFileSelect, &QPushButton::clicked, this, &PrefsWindow::ButtonLogFileSelect_Action);
+}
+
+void PrefsWindow::_CreateControls0()
+{
+    auto* page = new QWidget;
+    auto* left = new QVBoxLayout;
+    for (const char* name : {"CheckIRRemote", "CheckLoadToRam", "CheckBoxCopyFilesToVelmora"})
+        left->addWidget(newCheck(generalCheck(name), page));
+    CheckBoxUpdateCheck = named(new QCheckBox(QStringLiteral("Check For Updates"), page), "CheckBoxUpdateCheck");
+    left->addWidget(CheckBoxUpdateCheck);
+
+    StaticText2 = newLabel("StaticText2", QStringLiteral("Time Offset:"), page);
+    EditTimeOffset = newNumberField("EditTimeOffset", 90, page);
+    StaticText3 = newLabel("StaticText3", QStringLiteral("seconds"), page);
+    StaticText2->setBuddy(EditTimeOffset);
+    left->addLayout(row({StaticText2, EditTimeOffset, StaticText3}));
+
+    CheckLogFilesPlayed = newCheck(generalCheck("CheckLogFilesPlayed"), page);
+    left->addWidget(CheckLogFilesPlayed);
+    ButtonLogFileSelect = named(new QPushButton(QStringLiteral("Log File:"), page), "ButtonLogFileSelect");
+    ButtonLogFileSelect->setAutoDefault(false);
+    StaticLogFile = newLabel("StaticLogFile", QStringLiteral("-"), page);
+    left->addLayout(row({ButtonLogFileSelect, StaticLogFile}));
+
+    StaticText4 = newLabel("StaticText4", QStringLiteral("Sound Output Device:"), page);
+    PopupMenuSoundDevice = named(new QComboBox(page), "PopupMenuSoundDevice");
+    PopupMenuSoundDevice->setMinimumContentsLength(16);
+    PopupMenuSoundDevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    EditLeftChannel = newNumberField("EditLeftChannel", 36, page);
+    EditRightChannel = newNumberField("EditRightChannel", 36, page);
+    StaticText4->setBuddy(PopupMenuSoundDevice);
+    left->addLayout(row({StaticText4, PopupMenuSoundDevice, EditLeftChannel, EditRightChannel}));
+    PopupMenuSoundDevice_Open();
+
+    CheckBoxUseSerialPort = named(new QCheckBox(QStringLiteral("Use Serial Port:"), page), "CheckBoxUseSerialPort");
+    serialPopup = named(new QComboBox(page), "serialPopup");
+    serialPopup->setMinimumContentsLength(12);
+    serialPopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CheckBoxDropDtrOnPause = newCheck(generalCheck("CheckBoxDropDtrOnPause"), page);
+    left->addLayout(row({CheckBoxUseSerialPort, serialPopup, CheckBoxDropDtrOnPause}));
+    left->addStretch();
+    serialPopup_Open();
+
+    auto* right = new QVBoxLayout;
+    CheckBoxReloadSoundFiles = newCheck(generalCheck("CheckBoxReloadSoundFiles"), page);
+    CheckBoxBackupRacks = newCheck(generalCheck("CheckBoxBackupRacks"), page);
+    CheckBoxUseQuickTime = newCheck(generalCheck("CheckBoxUseQuickTime"), page);
+    LabelUseQuickTime = newLabel(
+        "LabelUseQuickTime", QStringLiteral("Note: If you change this, Velmora will immediately quit and restart "), page);
+    LabelUseQuickTime->setWordWrap(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{CheckBoxReloadSoundFiles, CheckBoxBackupRacks,
+                                                            CheckBoxUseQuickTime, LabelUseQuickTime})
+        right->addWidget(control);
+    right->addStretch();
+
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
+    TabPanel1->addTab(page, QStringLiteral("General"));
+}
+
+void PrefsWindow::_CreateControls1()
+{
+    auto* page = new QWidget;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    const int lastLine = int(std::size(cartChecks)) - 1;
+    for (int index = 0; index < lastLine; ++index)
+        (index < cartColumnLength ? left : right)->addWidget(newCheck(cartChecks[index], page));
+    CheckBoxFlashCart = newCheck(cartChecks[lastLine], page);
+    EditFlashSeconds = newNumberField("EditFlashSeconds", 50, page);
+    StaticText1 = newLabel("StaticText1", QStringLiteral("seconds"), page);
+    right->addLayout(row({CheckBoxFlashCart, EditFlashSeconds, StaticText1}));
+    left->addStretch();
+    right->addStretch();
+
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(left);
+    columns->addLayout(right);
+    TabPanel1->addTab(page, QStringLiteral("Carts"));
+}
+
+void PrefsWindow::Event_Open()
+{
+    App& a = app();
+    TabPanel1->setCurrentIndex(int(a.lastPrefsPanel));
+    forEachCheck([this, &a](const CheckSetting& check) {
+        findChild<QCheckBox*>(QString::fromLatin1(check.name))->setChecked(a.*check.setting);
+    });
+    CheckBoxUpdateCheck->setChecked(!a.noUpdateCheck);
+    EditTimeOffset->setText(numberText(a.timeOffset, false));
+    EditLeftChannel->setText(numberText(a.prefsLeftCh, true));
+    EditRightChannel->setText(numberText(a.prefsRightCh, true));
+    EditFlashSeconds->setText(numberText(a.prefsFlashTime, false));
+    serialPopup->setEnabled(a.prefsUseSerialPort);
+    CheckBoxDropDtrOnPause->setEnabled(a.prefsUseSerialPort);
+    CheckBoxUseSerialPort->setChecked(a.prefsUseSerialPort);
+    StaticLogFile->setEnabled(CheckLogFilesPlayed->isChecked());
+    logFile = a.prefsLogFile;
+    ShowLogFileName();
+    CheckBoxUseQuickTime->setEnabled(false);
+    LabelUseQuickTime->hide();
+}
+
+void PrefsWindow::OKPushButton_Action()
+{
+    App& a = app();
+    forEachCheck([this, &a](const CheckSetting& check) {
+        a.*check.setting = findChild<QCheckBox*>(QString::fromLatin1(check.name))->isChecked();
+    });
+    a.noUpdateCheck = !CheckBoxUpdateCheck->isChecked();
+    a.timeOffset = storedNumber<qint32>(EditTimeOffset);
+    a.prefsLeftCh = storedNumber<qint16>(EditLeftChannel);
+    a.prefsRightCh = storedNumber<qint16>(EditRightChannel);
+    a.prefsFlashTime = storedNumber<qint16>(EditFlashSeconds);
+    const int device = PopupMenuSoundDevice->currentIndex();
+    if (!keepStoredDevice_)
+        a.soundOutputDevice = device >= 1 ? a.theOutputDevices->outputComponentNames.value(device) : QString();
+    a.prefsLogFile = logFile;
+    close();
+    a.UpdateAllRacksAndCarts();
+}
+
+void PrefsWindow::CancelPushButton_Action()
+{
+    close();
+}
+
+void PrefsWindow::reject()
+{
+    CancelPushButton_Action();
+}
+
+void PrefsWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+void PrefsWindow::TabPanel1_Change()
+{
+    app().lastPrefsPanel = TabPanel1->currentIndex();
+}
+
+void PrefsWindow::CheckBoxUseSerialPort_Action()
+{
+    App& a = app();
+    a.prefsUseSerialPort = CheckBoxUseSerialPort->isChecked();
+    serialPopup->setEnabled(a.prefsUseSerialPort);
+    CheckBoxDropDtrOnPause->setEnabled(a.prefsUseSerialPort);
+    FillSerialPopup();
+    // Switched off, the tally must stop signalling; switched on, it follows
+    // playback again on the port chosen before.
+    if (a.prefsUseSerialPort) {
+        a.OpenOurSerialPort();
+    } else {
+        a.SetSerialOutput(false);
+        a.CloseOurSerialPort();
+    }
+}
+
+void PrefsWindow::serialPopup_Change()
+{
+    App& a = app();
+    if (!a.prefsUseSerialPort)
+        return;
+    a.ourSerialPort = serialPopup->currentText();
+    a.OpenOurSerialPort();
+}
+
+void PrefsWindow::serialPopup_Open()
+{
+    FillSerialPopup();
+}
+
+void PrefsWindow::FillSerialPopup()
+{
+    serialPopup->clear();
+    if (!app().prefsUseSerialPort)
+        return;
+    serialPopup->addItem(QStringLiteral("None"));
+    int selected = 0;
+    const QStringList ports = TallyPortRegistry::availablePorts();
+    for (int i = 0; i < ports.size(); ++i) {
+        serialPopup->addItem(ports[i]);
+        if (ports[i] == app().ourSerialPort)
+            selected = i + 1;
+    }
+    serialPopup->setCurrentIndex(selected);
+}
+
+void PrefsWindow::PopupMenuSoundDevice_Open()
+{
+    const App& a = app();
+    PopupMenuSoundDevice->clear();
+    PopupMenuSoundDevice->addItem(QStringLiteral("Default"));
+    const MyOutputDevicesClass* devices = a.theOutputDevices;
+    const qint64 count = devices ? devices->numOutputComponents : 0;
+    int selected = 0;
+    for (int k = 1; k <= count; ++k) {
+        PopupMenuSoundDevice->addItem(devices->outputComponentNames.value(k));
+        if (selected == 0 && devices->outputComponentNames.value(k) == a.soundOutputDevice)
+            selected = k;
+    }
+    PopupMenuSoundDevice->setCurrentIndex(selected);
+    keepStoredDevice_ = selected == 0 && !a.soundOutputDevice.isEmpty();
+}
+
+void PrefsWindow::CheckLogFilesPlayed_Action()
+{
+    StaticLogFile->setEnabled(CheckLogFilesPlayed->isChecked());
+}
+
+void PrefsWindow::ButtonLogFileSelect_Action()
+{
+    const QString chosen = FileDialogs::current().SaveFile(QString(), QStringLiteral("Untitled"));
+    if (!chosen.isEmpty())
+        logFile = chosen;
+    ShowLogFileName();
+}
+
+void PrefsWindow::ShowLogFileName()
+{
+    StaticLogFile->setText(logFile.isEmpty() ? QStringLiteral("-") : QFileInfo(logFile).fileName());
+}

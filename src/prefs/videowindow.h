@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+
+// An empty, resizable drawing area with a fast timer that does nothing. There
+// is only ever one: closing it hides it, and it goes away when the program
+// quits.
+class VideoWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Shows the one window, making it on first use.
+    static VideoWindow* ShowShared();
+
+    // Whether to keep the window when the user closes it: true, hiding it,
+    // unless the program is quitting.
+    bool CancelClose(bool appQuitting);
+    void Timer1_Action() {}
+
+    QWidget* Canvas1;
+    QTimer* Timer1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    explicit VideoWindow(QWidget* parent = nullptr);
+};
