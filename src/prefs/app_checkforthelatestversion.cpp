@@ -7,5 +7,6 @@
 void App::CheckForTheLatestVersion()
 {
     auto* check = new VersionCheck(HttpsUrl(updateServerHost, QString()), this);
-    check->CheckForLatestVersion(programNumber, HttpsUrl(websiteHost, QStringLiteral("/download/velmora.html")).toString());
+    const QUrl downloadPage = HttpsUrl(websiteHost, QStringLiteral("/download/velmora.html"));
+    check->CheckForLatestVersion(programNumber, downloadPage.toString());
 }

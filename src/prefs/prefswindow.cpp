@@ -229,8 +229,9 @@ void PrefsWindow::_CreateControls0()
     CheckBoxReloadSoundFiles = newCheck(generalCheck("CheckBoxReloadSoundFiles"), page);
     CheckBoxBackupRacks = newCheck(generalCheck("CheckBoxBackupRacks"), page);
     CheckBoxUseQuickTime = newCheck(generalCheck("CheckBoxUseQuickTime"), page);
-    LabelUseQuickTime = newLabel(
-        "LabelUseQuickTime", QStringLiteral("Note: If you change this, Velmora will immediately quit and restart "), page);
+    LabelUseQuickTime = newLabel("LabelUseQuickTime",
+                                 QStringLiteral("Note: If you change this, Velmora will immediately quit and restart "),
+                                 page);
     LabelUseQuickTime->setWordWrap(true);
     for (QWidget* control : std::initializer_list<QWidget*>{CheckBoxReloadSoundFiles, CheckBoxBackupRacks,
                                                             CheckBoxUseQuickTime, LabelUseQuickTime})

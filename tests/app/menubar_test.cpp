@@ -150,9 +150,10 @@ TEST_F(MenuBarTest, WithoutWindowsOnlyTheApplicationsCommandsAreAvailable)
     for (const char* name : {"FileQuit", "ActionNextRack", "ActionPrevioisRack", "ManagementDisableCartClicks",
                              "HelpOpenHelp", "ManagementOrganizeRacks"})
         EXPECT_TRUE(enabled(name)) << name;
-    // No web site is set.
-    for (const char* name : {"FileGoToVelmoraWebsite", "FileCheckForLatestVersion", "FileCloseWind", "FileSaveRack", "EditUndo", "EditCut", "EditCopy", "EditSelectAll",
-                             "RacksRename", "EditClear", "FileSavePlaylist"})
+    // No window is open and no web site is set.
+    for (const char* name : {"FileGoToVelmoraWebsite", "FileCheckForLatestVersion", "FileCloseWind", "FileSaveRack",
+                             "EditUndo", "EditCut", "EditCopy", "EditSelectAll", "RacksRename", "EditClear",
+                             "FileSavePlaylist"})
         EXPECT_FALSE(enabled(name)) << name;
 }
 
