@@ -32,7 +32,7 @@ namespace {
 void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Answers the save dialog with the next path, the empty text for a cancel.
-class FakeFileDialogs : public FileDialogs {
+class QueuedSaveDialogs : public FileDialogs {
 public:
     QString SaveFile(const QString& filter, const QString& proposedName) override
     {
@@ -170,7 +170,7 @@ protected:
         emit popup->activated(row);
     }
 
-    FakeFileDialogs dialogs;
+    QueuedSaveDialogs dialogs;
     std::shared_ptr<FakeSerialLog> serial;
     MyOutputDevicesClass* devices = nullptr;
 };
