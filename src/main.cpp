@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "platform/os/desktopdocuments.h"
+#include "platform/os/openfilelimit.h"
 #include "platform/os/quitsignals.h"
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/messageboxes.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any library makes its pipes: many racks of carts must not run out.
+    OpenFileLimit::raiseToHard();
     // Window positions and the held keys at start can only be had under X11.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");

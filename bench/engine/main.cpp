@@ -1,6 +1,9 @@
 // Figures of the audio engine: trigger latency, start skew, mixing and tempo
 // cost, memory of idle players, rack preparation time, decoding speed, and
-// underruns while the GUI thread stalls.
+// underruns while the GUI thread stalls. Each is taken the way it can fail:
+// memory as the process's resident size, preparation from fresh files through
+// the loader's path, decoding against ffmpeg's own time, underruns as the
+// sound server reports them.
 #include "platform/audio/audiodecoder.h"
 #include "platform/audio/audioengine.h"
 #include "platform/audio/audioplayer.h"
@@ -9,6 +12,7 @@
 #include "../../tests/support/wavwriter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,6 +20,8 @@
 #include <QThread>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -129,35 +135,84 @@ double mixCost(const QString& file, int voices, double rate, int seconds)
     return 100.0 * (threadSeconds() - start) / seconds / voices;
 }
 
-void idleMemory(const Files& files)
+double residentKib()
 {
-    auto engine = offlineEngine();
-    std::vector<std::unique_ptr<AudioPlayer>> players;
-    for (int i = 0; i < 75; ++i) {
-        players.push_back(std::make_unique<AudioPlayer>(files.halfMinute, *engine));
-        players.back()->prepareToPlay();
-    }
-    render(*engine, Period);
-    std::printf("idle_player_kib: %.1f\n", double(engine->audioMemoryBytes()) / 75.0 / 1024.0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble();
+    return 0;
 }
 
-void rackPrepare(const Files& files)
+// The resident memory a loaded idle cart's player adds to the process.
+void idleMemory(const Files& files)
 {
+    constexpr int players = 750;
     auto engine = offlineEngine();
+    render(*engine, Period);
+    const double before = residentKib();
+    std::vector<std::unique_ptr<AudioPlayer>> loaded;
+    for (int i = 0; i < players; ++i) {
+        loaded.push_back(std::make_unique<AudioPlayer>(files.halfMinute, *engine));
+        loaded.back()->prepareToPlay();
+    }
+    render(*engine, Period);
+    std::printf("idle_player_kib: %.1f\n", (residentKib() - before) / players);
+}
+
+// Fresh files of a realistic length, out of the page cache, as after a reboot.
+QStringList freshFiles(const QTemporaryDir& dir, int count)
+{
+    QStringList made;
+    const std::vector<float> samples = WavWriter::sine(Rate, 2, 20 * Rate, 440.0, 0.3);
+    for (int i = 0; i < count; ++i) {
+        const QString file = dir.filePath(QStringLiteral("fresh%1.wav").arg(i));
+        WavWriter::write(file, Rate, 2, samples);
+        const int fd = ::open(file.toLocal8Bit().constData(), O_RDONLY);
+        if (fd >= 0) {
+            fdatasync(fd);
+            posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+        made << file;
+    }
+    return made;
+}
+
+// A rack of 75 carts the way the rack loader opens it: every file prepared on
+// worker threads at once, the players then made in rack order.
+void rackPrepare()
+{
+    QTemporaryDir dir;
+    const QStringList files = freshFiles(dir, 75);
+    auto engine = offlineEngine();
+    const int owner = 0;
     QElapsedTimer timer;
     timer.start();
+    for (const QString& file : files)
+        engine->prepare(file, &owner);
     std::vector<std::unique_ptr<AudioPlayer>> players;
-    for (int i = 0; i < 75; ++i) {
-        const QString& file = files.haveFfmpeg && i % 2 ? files.halfMinuteMp3 : files.halfMinute;
+    for (const QString& file : files) {
+        while (engine->isPreparing(file))
+            QThread::usleep(100);
         players.push_back(std::make_unique<AudioPlayer>(file, *engine));
         players.back()->prepareToPlay();
     }
-    const auto allPrepared = [&] {
-        return std::all_of(players.begin(), players.end(), [](const auto& p) { return p->isPrepared(); });
-    };
-    while (!allPrepared())
-        QThread::usleep(200);
-    std::printf("rack_prepare_ms: %lld%s\n", timer.elapsed(), files.haveFfmpeg ? "" : " (WAV only: ffmpeg is missing)");
+    const bool allPrepared = std::all_of(players.begin(), players.end(), [](const auto& p) { return p->isPrepared(); });
+    std::printf("rack_prepare_ms: %lld%s\n", timer.elapsed(), allPrepared ? "" : " (not all prepared)");
+}
+
+// ffmpeg's own decoding time, without its process start: its -benchmark rtime.
+double ffmpegDecodeSeconds(const QString& file)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-benchmark", "-i", file, "-f", "null", "-"});
+    ffmpeg.waitForFinished(600000);
+    const QByteArray text = ffmpeg.readAllStandardOutput() + ffmpeg.readAllStandardError();
+    const qsizetype at = text.indexOf("rtime=");
+    return at < 0 ? -1.0 : text.mid(at + 6, text.indexOf('s', at + 6) - at - 6).toDouble();
 }
 
 void decodeSpeed(const Files& files)
@@ -173,13 +228,12 @@ void decodeSpeed(const Files& files)
     std::vector<float> block(2 * 4096);
     while (decoder.read(block.data(), 4096) > 0) {
     }
-    const qint64 ours = timer.nsecsElapsed();
-    timer.restart();
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", files.fiveMinuteMp3, "-f", "null", "-"});
-    ffmpeg.waitForFinished(600000);
-    const qint64 theirs = timer.nsecsElapsed();
-    std::printf("decode_speed_vs_ffmpeg: %.2f\n", double(theirs) / double(ours));
+    const double ours = double(timer.nsecsElapsed()) / 1e9;
+    const double theirs = ffmpegDecodeSeconds(files.fiveMinuteMp3);
+    if (theirs <= 0)
+        std::printf("decode_speed_vs_ffmpeg: n/a (ffmpeg gave no benchmark time)\n");
+    else
+        std::printf("decode_speed_vs_ffmpeg: %.2f\n", theirs / ours);
 }
 
 void guiStall(const Files& files)
@@ -195,10 +249,14 @@ void guiStall(const Files& files)
     for (auto& player : players)
         player->play();
     QThread::msleep(300);
-    const quint64 before = engine.underruns();
+    const quint64 before = engine.serverUnderflows();
+    const quint64 starvedBefore = engine.underruns();
     QThread::msleep(2000); // the GUI thread blocks: no events, no commands
-    std::printf("underruns_during_gui_stall: %llu%s\n", static_cast<unsigned long long>(engine.underruns() - before),
+    std::printf("underruns_during_gui_stall: %llu%s\n",
+                static_cast<unsigned long long>(engine.serverUnderflows() - before),
                 engine.devices().isEmpty() ? " (silent real-time output: no sound server)" : "");
+    std::printf("starved_periods_during_gui_stall: %llu\n",
+                static_cast<unsigned long long>(engine.underruns() - starvedBefore));
 }
 
 } // namespace
@@ -213,7 +271,7 @@ int main(int argc, char** argv)
     std::printf("mix_cpu_percent_per_voice: %.3f\n", mixCost(files.minute, 32, 1.0, 60));
     std::printf("tempo_cpu_percent_per_voice: %.3f\n", mixCost(files.minute, 8, 1.1, 20));
     idleMemory(files);
-    rackPrepare(files);
+    rackPrepare();
     decodeSpeed(files);
     guiStall(files);
     return 0;

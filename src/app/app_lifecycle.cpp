@@ -5,6 +5,7 @@
 #include "platform/os/privatetempfolder.h"
 #include "player/myoutputdevicesclass.h"
 #include "player/playerfinishreceiver.h"
+#include "player/soundserverwatch.h"
 #include "racktools/rackspreadsheetwindow.h"
 #include "racktools/renamerackwindow.h"
 #include "remote/appremoterackaccess.h"
@@ -41,6 +42,7 @@ void App::Event_Open()
     theOutputDevices->FindOutputComponents();
     if (!noUpdateCheck)
         CheckForTheLatestVersion();
+    new SoundServerWatch(this);
     StartInfraredRemote();
     AppRemoteRackAccess::install();
     RenameRackWindow::install();

@@ -180,6 +180,10 @@ bool CartClass::ModifierPress(const CartPressKeys& keys)
         }
         return true;
     }
+    // A cart whose sound has ended is no longer playing, whatever the
+    // supervision's next tick would say: the press plays it.
+    if (playing && wind)
+        wind->EndFinishedCart(*this);
     return playing ? PressOnPlayingCart() : PressOnIdleCart();
 }
 

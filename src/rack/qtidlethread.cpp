@@ -17,12 +17,12 @@ CartClass* cartAt(RackWindow& rack, qint64 i)
     return i < rack.cart.size() ? rack.cart[i] : nullptr;
 }
 
+// A meter repaints only when its level changes: fifty idle racks must not
+// repaint a hundred meters at 0 twenty times a second.
 void showLevel(QProgressBar* meter, qint64 level)
 {
-    if (!meter)
-        return;
-    meter->setValue(int(level));
-    meter->update();
+    if (meter && meter->value() != int(level))
+        meter->setValue(int(level));
 }
 
 } // namespace

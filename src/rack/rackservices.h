@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+class CartClass;
+
 // What a cart asks of the rack window it stands in. The rack window implements
 // it; a cart holds it as its `wind` and never reaches into the window's
 // widgets. Carts are numbered 0 to 74 within their rack.
@@ -49,4 +51,8 @@ public:
     virtual QColor cartCopyColor() const = 0;
     virtual QColor cartCopyTextColor() const = 0;
     virtual bool cartCopyBoldText() const = 0;
+
+    // Ends at once the play of a cart whose player has reached its end, as the
+    // rack's supervision would at its next tick; true when it did.
+    virtual bool EndFinishedCart(CartClass&) { return false; }
 };

@@ -298,7 +298,9 @@ void RackWindow::init(const QString& rackFile)
 
 bool RackWindow::Event_CancelClose(bool appQuitting)
 {
-    if (rackinit) {
+    // A rack closed while loading goes on loading out of sight: its carts still
+    // answer the remote, MIDI and hot keys. Only a quit ends the loader.
+    if (rackinit && appQuitting) {
         rackinit->Suspend();
         rackinit->Kill();
     }

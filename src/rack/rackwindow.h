@@ -194,6 +194,10 @@ public:
     // ---- Status strip, file drops and clock (rackwindow_status.cpp) ----
     void CanvasStatus_Open();
     void CanvasStatus_Paint(QPainter& g);
+    // A word on the sound server in the strip ("" clears it), under whatever
+    // else the strip shows.
+    void ShowSoundServerNotice(const QString& text);
+    QString soundServerNotice;
     void CanvasStatus_DropObject(QDropEvent* drag);
     void CanvasStatus_DoubleClick();
     void AddToNextEmptyCart(const QString& soundFile, const QString& title, qint64 order);
@@ -205,6 +209,7 @@ public:
     // ---- Player polling and supervision (rackwindow_playback.cpp, qtidlethread.*) ----
     void DoSoundMetering(MyMovieClass& m);
     void Timer2_Action();
+    bool EndFinishedCart(CartClass& c) override;
     // ---- Cart queue and repeats (rackwindow_queue.cpp) ----
     void Timer4_Action();
     void QueueCart(int n);
@@ -301,6 +306,7 @@ private:
     // rackwindow_status.cpp
     void PaintPlayingCart(QPainter& g, CartClass& c);
     void PaintIdleStrip(QPainter& g);
+    void PaintSoundServerNotice(QPainter& g);
     // Shows the strip's progress bar at `value`, or hides it for -1, once the paint is over.
     void ShowStatusProgress(int value);
     // rackfile/rackwindow_rackfile.cpp

@@ -78,6 +78,14 @@ void RackWindow::Timer2_Action()
     CanvasStatus->update();
 }
 
+bool RackWindow::EndFinishedCart(CartClass& c)
+{
+    if (!c.playing || c.paused || !c.m || !HandleEndOfPlayback(c, false))
+        return false;
+    c.update();
+    return true;
+}
+
 // ---- Rack-wide playback commands ----
 
 namespace {

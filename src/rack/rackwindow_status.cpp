@@ -75,12 +75,35 @@ void RackWindow::CanvasStatus_Open()
 
 void RackWindow::CanvasStatus_Paint(QPainter& g)
 {
-    for (int i = 0; i <= stripCartBound && i < cart.size(); ++i)
-        if (cart[i] && cart[i]->playing) {
-            PaintPlayingCart(g, *cart[i]);
-            return;
-        }
-    PaintIdleStrip(g);
+    CartClass* shown = nullptr;
+    for (int i = 0; !shown && i <= stripCartBound && i < cart.size(); ++i)
+        if (cart[i] && cart[i]->playing)
+            shown = cart[i];
+    if (shown)
+        PaintPlayingCart(g, *shown);
+    else
+        PaintIdleStrip(g);
+    PaintSoundServerNotice(g);
+}
+
+void RackWindow::ShowSoundServerNotice(const QString& text)
+{
+    soundServerNotice = text;
+    CanvasStatus->update();
+}
+
+void RackWindow::PaintSoundServerNotice(QPainter& g)
+{
+    if (soundServerNotice.isEmpty())
+        return;
+    g.save();
+    QFont font = g.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    g.setFont(font);
+    g.setPen(QColor(200, 0, 0));
+    g.drawText(QPoint(6, 33), soundServerNotice);
+    g.restore();
 }
 
 void RackWindow::PaintPlayingCart(QPainter& g, CartClass& c)

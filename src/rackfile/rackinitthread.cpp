@@ -2,22 +2,61 @@
 
 #include "app/app.h"
 #include "cart/cartclass.h"
+#include "platform/audio/audioengine.h"
 #include "platform/ui/messageboxes.h"
 #include "player/mymovieclass.h"
 #include "rack/rackwindow.h"
 
+#include <QElapsedTimer>
+
 RackInitThread::RackInitThread(QObject* parent) : MyFakeThreadClass(parent) {}
+
+RackInitThread::~RackInitThread()
+{
+    AudioEngine::instance().dropPrepared(this);
+}
 
 void RackInitThread::Action()
 {
-    for (int call = 0; call < cartsPerTick; ++call)
+    if (wind && !prepared_)
+        PrepareFiles();
+    QElapsedTimer spent;
+    spent.start();
+    // At least one cart a tick, so that the pass always moves on.
+    do
         UpdateACart();
+    while (wind && !finished_ && NextCartReady() && spent.elapsed() < wiringBudgetMs);
+}
+
+void RackInitThread::PrepareFiles()
+{
+    prepared_ = true;
+    AudioEngine& engine = AudioEngine::instance();
+    for (qint64 k = i; k < wind->numCarts; ++k) {
+        const CartClass* c = CartAt(k);
+        // A cart that reloads on play opens a fresh copy, never the file itself.
+        if (c && !c->file.isEmpty() && !c->reloadsOnPlay())
+            engine.prepare(c->file, this);
+    }
+}
+
+bool RackInitThread::NextCartReady() const
+{
+    if (!wind || i > wind->numCarts - 1)
+        return true;
+    const CartClass* c = CartAt(i);
+    return !c || c->file.isEmpty() || !AudioEngine::instance().isPreparing(c->file);
+}
+
+CartClass* RackInitThread::CartAt(qint64 index) const
+{
+    return index < wind->cart.size() ? wind->cart[index] : nullptr;
 }
 
 void RackInitThread::UpdateACart()
 {
     // Without its rack the loader can do nothing, now or later: one message,
-    // not five per tick for ever.
+    // not one per tick for ever.
     if (!wind) {
         if (!toldNoWindow_)
             app().messages().Show(QStringLiteral("Window not defined"));
@@ -31,7 +70,7 @@ void RackInitThread::UpdateACart()
         FinishPass();
         return;
     }
-    if (CartClass* c = wind->cart.value(i))
+    if (CartClass* c = CartAt(i))
         LoadCart(*c);
     i = i + 1;
     if (i > wind->numCarts - 1)
@@ -55,6 +94,7 @@ void RackInitThread::LoadCart(CartClass& c)
 void RackInitThread::FinishPass()
 {
     stop();
+    AudioEngine::instance().dropPrepared(this);
     if (finished_)
         return;
     finished_ = true;

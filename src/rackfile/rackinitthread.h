@@ -8,31 +8,43 @@
 class CartClass;
 class RackWindow;
 
-// The rack loader: opens the sound files of a freshly read rack five carts per
-// 10 ms tick, so that the window is usable at once, and starts the rack's
-// player-polling loop once the last cart is handled.
+// The rack loader. Its first tick has every cart's sound file opened, probed
+// and its hot-start audio decoded on worker threads at once; each tick then
+// gives the carts, in rack order, the players prepared so far (a cart whose
+// file is still being prepared holds back the ones after it), so the window
+// is usable at once and the GUI thread only wires players to carts. Once the
+// last cart is handled it starts the rack's player-polling loop. It goes on
+// while the rack is hidden: hidden carts still answer the remote, MIDI and
+// hot keys.
 class RackInitThread : public MyFakeThreadClass {
     Q_OBJECT
 
 public:
     explicit RackInitThread(QObject* parent = nullptr);
+    ~RackInitThread() override;
 
     QPointer<RackWindow> wind;
     qint64 i = 0; // the next cart to handle
     qint64 priority = 0;
 
-    static constexpr int cartsPerTick = 5;
+    // GUI time one tick may spend wiring players, so that input stays answered.
+    static constexpr int wiringBudgetMs = 8;
 
     void Action() override;
+    // Handles cart i, waiting for its preparation if need be.
     void UpdateACart();
 
     // The pass has reached the last cart and the polling loop was started.
     bool finished() const { return finished_; }
 
 private:
+    void PrepareFiles();
+    bool NextCartReady() const;
     void LoadCart(CartClass& c);
     void FinishPass();
+    CartClass* CartAt(qint64 index) const;
 
     bool finished_ = false;
+    bool prepared_ = false;
     bool toldNoWindow_ = false;
 };

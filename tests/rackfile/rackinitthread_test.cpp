@@ -1,6 +1,9 @@
+#include "platform/audio/audioengine.h"
 #include "player/mymovieclass.h"
 #include "rack/qtidlethread.h"
 #include "support/rackfixture.h"
+
+#include <QFile>
 
 namespace {
 
@@ -31,19 +34,20 @@ protected:
     }
 };
 
-TEST_F(RackInitThreadTest, LoadsFiveCartsPerTickThenStartsThePollingLoop)
+// The first tick has the files prepared on worker threads; a tick then wires
+// every prepared player, in rack order, and the last starts the polling loop.
+TEST_F(RackInitThreadTest, WiresPreparedPlayersInRackOrderThenStartsThePollingLoop)
 {
     RackWindow* rack = rackWithFiles(0);
     RackInitThread& loader = *rack->rackinit;
     EXPECT_TRUE(loader.isActive());
     EXPECT_EQ(loader.interval(), 10);
     EXPECT_EQ(loadedCarts(*rack), 0) << "nothing opens before the first tick";
-    for (int tick = 1; tick <= 14; ++tick) {
-        loader.Action();
-        EXPECT_EQ(loader.i, tick * 5);
-        EXPECT_EQ(rack->qtThread, nullptr) << tick;
-    }
-    EXPECT_EQ(loadedCarts(*rack), 2) << "carts 0 and 40";
+    loader.Action();
+    for (int n : {40, 74})
+        if (rack->cart[n]->m)
+            EXPECT_NE(rack->cart[0]->m, nullptr) << "cart " << n << " is wired before cart 0";
+    AudioEngine::instance().waitForPreparations();
     loader.Action();
     EXPECT_EQ(loadedCarts(*rack), 3);
     EXPECT_TRUE(loader.finished());
@@ -52,6 +56,29 @@ TEST_F(RackInitThreadTest, LoadsFiveCartsPerTickThenStartsThePollingLoop)
     EXPECT_TRUE(rack->qtThread->isActive());
     EXPECT_EQ(rack->cart[40]->m->Volume(), 100.0);
     EXPECT_TRUE(rack->cart[40]->m->hasAudio());
+}
+
+// A file that cannot be opened leaves its cart without audio; the rack loads on.
+TEST_F(RackInitThreadTest, AFileThatCannotBeOpenedLeavesItsCartWithoutAudio)
+{
+    RackWindow* rack = openLoadedRack(4);
+    const QString broken = home() + QStringLiteral("/broken.wav");
+    QFile text(broken);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a sound");
+    text.close();
+    rack->cart[3]->file = broken;
+    rack->cart[5]->file = sound(QStringLiteral("fine.wav"), 1.0);
+    rack->FileSaveRack();
+    application->quitting = true;
+    rack->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    application->quitting = false;
+    rack = openLoadedRack(4);
+    ASSERT_TRUE(rack->rackinit->finished());
+    EXPECT_FALSE(rack->cart[3]->m && rack->cart[3]->m->hasAudio());
+    ASSERT_NE(rack->cart[5]->m, nullptr);
+    EXPECT_TRUE(rack->cart[5]->m->hasAudio());
 }
 
 TEST_F(RackInitThreadTest, AFinishedLoaderRunAgainOpensNothingAndStopsItsTimer)
@@ -85,22 +112,22 @@ TEST_F(RackInitThreadTest, ARackOfNoCartsStillStartsItsPollingLoop)
     EXPECT_NE(rack->qtThread, nullptr);
 }
 
-TEST_F(RackInitThreadTest, ARackClosedWhileLoadingFinishesWhenShownAgain)
+// Hidden carts still answer the remote, MIDI and hot keys, so loading goes on
+// out of sight.
+TEST_F(RackInitThreadTest, ARackClosedWhileLoadingGoesOnLoadingWhileHidden)
 {
     RackWindow* rack = rackWithFiles(3);
     rack->rackinit->Action();
     rack->close();
     EXPECT_FALSE(rack->isVisible());
-    EXPECT_FALSE(rack->rackinit->isActive());
-    EXPECT_EQ(loadedCarts(*rack), 1);
-    application->DisplayRack(3, -1);
-    EXPECT_EQ(application->racks[3], rack) << "the same window";
-    EXPECT_TRUE(rack->isVisible());
     EXPECT_TRUE(rack->rackinit->isActive());
-    EXPECT_EQ(rack->rackinit->i, 5) << "it goes on where it stopped";
     finishLoading(*rack);
     EXPECT_EQ(loadedCarts(*rack), 3);
     EXPECT_NE(rack->qtThread, nullptr);
+    EXPECT_FALSE(rack->isVisible());
+    application->DisplayRack(3, -1);
+    EXPECT_EQ(application->racks[3], rack) << "the same window";
+    EXPECT_FALSE(rack->rackinit->isActive()) << "nothing left to load";
 }
 
 TEST_F(RackInitThreadTest, ALoaderWithoutItsRackTellsOnceAndStops)

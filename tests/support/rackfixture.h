@@ -65,10 +65,13 @@ protected:
         return rack;
     }
 
+    // The loader's ticks, each after the sound files it asked for are prepared.
     static void finishLoading(RackWindow& rack)
     {
-        for (int tick = 0; tick < 100 && rack.rackinit && !rack.rackinit->finished(); ++tick)
+        for (int tick = 0; tick < 100 && rack.rackinit && !rack.rackinit->finished(); ++tick) {
+            AudioEngine::instance().waitForPreparations();
             rack.rackinit->Action();
+        }
     }
 
     QString rackFile(int index) const

@@ -78,6 +78,11 @@ QString ffmpegError(int code)
 
 AudioDecoder::~AudioDecoder()
 {
+    close();
+}
+
+void AudioDecoder::close()
+{
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     swr_free(&resampler_);
@@ -88,6 +93,14 @@ AudioDecoder::~AudioDecoder()
     avio_context_free(&io_);
     if (fd_ >= 0)
         ::close(fd_);
+    fd_ = -1;
+    stream_ = -1;
+    inputRate_ = channels_ = 0;
+    length_ = position_ = 0;
+    skipInput_ = -1;
+    draining_ = finished_ = open_ = false;
+    pending_ = {};
+    pendingRead_ = 0;
 }
 
 bool AudioDecoder::fail(const QString& text)
@@ -96,8 +109,10 @@ bool AudioDecoder::fail(const QString& text)
     return false;
 }
 
-bool AudioDecoder::open(const QString& path, int outputRate)
+bool AudioDecoder::open(const QString& path, int outputRate, qint64 knownLength)
 {
+    close();
+    error_.clear();
     // Damaged files are expected; their warnings are not for the user's terminal.
     static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
     Q_UNUSED(quiet);
@@ -108,10 +123,13 @@ bool AudioDecoder::open(const QString& path, int outputRate)
     packet_ = av_packet_alloc();
     if (!frame_ || !packet_)
         return fail(QStringLiteral("out of memory"));
+    if (knownLength > 0)
+        length_ = knownLength;
     if (length_ <= 0)
         length_ = countFrames();
     if (length_ <= 0)
         return fail(QStringLiteral("no audio in the file"));
+    open_ = true;
     return true;
 }
 

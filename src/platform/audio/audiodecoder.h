@@ -21,7 +21,11 @@ public:
     AudioDecoder& operator=(const AudioDecoder&) = delete;
 
     // Only regular files, only audio containers; false with errorText() otherwise.
-    bool open(const QString& path, int outputRate);
+    // knownLength (frames) spares a file without a stated length its count on reopening.
+    bool open(const QString& path, int outputRate, qint64 knownLength = 0);
+    // Lets the file and every decoding buffer go; open() may follow.
+    void close();
+    bool isOpen() const { return open_; }
     QString errorText() const { return error_; }
     int channels() const { return channels_; }
     qint64 lengthFrames() const { return length_; }
@@ -60,6 +64,7 @@ private:
     qint64 skipInput_ = -1; // input sample to resume at after a seek; -1 = none
     bool draining_ = false;
     bool finished_ = false;
+    bool open_ = false;
     std::vector<float> pending_;
     size_t pendingRead_ = 0;
 };

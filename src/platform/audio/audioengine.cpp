@@ -52,10 +52,16 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioOutputBackend> backend, int period
     if (!backend_->rendersOnRequest())
         onFinished = [this](quint64 id) { postFinished(id); };
     worker_ = std::make_unique<DecoderWorker>(std::move(onFinished));
+    preparers_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    backend_->setServerListener([this](bool available) {
+        QMetaObject::invokeMethod(this, [this, available] { noteServer(available); }, Qt::QueuedConnection);
+    });
 }
 
 AudioEngine::~AudioEngine()
 {
+    backend_->setServerListener({});
+    preparers_.waitForDone();
     for (auto& [uid, mixer] : mixers_)
         backend_->detach(mixer.get());
     worker_.reset();
@@ -90,6 +96,11 @@ quint64 AudioEngine::underruns() const
     return total;
 }
 
+quint64 AudioEngine::serverUnderflows() const
+{
+    return backend_->serverUnderflows();
+}
+
 void AudioEngine::renderOffline(const QString& deviceUid, float* out, int frames)
 {
     if (!isOffline()) {
@@ -97,6 +108,7 @@ void AudioEngine::renderOffline(const QString& deviceUid, float* out, int frames
         return;
     }
     Mixer& target = mixerFor(deviceUid);
+    commit();
     // Pauses queued for other devices free their voices to play here.
     for (auto& [uid, mixer] : mixers_)
         mixer->applyCommands();
@@ -113,9 +125,48 @@ void AudioEngine::renderOffline(const QString& deviceUid, float* out, int frames
             postFinished(id);
 }
 
+void AudioEngine::prepare(const QString& path, const void* owner)
+{
+    auto promise = std::make_shared<std::promise<std::shared_ptr<Voice>>>();
+    prepared_.emplace(path, Preparation {owner, promise->get_future().share()});
+    const quint64 id = ++lastVoiceId_;
+    const int rate = sampleRate();
+    preparers_.start([promise, id, path, rate] { promise->set_value(std::make_shared<Voice>(id, path, rate)); });
+}
+
+bool AudioEngine::isPreparing(const QString& path) const
+{
+    const auto [first, last] = prepared_.equal_range(path);
+    return std::any_of(first, last, [](const auto& entry) {
+        return entry.second.voice.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    });
+}
+
+void AudioEngine::waitForPreparations()
+{
+    preparers_.waitForDone();
+}
+
+void AudioEngine::dropPrepared(const void* owner)
+{
+    std::erase_if(prepared_, [owner](const auto& entry) { return entry.second.owner == owner; });
+}
+
+std::shared_ptr<Voice> AudioEngine::takePrepared(const QString& path)
+{
+    const auto it = prepared_.find(path);
+    if (it == prepared_.end())
+        return nullptr;
+    std::shared_ptr<Voice> voice = it->second.voice.get();
+    prepared_.erase(it);
+    return voice;
+}
+
 std::shared_ptr<Voice> AudioEngine::createVoice(const QString& path, AudioPlayer* player)
 {
-    auto voice = std::make_shared<Voice>(++lastVoiceId_, path, sampleRate());
+    std::shared_ptr<Voice> voice = takePrepared(path);
+    if (!voice)
+        voice = std::make_shared<Voice>(++lastVoiceId_, path, sampleRate());
     players_.insert(voice->id, player);
     if (voice->hasAudio())
         worker_->add(voice);
@@ -154,6 +205,8 @@ void AudioEngine::send(Mixer& mixer, const MixerCommand& command)
 {
     // The queue holds thousands of commands; it fills only when nothing renders.
     for (int attempt = 0; !mixer.push(command); ++attempt) {
+        if (attempt == 0)
+            commit();
         if (isOffline() || attempt == 200) {
             mixer.applyCommands();
             if (!mixer.push(command))
@@ -162,7 +215,41 @@ void AudioEngine::send(Mixer& mixer, const MixerCommand& command)
         }
         QThread::msleep(1);
     }
+    scheduleCommit();
     wakeWorker();
+}
+
+void AudioEngine::scheduleCommit()
+{
+    // Without a running event loop (start-up, tests) there is no end of event to wait for.
+    if (QThread::currentThread()->loopLevel() == 0 || thread() != QThread::currentThread()) {
+        commit();
+        return;
+    }
+    if (commitScheduled_)
+        return;
+    commitScheduled_ = true;
+    QMetaObject::invokeMethod(this, &AudioEngine::commit, Qt::QueuedConnection);
+}
+
+void AudioEngine::commit()
+{
+    commitScheduled_ = false;
+    for (auto& [uid, mixer] : mixers_) {
+        mixer->commit();
+        if (mixer->takeStarted())
+            backend_->starting(mixer.get());
+    }
+}
+
+void AudioEngine::noteServer(bool available)
+{
+    // Only a change of a server once reached is news: away after reached, back after away.
+    const bool news = available ? serverState_ == 0 : serverState_ == 1;
+    if (available || serverState_ == 1)
+        serverState_ = available ? 1 : 0;
+    if (news)
+        emit serverAvailabilityChanged(available);
 }
 
 void AudioEngine::wakeWorker()

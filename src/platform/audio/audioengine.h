@@ -6,7 +6,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -45,6 +47,28 @@ public:
     qint64 audioMemoryBytes() const;
     // Periods in which a playing player had no decoded audio ready.
     quint64 underruns() const;
+    // Underflows the sound server reported on our output streams.
+    quint64 serverUnderflows() const;
+
+    // Opens `path` on a worker thread, probes it and decodes its hot-start
+    // audio, for the next player made on that path, which then opens at once.
+    // The preparations of one owner are dropped together with dropPrepared().
+    void prepare(const QString& path, const void* owner);
+    // A preparation of `path` is still at work.
+    bool isPreparing(const QString& path) const;
+    void dropPrepared(const void* owner);
+    // Returns once every preparation asked for so far is done.
+    void waitForPreparations();
+
+    // The commands sent so far reach the mixers together. Called by itself
+    // once the current event is handled, so that the starts one event asks
+    // for sound in the same period.
+    void commit();
+
+signals:
+    // The sound server went away (false; playback goes on to a silent clock)
+    // or came back (true). Not raised for the first connection.
+    void serverAvailabilityChanged(bool available);
 
 private:
     friend class AudioPlayer;
@@ -56,6 +80,14 @@ private:
     void wakeWorker();
     void postFinished(quint64 voiceId);
     void deliverFinished(quint64 voiceId);
+    void scheduleCommit();
+    std::shared_ptr<Voice> takePrepared(const QString& path);
+    void noteServer(bool available);
+
+    struct Preparation {
+        const void* owner = nullptr;
+        std::shared_future<std::shared_ptr<Voice>> voice;
+    };
 
     std::unique_ptr<AudioOutputBackend> backend_;
     int periodFrames_;
@@ -64,4 +96,8 @@ private:
     std::unique_ptr<DecoderWorker> worker_;
     QHash<quint64, AudioPlayer*> players_;
     quint64 lastVoiceId_ = 0;
+    bool commitScheduled_ = false;
+    std::multimap<QString, Preparation> prepared_;
+    QThreadPool preparers_;
+    int serverState_ = -1; // -1 never reached, 0 away after it was reached, 1 reachable
 };

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // Called by a backend's real-time thread for the next block of output.
 // Fills interleaved stereo floats; must never block.
@@ -11,6 +12,8 @@ class AudioRenderer {
 public:
     virtual ~AudioRenderer() = default;
     virtual void render(float* interleavedStereo, int frames) = 0;
+    // Frames rendered in a row with nothing to play, up to now.
+    virtual qint64 silentFrames() const { return 0; }
 };
 
 // Where mixed audio goes: the sound server, or nowhere until asked (offline).
@@ -25,4 +28,12 @@ public:
     virtual void attach(const QString& deviceUid, AudioRenderer* renderer) = 0;
     // After it returns the renderer is never called again.
     virtual void detach(AudioRenderer* renderer) = 0;
+    // Called on the GUI thread when the renderer has something to start: an
+    // output that went quiet to save work must render again from now on.
+    virtual void starting(AudioRenderer*) {}
+    // Called on a backend thread with true when the sound server becomes
+    // reachable and false when it goes away; set once, right after creation.
+    virtual void setServerListener(std::function<void(bool available)>) {}
+    // Underflows the sound server reported on our streams.
+    virtual quint64 serverUnderflows() const { return 0; }
 };

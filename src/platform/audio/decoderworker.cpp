@@ -7,7 +7,8 @@
 #include <chrono>
 
 namespace {
-// How often the worker looks at the playing voices unasked.
+// How often the worker looks at the playing voices unasked; with none playing
+// it sleeps until woken.
 constexpr std::chrono::milliseconds Tick {4};
 } // namespace
 
@@ -80,18 +81,31 @@ qint64 DecoderWorker::memoryBytes() const
 void DecoderWorker::run()
 {
     std::unique_lock guard(lock_);
+    bool watching = false; // a voice plays, or a retired one waits for its mixer
+    std::vector<Voice*> voices;
+    std::vector<Mixer*> mixers;
     while (!quit_) {
-        if (!woken_ && waiters_ == 0)
-            wakeUp_.wait_for(guard, Tick);
+        if (!woken_ && waiters_ == 0) {
+            if (watching)
+                wakeUp_.wait_for(guard, Tick);
+            else
+                wakeUp_.wait(guard, [this] { return woken_ || waiters_ > 0 || quit_; });
+        }
         woken_ = false;
         const quint64 current = ++round_;
-        const std::vector<std::shared_ptr<Voice>> voices = voices_;
+        // Voices leave the list only on this thread, so plain pointers hold for the round.
+        voices.clear();
+        for (const auto& voice : voices_)
+            voices.push_back(voice.get());
+        mixers = mixers_;
         guard.unlock();
-        const bool worked = round(voices);
+        bool playing = false;
+        const bool worked = round(voices, playing);
         if (onFinished_)
-            deliverFinished();
+            deliverFinished(mixers);
         guard.lock();
         purgeRetired();
+        watching = playing || !retired_.empty();
         if (worked)
             woken_ = true;
         else
@@ -100,21 +114,18 @@ void DecoderWorker::run()
     }
 }
 
-bool DecoderWorker::round(const std::vector<std::shared_ptr<Voice>>& voices)
+bool DecoderWorker::round(const std::vector<Voice*>& voices, bool& playing)
 {
     bool worked = false;
-    for (const auto& voice : voices)
+    for (Voice* voice : voices) {
         worked = reader_.service(*voice) || worked;
+        playing = playing || voice->playingPlan.load(std::memory_order_relaxed);
+    }
     return worked;
 }
 
-void DecoderWorker::deliverFinished()
+void DecoderWorker::deliverFinished(const std::vector<Mixer*>& mixers)
 {
-    std::vector<Mixer*> mixers;
-    {
-        std::lock_guard guard(lock_);
-        mixers = mixers_;
-    }
     quint64 id = 0;
     for (Mixer* mixer : mixers)
         while (mixer->takeFinished(id))

@@ -40,8 +40,8 @@ private:
         std::vector<std::pair<const Mixer*, quint64>> marks;
     };
     void run();
-    bool round(const std::vector<std::shared_ptr<Voice>>& voices);
-    void deliverFinished();
+    bool round(const std::vector<Voice*>& voices, bool& playing);
+    void deliverFinished(const std::vector<Mixer*>& mixers);
     void purgeRetired();
 
     ReadAhead reader_ {this};

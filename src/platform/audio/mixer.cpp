@@ -15,6 +15,7 @@ bool Mixer::push(const MixerCommand& command)
     if (!commands_.push(command))
         return false;
     ++pushed_;
+    started_ = started_ || command.type == MixerCommand::Type::Start;
     return true;
 }
 
@@ -25,12 +26,15 @@ void Mixer::render(float* out, int frames)
         return;
     }
     processCommands();
+    const bool silent = count_ == 0;
     for (int done = 0; done < frames;) {
         const int chunk = std::min(ChunkFrames, frames - done);
         std::fill(out + 2 * done, out + 2 * (done + chunk), 0.0f);
         mixChunk(out + 2 * done, chunk);
         done += chunk;
     }
+    silentFrames_.store(silent ? silentFrames_.load(std::memory_order_relaxed) + frames : 0,
+                        std::memory_order_relaxed);
     busy_.clear(std::memory_order_release);
 }
 
@@ -44,13 +48,32 @@ void Mixer::applyCommands()
 
 void Mixer::processCommands()
 {
-    while (MixerCommand* command = commands_.peek()) {
+    quint64 done = applied_.load(std::memory_order_relaxed);
+    const quint64 until = committed_.load(std::memory_order_acquire);
+    // The starts of one batch sound together: all in this period, or all in a later one.
+    if (done == until || !startsCanOwn(until - done))
+        return;
+    for (; done < until; ++done) {
+        MixerCommand* command = commands_.peek();
         // A voice still held elsewhere (its pause not yet applied there) starts next period.
-        if (!apply(*command))
+        if (!command || !apply(*command))
             return;
         commands_.pop();
-        applied_.fetch_add(1, std::memory_order_release);
+        applied_.store(done + 1, std::memory_order_release);
     }
+}
+
+bool Mixer::startsCanOwn(quint64 count)
+{
+    for (quint64 i = 0; i < count; ++i) {
+        const MixerCommand* command = commands_.peekAt(size_t(i));
+        if (!command)
+            return true;
+        const Voice* voice = command->voice;
+        if (command->type == MixerCommand::Type::Start && find(voice) < 0 && voice->owned())
+            return false;
+    }
+    return true;
 }
 
 bool Mixer::apply(const MixerCommand& command)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 class Voice;
@@ -22,12 +23,17 @@ public:
 
     explicit Mixer(std::atomic<bool>& decoderWanted);
 
-    // GUI thread. False when the queue is full.
+    // GUI thread. False when the queue is full. A pushed command waits for
+    // commit(), so that the commands of one event start in one period.
     bool push(const MixerCommand& command);
+    void commit() { committed_.store(pushed_, std::memory_order_release); }
+    // GUI thread: a start was pushed since the last call.
+    bool takeStarted() { return std::exchange(started_, false); }
     quint64 pushed() const { return pushed_; }
     quint64 applied() const { return applied_.load(std::memory_order_acquire); }
 
     void render(float* interleavedStereo, int frames) override;
+    qint64 silentFrames() const override { return silentFrames_.load(std::memory_order_relaxed); }
     // For the offline backend: applies what is queued without rendering, so a
     // voice paused here is free to play on another device.
     void applyCommands();
@@ -38,6 +44,7 @@ public:
 
 private:
     void processCommands();
+    bool startsCanOwn(quint64 count);
     bool apply(const MixerCommand& command);
     bool startVoice(const MixerCommand& command);
     void removeVoice(int index);
@@ -52,6 +59,9 @@ private:
     std::vector<float> feed_;
     std::atomic_flag busy_;
     std::atomic<quint64> applied_ {0};
+    std::atomic<quint64> committed_ {0};
+    std::atomic<qint64> silentFrames_ {0};
+    bool started_ = false;
     std::atomic<quint64> underruns_ {0};
     quint64 pushed_ = 0;
     std::atomic<bool>& decoderWanted_;

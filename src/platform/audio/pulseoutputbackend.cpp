@@ -44,7 +44,36 @@ PulseOutputBackend::PulseOutputBackend()
     : clock_(SampleRate, ClockPeriodFrames), connection_("velmora-audio", "Velmora")
 {
     // A repair tick on a live connection reopens the streams that failed on their own.
-    connection_.start({[this] { openStreams(); }, [this] { closeStreams(); }, [this] { openStreams(); }});
+    connection_.start({[this] {
+                           openStreams();
+                           tellServer(true);
+                       },
+                       [this] {
+                           closeStreams();
+                           tellServer(false);
+                       },
+                       [this] { openStreams(); }});
+}
+
+void PulseOutputBackend::setServerListener(std::function<void(bool available)> listener)
+{
+    if (!connection_.isRunning()) {
+        serverListener_ = std::move(listener);
+        return;
+    }
+    connection_.lock();
+    serverListener_ = std::move(listener);
+    const bool ready = connection_.isReady();
+    connection_.unlock();
+    // The first connection may have come before anyone listened.
+    if (ready && serverListener_)
+        serverListener_(true);
+}
+
+void PulseOutputBackend::tellServer(bool available)
+{
+    if (serverListener_)
+        serverListener_(available);
 }
 
 PulseOutputBackend::~PulseOutputBackend()
@@ -78,9 +107,11 @@ void PulseOutputBackend::openStream(Output& output)
         return;
     pa_stream_set_state_callback(output.stream, &PulseOutputBackend::streamState, &output);
     pa_stream_set_write_callback(output.stream, &PulseOutputBackend::streamWrite, &output);
+    pa_stream_set_underflow_callback(output.stream, &PulseOutputBackend::streamUnderflow, &output);
+    output.corked = false;
     pa_buffer_attr attr {};
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(20 * 1000, &format));
+    attr.tlength = uint32_t(pa_usec_to_bytes(BufferMs * 1000, &format));
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(pa_usec_to_bytes(5 * 1000, &format));
     attr.fragsize = uint32_t(-1);
@@ -93,11 +124,12 @@ void PulseOutputBackend::openStream(Output& output)
 
 void PulseOutputBackend::closeStream(Output& output)
 {
-    output.live.store(false, std::memory_order_release);
+    output.backend->clock_.setLive(&output, false);
     if (!output.stream)
         return;
     pa_stream_set_state_callback(output.stream, nullptr, nullptr);
     pa_stream_set_write_callback(output.stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(output.stream, nullptr, nullptr);
     if (pa_stream_get_state(output.stream) == PA_STREAM_READY || pa_stream_get_state(output.stream) == PA_STREAM_CREATING)
         pa_stream_disconnect(output.stream);
     pa_stream_unref(output.stream);
@@ -108,7 +140,7 @@ void PulseOutputBackend::streamState(pa_stream* stream, void* userdata)
 {
     auto& output = *static_cast<Output*>(userdata);
     switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY: output.live.store(true, std::memory_order_release); break;
+    case PA_STREAM_READY: output.backend->clock_.setLive(&output, true); break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED: output.backend->closeStream(output); break;
     default: break;
@@ -132,6 +164,43 @@ void PulseOutputBackend::streamWrite(pa_stream* stream, size_t bytes, void* user
         pa_stream_write(stream, data, size_t(frames) * FrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
         bytes -= size_t(frames) * FrameBytes;
     }
+    if (output.renderer->silentFrames() >= qint64(SampleRate) * CorkAfterMs / 1000)
+        cork(output, true);
+}
+
+void PulseOutputBackend::streamUnderflow(pa_stream*, void* userdata)
+{
+    auto& output = *static_cast<Output*>(userdata);
+    output.backend->underflows_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PulseOutputBackend::cork(Output& output, bool on)
+{
+    if (output.corked == on || !output.stream || pa_stream_get_state(output.stream) != PA_STREAM_READY)
+        return;
+    output.corked = on;
+    if (pa_operation* operation = pa_stream_cork(output.stream, on ? 1 : 0, nullptr, nullptr))
+        pa_operation_unref(operation);
+}
+
+void PulseOutputBackend::starting(AudioRenderer* renderer)
+{
+    if (!connection_.isRunning())
+        return;
+    connection_.lock();
+    for (auto& output : outputs_) {
+        if (output->renderer != renderer || !output->stream || pa_stream_get_state(output->stream) != PA_STREAM_READY)
+            continue;
+        // What the server holds of ours is silence: dropped, the start is
+        // rendered at once instead of behind it.
+        const qint64 buffered = qint64(SampleRate) * BufferMs / 1000;
+        if (output->corked || renderer->silentFrames() >= buffered) {
+            if (pa_operation* operation = pa_stream_flush(output->stream, nullptr, nullptr))
+                pa_operation_unref(operation);
+        }
+        cork(*output, false);
+    }
+    connection_.unlock();
 }
 
 QList<AudioDevice> PulseOutputBackend::devices() const

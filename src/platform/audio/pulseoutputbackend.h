@@ -4,6 +4,8 @@
 #include "platform/audio/silentclock.h"
 #include "platform/pulse/pulseconnection.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,23 +24,36 @@ public:
     QList<AudioDevice> devices() const override;
     void attach(const QString& deviceUid, AudioRenderer* renderer) override;
     void detach(AudioRenderer* renderer) override;
+    void starting(AudioRenderer* renderer) override;
+    void setServerListener(std::function<void(bool available)> listener) override;
+    quint64 serverUnderflows() const override { return underflows_.load(std::memory_order_relaxed); }
 
     static constexpr int SampleRate = 48000;
+    static constexpr int BufferMs = 20;
+    // An output with nothing to play this long is corked, so that neither we
+    // nor the server work for silence.
+    static constexpr int CorkAfterMs = 3000;
 
 private:
     struct Output : SilentClock::Output {
         QString uid;
         pa_stream* stream = nullptr;
         PulseOutputBackend* backend = nullptr;
+        bool corked = false; // main loop thread, or under its lock
     };
 
     void openStreams();
     void closeStreams();
+    void tellServer(bool available);
+    static void cork(Output& output, bool on);
+    static void streamUnderflow(pa_stream* stream, void* output);
     void openStream(Output& output);
     void closeStream(Output& output);
     static void streamState(pa_stream* stream, void* output);
     static void streamWrite(pa_stream* stream, size_t bytes, void* output);
 
+    std::function<void(bool)> serverListener_; // under the main loop's lock
+    std::atomic<quint64> underflows_ {0};
     SilentClock clock_;
     PulseConnection connection_;
     std::vector<std::unique_ptr<Output>> outputs_; // changed under the main loop's lock

@@ -16,6 +16,17 @@ bool segmentActive(const DecodePlan& plan)
     return plan.loops != 0 && plan.segmentOut > plan.segmentIn;
 }
 
+// An empty block at the cursor: the play ends there when endOfFile is set.
+void markEnd(DecodeCursor& cursor, AudioBlock& slot, bool endOfFile)
+{
+    cursor.done = true;
+    slot.start = cursor.next;
+    slot.frames = 0;
+    slot.generation = cursor.generation;
+    slot.pass = cursor.pass;
+    slot.endOfFile = endOfFile;
+}
+
 qint64 bytesOf(const std::vector<float>& samples)
 {
     return qint64(samples.capacity() * sizeof(float));
@@ -44,8 +55,12 @@ bool ReadAhead::service(Voice& voice)
     const quint32 generation = plan.generation;
     for (int made = 0; made < 2 && voice.ring.count(generation) < target && !voice.cursor.done; ++made)
         worked = produce(voice, plan) || worked;
-    if (voice.ring.count(generation) < target && !voice.cursor.done)
+    const bool wantsMore = voice.ring.count(generation) < target && !voice.cursor.done;
+    if (wantsMore)
         voice.attention.store(true, std::memory_order_release);
+    // An idle voice holds no file; a playing one lets it go once the file is read.
+    if (!wantsMore && (!plan.playing || voice.cursor.done))
+        voice.decoder.close();
     return worked;
 }
 
@@ -64,14 +79,13 @@ void ReadAhead::buildHead(Voice& voice, const DecodePlan& plan)
     const qint64 at = std::clamp<qint64>(plan.headAt, 0, voice.lengthFrames());
     const qint64 start = plan.headDirection > 0 ? at : std::max<qint64>(0, at - wanted);
     const int frames = int(plan.headDirection > 0 ? wanted : at - start);
-    auto* head = new HeadBuffer;
-    head->start = start;
-    head->samples.resize(2 * size_t(frames));
-    if (frames > 0 && voice.decoder.seek(start))
-        head->frames = voice.decoder.read(head->samples.data(), frames);
-    head->endOfFile = plan.headDirection > 0 && head->frames < frames;
-    if (head->endOfFile)
-        voice.cursor.endOfFile = head->end();
+    std::unique_ptr<HeadBuffer> made = voice.decoderReady() ? HeadBuffer::decode(voice.decoder, start, frames)
+                                                            : std::make_unique<HeadBuffer>();
+    made->start = start;
+    made->endOfFile = made->endOfFile && plan.headDirection > 0;
+    if (made->endOfFile)
+        voice.cursor.endOfFile = made->end();
+    HeadBuffer* head = made.release();
     voice.bufferBytes.fetch_add(head->bytes(), std::memory_order_relaxed);
     handOut(voice, head);
     voice.cursor.head = head;
@@ -181,20 +195,18 @@ bool ReadAhead::produceForward(Voice& voice, const DecodePlan& plan, AudioBlock&
     for (int passes = 0; cursor.next >= end; ++passes) {
         if (plan.loops == 0 || passes == MaxEmptyPasses) {
             // Tells the player where the file ends, in case no block has.
-            cursor.done = true;
-            slot.start = cursor.next;
-            slot.frames = 0;
-            slot.generation = cursor.generation;
-            slot.pass = cursor.pass;
-            slot.endOfFile = end == endOfFile;
+            markEnd(cursor, slot, end == endOfFile);
             return plan.loops == 0;
         }
         ++cursor.pass;
         cursor.next = skipHead(voice, loopStart);
     }
     const int frames = int(std::min<qint64>(BlockFrames, end - cursor.next));
-    if (!fill(voice, slot, cursor.next, frames))
-        return false;
+    if (!fill(voice, slot, cursor.next, frames)) {
+        // A file that can no longer be read (gone since it was loaded) ends the play there.
+        markEnd(cursor, slot, true);
+        return true;
+    }
     slot.endOfFile = slot.frames < frames;
     if (slot.endOfFile)
         cursor.endOfFile = slot.end();
@@ -230,7 +242,7 @@ bool ReadAhead::produceBackward(Voice& voice, const DecodePlan& plan, AudioBlock
 
 bool ReadAhead::fill(Voice& voice, AudioBlock& slot, qint64 start, int frames)
 {
-    if (voice.decoder.position() != start && !voice.decoder.seek(start)) {
+    if (!voice.decoderReady() || (voice.decoder.position() != start && !voice.decoder.seek(start))) {
         voice.cursor.done = true;
         return false;
     }

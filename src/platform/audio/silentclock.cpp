@@ -1,5 +1,6 @@
 #include "platform/audio/silentclock.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -16,15 +17,38 @@ SilentClock::SilentClock(int sampleRate, int periodFrames)
 SilentClock::~SilentClock()
 {
     running_.store(false);
+    changed();
     thread_.join();
+}
+
+void SilentClock::changed()
+{
+    changes_.fetch_add(1, std::memory_order_release);
+    changes_.notify_all();
+}
+
+void SilentClock::setLive(Output* output, bool live)
+{
+    output->live.store(live, std::memory_order_release);
+    changed();
+}
+
+bool SilentClock::anyNeeded() const
+{
+    return std::any_of(outputs_.begin(), outputs_.end(), [](const auto& slot) {
+        const Output* output = slot.load(std::memory_order_acquire);
+        return output && !output->live.load(std::memory_order_acquire);
+    });
 }
 
 bool SilentClock::add(Output* output)
 {
     for (auto& slot : outputs_) {
         Output* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, output))
+        if (slot.compare_exchange_strong(empty, output)) {
+            changed();
             return true;
+        }
     }
     return false;
 }
@@ -35,10 +59,10 @@ void SilentClock::remove(Output* output)
         Output* expected = output;
         slot.compare_exchange_strong(expected, nullptr);
     }
-    // Waits out a tick that may still be rendering it.
-    const quint64 seen = ticks_.load();
-    while (running_.load() && ticks_.load() < seen + 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    changed();
+    // Waits out a tick that may still be rendering it; a later one no longer sees it.
+    while (inTick_.load())
+        std::this_thread::yield();
 }
 
 void SilentClock::run()
@@ -47,12 +71,19 @@ void SilentClock::run()
     const auto period = std::chrono::nanoseconds(qint64(1e9) * periodFrames_ / sampleRate_);
     auto next = Clock::now();
     while (running_.load()) {
+        const quint32 seen = changes_.load(std::memory_order_acquire);
+        if (!anyNeeded()) {
+            changes_.wait(seen, std::memory_order_acquire);
+            next = Clock::now();
+            continue;
+        }
+        inTick_.store(true);
         for (auto& slot : outputs_) {
-            Output* output = slot.load(std::memory_order_acquire);
+            Output* output = slot.load();
             if (output && !output->live.load(std::memory_order_acquire))
                 output->renderer->render(scratch_.data(), periodFrames_);
         }
-        ticks_.fetch_add(1);
+        inTick_.store(false);
         next += period;
         const auto now = Clock::now();
         if (now - next > MaxLag)

@@ -27,6 +27,15 @@ public:
         return &items_[head % Capacity];
     }
 
+    // Consumer: the item `offset` places behind the oldest; null past the newest.
+    T* peekAt(size_t offset)
+    {
+        const size_t head = head_.load(std::memory_order_relaxed);
+        if (tail_.load(std::memory_order_acquire) - head <= offset)
+            return nullptr;
+        return &items_[(head + offset) % Capacity];
+    }
+
     void pop() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 
     bool pop(T& item)

@@ -2,15 +2,28 @@
 
 #include "platform/audio/tempoprocessor.h"
 
-Voice::Voice(quint64 voiceId, const QString& path, int rate)
-    : id(voiceId), sampleRate(rate)
+Voice::Voice(quint64 voiceId, const QString& file, int rate)
+    : id(voiceId), sampleRate(rate), path(file)
 {
     hasAudio_ = decoder.open(path, rate);
     errorText_ = decoder.errorText();
     if (hasAudio_) {
         channels_ = decoder.channels();
         length_ = decoder.lengthFrames();
+        std::unique_ptr<HeadBuffer> first = HeadBuffer::decode(decoder, 0, rate / 2);
+        if (first->endOfFile)
+            cursor.endOfFile = first->end();
+        bufferBytes.store(first->bytes(), std::memory_order_relaxed);
+        head = first.release();
+        cursor.head = head;
+        preparedAt.store(0, std::memory_order_release);
     }
+    decoder.close();
+}
+
+bool Voice::decoderReady()
+{
+    return decoder.isOpen() || decoder.open(path, sampleRate, length_);
 }
 
 Voice::~Voice()

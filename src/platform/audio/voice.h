@@ -38,7 +38,9 @@ struct DecodeCursor {
 };
 
 // The state one player shares between the GUI thread, the decoder worker and
-// the mixer that plays it.
+// the mixer that plays it. Made on any thread: it probes the file, keeps the
+// hot-start audio from the start and lets the file go, so that an idle voice
+// holds no open file and no decoder.
 class Voice {
 public:
     Voice(quint64 id, const QString& path, int sampleRate);
@@ -46,6 +48,7 @@ public:
 
     const quint64 id;
     const int sampleRate;
+    const QString path;
     bool hasAudio() const { return hasAudio_; }
     QString errorText() const { return errorText_; }
     int channels() const { return channels_; }
@@ -76,8 +79,10 @@ public:
     std::atomic<quint64> finishes {0};
     std::atomic<quint32> peakBits[2] {{0}, {0}};
 
-    // Worker thread only.
+    // Worker thread only. Open only while the worker has audio to read.
     AudioDecoder decoder;
+    // Opens the decoder again when needed; false when the file can no longer be read.
+    bool decoderReady();
     DecodeCursor cursor;
     std::atomic<qint64> preparedAt {-1}; // the hot-start head is ready for this position
     std::atomic<qint64> bufferBytes {0};

@@ -247,19 +247,45 @@ qint64 VoicePlayback::tailLeft() const
     return std::max<qint64>(0, tempo_->available() - qint64(double(silenceProcessed) / tempo_->tempo()));
 }
 
+namespace {
+
+float sampleValue(float sample)
+{
+    return sample;
+}
+
+float sampleValue(qint16 sample)
+{
+    return HeadBuffer::toFloat(sample);
+}
+
+// Frames from `first` on (forward) or before `first` (backward, reversed).
+template <typename Sample>
+void copySamples(const Sample* samples, qint64 first, float* out, int frames, int direction)
+{
+    for (int i = 0; i < frames; ++i) {
+        const Sample* frame = direction > 0 ? samples + 2 * (first + i) : samples + 2 * (first - 1 - i);
+        out[2 * i] = sampleValue(frame[0]);
+        out[2 * i + 1] = sampleValue(frame[1]);
+    }
+}
+
+} // namespace
+
 int VoicePlayback::copyFrames(const float* samples, qint64 first, float* out, int frames)
 {
-    if (direction_ > 0) {
+    if (direction_ > 0)
         std::memcpy(out, samples + 2 * first, sizeof(float) * 2 * size_t(frames));
-        position_ += frames;
-    } else {
-        for (int i = 0; i < frames; ++i) {
-            const float* frame = samples + 2 * (first - 1 - i);
-            out[2 * i] = frame[0];
-            out[2 * i + 1] = frame[1];
-        }
-        position_ -= frames;
-    }
+    else
+        copySamples(samples, first, out, frames, direction_);
+    position_ += direction_ * frames;
+    return frames;
+}
+
+int VoicePlayback::copyHeadFrames(const qint16* samples, qint64 first, float* out, int frames)
+{
+    copySamples(samples, first, out, frames, direction_);
+    position_ += direction_ * frames;
     return frames;
 }
 
@@ -272,11 +298,11 @@ int VoicePlayback::copyFromHead(float* out, int frames)
     if (direction_ > 0) {
         if (at < 0 || at >= head->frames)
             return 0;
-        return copyFrames(head->samples.data(), at, out, int(std::min<qint64>(frames, head->frames - at)));
+        return copyHeadFrames(head->samples.data(), at, out, int(std::min<qint64>(frames, head->frames - at)));
     }
     if (at <= 0 || at > head->frames)
         return 0;
-    return copyFrames(head->samples.data(), at, out, int(std::min<qint64>(frames, at)));
+    return copyHeadFrames(head->samples.data(), at, out, int(std::min<qint64>(frames, at)));
 }
 
 int VoicePlayback::copyFromBlocks(float* out, int frames)

@@ -45,6 +45,7 @@ private:
     int copyFromHead(float* out, int frames);
     int copyFromBlocks(float* out, int frames);
     int copyFrames(const float* samples, qint64 first, float* out, int frames);
+    int copyHeadFrames(const qint16* samples, qint64 first, float* out, int frames);
     AudioBlock* frontBlock();
     void mixGain(float* out, const float* samples, int made, int frames);
 

@@ -1,5 +1,7 @@
 #include "platform/audio/offlineaudiotest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 #include <cmath>
 
@@ -294,7 +296,7 @@ TEST_F(AudioPlayerTest, ReleasingAPlayingPlayerSilencesIt)
     EXPECT_EQ(frameAt(render(Period), 0), -1);
 }
 
-TEST_F(AudioPlayerTest, IdlePreparedPlayerHoldsAtMostAQuarterMebibyte)
+TEST_F(AudioPlayerTest, IdlePreparedPlayerHoldsAtMostAnEighthOfAMebibyte)
 {
     auto player = open(writeCounter("c.wav", 30 * Second));
     player->prepareToPlay();
@@ -302,14 +304,73 @@ TEST_F(AudioPlayerTest, IdlePreparedPlayerHoldsAtMostAQuarterMebibyte)
     player->prepareToPlay();
     render(Period);
     EXPECT_TRUE(player->isPrepared());
-    EXPECT_LE(engine.audioMemoryBytes(), 256 * 1024);
+    EXPECT_LE(engine.audioMemoryBytes(), 128 * 1024);
     player->play();
     render(Second);
     player->stop();
     // The decoder worker gives back the stopped player's read-ahead on its own thread.
-    for (int tries = 0; tries < 300 && engine.audioMemoryBytes() > 256 * 1024; ++tries) {
+    for (int tries = 0; tries < 300 && engine.audioMemoryBytes() > 128 * 1024; ++tries) {
         render(Period);
         QThread::msleep(10);
     }
-    EXPECT_LE(engine.audioMemoryBytes(), 256 * 1024);
+    EXPECT_LE(engine.audioMemoryBytes(), 128 * 1024);
+}
+
+namespace {
+
+int openFileCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+} // namespace
+
+// Fifty racks of carts would otherwise run out of file descriptors: an idle
+// player, loaded or stopped after a play, holds no open file.
+TEST_F(AudioPlayerTest, IdlePlayersHoldNoOpenFile)
+{
+    const QString file = writeCounter("c.wav", 3 * Second);
+    render(Period);
+    const int before = openFileCount();
+    std::vector<std::unique_ptr<AudioPlayer>> players;
+    for (int i = 0; i < 20; ++i) {
+        players.push_back(open(file));
+        players.back()->prepareToPlay();
+    }
+    render(Period);
+    EXPECT_EQ(openFileCount(), before) << "loaded";
+    players[0]->play();
+    render(Second);
+    players[0]->stop();
+    for (int tries = 0; tries < 300 && openFileCount() != before; ++tries) {
+        render(Period);
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(openFileCount(), before) << "stopped after a play";
+}
+
+// The file is opened again when the play gets past the hot-start audio.
+TEST_F(AudioPlayerTest, PlayOpensTheFileAgainAfterTheHotStart)
+{
+    auto player = open(writeCounter("c.wav", 2 * Second));
+    player->play();
+    const auto out = render(Second + Second / 2);
+    for (int i : {0, Second / 2 - 1, Second / 2, Second, Second + Second / 2 - 1})
+        ASSERT_EQ(frameAt(out, size_t(i)), i % WavWriter::CounterPeriod) << "frame " << i;
+}
+
+// A file gone since it was loaded plays its hot-start audio and ends, instead
+// of leaving the player playing silence for good.
+TEST_F(AudioPlayerTest, AFileGoneSinceLoadingPlaysItsHeadAndEnds)
+{
+    const QString file = writeCounter("gone.wav", 3 * Second);
+    auto player = open(file);
+    FinishCounter finished(*player);
+    ASSERT_TRUE(QFile::remove(file));
+    player->play();
+    const auto out = render(Second);
+    EXPECT_EQ(frameAt(out, size_t(Second / 2 - 1)), (Second / 2 - 1) % WavWriter::CounterPeriod);
+    EXPECT_EQ(frameAt(out, size_t(Second / 2)), -1);
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_FALSE(player->isPlaying());
 }

@@ -4,6 +4,7 @@
 #include "support/wavwriter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -144,4 +146,95 @@ TEST(AudioPulseTest, WithoutServerPlaysToASilentClock)
         qunsetenv("PULSE_SERVER");
     else
         qputenv("PULSE_SERVER", saved);
+}
+
+namespace {
+
+// Starts of sound on a mono float recording: a loud sample after at least
+// 50 ms of quiet. Returns their sample indices.
+std::vector<qsizetype> onsets(const QByteArray& raw)
+{
+    const auto* samples = reinterpret_cast<const float*>(raw.constData());
+    const qsizetype count = raw.size() / qsizetype(sizeof(float));
+    std::vector<qsizetype> found;
+    qsizetype quiet = 48000;
+    for (qsizetype i = 0; i < count; ++i) {
+        const float level = std::fabs(samples[i]);
+        if (level > 0.1f && quiet >= 2400)
+            found.push_back(i);
+        quiet = level < 0.01f ? quiet + 1 : 0;
+    }
+    return found;
+}
+
+} // namespace
+
+// End to end with the sound server: the position is that of the audio handed
+// to the server, so one second after the first sound a one-second cart says
+// one second, and a press once its sound has ended plays it again.
+TEST(AudioPulseTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+        GTEST_SKIP() << "parec or pactl is not installed";
+    PrivateNullSink privateSink;
+    if (!privateSink.loaded())
+        GTEST_SKIP() << "no sound server reachable";
+    AudioEngine engine(std::make_unique<PulseOutputBackend>());
+    bool listed = false;
+    for (int attempt = 0; !listed && attempt < 20; ++attempt) {
+        for (const AudioDevice& device : engine.devices())
+            listed = listed || device.uid == privateSink.name();
+        if (!listed)
+            runEventLoopFor(100);
+    }
+    ASSERT_TRUE(listed);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("second.wav"));
+    ASSERT_TRUE(WavWriter::write(file, 48000, 1, WavWriter::sine(48000, 1, 48000, 440.0, 0.5)));
+    AudioPlayer player(file, engine);
+    ASSERT_TRUE(player.setCurrentDevice(privateSink.name()));
+    int finished = 0;
+    QObject::connect(&player, &AudioPlayer::finishedPlaying, [&](bool) { ++finished; });
+
+    QProcess recorder;
+    recorder.start(QStringLiteral("parec"),
+                   {QStringLiteral("-d"), privateSink.name() + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+                    QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
+                    QStringLiteral("--rate=48000"), QStringLiteral("--latency-msec=10")});
+    ASSERT_TRUE(recorder.waitForStarted(5000));
+    runEventLoopFor(500);
+    QElapsedTimer clock;
+    player.play();
+    clock.start();
+    while (player.currentTime() <= 0.0 && clock.elapsed() < 2000)
+        runEventLoopFor(1);
+    const qint64 firstSound = clock.elapsed();
+    runEventLoopFor(int(std::max<qint64>(0, firstSound + 1000 - clock.elapsed())));
+    EXPECT_EQ(qint64(std::trunc(player.currentTime())), 1)
+        << "elapsed one second after the first sound; position " << player.currentTime() << " s, "
+        << engine.serverUnderflows() << " underflows, " << engine.underruns() << " starved periods";
+    runEventLoopFor(int(std::max<qint64>(0, 1100 - clock.elapsed())));
+    EXPECT_EQ(finished, 1) << "the sound has ended";
+    player.setCurrentTime(0.0);
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    for (int waited = 0; finished < 2 && waited < 5000; waited += 50)
+        runEventLoopFor(50);
+    EXPECT_EQ(finished, 2);
+
+    QByteArray raw;
+    std::vector<qsizetype> found;
+    for (int waited = 0; waited < 10000 && found.size() < 2; waited += 250) {
+        runEventLoopFor(250);
+        raw += recorder.readAllStandardOutput();
+        found = onsets(raw);
+    }
+    runEventLoopFor(500);
+    raw += recorder.readAllStandardOutput();
+    recorder.terminate();
+    recorder.waitForFinished(5000);
+    found = onsets(raw);
+    ASSERT_EQ(found.size(), 2u) << "two onsets on the monitor";
+    EXPECT_NEAR(double(found[1] - found[0]) / 48000.0, 1.1, 0.15);
 }
