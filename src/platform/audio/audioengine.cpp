@@ -53,6 +53,11 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioOutputBackend> backend, int period
         onFinished = [this](quint64 id) { postFinished(id); };
     worker_ = std::make_unique<DecoderWorker>(std::move(onFinished));
     preparers_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    // Opened well before the first play: a sound server's idle sink may have
+    // rendered seconds ahead, and a stream that comes only with the first
+    // play would be heard that much late. Idle, the stream is corked.
+    if (!backend_->rendersOnRequest())
+        mixerFor(QString());
     backend_->setServerListener([this](bool available) {
         QMetaObject::invokeMethod(this, [this, available] { noteServer(available); }, Qt::QueuedConnection);
     });
@@ -236,9 +241,10 @@ void AudioEngine::commit()
 {
     commitScheduled_ = false;
     for (auto& [uid, mixer] : mixers_) {
-        mixer->commit();
+        // Before the commit: what the server is told to drop must not include the start.
         if (mixer->takeStarted())
             backend_->starting(mixer.get());
+        mixer->commit();
     }
 }
 

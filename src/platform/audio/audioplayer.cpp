@@ -286,6 +286,8 @@ bool AudioPlayer::setCurrentDevice(const QString& uid)
     if (!engine_.hasDevice(uid))
         return false;
     device_ = uid;
+    // The device's output opens now, so that the first play is not late.
+    engine_.mixerFor(uid);
     return true;
 }
 

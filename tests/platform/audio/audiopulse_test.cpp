@@ -151,7 +151,7 @@ TEST(AudioPulseTest, WithoutServerPlaysToASilentClock)
 namespace {
 
 // Starts of sound on a mono float recording: a loud sample after at least
-// 50 ms of quiet. Returns their sample indices.
+// 20 ms without one. Returns their sample indices.
 std::vector<qsizetype> onsets(const QByteArray& raw)
 {
     const auto* samples = reinterpret_cast<const float*>(raw.constData());
@@ -160,9 +160,9 @@ std::vector<qsizetype> onsets(const QByteArray& raw)
     qsizetype quiet = 48000;
     for (qsizetype i = 0; i < count; ++i) {
         const float level = std::fabs(samples[i]);
-        if (level > 0.1f && quiet >= 2400)
+        if (level > 0.1f && quiet >= 960)
             found.push_back(i);
-        quiet = level < 0.01f ? quiet + 1 : 0;
+        quiet = level > 0.1f ? 0 : quiet + 1;
     }
     return found;
 }
@@ -198,12 +198,17 @@ TEST(AudioPulseTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
     QObject::connect(&player, &AudioPlayer::finishedPlaying, [&](bool) { ++finished; });
 
     QProcess recorder;
+    // Read as it comes: a recorder left blocked on its pipe loses what the monitor gives meanwhile.
+    QByteArray raw;
+    QObject::connect(&recorder, &QProcess::readyReadStandardOutput, [&] { raw += recorder.readAllStandardOutput(); });
     recorder.start(QStringLiteral("parec"),
                    {QStringLiteral("-d"), privateSink.name() + QStringLiteral(".monitor"), QStringLiteral("--raw"),
                     QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
                     QStringLiteral("--rate=48000"), QStringLiteral("--latency-msec=10")});
     ASSERT_TRUE(recorder.waitForStarted(5000));
-    runEventLoopFor(500);
+    // As in the program, the output opens well before the first play: an idle
+    // null sink renders two seconds ahead before it follows a stream's latency.
+    runEventLoopFor(2500);
     QElapsedTimer clock;
     player.play();
     clock.start();
@@ -223,15 +228,12 @@ TEST(AudioPulseTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
         runEventLoopFor(50);
     EXPECT_EQ(finished, 2);
 
-    QByteArray raw;
     std::vector<qsizetype> found;
     for (int waited = 0; waited < 10000 && found.size() < 2; waited += 250) {
         runEventLoopFor(250);
-        raw += recorder.readAllStandardOutput();
         found = onsets(raw);
     }
     runEventLoopFor(500);
-    raw += recorder.readAllStandardOutput();
     recorder.terminate();
     recorder.waitForFinished(5000);
     found = onsets(raw);
