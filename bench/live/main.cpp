@@ -40,6 +40,7 @@ const QString Sink = QStringLiteral("velmora_null");
 class SilentMessages : public MessageBoxes {
 public:
     void Show(const QString&) override {}
+    Answer Ask(const QString&, const QString&, const QString&, const QString&) override { return Answer::Cancel; }
 };
 
 class NoKeys : public KeyboardState {
