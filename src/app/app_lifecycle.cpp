@@ -2,6 +2,7 @@
 
 #include "app/menubar1.h"
 #include "app/shellwindow.h"
+#include "editors/carteditwindow.h"
 #include "platform/os/privatetempfolder.h"
 #include "player/myoutputdevicesclass.h"
 #include "player/playerfinishreceiver.h"
@@ -47,6 +48,7 @@ void App::Event_Open()
     AppRemoteRackAccess::install();
     RenameRackWindow::install();
     RackSpreadsheetWindow::install();
+    CartEditWindow::install();
     InitRemotePort();
     OpenOurSerialPort();
     appTimer = new AppTimerClass(this);

@@ -1,0 +1,163 @@
+#include "editors/carteditwindow.h"
+
+#include "app/app.h"
+#include "cart/cartclass.h"
+#include "editors/cartsetinoutwindow.h"
+#include "editors/colorchooser.h"
+#include "editors/detailswindow.h"
+#include "editors/swatchcanvas.h"
+#include "platform/ui/filedialogs.h"
+#include "player/mymovieclass.h"
+#include "player/myoutputdevicesclass.h"
+#include "rack/editingconfirmation.h"
+#include "triggers/midiinputstream.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// While changes are locked the cart keeps its settings; the user is told so.
+bool ChangesLocked()
+{
+    if (!app().prefsDisallowChanges)
+        return false;
+    app().DisplayNoChangesMessage();
+    return true;
+}
+
+} // namespace
+
+void CartEditWindow::OKButton_Action()
+{
+    // The lock may have been set since the dialog opened.
+    if (ChangesLocked())
+        return;
+    app().cartEditorWindowOpen = false;
+    if (cart) {
+        // The dialog is modeless, so the cart may have been started since it
+        // opened: replacing the player of a playing cart would orphan its
+        // sound and leave the cart playing for good.
+        if (cart->playing)
+            cart->ForceStopPlaying();
+        UpdateCart();
+        if (cart->m && !cart->file.isEmpty())
+            cart->TakeOwnPlayer();
+        cart->SetDrawingInformation();
+        cart->repaint();
+        app().UpdateCartInfoToRemote(int(cart->rackNum), int(cart->cartNum));
+    }
+    close();
+}
+
+void CartEditWindow::CancelButton_Action()
+{
+    app().cartEditorWindowOpen = false;
+    close();
+}
+
+void CartEditWindow::ClearButton_Action()
+{
+    if (ChangesLocked())
+        return;
+    EditingQuestion question;
+    question.message = QStringLiteral("Do you want to clear the contents of this cart?");
+    question.explanation = QStringLiteral("You will not be able to undo it. ");
+    question.actionCaption = QStringLiteral("Clear");
+    question.caution = true;
+    if (EditingConfirmation::Ask(question) != EditingConfirmation::Answer::Action)
+        return;
+    if (cart) {
+        cart->ClearCart();
+        cart->repaint();
+    }
+    close();
+}
+
+void CartEditWindow::SelectSoundFileButton_Action()
+{
+    const QString chosen = FileDialogs::current().OpenFile(QString());
+    if (chosen.isEmpty())
+        return;
+    fileSpec = chosen;
+    TitleEditField->setText(QFileInfo(chosen).fileName());
+    ShowFile(chosen);
+}
+
+void CartEditWindow::PushButton2_Action()
+{
+    DetailsWindow::Shared()->init(fileSpec, cart ? cart->m.get() : nullptr);
+}
+
+void CartEditWindow::PickColor(QColor& color, SwatchCanvas* swatch)
+{
+    if (const std::optional<QColor> picked = ColorChooser::Choose(color, QStringLiteral("Select color")))
+        color = *picked;
+    swatch->setColor(color);
+}
+
+void CartEditWindow::SetButtonColorPushButton_Action()
+{
+    PickColor(buttonColor, ButtonColorCanvas);
+}
+
+void CartEditWindow::SetTextColorPushButton_Action()
+{
+    PickColor(textColor, TextColorCanvas);
+}
+
+void CartEditWindow::Timer1_Action()
+{
+    MidiInputStream* stream = app().theMIDIStream;
+    if (!stream)
+        return;
+    stream->ReadMessages([this](const MidiMessage& message) {
+        if (!message.triggers())
+            return;
+        CartEditMIDI->setText(QString::number(message.data1));
+        CartEditMIDIChannel->setText(QString::number(message.channel + 1));
+    });
+}
+
+void CartEditWindow::SetInOutPushButton_Action()
+{
+    if (!cart)
+        return;
+    auto* editor = new CartSetInOutWindow;
+    editor->theParent = this;
+    editor->init(cart);
+}
+
+void CartEditWindow::UpdateFadeControls()
+{
+    if (!cart)
+        return;
+    CheckBoxFadeIn->setChecked(cart->fadeInCart);
+    EditFadeout->setText(QString::number(cart->fadeoutTime));
+    FadeRateEditField->setText(QString::number(cart->fadeRate));
+}
+
+void CartEditWindow::SetSoundOutputDevice()
+{
+    const QSignalBlocker quiet(PopupSoundOutputDevice);
+    PopupSoundOutputDevice->clear();
+    PopupSoundOutputDevice->addItem(QStringLiteral("Default Sound Output Device"));
+    const MyOutputDevicesClass* devices = app().theOutputDevices;
+    const qint64 count = devices ? std::min<qint64>(devices->numOutputComponents,
+                                                    devices->outputComponentNames.size() - 1)
+                                 : 0;
+    for (qint64 i = 1; i <= count; ++i)
+        PopupSoundOutputDevice->addItem(devices->outputComponentNames[i]);
+    PopupSoundOutputDevice->setCurrentIndex(0);
+    if (!cart)
+        return;
+    for (qint64 j = 1; j <= count; ++j)
+        if (cart->soundOutputDevice == devices->outputComponentNames[j]) {
+            PopupSoundOutputDevice->setCurrentIndex(int(j));
+            return;
+        }
+}

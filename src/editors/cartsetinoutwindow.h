@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class CartClass;
+class CartEditWindow;
+class QCheckBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QTimer;
+class SetCutCanvas;
+class WaveformPeaks;
+
+// The in and out point editor: sets where a cart starts and stops inside its
+// file and its three fade settings, previewing the cart itself. Each opening
+// is a window of its own; not modal.
+class CartSetInOutWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CartSetInOutWindow(QWidget* parent = nullptr);
+    ~CartSetInOutWindow() override;
+
+    QPointer<CartClass> cart;
+    double oldStartOffset = 0.0;
+    double oldEndOffset = 0.0;
+    double secondsToDisplay = 0.0;
+    bool endEditOffsetFocus = false;
+    bool endEditTimeFocus = false;
+    bool oldFadeInCart = false;
+    qint64 oldFadeOutTime = 0;
+    qint64 oldFadeRate = 0;
+    QPointer<CartEditWindow> theParent; // none once the options dialog closed
+
+    void EditEndOffset_TextChange();
+    void EditEndOffset_GotFocus();
+    void EditEndOffset_LostFocus();
+    void EditStartOffset_TextChange();
+    void OKButton_Action();
+    void CancelButton_Action();
+    void BevelButton1_Action();
+    void BevelButton2_Action();
+    void Timer1_Action();
+    void EditEndTime_TextChange();
+    void EditEndTime_GotFocus();
+    void EditEndTime_LostFocus();
+    void ZoomSlider_ValueChanged();
+    void ScrollBar1_ValueChanged();
+    void BevelButtonPause_Action();
+
+    void init(CartClass* newCart);
+    void UpdateCart();
+    void UnUpdateCart();
+    void SetAudioDataDisplay();
+    void DoPlay();
+    void UndoScrubPlay() {}
+    void HideControls();
+
+    // The sample block's decoder, for callers that wait for it.
+    WaveformPeaks& peaks() const { return *peaks_; }
+
+    static constexpr int designedHeight = 464;
+    static constexpr int shrunkHeight = 164;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* content_;
+
+public:
+    SetCutCanvas* Canvas1;
+    QScrollBar* ScrollBar1;
+    QLabel* Label4;
+    QLabel* Label2;
+    QLabel* LabelCurrentSeconds;
+    QLabel* Label1;
+    QLabel* LabelLength;
+    QSlider* ZoomSlider;
+    QLabel* StaticText2;
+    QLineEdit* EditStartOffset;
+    QLabel* StaticText1;
+    QLineEdit* EditEndTime;
+    QLabel* Label3;
+    QLineEdit* EditEndOffset;
+    QPushButton* BevelButton1;
+    QPushButton* BevelButtonPause;
+    QPushButton* BevelButton2;
+    QLabel* StaticText3;
+    QLineEdit* FadeRateEditField;
+    QLabel* StaticText4;
+    QLineEdit* EditFadeout;
+    QCheckBox* CheckBoxFadeIn;
+    QPushButton* CancelButton;
+    QPushButton* OKButton;
+    QTimer* Timer1;
+
+private:
+    QLabel* NewLabel(const char* name, const QString& text, const QRect& geometry);
+    QLineEdit* NewField(const char* name, const QRect& geometry);
+    QPushButton* NewBevel(const char* name, const QString& caption, const QRect& geometry);
+    void ConnectHandlers();
+    void FillFromCart();
+    void SetUpZoom();
+    // The cart's player when it has audio, else none.
+    class MyMovieClass* player() const;
+    double duration() const;
+    // The bottom-kept controls, moved up when the window shrinks.
+    QList<QWidget*> BottomControls() const;
+
+    WaveformPeaks* peaks_;
+    bool connected_ = false; // the cart had a player at init: the fields hold its values
+};

@@ -1,0 +1,107 @@
+#include "editors/detailswindow.h"
+
+#include "app/app.h"
+#include "platform/ui/messageboxes.h"
+#include "platform/ui/windowstack.h"
+#include "player/mymovieclass.h"
+#include "prefs/utilitywindowframe.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<DetailsWindow>& shared()
+{
+    static QPointer<DetailsWindow> window;
+    return window;
+}
+
+// The file a player was opened on: the cart's own, also when it plays a reload copy.
+QString fileOf(const MyMovieClass& movie)
+{
+    return movie.originalFile.isEmpty() ? movie.file : movie.originalFile;
+}
+
+} // namespace
+
+DetailsWindow::DetailsWindow(QWidget* parent)
+    : QDialog(parent),
+      content_(new QWidget(this)),
+      StaticText4(UtilityWindowFrame::place(new QLabel(QStringLiteral("Path:"), content_), "StaticText4",
+                                            {20, 14, 40, 20})),
+      EditPath(UtilityWindowFrame::place(new QLineEdit(content_), "EditPath", {64, 12, 466, 22})),
+      Listbox1(UtilityWindowFrame::place(new QListWidget(content_), "Listbox1", {20, 46, 510, 227})),
+      PushButton1(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_), "PushButton1",
+                                            {20, 287, 80, 22})),
+      PushButton2(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "PushButton2",
+                                            {450, 287, 80, 22}))
+{
+    setWindowTitle(QStringLiteral("Untitled"));
+    UtilityWindowFrame::install(this, content_, {550, 323}, true);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    // Modal without a nested event loop: the caller goes on, the other windows wait.
+    setWindowModality(Qt::ApplicationModal);
+    StaticText4->setTextFormat(Qt::PlainText);
+    Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PushButton1->setAutoDefault(false);
+    PushButton2->setDefault(true);
+    connect(PushButton1, &QPushButton::clicked, this, &DetailsWindow::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &DetailsWindow::PushButton2_Action);
+}
+
+DetailsWindow::~DetailsWindow() = default;
+
+DetailsWindow* DetailsWindow::Shared()
+{
+    if (!shared())
+        shared() = new DetailsWindow;
+    app().windowStack().showAndRaise(shared());
+    return shared();
+}
+
+void DetailsWindow::init(const QString& newFile, MyMovieClass* movie)
+{
+    if (newFile.isEmpty()) {
+        app().messages().Show(QStringLiteral("No sound file selected"));
+        close();
+        return;
+    }
+    file = newFile;
+    EditPath->setText(newFile);
+    if (!movie)
+        return;
+    // A file chosen but not yet saved has no player of the cart's: its own
+    // timing is read from a player opened for the purpose, not the old file's.
+    if (fileOf(*movie) != newFile) {
+        MyMovieClass chosen;
+        chosen.OpenAsMovie(newFile);
+        ShowTimingOf(chosen);
+        return;
+    }
+    ShowTimingOf(*movie);
+}
+
+void DetailsWindow::ShowTimingOf(MyMovieClass& movie)
+{
+    Listbox1->addItem(QStringLiteral("Time: ") + QString::number(movie.time()));
+    Listbox1->addItem(QStringLiteral("Duration ") + QString::number(movie.Duration()));
+    Listbox1->addItem(QStringLiteral("Rate ") + QString::number(movie.Rate()));
+    Listbox1->addItem(QStringLiteral("TimeScale ") + QString::number(movie.TimeScale()));
+}
+
+void DetailsWindow::closeEvent(QCloseEvent* event)
+{
+    // Destroyed once the close is over: the next opening makes a fresh window.
+    if (shared() == this)
+        shared().clear();
+    QWidget::closeEvent(event);
+}
+
+void DetailsWindow::PushButton1_Action() { close(); }
+
+void DetailsWindow::PushButton2_Action() { close(); }

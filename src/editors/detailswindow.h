@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class MyMovieClass;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// Shows a sound file's path and the timing of a player of it. Changes
+// nothing; both buttons only close it. One shared instance.
+class DetailsWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DetailsWindow(QWidget* parent = nullptr);
+    ~DetailsWindow() override;
+
+    // The open window, or a new one with an empty list.
+    static DetailsWindow* Shared();
+
+    QString file;
+
+    void init(const QString& newFile, MyMovieClass* movie);
+    void PushButton1_Action();
+    void PushButton2_Action();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* content_;
+
+public:
+    QLabel* StaticText4;
+    QLineEdit* EditPath;
+    QListWidget* Listbox1;
+    QPushButton* PushButton1;
+    QPushButton* PushButton2;
+
+private:
+    void ShowTimingOf(MyMovieClass& movie);
+};
