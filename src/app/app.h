@@ -306,6 +306,12 @@ public:
     bool ActionPrevioisRack();
     bool ManagementDisableCartClicks();
     bool HelpOpenHelp();
+    // Timed playlists: the File menu's commands and the lists opened from the desktop.
+    void BindTimedPlayListHandlers();
+    bool FileNewTimedPlayList();
+    bool FileOpenTimedPlayList();
+    bool FileShowTimedPlayListsWindow();
+    void OpenTimedPlayListDocument(const QString& file);
     // The menu bar's dispatch chain: focused control, front window, App.
     QList<MenuCommandTarget*> MenuTargets() const;
 

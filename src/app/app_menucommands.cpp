@@ -62,6 +62,7 @@ void App::BindMenuHandlers()
     bind("ActionPrevioisRack", &App::ActionPrevioisRack);
     bind("ManagementDisableCartClicks", &App::ManagementDisableCartClicks);
     bind("HelpOpenHelp", &App::HelpOpenHelp);
+    BindTimedPlayListHandlers();
     BindMenuHandler(QStringLiteral("ManagementOrganizeRacks"), [](int) {
         OrganizeRacksWindow::ShowShared();
         return true;

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "rack/rackwindow.h"
+#include "timed/timedstartwindow.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ AppTimerClass::AppTimerClass(QObject* parent) : QTimer(parent)
 
 void AppTimerClass::Event_Action()
 {
-    app().SetSerialOutput(anyRackCartPlaying() || (anythingPlaying_ && anythingPlaying_()));
+    app().SetSerialOutput(anyRackCartPlaying() || TimedStartWindow::AnyPlaying()
+                         || (anythingPlaying_ && anythingPlaying_()));
 }
 
 bool AppTimerClass::CountsAsPlaying(bool playing, bool paused)

@@ -1,0 +1,94 @@
+#include "timed/refactortimedstartwindow.h"
+
+#include "app/app.h"
+#include "common/numberparser.h"
+#include "platform/ui/windowstack.h"
+#include "player/playbackclock.h"
+#include "prefs/utilitywindowframe.h"
+#include "timed/timedstartwindow.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& place)
+{
+    return UtilityWindowFrame::place(new QPushButton(caption, parent), name, place);
+}
+
+} // namespace
+
+RefactorTimedStartWindow::RefactorTimedStartWindow(QWidget* parent)
+    : QDialog(parent),
+      content_(new QWidget(this)),
+      StaticText1(UtilityWindowFrame::place(new QLabel(QStringLiteral("Track Start Time (HH:MM:SS):"), content_),
+                                            "StaticText1", {20, 14, 213, 20})),
+      EditStartTime(UtilityWindowFrame::place(new QLineEdit(content_), "EditStartTime", {20, 40, 213, 22})),
+      OKButton(makeButton(content_, "OKButton", QStringLiteral("OK"), {153, 80, 80, 24})),
+      CancelButton(makeButton(content_, "CancelButton", QStringLiteral("Cancel"), {60, 80, 80, 24}))
+{
+    setWindowTitle(QStringLiteral("Set Start Time"));
+    UtilityWindowFrame::install(this, content_, {253, 116}, true);
+    StaticText1->setTextFormat(Qt::PlainText);
+    OKButton->setDefault(true);
+    setTabOrder(EditStartTime, OKButton);
+    setTabOrder(OKButton, CancelButton);
+    connect(OKButton, &QPushButton::clicked, this, &RefactorTimedStartWindow::OKButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &RefactorTimedStartWindow::CancelButton_Action);
+    EditStartTime_Open();
+}
+
+RefactorTimedStartWindow* RefactorTimedStartWindow::ShowShared()
+{
+    static QPointer<RefactorTimedStartWindow> shared;
+    if (!shared)
+        shared = new RefactorTimedStartWindow;
+    app().windowStack().showAndRaise(shared);
+    return shared;
+}
+
+void RefactorTimedStartWindow::init(TimedStartWindow* window)
+{
+    wind = window;
+    if (!window)
+        close();
+}
+
+void RefactorTimedStartWindow::EditStartTime_Open()
+{
+    // The plain time of day, without the offset the schedule adds.
+    const QTime now = PlaybackClock::current().currentDateTime().time();
+    EditStartTime->setText(QStringLiteral("%1:%2:%3").arg(now.hour()).arg(now.minute()).arg(now.second()));
+    EditStartTime->setFocus();
+    EditStartTime->selectAll();
+}
+
+qint64 RefactorTimedStartWindow::TypedSeconds(const QString& text)
+{
+    if (text.contains(QLatin1Char(':')))
+        return App::StringToSeconds(text);
+    return NumberParser::toInteger(text);
+}
+
+void RefactorTimedStartWindow::OKButton_Action()
+{
+    if (wind)
+        wind->Refactor(TypedSeconds(EditStartTime->text()));
+    close();
+}
+
+void RefactorTimedStartWindow::CancelButton_Action() { close(); }
+
+void RefactorTimedStartWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is not bound to Cancel: a stray press must not lose the typed time.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

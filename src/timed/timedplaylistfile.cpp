@@ -1,0 +1,79 @@
+#include "timed/timedplaylistfile.h"
+
+#include "common/bigendianreader.h"
+#include "common/bigendianwriter.h"
+
+#include <algorithm>
+
+namespace TimedPlaylistFile {
+
+namespace {
+
+std::optional<Entry> readEntry(BigEndianReader& stream, const ReadReference& readReference)
+{
+    stream.readInt16();
+    Entry entry;
+    entry.title = stream.readPString();
+    entry.startTime = stream.readDouble();
+    entry.file = readReference(stream);
+    if (stream.failed())
+        return std::nullopt;
+    return entry;
+}
+
+std::optional<Trailer> readTrailer(BigEndianReader& stream)
+{
+    Trailer trailer;
+    trailer.top = stream.readInt32();
+    trailer.left = stream.readInt32();
+    trailer.width = stream.readInt32();
+    trailer.height = stream.readInt32();
+    trailer.soundOutputDevice = stream.readPString();
+    trailer.leftCh = stream.readInt16();
+    trailer.rightCh = stream.readInt16();
+    if (stream.failed())
+        return std::nullopt;
+    return trailer;
+}
+
+} // namespace
+
+Contents read(BigEndianReader& stream, const ReadReference& readReference)
+{
+    Contents contents;
+    contents.format = stream.readInt16();
+    const qint16 count = stream.readInt16();
+    for (int i = 0; i < count && !stream.failed(); ++i)
+        if (std::optional<Entry> entry = readEntry(stream, readReference))
+            contents.entries << *entry;
+    const qint32 marker = stream.readInt32();
+    if (!stream.failed() && marker == trailerMarker)
+        contents.trailer = readTrailer(stream);
+    contents.damaged = stream.failed();
+    return contents;
+}
+
+void write(BigEndianWriter& stream, const Contents& contents, const WriteReference& writeReference)
+{
+    const int count = std::min<int>(int(contents.entries.size()), maxEntries);
+    stream.writeInt16(formatNumber);
+    stream.writeInt16(qint16(count));
+    for (int i = 0; i < count; ++i) {
+        const Entry& entry = contents.entries[i];
+        stream.writeInt16(entryMarker);
+        stream.writePString(entry.title);
+        stream.writeDouble(entry.startTime);
+        writeReference(entry.file, stream);
+    }
+    const Trailer trailer = contents.trailer.value_or(Trailer{});
+    stream.writeInt32(trailerMarker);
+    stream.writeInt32(trailer.top);
+    stream.writeInt32(trailer.left);
+    stream.writeInt32(trailer.width);
+    stream.writeInt32(trailer.height);
+    stream.writePString(trailer.soundOutputDevice);
+    stream.writeInt16(trailer.leftCh);
+    stream.writeInt16(trailer.rightCh);
+}
+
+} // namespace TimedPlaylistFile

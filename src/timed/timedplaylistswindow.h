@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QTableWidget;
+
+// Lists the timed playlists of the playlists folder with the number of
+// entries each has stored; a double-click opens one in a new window. One
+// shared window.
+class TimedPlaylistsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TimedPlaylistsWindow(QWidget* parent = nullptr);
+
+    // The open browser brought to the front, or a new one.
+    static TimedPlaylistsWindow* ShowShared();
+
+    // Cell i holds item i of the folder, counted from 1; cell 0 is empty.
+    QStringList playlists;
+
+    void Event_Open();
+    void BuildPlaylistList();
+    void ListBox1_DoubleClick();
+    bool ListBox1_SortColumn(int column);
+
+    QTableWidget* ListBox1;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void AddRow(int item, const QString& name, qint16 count);
+    void ApplyColumnShares();
+};

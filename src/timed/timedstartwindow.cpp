@@ -1,0 +1,264 @@
+#include "timed/timedstartwindow.h"
+
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "cart/cartclass.h"
+#include "common/numberparser.h"
+#include "common/pstring.h"
+#include "platform/ui/windowstack.h"
+#include "player/mymovieclass.h"
+#include "timed/cartreferencetitle.h"
+#include "timed/listboxcopypaste.h"
+#include "timed/timedlistqtidlethread.h"
+#include "timed/timedplaylistfile.h"
+#include "timed/timedplaylistswindow.h"
+#include "transfer/cartslots.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr int controlsHeight = 64; // the device and channel rows above the list
+constexpr int scheduleCheckMs = 500;
+
+qint64 wholeSeconds(double seconds)
+{
+    return NumberParser::clampToInteger(std::trunc(seconds), std::numeric_limits<qint64>::min(),
+                                        std::numeric_limits<qint64>::max());
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& place)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(place);
+    return label;
+}
+
+QLineEdit* makeField(QWidget* parent, const char* name, const QRect& place)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setGeometry(place);
+    return field;
+}
+
+} // namespace
+
+TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TimedStartWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("Untitled"));
+    CreateControls();
+    setMinimumSize(minimumWidth, minimumHeight);
+    setMaximumSize(maximumWidth, maximumHeight);
+    resize(designedWidth, designedHeight);
+    ListBox1_Open();
+    ConnectControls();
+    AddMenuHandlers();
+    Event_Open();
+    Timer1->start();
+    app().windowStack().add(this);
+    app().soundFileHolders.append(this);
+}
+
+TimedStartWindow::~TimedStartWindow()
+{
+    app().soundFileHolders.removeAll(this);
+    // Players go with their entries; stopped first, so that each play is logged.
+    StopAllPlayers();
+}
+
+TimedStartWindow* TimedStartWindow::Create()
+{
+    auto* window = new TimedStartWindow;
+    window->Show();
+    return window;
+}
+
+TimedStartWindow* TimedStartWindow::OpenFile(const QString& file)
+{
+    auto* window = new TimedStartWindow;
+    window->myFile = file;
+    window->OpenTimedList();
+    window->SetSoundOutputDevices();
+    window->Show();
+    return window;
+}
+
+void TimedStartWindow::Show()
+{
+    app().windowStack().showAndRaise(this);
+}
+
+bool TimedStartWindow::AnyPlaying()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (const auto* list = qobject_cast<const TimedStartWindow*>(window); list && list->playing)
+            return true;
+    return false;
+}
+
+void TimedStartWindow::CreateControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(app().menuBar().createMenuBar(this));
+    auto* controls = new QWidget(this);
+    controls->setFixedHeight(controlsHeight);
+    ListBox1 = new ListboxCopyPaste(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(scheduleCheckMs);
+    PopupSoundOutputDevice = new QComboBox(controls);
+    PopupSoundOutputDevice->setObjectName(QStringLiteral("PopupSoundOutputDevice"));
+    PopupSoundOutputDevice->setGeometry(10, 6, 382, 24);
+    EditRightChannel = makeField(controls, "EditRightChannel", {310, 36, 60, 22});
+    StaticText3 = makeLabel(controls, "StaticText3", QStringLiteral("Right Channel:"), {200, 36, 104, 22});
+    EditLeftChannel = makeField(controls, "EditLeftChannel", {106, 36, 60, 22});
+    StaticText4 = makeLabel(controls, "StaticText4", QStringLiteral("Left Channel:"), {10, 36, 90, 22});
+    layout->addWidget(controls);
+    layout->addWidget(ListBox1, 1);
+}
+
+void TimedStartWindow::ConnectControls()
+{
+    connect(Timer1, &QTimer::timeout, this, &TimedStartWindow::Timer1_Action);
+    connect(PopupSoundOutputDevice, &QComboBox::currentIndexChanged, this,
+            &TimedStartWindow::PopupSoundOutputDevice_Change);
+    connect(EditLeftChannel, &QLineEdit::textChanged, this, &TimedStartWindow::EditLeftChannel_TextChange);
+    connect(EditRightChannel, &QLineEdit::textChanged, this, &TimedStartWindow::EditRightChannel_TextChange);
+    connect(ListBox1, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { ListBox1_CellClick(row, column); });
+}
+
+void TimedStartWindow::AddMenuHandlers()
+{
+    BindMenuHandler(QStringLiteral("EditClear"), [this](int) { return EditClear(); });
+    BindMenuHandler(QStringLiteral("ManagementResetStartTimes"),
+                    [this](int) { return ManagementResetStartTimes(); });
+    BindMenuHandler(QStringLiteral("FileSavePlaylist"), [this](int) { return FileSavePlaylist(); });
+}
+
+void TimedStartWindow::Event_Open()
+{
+    qtThread = new TimedlistQTIdleThread(this);
+    qtThread->wind = this;
+    qtThread->Run();
+}
+
+void TimedStartWindow::AddEntry(const QString& file, const QByteArray& title, double start, bool openPlayer)
+{
+    if (numFiles() >= TimedPlaylistFile::maxEntries)
+        return;
+    TimedEntry entry;
+    entry.movie = std::make_unique<MyMovieClass>();
+    if (openPlayer)
+        entry.movie->OpenAsMovie(file);
+    entry.file = file;
+    entry.title = title;
+    entry.duration = wholeSeconds(entry.movie->Duration());
+    entry.startTime = start;
+    entries.push_back(std::move(entry));
+    CalcStats();
+    dirty = true;
+}
+
+void TimedStartWindow::AddFile(const QString& file, const QByteArray& title, double start)
+{
+    if (file.isEmpty())
+        return;
+    AddEntry(file, title, start, true);
+}
+
+void TimedStartWindow::AddCartFile(int rack, int cart, double start)
+{
+    // A slot of a rack without a window, or beyond the racks, adds nothing.
+    const CartClass* source = CartSlots::At(rack, cart);
+    if (!source || source->file.isEmpty())
+        return;
+    AddEntry(source->file, CartReferenceTitle::make(rack, cart, source->title), start, true);
+}
+
+void TimedStartWindow::CalcStats()
+{
+    // The exchange sort exactly: equal start times keep no particular order,
+    // and lists saved by earlier runs must come back in the same order.
+    const std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (entries[j].startTime < entries[i].startTime)
+                std::swap(entries[i], entries[j]);
+    ListBox1->setRowCount(0);
+    ListBox1->setRowCount(int(n));
+    for (std::size_t j = 0; j < n; ++j) {
+        const TimedEntry& entry = entries[j];
+        const int row = int(j);
+        ListBox1->SetCell(row, 0, entry.hasPlayed ? QStringLiteral("\u2022") : QStringLiteral(" "));
+        ListBox1->SetCell(row, 1, DisplayTitle(entry));
+        ListBox1->SetCell(row, 2, App::SecondsToTimeString(wholeSeconds(entry.startTime)));
+        ListBox1->SetCell(row, 3, App::SecondsToTimeString(entry.duration) + QLatin1Char(' '));
+    }
+}
+
+QString TimedStartWindow::DisplayTitle(const TimedEntry& entry) const
+{
+    if (!CartReferenceTitle::isCartReference(entry.title))
+        return PString::decode(entry.title);
+    const auto slot = CartReferenceTitle::slotOf(entry.title);
+    const CartClass* cart = slot ? CartSlots::At(slot->rack, slot->cart) : nullptr;
+    return cart ? cart->title : QString();
+}
+
+void TimedStartWindow::init(const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    myFile = file;
+    OpenTimedList();
+    SetSoundOutputDevices();
+    setWindowTitle(QFileInfo(file).fileName());
+}
+
+void TimedStartWindow::UpdatePlayListWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* browser = qobject_cast<TimedPlaylistsWindow*>(window))
+            browser->BuildPlaylistList();
+}
+
+int TimedStartWindow::referencesTo(const QString& canonicalPath) const
+{
+    int count = 0;
+    for (const TimedEntry& entry : entries)
+        if (!entry.file.isEmpty() && QFileInfo(entry.file).canonicalFilePath() == canonicalPath)
+            ++count;
+    return count;
+}
+
+void TimedStartWindow::StopAllPlayers()
+{
+    for (TimedEntry& entry : entries) {
+        if (entry.movie)
+            entry.movie->Stop();
+        entry.moviePlaying = false;
+    }
+    playing = false;
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "app/menucommandtarget.h"
+#include "app/soundfileholders.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+#include <memory>
+#include <vector>
+
+class ListboxCopyPaste;
+class MyMovieClass;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QTimer;
+class TimedlistQTIdleThread;
+
+// One entry of a timed playlist: a sound file, or a cart named by its title
+// (see CartReferenceTitle), with its start time of day. Entries are moved
+// whole, so the marks stay with the player they describe.
+struct TimedEntry {
+    QString file; // for a cart entry the cart's file when the entry was made
+    QByteArray title; // raw bytes; written back to the file unchanged
+    std::unique_ptr<MyMovieClass> movie; // file entries play on it; a cart entry's only gives the length
+    qint64 duration = 0; // whole seconds
+    double startTime = 0.0; // seconds after midnight
+    bool hasPlayed = false; // started by the schedule check, shown as "•"
+    bool moviePlaying = false; // started and not yet seen at its end
+};
+
+// A timed playlist: a list of sound files and carts, each started once when
+// its time of day comes while the window is open.
+//
+// Split by topic over several sources, one header:
+//   timedstartwindow.cpp           data model, controls, entries, ordering
+//   timedstartwindow_schedule.cpp  the schedule check, output device, the closed-rack question
+//   timedstartwindow_file.cpp      the timed playlist file, Save As, closing
+//   timedstartwindow_editing.cpp   drops, cell editing, Clear, copy and paste, keys, time shifting
+class TimedStartWindow : public QWidget, public MenuCommandTarget, public SoundFileHolders {
+    Q_OBJECT
+
+public:
+    static constexpr int designedWidth = 402;
+    static constexpr int designedHeight = 298;
+    static constexpr int minimumWidth = 402;
+    static constexpr int minimumHeight = 64;
+    static constexpr int maximumWidth = 600;
+    static constexpr int maximumHeight = 32000;
+
+    explicit TimedStartWindow(QWidget* parent = nullptr);
+    ~TimedStartWindow() override;
+
+    // A new window, shown in front.
+    static TimedStartWindow* Create();
+    // A new window on a stored list, read and shown in front, as the File
+    // menu and the desktop open one.
+    static TimedStartWindow* OpenFile(const QString& file);
+    // Any open timed playlist is playing a file entry (the serial tally's poll).
+    static bool AnyPlaying();
+    void Show();
+
+    // ---- Data model ----
+    QString myFile; // empty for a list never saved
+    std::vector<TimedEntry> entries;
+    qint64 numFiles() const { return qint64(entries.size()); }
+    bool dirty = false;
+    TimedlistQTIdleThread* qtThread = nullptr;
+    bool sizeDirty = false;
+    QByteArray selectedTitle; // the entry clicked last: what Paste adds
+    QString selectedFile;
+    double selectedStartTime = 0.0;
+    bool selectedValid = false; // Copy was chosen, so Paste is enabled
+    bool playing = false;
+    QString soundOutputDevice; // empty: the application's default device
+    qint64 leftCh = 0;
+    qint64 rightCh = 0;
+
+    // ---- Entries (timedstartwindow.cpp) ----
+    void AddFile(const QString& file, const QByteArray& title, double start);
+    void AddCartFile(int rack, int cart, double start);
+    void CalcStats();
+    void init(const QString& file);
+    void UpdatePlayListWindow();
+    void Event_Open();
+    // The title shown for an entry: a cart's current title, else its own.
+    QString DisplayTitle(const TimedEntry& entry) const;
+
+    int referencesTo(const QString& canonicalPath) const override;
+
+    // ---- Schedule and output (timedstartwindow_schedule.cpp) ----
+    void Timer1_Action();
+    void SetSoundOutputDevices();
+    void PopupSoundOutputDevice_Change();
+    void EditLeftChannel_TextChange();
+    void EditRightChannel_TextChange();
+    void CheckIfRackNeedsToBeOpened();
+    // The time of day the schedule compares with: local seconds after
+    // midnight plus the application's offset.
+    static qint64 TimeOfDay();
+
+    // ---- File (timedstartwindow_file.cpp) ----
+    // False when the file could not be written; the old file then stays.
+    bool SaveTimedList();
+    void OpenTimedList();
+    // True when the user cancelled the dialog.
+    bool DoSaveAs();
+    bool FileSavePlaylist();
+    // True keeps the window open.
+    bool Event_CancelClose(bool appQuitting);
+
+    // ---- Editing (timedstartwindow_editing.cpp) ----
+    void ListBox1_Open();
+    // `fromThisProgram`: the drag started in one of this program's widgets.
+    void ListBox1_DropObject(const QMimeData* data, bool fromThisProgram);
+    bool ListBox1_SortColumn(int column);
+    bool ListBox1_CellClick(int row, int column);
+    void ListBox1_CellLostFocus(int row, int column);
+    void Event_EnableMenuItems() override;
+    bool Event_KeyDown(const QString& key);
+    void Event_Resized();
+    void Event_Moved();
+    bool EditClear();
+    bool ManagementResetStartTimes();
+    void Refactor(qint64 newStart);
+
+    // ---- Controls, in creation order ----
+    ListboxCopyPaste* ListBox1;
+    QTimer* Timer1;
+    QComboBox* PopupSoundOutputDevice;
+    QLineEdit* EditRightChannel;
+    QLabel* StaticText3;
+    QLineEdit* EditLeftChannel;
+    QLabel* StaticText4;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectControls();
+    void AddMenuHandlers();
+    // Appends a whole entry; refused past the most the file can count.
+    void AddEntry(const QString& file, const QByteArray& title, double start, bool openPlayer);
+    void MarkPlayed(int row);
+    void FireEntry(TimedEntry& entry);
+    void StopAllPlayers();
+    void ApplyBounds(qint32 top, qint32 left, qint32 width, qint32 height);
+    void ReadContents(const QByteArray& bytes);
+    void SetChannelField(QLineEdit* field, qint64 channel);
+    // Moves and resizes count as the user's only once the window system has
+    // placed the window, and only when they change what was last applied.
+    bool GeometryChangedByUser() const;
+    void SettleGeometry();
+
+    bool geometryTracking_ = false;
+    QRect settledGeometry_;
+};

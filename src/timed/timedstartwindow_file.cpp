@@ -1,0 +1,199 @@
+#include "timed/timedstartwindow.h"
+
+#include "app/app.h"
+#include "common/atomicfile.h"
+#include "common/bigendianreader.h"
+#include "common/bigendianwriter.h"
+#include "common/pstring.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/messageboxes.h"
+#include "player/mymovieclass.h"
+#include "rack/editingconfirmation.h"
+#include "timed/cartreferencetitle.h"
+#include "timed/timedlistqtidlethread.h"
+#include "timed/timedplaylistfile.h"
+
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const QString timedListFilter = QStringLiteral("Timed playlists (*)");
+
+int mainDisplayWidth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+} // namespace
+
+bool TimedStartWindow::SaveTimedList()
+{
+    if (myFile.isEmpty())
+        return true;
+    TimedPlaylistFile::Contents contents;
+    for (const TimedEntry& entry : entries)
+        contents.entries << TimedPlaylistFile::Entry{entry.title, entry.startTime, entry.file};
+    const QRect bounds = geometry();
+    contents.trailer = TimedPlaylistFile::Trailer{bounds.top(),
+                                                  bounds.left(),
+                                                  bounds.width(),
+                                                  bounds.height(),
+                                                  PString::encode(soundOutputDevice),
+                                                  qint16(leftCh),
+                                                  qint16(rightCh)};
+    // Written beside the old file and put in its place only when complete:
+    // a full disk or a read-only folder leaves the old list as it was.
+    const QString failure = AtomicFile::saveBinary(myFile, [&contents](BigEndianWriter& stream) {
+        TimedPlaylistFile::write(stream, contents,
+                                 [](const QString& file, BigEndianWriter& out) { app().WriteAlias(file, out); });
+    });
+    if (!failure.isEmpty()) {
+        app().messages().Show(QStringLiteral("The timed playlist \"%1\" could not be saved: %2")
+                                  .arg(QFileInfo(myFile).fileName(), failure));
+        return false;
+    }
+    dirty = false;
+    UpdatePlayListWindow();
+    return true;
+}
+
+void TimedStartWindow::OpenTimedList()
+{
+    if (myFile.isEmpty())
+        return;
+    const QFileInfo info(myFile);
+    if (!info.exists()) {
+        CheckIfRackNeedsToBeOpened();
+        return;
+    }
+    // Only a regular file is read: a FIFO or a device would never end.
+    QFile stream(myFile);
+    if (info.isFile() && stream.open(QIODevice::ReadOnly))
+        ReadContents(stream.readAll());
+    setWindowTitle(info.fileName() + QStringLiteral(" Timed Playlist"));
+    dirty = false;
+    CheckIfRackNeedsToBeOpened();
+}
+
+void TimedStartWindow::ReadContents(const QByteArray& bytes)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    BigEndianReader reader(&buffer);
+    const TimedPlaylistFile::Contents contents =
+        TimedPlaylistFile::read(reader, [](BigEndianReader& in) { return app().ReadAlias(in); });
+    for (const TimedPlaylistFile::Entry& entry : contents.entries) {
+        // A cart entry plays its rack slot, not the file stored with it, so
+        // it stays even when that file is gone.
+        if (entry.file.isEmpty() && CartReferenceTitle::isCartReference(entry.title))
+            AddEntry(QString(), entry.title, entry.startTime, false);
+        else
+            AddFile(entry.file, entry.title, entry.startTime);
+    }
+    if (const auto& trailer = contents.trailer) {
+        ApplyBounds(trailer->top, trailer->left, trailer->width, trailer->height);
+        soundOutputDevice = PString::decode(trailer->soundOutputDevice);
+        SetChannelField(EditLeftChannel, trailer->leftCh);
+        SetChannelField(EditRightChannel, trailer->rightCh);
+        leftCh = trailer->leftCh;
+        rightCh = trailer->rightCh;
+    }
+    if (contents.damaged)
+        app().messages().Show(QStringLiteral("The timed playlist \"%1\" is damaged or incomplete; only the entries "
+                                             "before the damage were read.")
+                                  .arg(QFileInfo(myFile).fileName()));
+}
+
+void TimedStartWindow::ApplyBounds(qint32 top, qint32 left, qint32 width, qint32 height)
+{
+    QRect bounds = geometry();
+    if (top > 40)
+        bounds.moveTop(top);
+    if (left >= 0 && left < mainDisplayWidth())
+        bounds.moveLeft(left);
+    if (width >= minimumWidth && width <= maximumWidth)
+        bounds.setWidth(width);
+    if (height >= 64 && height <= 12000)
+        bounds.setHeight(height);
+    setGeometry(bounds);
+    settledGeometry_ = geometry();
+}
+
+void TimedStartWindow::SetChannelField(QLineEdit* field, qint64 channel)
+{
+    field->setText(channel > 0 ? QString::number(channel) : QString());
+}
+
+bool TimedStartWindow::DoSaveAs()
+{
+    const QString chosen =
+        FileDialogs::current().SaveFile(timedListFilter, QDir(app().ourPlayListsFolder).filePath(QStringLiteral("Untitled")));
+    // A cancelled dialog changes nothing: the list keeps the file it had.
+    if (chosen.isEmpty())
+        return true;
+    myFile = chosen;
+    SaveTimedList();
+    return false;
+}
+
+bool TimedStartWindow::FileSavePlaylist()
+{
+    DoSaveAs();
+    return true;
+}
+
+bool TimedStartWindow::Event_CancelClose(bool)
+{
+    if (qtThread) {
+        qtThread->wind = nullptr;
+        qtThread->Kill();
+    }
+    // Stopped players are no longer playing: a cancelled close must not leave
+    // the tally raised by a file that will never reach its end.
+    StopAllPlayers();
+    if (dirty) {
+        // Nothing may start while the question waits; a cancel resumes the schedule.
+        Timer1->stop();
+        EditingQuestion question;
+        question.message = QStringLiteral("Do you want to save changes to this playlist before closing?");
+        question.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
+        question.actionCaption = QStringLiteral("Save");
+        question.alternateCaption = QStringLiteral("Don't Save");
+        question.caution = true;
+        bool keepOpen = false;
+        switch (EditingConfirmation::Ask(question)) {
+        case EditingConfirmation::Answer::Action:
+            keepOpen = myFile.isEmpty() ? DoSaveAs() || dirty : !SaveTimedList();
+            break;
+        case EditingConfirmation::Answer::Alternate:
+            break;
+        case EditingConfirmation::Answer::Cancel:
+            keepOpen = true;
+            break;
+        }
+        if (keepOpen)
+            Timer1->start();
+        return keepOpen;
+    }
+    if (sizeDirty)
+        return !SaveTimedList();
+    return false;
+}
+
+void TimedStartWindow::closeEvent(QCloseEvent* event)
+{
+    if (Event_CancelClose(app().quitting))
+        event->ignore();
+    else
+        event->accept();
+}

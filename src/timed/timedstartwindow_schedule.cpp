@@ -1,0 +1,146 @@
+#include "timed/timedstartwindow.h"
+
+#include "app/app.h"
+#include "cart/cartclass.h"
+#include "common/numberparser.h"
+#include "common/pstring.h"
+#include "player/mymovieclass.h"
+#include "player/myoutputdevicesclass.h"
+#include "player/playbackclock.h"
+#include "rack/editingconfirmation.h"
+#include "timed/cartreferencetitle.h"
+#include "timed/listboxcopypaste.h"
+#include "transfer/cartslots.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTime>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int lateStartSeconds = 10; // the longest an entry may start after its time
+
+qint64 channelOf(const QLineEdit* field)
+{
+    // Stored as Int16: a typed channel is kept within that range.
+    return std::clamp<qint64>(NumberParser::toInteger(field->text()), std::numeric_limits<qint16>::min(),
+                              std::numeric_limits<qint16>::max());
+}
+
+bool atItsEnd(const MyMovieClass& movie)
+{
+    return movie.time() / movie.TimeScale() >= movie.Duration();
+}
+
+} // namespace
+
+qint64 TimedStartWindow::TimeOfDay()
+{
+    const QTime now = PlaybackClock::current().currentDateTime().time();
+    return now.hour() * 3600 + now.minute() * 60 + now.second() + app().timeOffset;
+}
+
+void TimedStartWindow::Timer1_Action()
+{
+    const qint64 now = TimeOfDay();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        TimedEntry& entry = entries[i];
+        const bool due = entry.startTime <= double(now) && entry.startTime >= double(now - lateStartSeconds)
+                         && !entry.hasPlayed;
+        if (due) {
+            FireEntry(entry);
+            MarkPlayed(int(i));
+        }
+        if (entry.movie && atItsEnd(*entry.movie)) {
+            entry.moviePlaying = false;
+            entry.movie->Stop();
+        }
+    }
+    if (std::none_of(entries.begin(), entries.end(), [](const TimedEntry& e) { return e.moviePlaying; }))
+        playing = false;
+}
+
+void TimedStartWindow::FireEntry(TimedEntry& entry)
+{
+    if (CartReferenceTitle::isCartReference(entry.title)) {
+        // A slot beyond the racks, or a rack without a window, plays nothing.
+        const auto slot = CartReferenceTitle::slotOf(entry.title);
+        if (CartClass* cart = slot ? CartSlots::At(slot->rack, slot->cart) : nullptr)
+            cart->Play();
+        return;
+    }
+    if (!soundOutputDevice.isEmpty())
+        app().SetMovieOutputComponent(entry.movie.get(), soundOutputDevice, leftCh, rightCh);
+    else
+        app().SetMovieOutputComponent(entry.movie.get(), app().soundOutputDevice, app().prefsLeftCh,
+                                      app().prefsRightCh);
+    entry.movie->GoToBeginning();
+    entry.movie->Play(PString::decode(entry.title), true, false);
+    playing = true;
+    entry.moviePlaying = true;
+    app().SetSerialOutput(true);
+}
+
+void TimedStartWindow::MarkPlayed(int row)
+{
+    entries[std::size_t(row)].hasPlayed = true;
+    ListBox1->SetCell(row, 0, QStringLiteral("\u2022"));
+}
+
+void TimedStartWindow::SetSoundOutputDevices()
+{
+    // Filling the rows is no choice of the user's: the stored name stays,
+    // also when no present device has it.
+    const QSignalBlocker quiet(PopupSoundOutputDevice);
+    PopupSoundOutputDevice->clear();
+    PopupSoundOutputDevice->addItem(QStringLiteral("Default Sound Output Device"));
+    const MyOutputDevicesClass* devices = app().theOutputDevices;
+    const qint64 n = devices ? devices->numOutputComponents : 0;
+    for (qint64 k = 1; k <= n && k < devices->outputComponentNames.size(); ++k)
+        PopupSoundOutputDevice->addItem(devices->outputComponentNames[k]);
+    int selected = 0;
+    for (int j = 1; devices && j < devices->outputComponentIDs.size() && j < devices->outputComponentNames.size();
+         ++j)
+        if (devices->outputComponentNames[j] == soundOutputDevice) {
+            selected = j;
+            break;
+        }
+    PopupSoundOutputDevice->setCurrentIndex(selected < PopupSoundOutputDevice->count() ? selected : 0);
+}
+
+void TimedStartWindow::PopupSoundOutputDevice_Change()
+{
+    const int row = PopupSoundOutputDevice->currentIndex();
+    const MyOutputDevicesClass* devices = app().theOutputDevices;
+    if (row < 1 || !devices || row >= devices->outputComponentNames.size())
+        soundOutputDevice.clear();
+    else
+        soundOutputDevice = devices->outputComponentNames[row];
+}
+
+void TimedStartWindow::EditLeftChannel_TextChange() { leftCh = channelOf(EditLeftChannel); }
+
+void TimedStartWindow::EditRightChannel_TextChange() { rightCh = channelOf(EditRightChannel); }
+
+void TimedStartWindow::CheckIfRackNeedsToBeOpened()
+{
+    const auto closedRack = [](const TimedEntry& entry) {
+        const auto slot = CartReferenceTitle::slotOf(entry.title);
+        return slot && !app().racks[slot->rack];
+    };
+    if (std::none_of(entries.begin(), entries.end(), closedRack))
+        return;
+    EditingQuestion question;
+    question.message = QStringLiteral("Some sounds for this playlist are in a closed rack, do you want to open the rack?");
+    question.explanation = QStringLiteral("If you don't open the rack, the sounds will not play. ");
+    question.actionCaption = QStringLiteral("Open");
+    question.caution = true;
+    if (EditingConfirmation::Ask(question) == EditingConfirmation::Answer::Action) {
+        for (const TimedEntry& entry : entries)
+            if (closedRack(entry))
+                app().OpenRack(CartReferenceTitle::slotOf(entry.title)->rack);
+    }
+    CalcStats();
+}

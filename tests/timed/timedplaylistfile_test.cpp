@@ -1,0 +1,289 @@
+#include "common/bigendianwriter.h"
+#include "platform/os/filereference.h"
+#include "timed/timedplaylistfile.h"
+#include "timed/timedtestsupport.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <sys/stat.h>
+
+namespace {
+
+class TimedFileTest : public TimedTest {
+protected:
+    QByteArray contentOf(const QString& path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QByteArray reference(const QString& path)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        BigEndianWriter writer(&buffer);
+        FileReference::write(path, writer);
+        return bytes;
+    }
+    static QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+};
+
+TEST_F(TimedFileTest, AnEmptyListIsTwentyNineBytes)
+{
+    TimedStartWindow* list = newList();
+    list->setGeometry(50, 60, 402, 298);
+    list->myFile = playlistPath(QStringLiteral("T1"));
+    ASSERT_TRUE(list->SaveTimedList());
+    EXPECT_EQ(contentOf(list->myFile).toHex(' '),
+              hex("012d0000" "000001c4" "0000003c" "00000032" "00000192" "0000012a" "00" "0000" "0000").toHex(' '));
+    EXPECT_FALSE(list->dirty);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Untitled"));
+}
+
+TEST_F(TimedFileTest, AnEntryIsMarkerTitleStartAndFileReference)
+{
+    const QString file = sound(QStringLiteral("a.wav"), 1.0);
+    TimedStartWindow* list = newList();
+    list->setGeometry(50, 60, 402, 298);
+    list->AddFile(file, title("abc"), 3600.5);
+    list->soundOutputDevice = QStringLiteral("Desk");
+    list->EditLeftChannel->setText(QStringLiteral("3"));
+    list->EditRightChannel->setText(QStringLiteral("4"));
+    list->myFile = playlistPath(QStringLiteral("T2"));
+    ASSERT_TRUE(list->SaveTimedList());
+    const QByteArray expected = hex("012d" "0001" "0065" "03616263" "40ac2100" "00000000") + reference(file)
+                                + hex("000001c4" "0000003c" "00000032" "00000192" "0000012a" "044465736b" "0003" "0004");
+    EXPECT_EQ(contentOf(list->myFile).toHex(' '), expected.toHex(' '));
+}
+
+TEST_F(TimedFileTest, AHandBuiltFileOpensWithItsEntriesBoundsDeviceAndChannels)
+{
+    const QString file = sound(QStringLiteral("a.wav"), 2.0);
+    const QByteArray bytes = hex("012d" "0002") + hex("0065" "0141" "40e51a8000000000") + reference(file)
+                             + hex("0065" "0e43415254303031303032") + "Cart" + hex("4059000000000000") + reference(QString())
+                             + hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0000" "ffff");
+    const QString path = writeFile(playlistPath(QStringLiteral("Hand")), bytes);
+    TimedStartWindow* list = TimedStartWindow::OpenFile(path);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Hand Timed Playlist"));
+    EXPECT_FALSE(list->dirty);
+    ASSERT_EQ(list->numFiles(), 2) << "a cart entry stays even without its stored file";
+    EXPECT_EQ(list->entries[0].title, QByteArray("CART001002Cart"));
+    EXPECT_EQ(list->entries[0].startTime, 100.0);
+    EXPECT_EQ(list->entries[1].title, QByteArray("A"));
+    EXPECT_EQ(list->entries[1].startTime, 43220.0);
+    EXPECT_EQ(list->entries[1].file, file);
+    EXPECT_EQ(list->geometry(), QRect(20, 100, 500, 400));
+    EXPECT_EQ(list->EditLeftChannel->text(), QString());
+    EXPECT_EQ(list->EditRightChannel->text(), QString());
+    EXPECT_EQ(list->leftCh, 0);
+    EXPECT_EQ(list->rightCh, -1) << "the stored value is kept though the field stays empty";
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(questions.size(), 1) << "rack 2 has no window";
+
+    // Saving writes the same bytes back, apart from the dropped nothing.
+    list->myFile = playlistPath(QStringLiteral("Again"));
+    ASSERT_TRUE(list->SaveTimedList());
+    TimedStartWindow* again = TimedStartWindow::OpenFile(list->myFile);
+    ASSERT_EQ(again->numFiles(), 2);
+    EXPECT_EQ(again->entries[1].file, file);
+    EXPECT_EQ(again->entries[0].title, QByteArray("CART001002Cart"));
+}
+
+TEST_F(TimedFileTest, EachStoredBoundIsTestedAlone)
+{
+    const struct {
+        const char* name;
+        qint32 top, left, width, height;
+        QRect expected;
+    } cases[] = {
+        {"top 40 ignored", 40, 10, 450, 300, QRect(10, 5, 450, 300)},
+        {"top 41 applied", 41, 10, 450, 300, QRect(10, 41, 450, 300)},
+        {"left -1 ignored", 50, -1, 450, 300, QRect(7, 50, 450, 300)},
+        {"left 0 applied", 50, 0, 450, 300, QRect(0, 50, 450, 300)},
+        {"width 401 ignored", 50, 10, 401, 300, QRect(10, 50, 402, 300)},
+        {"width 601 ignored", 50, 10, 601, 300, QRect(10, 50, 402, 300)},
+        {"width 600 applied", 50, 10, 600, 300, QRect(10, 50, 600, 300)},
+        {"height 63 ignored", 50, 10, 450, 63, QRect(10, 50, 450, 298)},
+        {"height 12001 ignored", 50, 10, 450, 12001, QRect(10, 50, 450, 298)},
+        {"height 12000 applied", 50, 10, 450, 12000, QRect(10, 50, 450, 12000)},
+        {"height 64 applied", 50, 10, 450, 64, QRect(10, 50, 450, 64)},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = hex("012d0000000001c4");
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::Append);
+        BigEndianWriter writer(&buffer);
+        for (qint32 v : {c.top, c.left, c.width, c.height})
+            writer.writeInt32(v);
+        buffer.write(hex("00" "0000" "0000"));
+        auto* list = new TimedStartWindow;
+        list->setGeometry(7, 5, 402, 298);
+        list->myFile = writeFile(playlistPath(QStringLiteral("Bounds")), bytes);
+        list->OpenTimedList();
+        EXPECT_EQ(list->geometry(), c.expected) << c.name;
+        delete list;
+    }
+}
+
+TEST_F(TimedFileTest, ShortAndHostileFilesKeepWhatCameBeforeAndSaySo)
+{
+    const QString file = sound(QStringLiteral("a.wav"), 1.0);
+    const QByteArray whole = hex("012d" "0002") + hex("0065" "0141" "4059000000000000") + reference(file)
+                             + hex("0065" "0142" "4069000000000000") + reference(file)
+                             + hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0003" "0004");
+    for (qsizetype length = 0; length < whole.size(); ++length) {
+        messages.shown.clear();
+        auto* list = new TimedStartWindow;
+        list->myFile = writeFile(playlistPath(QStringLiteral("Short")), whole.left(length));
+        list->OpenTimedList();
+        EXPECT_LE(list->numFiles(), 2) << length;
+        ASSERT_EQ(messages.shown.size(), 1) << length;
+        EXPECT_EQ(messages.shown[0], QStringLiteral("The timed playlist \"Short\" is damaged or incomplete; only the "
+                                                    "entries before the damage were read."));
+        EXPECT_EQ(list->leftCh, 0) << "no trailer value is made up, " << length;
+        delete list;
+    }
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int entries;
+        bool damaged;
+    } hostile[] = {
+        {"count of 32767 with nothing after it", hex("012d7fff"), 0, true},
+        {"negative count reads none", hex("012dffff000001c4") + QByteArray(21, '\0'), 0, false},
+        {"no trailer marker", hex("012d0000000001c5") + QByteArray(21, '\1'), 0, false},
+        {"negative reference length", hex("012d0001" "0065" "0141" "4059000000000000" "ffffffff"), 0, true},
+        {"reference beyond the data", hex("012d0001" "0065" "0141" "4059000000000000" "7fffffff" "0000"), 0, true},
+        {"foreign reference reads as no file", hex("012d0001" "0065" "0141" "4059000000000000" "00000004" "41424344"
+                                                   "000001c4") + QByteArray(21, '\0'), 0, false},
+        {"title longer than the data", hex("012d0001" "0065" "ff4142"), 0, true},
+        {"empty file", QByteArray(), 0, true},
+    };
+    for (const auto& c : hostile) {
+        messages.shown.clear();
+        auto* list = new TimedStartWindow;
+        list->myFile = writeFile(playlistPath(QStringLiteral("Hostile")), c.bytes);
+        list->OpenTimedList();
+        EXPECT_EQ(list->numFiles(), c.entries) << c.name;
+        EXPECT_EQ(messages.shown.size(), c.damaged ? 1 : 0) << c.name;
+        EXPECT_EQ(list->windowTitle(), QStringLiteral("Hostile Timed Playlist")) << c.name;
+        delete list;
+    }
+}
+
+TEST_F(TimedFileTest, AMissingFileOrAFifoIsNotRead)
+{
+    TimedStartWindow* list = newList();
+    list->myFile = playlistPath(QStringLiteral("Missing"));
+    list->OpenTimedList();
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Untitled"));
+    const QString fifo = playlistPath(QStringLiteral("Pipe"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    list->myFile = fifo;
+    list->OpenTimedList();
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Pipe Timed Playlist"));
+    EXPECT_EQ(list->numFiles(), 0);
+}
+
+TEST_F(TimedFileTest, AFailedSaveKeepsTheOldFileTheChangesAndTheWindow)
+{
+    TimedStartWindow* list = newList();
+    list->AddFile(sound(QStringLiteral("a.wav"), 1.0), title("a"), 10);
+    list->myFile = home() + QStringLiteral("/no such folder/List");
+    EXPECT_FALSE(list->SaveTimedList());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("The timed playlist \"List\" could not be saved: ")));
+    EXPECT_TRUE(list->dirty);
+    answer = EditingConfirmation::Answer::Action;
+    EXPECT_TRUE(list->Event_CancelClose(false)) << "a close that needed the save stays open";
+
+    // A real file is replaced whole or not at all.
+    const QString path = writeFile(playlistPath(QStringLiteral("Kept")), "old");
+    list->myFile = path;
+    ASSERT_TRUE(list->SaveTimedList());
+    EXPECT_NE(contentOf(path), QByteArray("old"));
+}
+
+TEST_F(TimedFileTest, SaveAsAlwaysAsksAndACancelKeepsTheFile)
+{
+    TimedStartWindow* list = newList();
+    list->myFile = playlistPath(QStringLiteral("Had"));
+    dialogs.saveAnswer.clear();
+    EXPECT_TRUE(list->DoSaveAs());
+    EXPECT_EQ(dialogs.proposed, playlistPath(QStringLiteral("Untitled")));
+    EXPECT_EQ(list->myFile, playlistPath(QStringLiteral("Had")));
+    dialogs.saveAnswer = playlistPath(QStringLiteral("New"));
+    EXPECT_TRUE(list->FileSavePlaylist());
+    EXPECT_EQ(list->myFile, dialogs.saveAnswer);
+    EXPECT_TRUE(QFileInfo::exists(dialogs.saveAnswer));
+    EXPECT_EQ(dialogs.saveAsked, 2);
+}
+
+TEST_F(TimedFileTest, ClosingAsksAboutChangesAndRewritesAMovedListSilently)
+{
+    const QString file = sound(QStringLiteral("a.wav"), 1.0);
+    struct Case {
+        const char* name;
+        bool dirty, sizeDirty, hasFile;
+        EditingConfirmation::Answer answer;
+        QString saveAs;
+        bool keepsOpen, questioned, written;
+    };
+    const Case cases[] = {
+        {"unchanged closes quietly", false, false, true, EditingConfirmation::Answer::Cancel, {}, false, false, false},
+        {"moved rewrites silently", false, true, true, EditingConfirmation::Answer::Cancel, {}, false, false, true},
+        {"moved without a file writes nothing", false, true, false, EditingConfirmation::Answer::Cancel, {}, false,
+         false, false},
+        {"save writes the file", true, false, true, EditingConfirmation::Answer::Action, {}, false, true, true},
+        {"don't save closes", true, false, true, EditingConfirmation::Answer::Alternate, {}, false, true, false},
+        {"cancel stays open", true, false, true, EditingConfirmation::Answer::Cancel, {}, true, true, false},
+        {"save without a file asks, cancelled", true, false, false, EditingConfirmation::Answer::Action, {}, true,
+         true, false},
+        {"save without a file asks, chosen", true, false, false, EditingConfirmation::Answer::Action, "Chosen",
+         false, true, true},
+    };
+    for (const Case& c : cases) {
+        const QString path = playlistPath(QStringLiteral("Close"));
+        QFile::remove(path);
+        QFile::remove(playlistPath(QStringLiteral("Chosen")));
+        questions.clear();
+        auto* list = new TimedStartWindow;
+        list->AddFile(file, title("a"), 10);
+        list->dirty = c.dirty;
+        list->sizeDirty = c.sizeDirty;
+        list->myFile = c.hasFile ? path : QString();
+        answer = c.answer;
+        dialogs.saveAnswer = c.saveAs.isEmpty() ? QString() : playlistPath(c.saveAs);
+        EXPECT_EQ(list->Event_CancelClose(false), c.keepsOpen) << c.name;
+        EXPECT_EQ(questions.size(), c.questioned ? 1 : 0) << c.name;
+        if (c.questioned) {
+            EXPECT_EQ(questions[0].message, QStringLiteral("Do you want to save changes to this playlist before closing?"));
+            EXPECT_EQ(questions[0].explanation, QStringLiteral("If you don't save, your changes will be lost. "));
+            EXPECT_EQ(questions[0].actionCaption, QStringLiteral("Save"));
+            EXPECT_EQ(questions[0].alternateCaption, QStringLiteral("Don't Save"));
+        }
+        const bool written = QFileInfo::exists(path) || QFileInfo::exists(playlistPath(QStringLiteral("Chosen")));
+        EXPECT_EQ(written, c.written) << c.name;
+        EXPECT_FALSE(list->qtThread->isActive()) << c.name;
+        delete list;
+    }
+}
+
+TEST_F(TimedFileTest, TheFormatNumberIsNotTestedWhenOpeningFromTheMenu)
+{
+    const QString path = writeFile(playlistPath(QStringLiteral("Odd")), hex("00070000000001c4") + QByteArray(21, '\0'));
+    dialogs.openAnswer = path;
+    EXPECT_TRUE(application->FileOpenTimedPlayList());
+    TimedStartWindow* opened = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* list = qobject_cast<TimedStartWindow*>(w))
+            opened = list;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->windowTitle(), QStringLiteral("Odd Timed Playlist"));
+    EXPECT_GE(opened->PopupSoundOutputDevice->count(), 1) << "the device menu is filled";
+}
+
+} // namespace

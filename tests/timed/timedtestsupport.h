@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/ui/filedialogs.h"
+#include "platform/audio/audioplayer.h"
+#include "player/mymovieclass.h"
+#include "rack/editingconfirmation.h"
+#include "support/rackfixture.h"
+#include "player/myoutputdevicesclass.h"
+#include "timed/listboxcopypaste.h"
+#include "timed/timedlistqtidlethread.h"
+#include "timed/timedstartwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTime>
+
+class TimedFakeFileDialogs : public FileDialogs {
+public:
+    QString SaveFile(const QString&, const QString& proposedName) override
+    {
+        proposed = proposedName;
+        ++saveAsked;
+        return saveAnswer;
+    }
+    QString OpenFile(const QString&) override { return openAnswer; }
+    QString SelectFolder(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveAnswer;
+    QString openAnswer;
+    QString proposed;
+    int saveAsked = 0;
+};
+
+// Racks, the offline engine and a settable clock, with the questions and file
+// dialogs answered by the test and every timed playlist window closed after.
+class TimedTest : public RackTest {
+protected:
+    void SetUp() override
+    {
+        RackTest::SetUp();
+        application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
+        QDir().mkpath(application->ourPlayListsFolder);
+        EditingConfirmation::install([this](const EditingQuestion& question) {
+            questions << question;
+            return answer;
+        });
+        FileDialogs::install(&dialogs);
+    }
+
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("TimedStartWindow") || window->inherits("TimedPlaylistsWindow")
+                || window->inherits("RefactorTimedStartWindow"))
+                windows << window;
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EditingConfirmation::install({});
+        FileDialogs::install(nullptr);
+        RackTest::TearDown();
+    }
+
+    TimedStartWindow* newList() { return new TimedStartWindow; }
+
+    // The settable clock at that many seconds after midnight.
+    void setTimeOfDay(qint64 seconds) { clock.now = QDateTime(QDate(2026, 3, 9), QTime(0, 0).addSecs(int(seconds))); }
+
+    static QStringList titles(const TimedStartWindow& list)
+    {
+        QStringList shown;
+        for (int row = 0; row < list.ListBox1->rowCount(); ++row)
+            shown << list.ListBox1->Cell(row, 1);
+        return shown;
+    }
+
+    static QByteArray title(const char* text) { return QByteArray(text); }
+
+    static bool sounding(const TimedEntry& entry) { return entry.movie && entry.movie->player && entry.movie->player->isPlaying(); }
+
+    QString playlistPath(const QString& name) const { return application->ourPlayListsFolder + QLatin1Char('/') + name; }
+
+    // A rack window with one loaded cart.
+    CartClass* cartWithFile(int rack, int cart, const QString& cartTitle, double seconds = 5.0)
+    {
+        RackWindow* window = application->racks[rack] ? application->racks[rack] : openLoadedRack(rack);
+        CartClass* c = window->cart[cart];
+        c->SetFile(sound(cartTitle + QStringLiteral(".wav"), seconds), cartTitle);
+        return c;
+    }
+
+    QList<EditingQuestion> questions;
+    EditingConfirmation::Answer answer = EditingConfirmation::Answer::Cancel;
+    TimedFakeFileDialogs dialogs;
+};
