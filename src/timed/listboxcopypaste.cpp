@@ -139,8 +139,8 @@ void ListboxCopyPaste::keyPressEvent(QKeyEvent* event)
     const QString key = event->text();
     const bool windowKey = event->key() == Qt::Key_Escape || key == QStringLiteral("r") || key == QStringLiteral("R");
     if (windowKey && state() != QAbstractItemView::EditingState && parentWindow) {
-        if (!parentWindow->Event_KeyDown(event->key() == Qt::Key_Escape ? QStringLiteral("\x1b") : key))
-            event->ignore();
+        parentWindow->Event_KeyDown(event->key() == Qt::Key_Escape ? QStringLiteral("\x1b") : key);
+        event->accept();
         return;
     }
     QTableWidget::keyPressEvent(event);

@@ -4,7 +4,6 @@
 #include "app/soundfileholders.h"
 
 #include <QByteArray>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>

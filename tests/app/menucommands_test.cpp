@@ -37,8 +37,8 @@ TEST_F(MenuCommandsTest, HandlersAnswerTheMenuDispatch)
 
 TEST_F(MenuCommandsTest, CommandsWhoseWindowsDoNotExistYetAreNotOffered)
 {
-    for (const char* name : {"FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow", "FileNewTimedPlayList",
-                             "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow", "ManagementSelectMIDIDevice"}) {
+    for (const char* name : {"FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow",
+                             "ManagementSelectMIDIDevice"}) {
         EXPECT_FALSE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_FALSE(item(name)->isEnabled()) << name;
@@ -48,7 +48,8 @@ TEST_F(MenuCommandsTest, CommandsWhoseWindowsDoNotExistYetAreNotOffered)
 TEST_F(MenuCommandsTest, CommandsWithTheirWindowsAreOffered)
 {
     for (const char* name : {"DoRemote", "FileAboutVelmora", "ActionSetFadeRates", "EditLockSettings",
-                             "ManagementOrganizeRacks", "EditSearchForCart", "EditPreferences"}) {
+                             "ManagementOrganizeRacks", "EditSearchForCart", "EditPreferences",
+                             "FileNewTimedPlayList", "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow"}) {
         EXPECT_TRUE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_TRUE(item(name)->isEnabled()) << name;

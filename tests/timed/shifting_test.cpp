@@ -1,6 +1,7 @@
 #include "timed/refactortimedstartwindow.h"
 #include "timed/timedtestsupport.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -108,6 +109,24 @@ TEST_F(TimedShiftTest, OkShiftsTheTargetAndCancelChangesNothing)
     dialog->EditStartTime->setText(QStringLiteral("2:0:0"));
     dialog->OKButton_Action();
     EXPECT_EQ(list->entries[0].startTime, 7200.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TimedShiftTest, TheKeyROpensTheDialogWhileTheListHasTheFocus)
+{
+    TimedStartWindow* list = newList();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+    QCoreApplication::sendEvent(list->ListBox1, &press);
+    int dialogs = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<RefactorTimedStartWindow*>(w)) {
+            ++dialogs;
+            EXPECT_EQ(d->wind, list);
+        }
+    EXPECT_EQ(dialogs, 1);
 }
 
 } // namespace
