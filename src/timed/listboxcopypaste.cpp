@@ -21,7 +21,7 @@ bool carriesSomethingToAdd(const QDropEvent& event)
 
 } // namespace
 
-ListboxCopyPaste::ListboxCopyPaste(TimedStartWindow* window) : QTableWidget(window), parentWindow(window)
+ListboxCopyPaste::ListboxCopyPaste(TimedStartWindow* window) : PercentColumnsTable(window), parentWindow(window)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -93,28 +93,9 @@ QString ListboxCopyPaste::Cell(int row, int column) const
     return cell ? cell->text() : QString();
 }
 
-void ListboxCopyPaste::SetColumnShares(const QList<int>& percents)
-{
-    shares_ = percents;
-    ApplyColumnShares();
-}
-
-void ListboxCopyPaste::ApplyColumnShares()
-{
-    const int width = viewport()->width();
-    for (int column = 0; column < shares_.size() && column < columnCount(); ++column)
-        setColumnWidth(column, width * shares_[column] / 100);
-}
-
-void ListboxCopyPaste::resizeEvent(QResizeEvent* event)
-{
-    QTableWidget::resizeEvent(event);
-    ApplyColumnShares();
-}
-
 bool ListboxCopyPaste::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    const bool started = QTableWidget::edit(index, trigger, event);
+    const bool started = PercentColumnsTable::edit(index, trigger, event);
     if (started)
         editing_ = index;
     return started;
@@ -123,7 +104,7 @@ bool ListboxCopyPaste::edit(const QModelIndex& index, EditTrigger trigger, QEven
 void ListboxCopyPaste::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const QPersistentModelIndex edited = std::exchange(editing_, QPersistentModelIndex());
-    QTableWidget::closeEditor(editor, hint);
+    PercentColumnsTable::closeEditor(editor, hint);
     if (parentWindow && edited.isValid())
         parentWindow->ListBox1_CellLostFocus(edited.row(), edited.column());
 }
@@ -143,7 +124,7 @@ void ListboxCopyPaste::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    PercentColumnsTable::keyPressEvent(event);
 }
 
 void ListboxCopyPaste::dragEnterEvent(QDragEnterEvent* event)

@@ -4,7 +4,7 @@
 
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QTableWidget>
+#include "timed/percentcolumnstable.h"
 
 class TimedStartWindow;
 
@@ -12,7 +12,7 @@ class TimedStartWindow;
 // Edit > Paste itself while it has the focus, without the system clipboard;
 // drops, the end of a Start cell's editing and the keys the window acts on
 // go to the window.
-class ListboxCopyPaste : public QTableWidget, public MenuCommandTarget {
+class ListboxCopyPaste : public PercentColumnsTable, public MenuCommandTarget {
     Q_OBJECT
 
 public:
@@ -29,8 +29,6 @@ public:
     // A cell's text; only the Start column can be edited.
     void SetCell(int row, int column, const QString& text);
     QString Cell(int row, int column) const;
-    // The column widths as shares of the list's width, "5%,47%,24%,24%".
-    void SetColumnShares(const QList<int>& percents);
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -39,11 +37,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void ApplyColumnShares();
-
-    QList<int> shares_;
     QPersistentModelIndex editing_;
 };

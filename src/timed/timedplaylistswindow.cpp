@@ -4,6 +4,7 @@
 #include "app/menubar1.h"
 #include "common/bigendianreader.h"
 #include "platform/ui/windowstack.h"
+#include "timed/percentcolumnstable.h"
 #include "timed/timedplaylistfile.h"
 #include "timed/timedstartwindow.h"
 
@@ -18,8 +19,6 @@
 
 namespace {
 
-const int columnShares[] = {0, 80, 20};
-
 QTableWidgetItem* readOnlyCell(const QString& text)
 {
     auto* cell = new QTableWidgetItem(text);
@@ -29,7 +28,7 @@ QTableWidgetItem* readOnlyCell(const QString& text)
 
 } // namespace
 
-TimedPlaylistsWindow::TimedPlaylistsWindow(QWidget* parent) : QWidget(parent), ListBox1(new QTableWidget(this))
+TimedPlaylistsWindow::TimedPlaylistsWindow(QWidget* parent) : QWidget(parent), ListBox1(new PercentColumnsTable(this))
 {
     setObjectName(QStringLiteral("TimedPlaylistsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -42,6 +41,7 @@ TimedPlaylistsWindow::TimedPlaylistsWindow(QWidget* parent) : QWidget(parent), L
     layout->addWidget(ListBox1);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setColumnCount(3);
+    ListBox1->SetColumnShares({0, 80, 20});
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -124,16 +124,3 @@ void TimedPlaylistsWindow::ListBox1_DoubleClick()
 }
 
 bool TimedPlaylistsWindow::ListBox1_SortColumn(int) { return true; }
-
-void TimedPlaylistsWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    ApplyColumnShares();
-}
-
-void TimedPlaylistsWindow::ApplyColumnShares()
-{
-    const int width = ListBox1->viewport()->width();
-    for (int column = 0; column < 3; ++column)
-        ListBox1->setColumnWidth(column, width * columnShares[column] / 100);
-}

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class QTableWidget;
+class PercentColumnsTable;
 
 // Lists the timed playlists of the playlists folder with the number of
 // entries each has stored; a double-click opens one in a new window. One
@@ -25,12 +25,8 @@ public:
     void ListBox1_DoubleClick();
     bool ListBox1_SortColumn(int column);
 
-    QTableWidget* ListBox1;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    PercentColumnsTable* ListBox1;
 
 private:
     void AddRow(int item, const QString& name, qint16 count);
-    void ApplyColumnShares();
 };
