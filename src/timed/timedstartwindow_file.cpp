@@ -7,7 +7,6 @@
 #include "common/pstring.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
-#include "player/mymovieclass.h"
 #include "rack/editingconfirmation.h"
 #include "timed/cartreferencetitle.h"
 #include "timed/timedlistqtidlethread.h"
@@ -26,6 +25,10 @@
 namespace {
 
 const QString timedListFilter = QStringLiteral("Timed playlists (*)");
+// The stored bounds a window takes: below the menu bar's strip, on the main
+// display, and within a height the window system can show.
+constexpr qint32 lowestStoredTop = 41;
+constexpr qint32 highestStoredHeight = 12000;
 
 int mainDisplayWidth()
 {
@@ -117,13 +120,13 @@ void TimedStartWindow::ReadContents(const QByteArray& bytes)
 void TimedStartWindow::ApplyBounds(qint32 top, qint32 left, qint32 width, qint32 height)
 {
     QRect bounds = geometry();
-    if (top > 40)
+    if (top >= lowestStoredTop)
         bounds.moveTop(top);
     if (left >= 0 && left < mainDisplayWidth())
         bounds.moveLeft(left);
     if (width >= minimumWidth && width <= maximumWidth)
         bounds.setWidth(width);
-    if (height >= 64 && height <= 12000)
+    if (height >= minimumHeight && height <= highestStoredHeight)
         bounds.setHeight(height);
     setGeometry(bounds);
     settledGeometry_ = geometry();
