@@ -28,6 +28,7 @@ class QUrl;
 
 class RackWindow;
 class CartClass;
+class PlayListWindow;
 class MyMovieClass;
 class PlayerFinishReceiver;
 class MyOutputDevicesClass;
@@ -249,6 +250,15 @@ public:
     void SetFadeRateForAllOpenRacks(qint64 fadeRate);
     void SetOverallVolume(double level);
     void UpdateAllRacksAndCarts();
+
+    // Playlists held by carts. A cart's playlist file is taken with the cart
+    // that holds it: a window opened for one cart's file is never taken by
+    // another cart, nor by the File menu, the browser or the desktop.
+    PlayListWindow* OpenAPlayList(const QString& file, QObject* holder, bool visible = true);
+    void PlayNextPlayListTrack(const QString& file, QObject* holder);
+    void ClearAllCartPlaylistWindowEntries(const PlayListWindow* window);
+    // The File menu's playlist commands and playlist documents.
+    void BindPlaylistMenuHandlers();
 
     // Cart transfer between rack slots.
     void RackCartSwap(int fromRack, int fromCart, int toRack, int toCart, bool sendToRemote);

@@ -7,6 +7,7 @@
 #include "player/myoutputdevicesclass.h"
 #include "player/playerfinishreceiver.h"
 #include "player/soundserverwatch.h"
+#include "playlist/playlistwindows.h"
 #include "racktools/rackspreadsheetwindow.h"
 #include "racktools/renamerackwindow.h"
 #include "remote/appremoterackaccess.h"
@@ -52,6 +53,7 @@ void App::Event_Open()
     InitRemotePort();
     OpenOurSerialPort();
     appTimer = new AppTimerClass(this);
+    appTimer->setPlayingCheck(&PlayListWindows::anyPlaying);
     appTimer->start();
     if (prefsMIDI)
         StartMIDI();

@@ -91,6 +91,7 @@ void App::BindMenuHandlers()
         SetFadeRateWindow::ShowShared();
         return true;
     });
+    BindPlaylistMenuHandlers();
     BindMenuHandler(QStringLiteral("UntitledItem"), [this](int position) {
         DisplayRack(position, -1);
         return false;

@@ -71,6 +71,10 @@ public:
     void SetFile(const QString& newFile, const QString& newTitle);
     void SetFileNoTitleChange(const QString& newFile);
     void CheckIfPlayListFile(const QString& candidate);
+    // Links a playlist cart to its playlist window when it has none; the
+    // window is hidden unless playlists of carts are to be shown. Runs
+    // before the face is painted, never inside the paint.
+    void LinkPlaylistWindow();
     void ReloadSoundFileIfNecessary();
     // A cart can take the file: a regular file with audio to play, or a playlist.
     static bool CanTakeFile(const QString& candidate);

@@ -62,12 +62,6 @@ void CartClass::Play()
     alreadyPlayed = true;
 }
 
-void CartClass::PlayPlaylist()
-{
-    if (wind)
-        wind->Show();
-}
-
 void CartClass::RoutePlayer()
 {
     if (soundOutputDevice.isEmpty())

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "cart/cartclass.h"
+#include "playlist/playlistwindows.h"
 #include "rack/rackwindow.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ void forEachCart(RackWindow& rack, const std::function<void(CartClass&)>& act)
 void App::StopAllRacksPlayback()
 {
     forEachRack(*this, [](RackWindow& rack) { rack.ForceAbortAllCarts(); });
+    PlayListWindows::StopAllMovies();
 }
 
 void App::StopAllRacksPlaybackCanFade()
@@ -42,6 +44,7 @@ void App::StopAllRacksPlaybackCanFade()
             cart.update();
         });
     });
+    PlayListWindows::StopAllMovies();
 }
 
 void App::SetFadeRateForAllOpenRacks(qint64 fadeRate)

@@ -137,6 +137,7 @@ void RackWindow::Timer4_Action()
             continue;
         busy = busy || c->playing;
         if (c->isPlayList) {
+            c->LinkPlaylistWindow();
             c->update();
             busy = busy || playlistPlays(*c);
         }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "playlist/playlistplayer.h"
+
+#include <memory>
+
+class MyMovieClass;
+
+// A playlist entry's player on the application's own sound-file player.
+class MoviePlaylistPlayer : public PlaylistPlayer {
+public:
+    // Opens `file` through the application; an empty path gives a player
+    // without audio.
+    explicit MoviePlaylistPlayer(const QString& file);
+    ~MoviePlaylistPlayer() override;
+
+    double Duration() const override;
+    double time() const override;
+    void setTime(double seconds) override;
+    double TimeScale() const override;
+    void setVolume(double level) override;
+    void setPlaybackStartTime(double seconds) override;
+    void Play(const QString& title, bool doLogging, bool loop) override;
+    void ResumePlay(const QString& title, bool doLogging) override;
+    void Stop() override;
+    void GoToBeginning() override;
+    bool IsMovieDone() const override;
+    void MoviePoll() override;
+    void Route(const QString& device, qint64 leftChannel, qint64 rightChannel) override;
+
+    MyMovieClass* movie() const { return movie_.get(); }
+
+private:
+    std::unique_ptr<MyMovieClass> movie_;
+};

@@ -1,0 +1,83 @@
+#include "playlist/playlistdelaywindow.h"
+
+#include "common/numberparser.h"
+#include "playlist/playlistwindow.h"
+#include "prefs/utilitywindowframe.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QPointer<PlaylistDelayWindow>& sharedWindow()
+{
+    static QPointer<PlaylistDelayWindow> window;
+    return window;
+}
+
+QLabel* label(QWidget* parent, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+} // namespace
+
+PlaylistDelayWindow& PlaylistDelayWindow::shared()
+{
+    if (!sharedWindow())
+        sharedWindow() = new PlaylistDelayWindow;
+    return *sharedWindow();
+}
+
+PlaylistDelayWindow* PlaylistDelayWindow::existing()
+{
+    return sharedWindow();
+}
+
+PlaylistDelayWindow::PlaylistDelayWindow(QWidget* parent)
+    : QDialog(parent),
+      content(new QWidget(this)),
+      StaticText1(UtilityWindowFrame::place(label(content, QStringLiteral("Delay:")), "StaticText1", {20, 14, 52, 20})),
+      EditField1(UtilityWindowFrame::place(new QLineEdit(content), "EditField1", {84, 13, 47, 22})),
+      StaticText2(
+          UtilityWindowFrame::place(label(content, QStringLiteral("seconds")), "StaticText2", {143, 14, 100, 20})),
+      PushButton1(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content), "PushButton1",
+                                            {240, 66, 80, 20})),
+      PushButton2(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content), "PushButton2",
+                                            {46, 66, 80, 20}))
+{
+    setWindowTitle(QStringLiteral("Set Delay Time"));
+    UtilityWindowFrame::install(this, content, {366, 106}, true);
+    PushButton1->setDefault(true);
+    connect(PushButton1, &QPushButton::clicked, this, &PlaylistDelayWindow::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &PlaylistDelayWindow::PushButton2_Action);
+    show();
+}
+
+void PlaylistDelayWindow::init(PlayListWindow* window, quint64 entry, qint64 seconds)
+{
+    wind = window;
+    entryId = entry;
+    EditField1->setText(QString::number(seconds));
+}
+
+void PlaylistDelayWindow::PushButton1_Action()
+{
+    // The entry may have moved since the dialog opened, or be gone with its
+    // playlist: then nothing is written.
+    PlaylistEntry* entry = wind ? wind->entryAt(wind->indexOfEntry(entryId)) : nullptr;
+    if (entry) {
+        entry->duration = NumberParser::toInteger(EditField1->text());
+        wind->CalcStats();
+        wind->dirty = true;
+    }
+    close();
+}
+
+void PlaylistDelayWindow::PushButton2_Action()
+{
+    close();
+}

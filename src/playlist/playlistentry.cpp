@@ -1,0 +1,8 @@
+#include "playlist/playlistentry.h"
+
+#include "common/pstring.h"
+
+QString PlaylistEntry::displayTitle() const
+{
+    return PString::decode(title);
+}

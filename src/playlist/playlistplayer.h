@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The player of one playlist entry, as the transport and the sequencer drive
+// it: positions and lengths in seconds, levels on the 0..255 scale. Without a
+// loaded file every operation is harmless and every read gives 0.
+class PlaylistPlayer {
+public:
+    virtual ~PlaylistPlayer() = default;
+
+    virtual double Duration() const = 0;
+    virtual double time() const = 0;
+    virtual void setTime(double seconds) = 0;
+    virtual double TimeScale() const { return 1.0; }
+    virtual void setVolume(double level) = 0;
+    // The in point from which Play starts.
+    virtual void setPlaybackStartTime(double seconds) = 0;
+    virtual void Play(const QString& title, bool doLogging, bool loop) = 0;
+    virtual void ResumePlay(const QString& title, bool doLogging) = 0;
+    virtual void Stop() = 0;
+    virtual void GoToBeginning() = 0;
+    virtual bool IsMovieDone() const = 0;
+    virtual void MoviePoll() = 0;
+    // Sends the player to the output device of that name; "" is the default.
+    virtual void Route(const QString& device, qint64 leftChannel, qint64 rightChannel) = 0;
+};

@@ -1,0 +1,14 @@
+#include "playlist/playlistqtidlethread.h"
+
+#include "playlist/playlistwindow.h"
+
+PlaylistQTIdleThread::PlaylistQTIdleThread(QObject* parent) : MyFakeThreadClass(parent) {}
+
+void PlaylistQTIdleThread::Action()
+{
+    setInterval(periodMs);
+    if (!wind || !wind->playing)
+        return;
+    if (PlaylistPlayer* movie = wind->movieAt(wind->currentTrack))
+        movie->MoviePoll();
+}

@@ -1,0 +1,293 @@
+#include "playlist/playlistwindow.h"
+
+#include "app/app.h"
+#include "common/numberparser.h"
+#include "common/pstring.h"
+#include "playlist/movieplaylistplayer.h"
+#include "playlist/playlistentrylist.h"
+#include "playlist/playlistqtfadethread.h"
+#include "playlist/playlistqtidlethread.h"
+#include "playlist/playlistwindows.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+PlayListWindow::PlayerFactory& playerFactory()
+{
+    static PlayListWindow::PlayerFactory factory;
+    return factory;
+}
+
+std::shared_ptr<PlaylistPlayer> makePlayer(const QString& file)
+{
+    if (playerFactory())
+        return playerFactory()(file);
+    return std::make_shared<MoviePlaylistPlayer>(file);
+}
+
+constexpr qint64 newDelaySeconds = 10;
+
+} // namespace
+
+void PlayListWindow::installPlayerFactory(PlayerFactory factory)
+{
+    playerFactory() = std::move(factory);
+}
+
+PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("PlayListWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("Untitled"));
+    CreateControls();
+    ConnectControls();
+    AddMenuHandlers();
+    Event_Open();
+    PlayListWindows::add(this);
+    application_ = &app();
+    application_->soundFileHolders.append(this);
+}
+
+PlayListWindow::~PlayListWindow()
+{
+    StopTimers();
+    if (application_)
+        application_->soundFileHolders.removeAll(this);
+    PlayListWindows::remove(this);
+}
+
+void PlayListWindow::Event_Open()
+{
+    lastRowClicked = -1;
+    dirty = false;
+    currentTrack = 0;
+    paused = false;
+    playing = false;
+    fadingOutVolume = fullLevel;
+    fadingInVolume = 0;
+    StartTimers();
+}
+
+void PlayListWindow::StartTimers()
+{
+    qtThread = new PlaylistQTIdleThread(this);
+    qtThread->wind = this;
+    qtThread->Run();
+    fadeThread = new PlaylistQTFadeThread(this);
+    fadeThread->wind = this;
+    fadeThread->Run();
+}
+
+void PlayListWindow::StopTimers()
+{
+    if (qtThread) {
+        qtThread->wind = nullptr;
+        qtThread->Kill();
+        qtThread->deleteLater();
+        qtThread = nullptr;
+    }
+    if (fadeThread) {
+        fadeThread->wind = nullptr;
+        fadeThread->Kill();
+        fadeThread->deleteLater();
+        fadeThread = nullptr;
+    }
+}
+
+PlaylistEntry* PlayListWindow::entryAt(qint64 index)
+{
+    return index >= 0 && index < numFiles() ? &entries[index] : nullptr;
+}
+
+const PlaylistEntry* PlayListWindow::entryAt(qint64 index) const
+{
+    return index >= 0 && index < numFiles() ? &entries[index] : nullptr;
+}
+
+PlaylistPlayer* PlayListWindow::movieAt(qint64 index) const
+{
+    const PlaylistEntry* entry = entryAt(index);
+    return entry ? entry->movie.get() : nullptr;
+}
+
+qint64 PlayListWindow::indexOfEntry(quint64 id) const
+{
+    for (qint64 i = 0; i < numFiles(); ++i) {
+        if (entries[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+void PlayListWindow::appendEntry(PlaylistEntry entry)
+{
+    entry.id = nextEntryId_++;
+    entries.append(std::move(entry));
+    CalcStats();
+}
+
+void PlayListWindow::AddFile(const QString& file, const QString& title, double cutIn, double cutOut)
+{
+    AddFile(file, PString::encode(title), cutIn, cutOut);
+}
+
+void PlayListWindow::AddFile(const QString& file, const QByteArray& title, double cutIn, double cutOut)
+{
+    app().WriteDebugMessage(QStringLiteral("Add file title: ") + PString::decode(title));
+    PlaylistEntry entry;
+    if (PlaylistEntry::isPauseTitle(title)) {
+        entry.title = title;
+        appendEntry(std::move(entry));
+        app().WriteDebugMessage(QStringLiteral("Added Pause"));
+        return;
+    }
+    if (PlaylistEntry::isDelayTitle(title)) {
+        entry.title = PlaylistEntry::delayTitle;
+        entry.duration = NumberParser::toInteger(
+            QString::fromLatin1(title.mid(PlaylistEntry::delayTitle.size())));
+        appendEntry(std::move(entry));
+        app().WriteDebugMessage(QStringLiteral("Added Delay"));
+        return;
+    }
+    entry.file = file;
+    entry.title = title;
+    entry.movie = makePlayer(file);
+    entry.duration = NumberParser::clampToInteger(entry.movie->Duration(), 0, std::numeric_limits<qint64>::max());
+    entry.startPlayTime = cutIn;
+    entry.endPlayTime = cutOut;
+    appendEntry(std::move(entry));
+}
+
+void PlayListWindow::AddPause()
+{
+    dirty = true;
+    PlaylistEntry entry;
+    entry.title = PlaylistEntry::pauseTitle;
+    appendEntry(std::move(entry));
+}
+
+void PlayListWindow::AddDelay()
+{
+    dirty = true;
+    PlaylistEntry entry;
+    entry.title = PlaylistEntry::delayTitle;
+    entry.duration = newDelaySeconds;
+    appendEntry(std::move(entry));
+}
+
+void PlayListWindow::SetCutInOutTimes(qint64 row, qint64 cutIn, qint64 cutOut)
+{
+    PlaylistEntry* entry = entryAt(row);
+    if (!entry)
+        return;
+    entry->startPlayTime = double(cutIn);
+    entry->endPlayTime = double(cutOut);
+    ListBox1->setCellText(int(row), 4, QString::number(cutIn));
+    ListBox1->setCellText(int(row), 5, QString::number(cutOut));
+    dirty = true;
+}
+
+// The indices keep designating the entries they did: the sequencer must go
+// on supervising the entry that sounds. Removing the current entry makes the
+// one after it current.
+void PlayListWindow::followRemoval(qint64 index)
+{
+    if (currentTrack > index)
+        --currentTrack;
+    if (nextTrack > index)
+        --nextTrack;
+}
+
+void PlayListWindow::followMove(qint64 from, qint64 to)
+{
+    const auto follow = [from, to](qint64 i) {
+        if (i == from)
+            return to;
+        if (from < to && i > from && i <= to)
+            return i - 1;
+        if (to < from && i >= to && i < from)
+            return i + 1;
+        return i;
+    };
+    currentTrack = follow(currentTrack);
+    nextTrack = follow(nextTrack);
+}
+
+void PlayListWindow::removeEntry(qint64 index)
+{
+    entries.removeAt(index);
+    followRemoval(index);
+    dirty = true;
+    CalcStats();
+}
+
+void PlayListWindow::deleteRow(qint64 row)
+{
+    if (!entryAt(row))
+        return;
+    removeEntry(row);
+}
+
+bool PlayListWindow::_EditClear_Action()
+{
+    const qint64 row = ListBox1->currentRowIndex();
+    if (entryAt(row))
+        removeEntry(row);
+    return true;
+}
+
+bool PlayListWindow::_EditDeletePlaylistTrack_Action()
+{
+    PlaylistEntry* entry = entryAt(currentTrack);
+    if (!entry)
+        return true;
+    entry->movie.reset();
+    // The managed copy goes only once the deletion is saved: "Don't Save"
+    // must find the file still there.
+    if (!entry->file.isEmpty())
+        pendingSandboxDeletions.append(entry->file);
+    removeEntry(currentTrack);
+    return true;
+}
+
+bool PlayListWindow::_EditCut_Action()
+{
+    return false;
+}
+
+void PlayListWindow::MoveRow(qint64 from, qint64 to)
+{
+    if (from < 0 || to < 0 || from >= numFiles())
+        return;
+    to = std::min(to, numFiles() - 1);
+    entries.move(from, to);
+    followMove(from, to);
+    CalcStats();
+}
+
+void PlayListWindow::AddPauseButton_Action()
+{
+    AddPause();
+}
+
+void PlayListWindow::AddPauseButton1_Action()
+{
+    AddDelay();
+}
+
+int PlayListWindow::referencesTo(const QString& canonicalPath) const
+{
+    const auto same = [&canonicalPath](const QString& file) {
+        return !file.isEmpty() && QFileInfo(file).canonicalFilePath() == canonicalPath;
+    };
+    int count = 0;
+    for (const PlaylistEntry& entry : entries)
+        count += same(entry.file) ? 1 : 0;
+    for (const QString& file : pendingSandboxDeletions)
+        count += same(file) ? 1 : 0;
+    return count;
+}

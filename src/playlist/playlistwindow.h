@@ -1,0 +1,267 @@
+#pragma once
+
+#include "app/menucommandtarget.h"
+#include "app/soundfileholders.h"
+#include "playlist/playlistentry.h"
+#include "playlist/playlistfile.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class App;
+class PlaylistEntryList;
+class PlaylistQTFadeThread;
+class PlaylistQTIdleThread;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QProgressBar;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+// The window of one playlist, which is at the same time the playlist: its
+// entries, its play state and its controls. Entry i is row i of `ListBox1`.
+//
+// Split by topic over several sources, one header:
+//   playlistwindow.cpp            entries and their editing, opening
+//   playlistwindow_layout.cpp     controls, tooltips, menus
+//   playlistwindow_rows.cpp       rows and statistics
+//   playlistwindow_transport.cpp  play, pause, stop, skip, rewind, timers
+//   playlistwindow_file.cpp       the playlist file and the close path
+//   playlistwindow_drops.cpp      adding files, drops
+//   playlistwindow_keys.cpp       list clicks, reordering, cut cells, keys
+//   playlistwindow_device.cpp     output device and channels
+// The sequencer and the poller are PlaylistQTFadeThread and PlaylistQTIdleThread.
+class PlayListWindow : public QMainWindow, public MenuCommandTarget, public SoundFileHolders {
+    Q_OBJECT
+
+public:
+    static constexpr int designedWidth = 601;
+    static constexpr int designedHeight = 470;
+    static constexpr int minimumHeight = 64;
+    static constexpr int maximumHeight = 1200;
+    static constexpr int fullLevel = 255;
+
+    using PlayerFactory = std::function<std::shared_ptr<PlaylistPlayer>(const QString& file)>;
+    // How entries get their players; none goes back to the application's player.
+    static void installPlayerFactory(PlayerFactory factory);
+
+    explicit PlayListWindow(QWidget* parent = nullptr);
+    ~PlayListWindow() override;
+
+    // ---- Entries (playlistwindow.cpp) ----
+    QVector<PlaylistEntry> entries;
+    qint64 numFiles() const { return entries.size(); }
+    // The entry at `index`, none when the index designates no entry.
+    PlaylistEntry* entryAt(qint64 index);
+    const PlaylistEntry* entryAt(qint64 index) const;
+    PlaylistPlayer* movieAt(qint64 index) const;
+    // The current index of the entry with that id; -1 when it is gone.
+    qint64 indexOfEntry(quint64 id) const;
+
+    QString myFile; // the playlist file; empty until opened or saved
+    bool dirty = false;
+    qint64 currentTrack = 0;
+    bool paused = false;
+    bool playing = false;
+    PlaylistQTIdleThread* qtThread = nullptr;
+    qint64 crossFadeTime = 0;
+    qint64 formatVersion = 0;
+    double fadeRate = 255.0;
+    double fadingOutVolume = 255.0;
+    PlaylistQTFadeThread* fadeThread = nullptr;
+    double fadingInVolume = 0.0;
+    qint64 nextTrack = 0;
+    bool sizeDirty = false;
+    bool inPlayMode = false;
+    QString soundOutputDevice;
+    qint64 rightCh = 0;
+    qint64 leftCh = 0;
+    qint64 lastRowClicked = -1;
+    // The file entry still fading out after the list moved onto a pause or
+    // delay entry; stopped at the hand-over.
+    std::shared_ptr<PlaylistPlayer> fadingOutMovie;
+    // A cart's playlist window: the cart it was opened for; none for a window
+    // opened any other way, which no cart ever takes.
+    QPointer<QObject> fileHolder;
+
+    void AddFile(const QString& file, const QByteArray& title, double cutIn, double cutOut);
+    void AddFile(const QString& file, const QString& title, double cutIn, double cutOut);
+    void AddPause();
+    void AddDelay();
+    void SetCutInOutTimes(qint64 row, qint64 cutIn, qint64 cutOut);
+    void deleteRow(qint64 row);
+    void MoveRow(qint64 from, qint64 to);
+    bool _EditCut_Action();
+    bool _EditClear_Action();
+    bool _EditDeletePlaylistTrack_Action();
+    void AddPauseButton_Action();
+    void AddPauseButton1_Action();
+    void Event_Open();
+
+    // SoundFileHolders: entries and the managed copies waiting for deletion.
+    int referencesTo(const QString& canonicalPath) const override;
+
+    // ---- Controls (playlistwindow_layout.cpp) ----
+    PlaylistEntryList* ListBox1 = nullptr;
+    QToolButton* PlayBButton = nullptr;
+    QToolButton* StopBButton = nullptr;
+    QToolButton* PauseBButton = nullptr;
+    QToolButton* SkipBButton = nullptr;
+    QToolButton* LoopBButton = nullptr;
+    QToolButton* RewindBButton = nullptr;
+    QToolButton* OnceBButton = nullptr;
+    QLabel* StaticStatus = nullptr;
+    QTimer* Timer1 = nullptr;
+    QLabel* StaticStatus2 = nullptr;
+    QLabel* StaticStatus3 = nullptr;
+    QToolButton* AddPauseButton = nullptr;
+    QProgressBar* StatusProgressBar = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLineEdit* EditCrossFade = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QSlider* VolumeSlider = nullptr;
+    QTimer* Timer2 = nullptr;
+    QToolButton* AddFileButton = nullptr;
+    QToolButton* LoopPlaylistButton = nullptr;
+    QToolButton* AddPauseButton1 = nullptr;
+    QTimer* PlayTimer = nullptr;
+    QComboBox* PopupSoundOutputDevice = nullptr;
+    QLabel* StaticText4 = nullptr;
+    QLineEdit* EditLeftChannel = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLineEdit* EditRightChannel = nullptr;
+
+    void Event_EnableMenuItems() override;
+    // The content area below the menu bar, as the playlist file stores it.
+    int Width() const;
+    int Height() const;
+    int Left() const;
+    int Top() const;
+    void setWidth(int width);
+    void setHeight(int height);
+    void setLeft(int left);
+    void setTop(int top);
+
+    // ---- Rows and statistics (playlistwindow_rows.cpp) ----
+    void CalcStats();
+    // The effective length: duration less the cuts, cut toward zero.
+    static qint64 effectiveLength(const PlaylistEntry& entry);
+
+    // ---- Transport (playlistwindow_transport.cpp) ----
+    void Play();
+    void PausePlaying();
+    void RecueBeginningOfTrack();
+    void InitStuffForNewPlay();
+    void SetPlayListMovieVolume(PlaylistPlayer* movie, qint64 volume);
+    void PlayNextTrack();
+    void StopAllMovies();
+    QString GetNextTitle() const;
+    void SkipToTheNextTrack();
+    void PlayBButton_Action();
+    void StopBButton_Action();
+    void PauseBButton_Action();
+    void SkipBButton_Action();
+    void RewindBButton_Action();
+    void Timer1_Action();
+    void Timer2_Action();
+    void PlayTimer_Action();
+    void VolumeSlider_ValueChanged();
+    bool VolumeSlider_MouseDown();
+    void EditCrossFade_TextChange();
+    bool EditCrossFade_KeyDown();
+    bool StatusProgressBar_MouseDown(int x);
+    // Sends entry i to the playlist's device, or to the global one.
+    void RouteEntry(qint64 index);
+    // Stops every entry's player, and the one still fading out.
+    void StopAll();
+    // Arms the delay timer for a delay of that many seconds.
+    void ArmPlayTimer(qint64 seconds);
+
+    // ---- Playlist file and lifecycle (playlistwindow_file.cpp) ----
+    void init(const QString& file);
+    void OpenPlayList();
+    // False, with a message shown, when the file could not be written.
+    bool SavePlayList();
+    bool SaveAsPlaylistFile();
+    bool _FileSavePlaylist_Action();
+    bool Event_CancelClose(bool appQuitting);
+    void Event_Close();
+    void Event_Moved();
+    void Event_Resized();
+    void UpdatePlayListWindow();
+    // The playlist file was there but could not be read whole; then nothing
+    // is written back without the user asking for it.
+    bool readFailed = false;
+    // Managed copies of deleted entries, removed once the deletion is saved.
+    QStringList pendingSandboxDeletions;
+
+    // ---- Adding files and drops (playlistwindow_drops.cpp) ----
+    // `fromThisProcess`: the drag was started by a widget of this program.
+    void ListBox1_DropObject(const QMimeData& data, bool fromThisProcess);
+    void AddFileButton_Action();
+    bool _FileAddFileToPlaylist_Action();
+
+    // ---- List interaction and keys (playlistwindow_keys.cpp) ----
+    bool ListBox1_CellClick(qint64 row, int column);
+    bool ListBox1_DragReorderRows(qint64 newPosition);
+    void ListBox1_CellTextChange(qint64 row, int column, const QString& text);
+    bool ListBox1_KeyDown(const QString& key);
+    bool Event_KeyDown(const QString& key);
+    void ListBox1_DoubleClick();
+    void StopEverything();
+
+    // ---- Output device and channels (playlistwindow_device.cpp) ----
+    void SetSoundOutputDevices();
+    void PopupSoundOutputDevice_Change();
+    void EditLeftChannel_TextChange();
+    void EditRightChannel_TextChange();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectControls();
+    void AddMenuHandlers();
+    void InstallTooltips();
+    void LayOutList();
+    int menuHeight() const;
+    void StartTimers();
+    void StopTimers();
+    void appendEntry(PlaylistEntry entry);
+    void removeEntry(qint64 index);
+    void followRemoval(qint64 index);
+    void followMove(qint64 from, qint64 to);
+    void startEntry(qint64 index, double from);
+    bool currentHasPlayer() const;
+    void skipForward();
+    PlaylistFileData fileData() const;
+    void applyFileData(const PlaylistFileData& data);
+    void applyGeometry(const PlaylistFileData& data);
+    void flushPendingDeletions();
+    bool askToSaveBeforeClosing();
+    void addChosenFile();
+    void showChannel(QLineEdit* field, qint64 channel);
+
+    QPointer<App> application_; // gone first when the program ends
+    QHash<const QObject*, QString> tooltips_;
+    quint64 nextEntryId_ = 1;
+    bool shown_ = false; // moves and resizes count once the window is on screen
+    bool settingGeometry_ = false;
+};

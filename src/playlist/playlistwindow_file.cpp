@@ -1,0 +1,303 @@
+#include "playlist/playlistwindow.h"
+
+#include "app/app.h"
+#include "common/atomicfile.h"
+#include "common/pstring.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/messageboxes.h"
+#include "playlist/playlistswindow.h"
+#include "playlist/playlistwindows.h"
+#include "rack/editingconfirmation.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <limits>
+
+namespace {
+
+qint16 clampedInt16(qint64 value)
+{
+    return qint16(std::clamp<qint64>(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
+int mainDisplayWidth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+} // namespace
+
+void PlayListWindow::init(const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    myFile = file;
+    OpenPlayList();
+    setWindowTitle(QFileInfo(file).fileName());
+    showChannel(EditLeftChannel, leftCh);
+    showChannel(EditRightChannel, rightCh);
+    SetSoundOutputDevices();
+}
+
+void PlayListWindow::showChannel(QLineEdit* field, qint64 channel)
+{
+    if (channel >= 1)
+        field->setText(QString::number(channel));
+    else
+        field->setText(QString());
+}
+
+void PlayListWindow::OpenPlayList()
+{
+    const QFileInfo info(myFile);
+    if (myFile.isEmpty() || !info.exists())
+        return;
+    // Only a regular file: a FIFO would block the event loop on its read.
+    QFile stream(myFile);
+    if (!info.isFile() || !stream.open(QIODevice::ReadOnly)) {
+        readFailed = true;
+        app().messages().Show(QStringLiteral("The playlist file \"%1\" cannot be opened.").arg(info.fileName()));
+        return;
+    }
+    const PlaylistFileData data = PlaylistFile::read(stream, app().ourSandboxFilesFolder);
+    applyFileData(data);
+    if (!data.complete) {
+        readFailed = true;
+        app().messages().Show(
+            QStringLiteral("The playlist file \"%1\" is damaged or incomplete; only what could be read is shown.")
+                .arg(info.fileName()));
+    }
+}
+
+void PlayListWindow::applyFileData(const PlaylistFileData& data)
+{
+    formatVersion = data.version;
+    if (formatVersion >= PlaylistFileData::currentVersion) {
+        crossFadeTime = data.crossFade;
+        EditCrossFade->setText(QString::number(data.crossFade));
+    } else {
+        EditCrossFade->setText(QStringLiteral("0"));
+    }
+    for (const PlaylistFileEntry& entry : data.entries)
+        AddFile(entry.file, entry.title, entry.cutIn, entry.cutOut);
+    VolumeSlider->setValue(fullLevel - data.volumeComplement);
+    if (data.hasGeometry)
+        applyGeometry(data);
+    OnceBButton->setChecked(data.playOneCut);
+    LoopPlaylistButton->setChecked(data.loopPlaylist);
+    soundOutputDevice = PString::decode(data.device);
+    leftCh = data.leftCh;
+    rightCh = data.rightCh;
+}
+
+void PlayListWindow::applyGeometry(const PlaylistFileData& data)
+{
+    settingGeometry_ = true;
+    if (data.top > 40)
+        setTop(data.top);
+    if (data.left >= 0 && data.left < mainDisplayWidth())
+        setLeft(data.left);
+    if (data.width >= designedWidth && data.width < 700)
+        setWidth(data.width);
+    if (data.height >= minimumHeight && data.height <= 12000)
+        setHeight(data.height);
+    settingGeometry_ = false;
+}
+
+PlaylistFileData PlayListWindow::fileData() const
+{
+    PlaylistFileData data;
+    data.crossFade = clampedInt16(crossFadeTime);
+    for (const PlaylistEntry& entry : entries) {
+        PlaylistFileEntry stored;
+        stored.title = entry.isDelay() ? entry.title + ' ' + QByteArray::number(entry.duration) : entry.title;
+        stored.file = entry.file;
+        stored.cutIn = entry.startPlayTime;
+        stored.cutOut = entry.endPlayTime;
+        data.entries.append(stored);
+    }
+    data.volumeComplement = clampedInt16(fullLevel - VolumeSlider->value());
+    data.top = Top();
+    data.left = Left();
+    data.width = Width();
+    data.height = Height();
+    data.playOneCut = OnceBButton->isChecked();
+    data.loopPlaylist = LoopPlaylistButton->isChecked();
+    data.device = PString::encode(soundOutputDevice);
+    data.leftCh = clampedInt16(leftCh);
+    data.rightCh = clampedInt16(rightCh);
+    return data;
+}
+
+bool PlayListWindow::SavePlayList()
+{
+    if (myFile.isEmpty())
+        return true;
+    const QString name = QFileInfo(myFile).fileName();
+    if (numFiles() > PlaylistFile::maxEntries) {
+        app().messages().Show(QStringLiteral("The playlist \"%1\" cannot be saved: a playlist file holds at most "
+                                             "%2 entries.")
+                                  .arg(name)
+                                  .arg(PlaylistFile::maxEntries));
+        return false;
+    }
+    const QByteArray bytes = PlaylistFile::write(fileData());
+    const QString failure = AtomicFile::save(myFile, [&bytes](QIODevice& device) {
+        return device.write(bytes) == bytes.size();
+    });
+    if (!failure.isEmpty()) {
+        app().messages().Show(QStringLiteral("The playlist \"%1\" could not be saved: %2").arg(name, failure));
+        return false;
+    }
+    dirty = false;
+    readFailed = false;
+    flushPendingDeletions();
+    UpdatePlayListWindow();
+    return true;
+}
+
+void PlayListWindow::flushPendingDeletions()
+{
+    while (!pendingSandboxDeletions.isEmpty()) {
+        const QString file = pendingSandboxDeletions.constFirst();
+        app().PossiblyDeleteSandboxFile(file);
+        pendingSandboxDeletions.removeFirst();
+    }
+}
+
+bool PlayListWindow::SaveAsPlaylistFile()
+{
+    const QString chosen = FileDialogs::current().SaveFile(
+        QStringLiteral("Playlist (*)"), QDir(app().ourPlayListsFolder).filePath(QStringLiteral("Untitled")));
+    // A cancelled dialog leaves the playlist on its file.
+    if (chosen.isEmpty())
+        return true;
+    const QString previous = myFile;
+    myFile = chosen;
+    if (!SavePlayList()) {
+        myFile = previous;
+        return true;
+    }
+    setWindowTitle(QFileInfo(chosen).fileName());
+    return false;
+}
+
+bool PlayListWindow::_FileSavePlaylist_Action()
+{
+    SaveAsPlaylistFile();
+    return true;
+}
+
+// True when the window may close.
+bool PlayListWindow::askToSaveBeforeClosing()
+{
+    EditingQuestion question;
+    question.message = QStringLiteral("Do you want to save changes to this playlist before closing?");
+    question.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
+    question.actionCaption = QStringLiteral("Save");
+    question.alternateCaption = QStringLiteral("Don't Save");
+    question.caution = true;
+    switch (EditingConfirmation::Ask(question)) {
+    case EditingConfirmation::Answer::Action:
+        return myFile.isEmpty() ? !SaveAsPlaylistFile() : SavePlayList();
+    case EditingConfirmation::Answer::Alternate:
+        if (!myFile.isEmpty())
+            pendingSandboxDeletions.clear();
+        return true;
+    case EditingConfirmation::Answer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+bool PlayListWindow::Event_CancelClose(bool)
+{
+    StopTimers();
+    // The whole playlist stops before the question: a fading-in entry, a
+    // pending delay and the tally too.
+    StopAll();
+    PlayTimer->stop();
+    playing = false;
+    bool closes = true;
+    if (!dirty) {
+        // Geometry goes back silently, but never over a file that could not
+        // be read whole.
+        if (sizeDirty && !readFailed)
+            closes = SavePlayList() || app().quitting;
+    } else {
+        closes = askToSaveBeforeClosing();
+    }
+    if (!closes) {
+        StartTimers();
+        return true;
+    }
+    if (myFile.isEmpty())
+        flushPendingDeletions();
+    return false;
+}
+
+void PlayListWindow::Event_Close()
+{
+    app().ClearAllCartPlaylistWindowEntries(this);
+}
+
+void PlayListWindow::closeEvent(QCloseEvent* event)
+{
+    if (Event_CancelClose(app().quitting)) {
+        event->ignore();
+        return;
+    }
+    Event_Close();
+    event->accept();
+}
+
+void PlayListWindow::Event_Moved()
+{
+    sizeDirty = true;
+}
+
+void PlayListWindow::Event_Resized()
+{
+    sizeDirty = true;
+}
+
+void PlayListWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    shown_ = true;
+}
+
+// Only the user's own moves and resizes count: the ones Qt reports when the
+// window first shows or when a file's geometry is applied would rewrite
+// every playlist that was merely looked at.
+void PlayListWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (shown_ && !settingGeometry_ && event->spontaneous())
+        Event_Moved();
+}
+
+void PlayListWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (shown_ && !settingGeometry_ && event->spontaneous())
+        Event_Resized();
+}
+
+void PlayListWindow::UpdatePlayListWindow()
+{
+    if (PlaylistsWindow* browser = PlaylistsWindow::existing())
+        browser->BuildPlaylistList();
+}

@@ -1,0 +1,302 @@
+#include "playlist/playlistwindow.h"
+
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "app/velmoraresources.h"
+#include "platform/ui/windowstack.h"
+#include "playlist/playlistentrylist.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace {
+
+constexpr int listTop = 136;
+constexpr int tooltipDrop = 20;
+
+QToolButton* makeBevel(QWidget* parent, const char* name, const QRect& place, bool toggles)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    button->setCheckable(toggles);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return button;
+}
+
+QToolButton* makePictureBevel(QWidget* parent, const char* name, const QRect& place, bool toggles,
+                              const QImage& picture)
+{
+    QToolButton* button = makeBevel(parent, name, place, toggles);
+    if (!picture.isNull()) {
+        button->setIcon(QIcon(QPixmap::fromImage(picture)));
+        button->setIconSize(QSize(place.width() - 8, place.height() - 4));
+    }
+    return button;
+}
+
+QToolButton* makeCaptionBevel(QWidget* parent, const char* name, const QRect& place, bool toggles,
+                              const QString& caption, int points)
+{
+    QToolButton* button = makeBevel(parent, name, place, toggles);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setText(caption);
+    QFont font = button->font();
+    font.setPointSize(points);
+    button->setFont(font);
+    return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const QString& text)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    // Titles and device names come from files and drops: never rich text.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setGeometry(place);
+    return label;
+}
+
+QLineEdit* makeField(QWidget* parent, const char* name, const QRect& place, const QString& text)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setGeometry(place);
+    field->setText(text);
+    return field;
+}
+
+QTimer* makeTimer(QObject* parent, const char* name, int periodMs)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(periodMs);
+    return timer;
+}
+
+} // namespace
+
+void PlayListWindow::CreateControls()
+{
+    setMenuBar(app().menuBar().createMenuBar(this));
+    auto* content = new QWidget(this);
+    setCentralWidget(content);
+    setFixedWidth(designedWidth);
+    setMinimumHeight(minimumHeight + menuHeight());
+    setMaximumHeight(maximumHeight + menuHeight());
+    resize(designedWidth, designedHeight + menuHeight());
+
+    ListBox1 = new PlaylistEntryList(this);
+    ListBox1->setParent(content);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    PlayBButton = makePictureBevel(content, "PlayBButton", {6, 4, 28, 20}, false, VelmoraResources::_x_playbutton());
+    StopBButton = makePictureBevel(content, "StopBButton", {38, 4, 28, 20}, false, VelmoraResources::_x_stopbutton());
+    PauseBButton = makePictureBevel(content, "PauseBButton", {70, 4, 28, 20}, true, VelmoraResources::_x_pausebutton());
+    SkipBButton = makePictureBevel(content, "SkipBButton", {102, 4, 28, 20}, false,
+                                   VelmoraResources::_x_skipnextbutton());
+    LoopBButton = makePictureBevel(content, "LoopBButton", {166, 4, 28, 20}, true, VelmoraResources::_x_loopbutton());
+    RewindBButton = makePictureBevel(content, "RewindBButton", {134, 4, 28, 20}, false,
+                                     VelmoraResources::_x_skippreviousbutton());
+    OnceBButton = makeCaptionBevel(content, "OnceBButton", {198, 4, 28, 20}, true, QStringLiteral("1"), 12);
+    StaticStatus = makeLabel(content, "StaticStatus", {17, 93, 190, 20}, QStringLiteral("-"));
+    Timer1 = makeTimer(this, "Timer1", 1000);
+    StaticStatus2 = makeLabel(content, "StaticStatus2", {215, 93, 91, 20}, QStringLiteral("Untitled"));
+    StaticStatus3 = makeLabel(content, "StaticStatus3", {311, 93, 82, 20}, QStringLiteral("Untitled"));
+    AddPauseButton = makeCaptionBevel(content, "AddPauseButton", {6, 31, 60, 20}, false, QStringLiteral("Add Pause"), 10);
+    StatusProgressBar = new QProgressBar(content);
+    StatusProgressBar->setObjectName(QStringLiteral("StatusProgressBar"));
+    StatusProgressBar->setGeometry(10, 113, 370, 20);
+    StatusProgressBar->setRange(0, 100);
+    StatusProgressBar->setValue(0);
+    StatusProgressBar->setTextVisible(false);
+    StaticText1 = makeLabel(content, "StaticText1", {380, 4, 76, 20}, QStringLiteral("Cross fade:"));
+    EditCrossFade = makeField(content, "EditCrossFade", {456, 4, 51, 22}, QStringLiteral("0"));
+    StaticText2 = makeLabel(content, "StaticText2", {514, 4, 34, 20}, QStringLiteral("secs"));
+    VolumeSlider = new QSlider(Qt::Horizontal, content);
+    VolumeSlider->setObjectName(QStringLiteral("VolumeSlider"));
+    VolumeSlider->setGeometry(392, 113, 189, 16);
+    VolumeSlider->setRange(0, fullLevel);
+    VolumeSlider->setValue(fullLevel);
+    VolumeSlider->setSingleStep(1);
+    VolumeSlider->setPageStep(20);
+    VolumeSlider->setTracking(true);
+    Timer2 = makeTimer(this, "Timer2", 100);
+    AddFileButton = makeCaptionBevel(content, "AddFileButton", {134, 31, 60, 20}, false, QStringLiteral("Add File"), 10);
+    LoopPlaylistButton = makeCaptionBevel(content, "LoopPlaylistButton", {230, 4, 40, 20}, true,
+                                          QStringLiteral("Loop"), 10);
+    AddPauseButton1 = makeCaptionBevel(content, "AddPauseButton1", {70, 31, 60, 20}, false,
+                                       QStringLiteral("Add Delay"), 10);
+    PlayTimer = makeTimer(this, "PlayTimer", 1000);
+    PlayTimer->setSingleShot(true);
+    PopupSoundOutputDevice = new QComboBox(content);
+    PopupSoundOutputDevice->setObjectName(QStringLiteral("PopupSoundOutputDevice"));
+    PopupSoundOutputDevice->setGeometry(219, 31, 362, 20);
+    StaticText4 = makeLabel(content, "StaticText4", {219, 63, 89, 20}, QStringLiteral("Left Channel:"));
+    EditLeftChannel = makeField(content, "EditLeftChannel", {318, 62, 30, 22}, QString());
+    StaticText3 = makeLabel(content, "StaticText3", {390, 63, 100, 20}, QStringLiteral("Right Channel:"));
+    EditRightChannel = makeField(content, "EditRightChannel", {490, 62, 30, 22}, QString());
+    StatusProgressBar->hide();
+    content->installEventFilter(this);
+    LayOutList();
+    EditCrossFade_TextChange();
+    InstallTooltips();
+    app().windowStack().add(this);
+}
+
+void PlayListWindow::ConnectControls()
+{
+    connect(PlayBButton, &QToolButton::clicked, this, &PlayListWindow::PlayBButton_Action);
+    connect(StopBButton, &QToolButton::clicked, this, &PlayListWindow::StopBButton_Action);
+    connect(PauseBButton, &QToolButton::clicked, this, &PlayListWindow::PauseBButton_Action);
+    connect(SkipBButton, &QToolButton::clicked, this, &PlayListWindow::SkipBButton_Action);
+    connect(RewindBButton, &QToolButton::clicked, this, &PlayListWindow::RewindBButton_Action);
+    connect(AddPauseButton, &QToolButton::clicked, this, &PlayListWindow::AddPauseButton_Action);
+    connect(AddPauseButton1, &QToolButton::clicked, this, &PlayListWindow::AddPauseButton1_Action);
+    connect(AddFileButton, &QToolButton::clicked, this, &PlayListWindow::AddFileButton_Action);
+    connect(Timer1, &QTimer::timeout, this, &PlayListWindow::Timer1_Action);
+    connect(Timer2, &QTimer::timeout, this, &PlayListWindow::Timer2_Action);
+    connect(PlayTimer, &QTimer::timeout, this, &PlayListWindow::PlayTimer_Action);
+    connect(VolumeSlider, &QSlider::valueChanged, this, &PlayListWindow::VolumeSlider_ValueChanged);
+    connect(EditCrossFade, &QLineEdit::textChanged, this, &PlayListWindow::EditCrossFade_TextChange);
+    connect(PopupSoundOutputDevice, &QComboBox::currentIndexChanged, this,
+            &PlayListWindow::PopupSoundOutputDevice_Change);
+    connect(EditLeftChannel, &QLineEdit::textChanged, this, &PlayListWindow::EditLeftChannel_TextChange);
+    connect(EditRightChannel, &QLineEdit::textChanged, this, &PlayListWindow::EditRightChannel_TextChange);
+    connect(ListBox1, &QTableWidget::cellDoubleClicked, this, &PlayListWindow::ListBox1_DoubleClick);
+    StatusProgressBar->installEventFilter(this);
+    VolumeSlider->installEventFilter(this);
+    EditCrossFade->installEventFilter(this);
+    Timer1->start();
+    Timer2->start();
+}
+
+void PlayListWindow::InstallTooltips()
+{
+    const std::pair<QWidget*, const char*> texts[] = {
+        {PlayBButton, "Play"},
+        {StopBButton, "Stop"},
+        {PauseBButton, "Pause"},
+        {SkipBButton, "Skip"},
+        {LoopBButton, "Loop each track"},
+        {RewindBButton, "Rewind"},
+        {OnceBButton, "Play One Cut"},
+        {AddPauseButton, "Add a Pause Between Tracks"},
+        {VolumeSlider, "Adjust volume"},
+        {AddFileButton, "Add File to Playlist"},
+        {LoopPlaylistButton, "Loop entire playlist"},
+        {AddPauseButton1, "Add a Delay Between Tracks"},
+    };
+    for (const auto& [control, text] : texts) {
+        tooltips_.insert(control, QString::fromLatin1(text));
+        control->installEventFilter(this);
+    }
+}
+
+bool PlayListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        LayOutList();
+    const auto tip = tooltips_.constFind(watched);
+    if (tip != tooltips_.constEnd() && event->type() == QEvent::Enter)
+        QToolTip::showText(QCursor::pos() + QPoint(0, tooltipDrop), *tip, qobject_cast<QWidget*>(watched));
+    if (tip != tooltips_.constEnd() && event->type() == QEvent::Leave)
+        QToolTip::hideText();
+    if (event->type() == QEvent::MouseButtonPress) {
+        const int x = int(static_cast<QMouseEvent*>(event)->position().x());
+        if (watched == StatusProgressBar)
+            return StatusProgressBar_MouseDown(x);
+        if (watched == VolumeSlider)
+            return VolumeSlider_MouseDown();
+    }
+    if (watched == EditCrossFade && event->type() == QEvent::KeyPress)
+        return EditCrossFade_KeyDown();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void PlayListWindow::AddMenuHandlers()
+{
+    const auto bind = [this](const char* name, bool (PlayListWindow::*handler)()) {
+        BindMenuHandler(QString::fromLatin1(name), [this, handler](int) { return (this->*handler)(); });
+    };
+    bind("EditCut", &PlayListWindow::_EditCut_Action);
+    bind("EditClear", &PlayListWindow::_EditClear_Action);
+    bind("FileAddFileToPlaylist", &PlayListWindow::_FileAddFileToPlaylist_Action);
+    bind("EditDeletePlaylistTrack", &PlayListWindow::_EditDeletePlaylistTrack_Action);
+    bind("FileSavePlaylist", &PlayListWindow::_FileSavePlaylist_Action);
+}
+
+void PlayListWindow::Event_EnableMenuItems()
+{
+    if (ListBox1->currentRowIndex() >= 0)
+        app().menuBar().Enable(QStringLiteral("EditClear"));
+}
+
+// The list reaches the bottom of the content area, so that its last rows
+// and its scroll bar can always be seen.
+void PlayListWindow::LayOutList()
+{
+    if (!ListBox1)
+        return;
+    const int height = centralWidget() ? centralWidget()->height() : designedHeight;
+    ListBox1->setGeometry(0, listTop, designedWidth - 1, std::max(0, height - listTop));
+    ListBox1->applyColumnWidths();
+}
+
+int PlayListWindow::menuHeight() const
+{
+    return menuWidget() ? menuWidget()->sizeHint().height() : 0;
+}
+
+int PlayListWindow::Width() const
+{
+    return geometry().width();
+}
+
+int PlayListWindow::Height() const
+{
+    return geometry().height() - menuHeight();
+}
+
+int PlayListWindow::Left() const
+{
+    return geometry().x();
+}
+
+int PlayListWindow::Top() const
+{
+    return geometry().y();
+}
+
+void PlayListWindow::setWidth(int width)
+{
+    resize(width, geometry().height());
+}
+
+void PlayListWindow::setHeight(int height)
+{
+    resize(geometry().width(), height + menuHeight());
+}
+
+void PlayListWindow::setLeft(int left)
+{
+    setGeometry(left, geometry().y(), geometry().width(), geometry().height());
+}
+
+void PlayListWindow::setTop(int top)
+{
+    setGeometry(geometry().x(), top, geometry().width(), geometry().height());
+}

@@ -1,0 +1,336 @@
+#include "playlist/playlistwindow.h"
+
+#include "app/app.h"
+#include "common/numberparser.h"
+#include "playlist/playlistqtfadethread.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <limits>
+
+namespace {
+
+constexpr double fadeStepsPerSecond = 4.0;
+
+} // namespace
+
+bool PlayListWindow::currentHasPlayer() const
+{
+    return movieAt(currentTrack) != nullptr;
+}
+
+void PlayListWindow::RouteEntry(qint64 index)
+{
+    PlaylistPlayer* movie = movieAt(index);
+    if (!movie)
+        return;
+    if (!soundOutputDevice.isEmpty())
+        movie->Route(soundOutputDevice, leftCh, rightCh);
+    else
+        movie->Route(app().soundOutputDevice, app().prefsLeftCh, app().prefsRightCh);
+}
+
+void PlayListWindow::startEntry(qint64 index, double from)
+{
+    PlaylistPlayer* movie = movieAt(index);
+    movie->setPlaybackStartTime(from);
+    movie->Play(entries[index].displayTitle(), true, false);
+}
+
+void PlayListWindow::StopAll()
+{
+    for (const PlaylistEntry& entry : entries) {
+        if (entry.movie)
+            entry.movie->Stop();
+    }
+    if (fadingOutMovie) {
+        fadingOutMovie->Stop();
+        fadingOutMovie.reset();
+    }
+}
+
+void PlayListWindow::Play()
+{
+    if (PlaylistPlayer* movie = movieAt(currentTrack)) {
+        if (paused) {
+            PausePlaying();
+            return;
+        }
+        if (playing)
+            StopAll();
+        // A start from outside the sequencer's own advance begins with no fade
+        // pending: a fade left running would stop this very entry at its hand-over.
+        InitStuffForNewPlay();
+        fadingOutVolume = fullLevel;
+        RouteEntry(currentTrack);
+        movie->GoToBeginning();
+        movie->setTime(entries[currentTrack].startPlayTime * movie->TimeScale());
+        SetPlayListMovieVolume(movie, qint64(fadingOutVolume));
+        startEntry(currentTrack, entries[currentTrack].startPlayTime * movie->TimeScale());
+        return;
+    }
+    while (currentTrack < numFiles() && !movieAt(currentTrack) && currentTrack >= 0)
+        ++currentTrack;
+    PlaylistPlayer* movie = movieAt(currentTrack);
+    if (!movie)
+        return;
+    InitStuffForNewPlay();
+    movie->GoToBeginning();
+    SetPlayListMovieVolume(movie, fullLevel);
+    RouteEntry(currentTrack);
+    // The cut in holds after a pause or a delay as it does everywhere else.
+    startEntry(currentTrack, entries[currentTrack].startPlayTime * movie->TimeScale());
+}
+
+void PlayListWindow::PausePlaying()
+{
+    PlaylistPlayer* movie = movieAt(currentTrack);
+    if (!movie)
+        return;
+    if (paused) {
+        movie->ResumePlay(entries[currentTrack].displayTitle(), true);
+        paused = false;
+        return;
+    }
+    movie->Stop();
+    paused = true;
+}
+
+void PlayListWindow::RecueBeginningOfTrack()
+{
+    if (playing)
+        StopAll();
+    PlaylistPlayer* movie = movieAt(currentTrack);
+    if (!movie)
+        return;
+    InitStuffForNewPlay();
+    movie->GoToBeginning();
+    SetPlayListMovieVolume(movie, fullLevel);
+    startEntry(currentTrack, 0.0);
+}
+
+void PlayListWindow::InitStuffForNewPlay()
+{
+    if (fadeThread) {
+        fadeThread->advanceToNextTrack = false;
+        fadeThread->alreadyAdvancing = false;
+        fadeThread->fadeMode = false;
+    }
+    fadingOutVolume = fullLevel;
+    fadingInVolume = fullLevel;
+}
+
+void PlayListWindow::SetPlayListMovieVolume(PlaylistPlayer* movie, qint64 volume)
+{
+    if (!movie)
+        return;
+    movie->setVolume(double(volume * VolumeSlider->value()) / 255.0);
+}
+
+void PlayListWindow::PlayNextTrack()
+{
+    InitStuffForNewPlay();
+    playing = true;
+    Play();
+    CalcStats();
+}
+
+void PlayListWindow::StopAllMovies()
+{
+    StopAll();
+    playing = false;
+    // An application-wide stop is final: neither a pending delay nor the
+    // whole-list loop may start the playlist again by itself.
+    PlayTimer->stop();
+    inPlayMode = false;
+}
+
+QString PlayListWindow::GetNextTitle() const
+{
+    return currentHasPlayer() ? entries[currentTrack].displayTitle() : QString();
+}
+
+void PlayListWindow::skipForward()
+{
+    ++currentTrack;
+    if (currentTrack < numFiles()) {
+        Play();
+    } else {
+        currentTrack = 0;
+        playing = false;
+    }
+    CalcStats();
+}
+
+void PlayListWindow::SkipToTheNextTrack()
+{
+    if (PlaylistPlayer* movie = movieAt(currentTrack))
+        movie->Stop();
+    skipForward();
+}
+
+void PlayListWindow::PlayBButton_Action()
+{
+    InitStuffForNewPlay();
+    playing = true;
+    Play();
+    inPlayMode = true;
+}
+
+void PlayListWindow::StopBButton_Action()
+{
+    playing = false;
+    const qint64 last = std::max<qint64>(numFiles() - 1, 0);
+    currentTrack = std::min(currentTrack, last);
+    nextTrack = std::min(nextTrack, last);
+    // Every player, not only the current and the next one: a clicked row or a
+    // fade into a pause entry can leave another entry sounding.
+    StopAll();
+    PlayTimer->stop();
+    StaticStatus->setText(QString());
+    StaticStatus2->setText(QString());
+    StaticStatus3->setText(QString());
+    inPlayMode = false;
+}
+
+void PlayListWindow::PauseBButton_Action()
+{
+    PlaylistPlayer* movie = movieAt(currentTrack);
+    if (!movie)
+        return;
+    paused = PauseBButton->isChecked();
+    if (paused)
+        movie->Stop();
+    else
+        movie->ResumePlay(entries[currentTrack].displayTitle(), true);
+}
+
+void PlayListWindow::SkipBButton_Action()
+{
+    PlaylistPlayer* movie = movieAt(currentTrack);
+    if (!movie)
+        return;
+    movie->Stop();
+    skipForward();
+}
+
+void PlayListWindow::RewindBButton_Action()
+{
+    PlaylistPlayer* movie = movieAt(currentTrack);
+    if (!movie)
+        return;
+    if (movie->time() < movie->TimeScale()) {
+        movie->Stop();
+        --currentTrack;
+        if (currentTrack < 0)
+            currentTrack = numFiles() - 1;
+        if (movieAt(currentTrack)) {
+            InitStuffForNewPlay();
+            startEntry(currentTrack, 0.0);
+        }
+        CalcStats();
+        return;
+    }
+    movie->GoToBeginning();
+    CalcStats();
+}
+
+void PlayListWindow::Timer1_Action()
+{
+    if (inPlayMode && LoopPlaylistButton->isChecked() && !playing && nextTrack == 0 && currentTrack == 0) {
+        InitStuffForNewPlay();
+        playing = true;
+        Play();
+    }
+    if (playing) {
+        if (currentTrack >= numFiles()) {
+            currentTrack = 0;
+            // Run off the end past trailing pause or delay entries: looping
+            // starts the list again; anything else ends it, rather than
+            // leaving the tally up over silence.
+            if (LoopPlaylistButton->isChecked() && inPlayMode) {
+                InitStuffForNewPlay();
+                Play();
+            } else {
+                playing = false;
+            }
+        }
+        CalcStats();
+        return;
+    }
+    if (nextTrack == 0)
+        currentTrack = 0;
+    StatusProgressBar->setValue(0);
+    StatusProgressBar->hide();
+    CalcStats();
+}
+
+void PlayListWindow::Timer2_Action()
+{
+    if (playing && !(paused && app().prefsDropDtrOnPause))
+        app().SetSerialOutput(true);
+}
+
+void PlayListWindow::PlayTimer_Action()
+{
+    InitStuffForNewPlay();
+    playing = true;
+    Play();
+    inPlayMode = true;
+}
+
+void PlayListWindow::ArmPlayTimer(qint64 seconds)
+{
+    // QTimer refuses a negative period and an int of milliseconds overflows;
+    // a delay of 0 or less fires at once.
+    const qint64 ms = std::clamp<qint64>(seconds, 0, std::numeric_limits<int>::max() / 1000) * 1000;
+    PlayTimer->setInterval(int(ms));
+    PlayTimer->setSingleShot(true);
+    PlayTimer->start();
+}
+
+void PlayListWindow::VolumeSlider_ValueChanged()
+{
+    PlaylistPlayer* movie = movieAt(currentTrack);
+    if (!movie)
+        return;
+    // During a fade the outgoing entry keeps its fade level instead of
+    // jumping to full for a quarter of a second.
+    const bool fading = fadeThread && fadeThread->fadeMode;
+    SetPlayListMovieVolume(movie, fading ? qint64(fadingOutVolume) : fullLevel);
+}
+
+bool PlayListWindow::VolumeSlider_MouseDown()
+{
+    dirty = true;
+    return false;
+}
+
+void PlayListWindow::EditCrossFade_TextChange()
+{
+    // Clamped where it is typed, so that the file's Int16 field holds it.
+    crossFadeTime = std::clamp<qint64>(NumberParser::toInteger(EditCrossFade->text()),
+                                       std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    fadeRate = crossFadeTime < 1 ? 255.0 : 255.0 / double(crossFadeTime) / fadeStepsPerSecond;
+}
+
+bool PlayListWindow::EditCrossFade_KeyDown()
+{
+    dirty = true;
+    return false;
+}
+
+bool PlayListWindow::StatusProgressBar_MouseDown(int x)
+{
+    PlaylistPlayer* movie = movieAt(currentTrack);
+    if (!movie || StatusProgressBar->width() <= 0)
+        return false;
+    const double position = double(entries[currentTrack].duration) * double(x) / double(StatusProgressBar->width());
+    movie->GoToBeginning();
+    movie->setTime(position * movie->TimeScale());
+    return false;
+}

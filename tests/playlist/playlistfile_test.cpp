@@ -1,0 +1,290 @@
+#include "common/bigendianwriter.h"
+#include "platform/os/filereference.h"
+#include "platform/ui/filedialogs.h"
+#include "playlist/playlistfile.h"
+#include "playlisttestsupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSlider>
+#include <sys/stat.h>
+
+namespace {
+
+class PlaylistFileTest : public PlaylistTest {
+protected:
+    QString path(const QString& name) const { return documents() + "/" + name; }
+
+    // The bytes of a file reference to `file`, as every writer stores it.
+    static QByteArray reference(const QString& file)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        BigEndianWriter writer(&buffer);
+        FileReference::write(file, writer);
+        return bytes;
+    }
+
+    static QByteArray pstring(const QByteArray& text) { return char(text.size()) + text; }
+
+    PlayListWindow* open(const QByteArray& bytes, const QString& name = QStringLiteral("list"))
+    {
+        delete window.data();
+        players.clear();
+        writeFile(path(name), bytes);
+        window = new PlayListWindow;
+        window->init(path(name));
+        return window;
+    }
+
+    QByteArray read(const QString& file) const
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    // The tail of a file: volume complement 55, geometry, toggles, device "Out", channels 3 and 4.
+    static QByteArray tail()
+    {
+        return QByteArray::fromHex("0037" "000001c4" "00000064" "00000032" "00000259" "000001f4" "01" "00") +
+               pstring("Out") + QByteArray::fromHex("00030004");
+    }
+};
+
+TEST_F(PlaylistFileTest, AnEmptyPlaylistSavesToTheExactBytes)
+{
+    window->setLeft(16);
+    window->setTop(50);
+    window->soundOutputDevice = QStringLiteral("Desk");
+    window->myFile = path("empty");
+    ASSERT_TRUE(window->SavePlayList());
+    const QByteArray expected = QByteArray::fromHex("00ca" "0000" "0000" "0000" "000001c4" "00000032" "00000010"
+                                                    "00000259" "000001d6" "00" "00" "04") +
+                                QByteArray("Desk") + QByteArray::fromHex("0000" "0000");
+    EXPECT_EQ(read(path("empty")).toHex(), expected.toHex());
+    EXPECT_EQ(expected.size(), 35 + 4);
+}
+
+TEST_F(PlaylistFileTest, EntriesAreWrittenWithTheirMarkersReferencesAndTenths)
+{
+    const QString sound = writeFile(path("tone.wav"), "RIFF");
+    window->AddFile(sound, QStringLiteral("Tone"), 1.25, -0.05);
+    window->AddPause();
+    window->AddFile(QString(), QStringLiteral("DELAY PLAYBACK 30"), 0, 0);
+    window->myFile = path("entries");
+    ASSERT_TRUE(window->SavePlayList());
+    const QByteArray bytes = read(path("entries"));
+    const QByteArray expected = QByteArray::fromHex("00ca" "0003" "0000") +
+                                QByteArray::fromHex("00ca") + pstring("Tone") + reference(sound) +
+                                QByteArray::fromHex("000c" "0000") + QByteArray::fromHex("00ca") +
+                                pstring("PAUSE PLAYBACK") + QByteArray::fromHex("00000000" "0000" "0000") +
+                                QByteArray::fromHex("00ca") + pstring("DELAY PLAYBACK 30") +
+                                QByteArray::fromHex("00000000" "0000" "0000");
+    EXPECT_EQ(bytes.left(expected.size()).toHex(), expected.toHex());
+    EXPECT_FALSE(window->dirty);
+}
+
+TEST_F(PlaylistFileTest, HandBuiltFilesOpenAsTheyStand)
+{
+    const QString sound = writeFile(path("tone.wav"), "RIFF");
+    const QByteArray v202 = QByteArray::fromHex("00ca" "0003" "0004") + QByteArray::fromHex("00ca") +
+                            pstring("Tone") + reference(sound) + QByteArray::fromHex("000c" "0005") +
+                            QByteArray::fromHex("00ca") + pstring("PAUSE PLAYBACK") +
+                            QByteArray::fromHex("00000000" "0000" "0000") + QByteArray::fromHex("00ca") +
+                            pstring("DELAY PLAYBACK 30") + QByteArray::fromHex("00000000" "0000" "0000") + tail();
+    open(v202);
+    ASSERT_EQ(window->numFiles(), 3);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("list"));
+    EXPECT_EQ(window->entries[0].file, sound);
+    EXPECT_DOUBLE_EQ(window->entries[0].startPlayTime, 1.2);
+    EXPECT_DOUBLE_EQ(window->entries[0].endPlayTime, 0.5);
+    EXPECT_TRUE(window->entries[1].isPause());
+    EXPECT_TRUE(window->entries[2].isDelay());
+    EXPECT_EQ(window->entries[2].duration, 30);
+    EXPECT_EQ(window->crossFadeTime, 4);
+    EXPECT_EQ(window->EditCrossFade->text(), QStringLiteral("4"));
+    EXPECT_EQ(window->VolumeSlider->value(), 200);
+    EXPECT_EQ(window->Top(), 100);
+    EXPECT_EQ(window->Height(), 500);
+    EXPECT_TRUE(window->OnceBButton->isChecked());
+    EXPECT_FALSE(window->LoopPlaylistButton->isChecked());
+    EXPECT_EQ(window->soundOutputDevice, QStringLiteral("Out")) << "an absent device is kept";
+    EXPECT_EQ(window->leftCh, 3);
+    EXPECT_EQ(window->EditRightChannel->text(), QStringLiteral("4"));
+    EXPECT_FALSE(window->dirty);
+    EXPECT_FALSE(window->readFailed);
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    const QByteArray v201 = QByteArray::fromHex("00c9" "0001") + QByteArray::fromHex("00ca") + pstring("Old") +
+                            reference(sound) + tail();
+    open(v201);
+    ASSERT_EQ(window->numFiles(), 1);
+    EXPECT_EQ(window->entries[0].startPlayTime, 0.0);
+    EXPECT_EQ(window->EditCrossFade->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->leftCh, 3);
+}
+
+TEST_F(PlaylistFileTest, DamagedAndHostileFilesOpenWhatTheyHoldAndAreNeverWrittenBack)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qint64 entries;
+    };
+    const QByteArray entry = QByteArray::fromHex("00ca") + pstring("PAUSE PLAYBACK") + QByteArray::fromHex("00000000" "0000" "0000");
+    const Case cases[] = {
+        {"truncated in the tail", QByteArray::fromHex("00ca" "0001" "0000") + entry + QByteArray::fromHex("00"), 1},
+        {"truncated in an entry", QByteArray::fromHex("00ca" "0002" "0000") + entry + entry.left(5), 1},
+        {"a count with no data", QByteArray::fromHex("00ca" "7fff" "0000"), 0},
+        {"a negative count", QByteArray::fromHex("00ca" "8000" "0000"), 0},
+        {"a huge reference", QByteArray::fromHex("00ca" "0001" "0000" "00ca" "01" "41" "7fffffff" "0000"), 0},
+        {"a negative reference", QByteArray::fromHex("00ca" "0001" "0000" "00ca" "01" "41" "ffffffff" "0000"), 0},
+        {"a title longer than the data", QByteArray::fromHex("00ca" "0001" "0000" "00ca" "ff" "41"), 0},
+        {"one byte", QByteArray::fromHex("00"), 0},
+    };
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        open(c.bytes);
+        EXPECT_EQ(window->numFiles(), c.entries) << c.name;
+        EXPECT_TRUE(window->readFailed) << c.name;
+        EXPECT_EQ(messages.shown.size(), 1) << c.name;
+        window->sizeDirty = true;
+        window->close();
+        EXPECT_EQ(read(path("list")), c.bytes) << c.name << ": not written back";
+    }
+}
+
+TEST_F(PlaylistFileTest, ADirectoryOrAFifoInPlaceOfTheFileIsRefused)
+{
+    QDir().mkpath(path("folder"));
+    window->init(path("folder"));
+    EXPECT_EQ(window->numFiles(), 0);
+    EXPECT_EQ(messages.shown.size(), 1);
+    ASSERT_EQ(::mkfifo(path("fifo").toLocal8Bit().constData(), 0600), 0);
+    delete window.data();
+    window = new PlayListWindow;
+    window->init(path("fifo"));
+    EXPECT_EQ(window->numFiles(), 0);
+    EXPECT_EQ(messages.shown.size(), 2);
+}
+
+TEST_F(PlaylistFileTest, TheGeometryIsAppliedOnlyWithinItsBounds)
+{
+    struct Case {
+        const char* name;
+        qint32 top, left, width, height;
+        bool top_, left_, width_, height_; // applied
+    };
+    const Case cases[] = {
+        {"top 30, left -5, width 600, height 63", 30, -5, 600, 63, false, false, false, false},
+        {"top 41, left 0, width 601, height 64", 41, 0, 601, 64, true, true, true, true},
+        {"height 12001, width 700", 50, 10, 700, 12001, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        delete window.data();
+        window = new PlayListWindow;
+        window->setTop(7);
+        window->setLeft(7);
+        const int width = window->Width(), height = window->Height();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        BigEndianWriter w(&buffer);
+        w.writeInt16(202), w.writeInt16(0), w.writeInt16(0), w.writeInt16(0), w.writeInt32(452);
+        w.writeInt32(c.top), w.writeInt32(c.left), w.writeInt32(c.width), w.writeInt32(c.height);
+        buffer.write(QByteArray::fromHex("0000" "00" "00000000"));
+        writeFile(path("geometry"), bytes);
+        window->myFile = path("geometry");
+        window->OpenPlayList();
+        EXPECT_EQ(window->Top(), c.top_ ? c.top : 7) << c.name;
+        EXPECT_EQ(window->Left(), c.left_ ? c.left : 7) << c.name;
+        EXPECT_EQ(window->Width(), c.width_ ? c.width : width) << c.name;
+        EXPECT_EQ(window->Height(), c.height_ ? std::min(c.height, 1200) : height) << c.name;
+    }
+}
+
+TEST_F(PlaylistFileTest, AMarkerOtherThan452SkipsTheGeometry)
+{
+    open(QByteArray::fromHex("00ca" "0000" "0000" "0000" "00000000" "01" "01") + pstring("Dev") +
+         QByteArray::fromHex("0002" "0009"));
+    EXPECT_TRUE(window->OnceBButton->isChecked());
+    EXPECT_TRUE(window->LoopPlaylistButton->isChecked());
+    EXPECT_EQ(window->soundOutputDevice, QStringLiteral("Dev"));
+    EXPECT_EQ(window->rightCh, 9);
+    EXPECT_FALSE(window->readFailed);
+}
+
+TEST_F(PlaylistFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
+{
+    const QByteArray old = QByteArray::fromHex("00ca" "0000" "0000") + tail();
+    open(old);
+    window->myFile = documents() + "/missing folder/list";
+    window->AddPause();
+    EXPECT_FALSE(window->SavePlayList());
+    EXPECT_TRUE(window->dirty);
+    EXPECT_EQ(messages.shown.size(), 1);
+
+    window->myFile = path("list");
+    for (int i = 0; i < PlaylistFile::maxEntries; ++i)
+        window->entries.append(window->entries.front());
+    EXPECT_FALSE(window->SavePlayList()) << "more entries than the file can count";
+    EXPECT_EQ(read(path("list")), old);
+    EXPECT_TRUE(window->dirty);
+}
+
+TEST_F(PlaylistFileTest, OverlongTextsAndFieldsAreCutNotWrapped)
+{
+    window->AddFile(QString(), QString(300, QChar(0x00e9)), 4000.0, 0);
+    window->EditCrossFade->setText(QStringLiteral("99999"));
+    window->myFile = path("long");
+    ASSERT_TRUE(window->SavePlayList());
+    const QByteArray bytes = read(path("long"));
+    EXPECT_EQ(bytes.mid(4, 2).toHex(), QByteArray("7fff")) << "cross-fade clamped";
+    EXPECT_EQ(quint8(bytes[8]), 254) << "title cut at a character boundary";
+    EXPECT_EQ(bytes.mid(9 + 254 + 4, 2).toHex(), QByteArray("7fff")) << "cut in clamped";
+}
+
+TEST_F(PlaylistFileTest, ClosingAsksOnlyForChangesAndKeepsTheWindowWhenCancelled)
+{
+    open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
+    const QByteArray before = read(path("list"));
+    window->close();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(read(path("list")), before);
+
+    open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
+    build({"a.wav"});
+    window->PlayBButton_Action();
+    window->dirty = true;
+    answer = EditingConfirmation::Answer::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.front(), QStringLiteral("Do you want to save changes to this playlist before closing?"));
+    EXPECT_FALSE(window->playing);
+    EXPECT_FALSE(player(0)->playing);
+    ASSERT_NE(window->fadeThread, nullptr) << "the sequencer runs again";
+    EXPECT_TRUE(window->fadeThread->isActive());
+
+    answer = EditingConfirmation::Answer::Action;
+    EXPECT_TRUE(window->close());
+    EXPECT_NE(read(path("list")), before);
+}
+
+TEST_F(PlaylistFileTest, ACancelledSaveDialogKeepsThePlaylistOnItsFile)
+{
+    struct NoAnswer : FileDialogs {
+        QString SaveFile(const QString&, const QString&) override { return {}; }
+        QString OpenFile(const QString&) override { return {}; }
+        QString SelectFolder(const QString&, const QString&, const QString&) override { return {}; }
+    } dialogs;
+    FileDialogs::install(&dialogs);
+    open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
+    EXPECT_TRUE(window->_FileSavePlaylist_Action());
+    EXPECT_EQ(window->myFile, path("list"));
+    FileDialogs::install(nullptr);
+}
+
+} // namespace
