@@ -37,8 +37,7 @@ TEST_F(MenuCommandsTest, HandlersAnswerTheMenuDispatch)
 
 TEST_F(MenuCommandsTest, CommandsWhoseWindowsDoNotExistYetAreNotOffered)
 {
-    for (const char* name : {"FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow",
-                             "ManagementSelectMIDIDevice"}) {
+    for (const char* name : {"ManagementSelectMIDIDevice"}) {
         EXPECT_FALSE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_FALSE(item(name)->isEnabled()) << name;
@@ -49,7 +48,8 @@ TEST_F(MenuCommandsTest, CommandsWithTheirWindowsAreOffered)
 {
     for (const char* name : {"DoRemote", "FileAboutVelmora", "ActionSetFadeRates", "EditLockSettings",
                              "ManagementOrganizeRacks", "EditSearchForCart", "EditPreferences",
-                             "FileNewTimedPlayList", "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow"}) {
+                             "FileNewTimedPlayList", "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow",
+                             "FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow"}) {
         EXPECT_TRUE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_TRUE(item(name)->isEnabled()) << name;
