@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_RUNS ?= 20000
+PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-sanitize fuzz-smoke bench clean
+.PHONY: deps build run test install test-sanitize fuzz-smoke bench clean
 
 deps:
 	scripts/install-deps
@@ -18,6 +19,10 @@ run: build
 
 test: build
 	scripts/with-sound-server ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# `make install PREFIX=$HOME/.local` for one user; DESTDIR stages a package.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test-sanitize: deps
 	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON

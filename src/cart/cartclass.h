@@ -133,6 +133,9 @@ public:
     // The cart has a title but its sound file is not there: it never had one,
     // or the file was missing when its player was last opened.
     bool FileNotFound() const;
+    // Brings duration, elapsed and remaining up to date from the player, as
+    // painting does; readers of a cart that is never painted call it first.
+    void UpdateTimesFromPlayer();
     // Reloading on play is on, by the global setting or the cart's own.
     bool reloadsOnPlay() const;
 
@@ -237,7 +240,6 @@ private:
     void StartCartDrag();
     void TakeDroppedFile(const QString& dropped);
     void TakeDroppedCart(const CartDragRef& source, bool copy);
-    void UpdateTimesFromPlayer();
 
     // A corner press waits for the pointer to move before the drag starts:
     // a bare click there would otherwise drop the cart on itself.

@@ -4,23 +4,6 @@
 #include "cart/cartclass.h"
 #include "rack/rackwindow.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QTime>
-
-namespace {
-
-// A hidden rack never paints, and painting is what brings a cart's times up
-// to date from its player: the face is drawn off-screen first.
-void BringTimesUpToDate(CartClass& cart)
-{
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    QPainter g(&scratch);
-    cart.Event_Paint(g, QTime::currentTime().second());
-}
-
-} // namespace
-
 void AppRemoteRackAccess::install()
 {
     static AppRemoteRackAccess access;
@@ -47,7 +30,9 @@ CartClass* AppRemoteRackAccess::CartAt(int rackNum, int cartNum)
 
 RemoteCartSnapshot AppRemoteRackAccess::SnapshotOf(int rackNum, int cartNum, CartClass& cart)
 {
-    BringTimesUpToDate(cart);
+    // A hidden rack never paints, so its carts' times are brought up to
+    // date here, from the player.
+    cart.UpdateTimesFromPlayer();
     return {rackNum,       cartNum,       cart.title,     cart.hasPlayer(), cart.buttonColor,
             cart.duration, cart.elapsed, cart.remaining, cart.playing};
 }

@@ -3,10 +3,13 @@
 #include "app/app.h"
 #include "remote/clientsockettimer.h"
 #include "remote/remotecartchanges.h"
+#include "remote/remotelog.h"
 #include "remote/remoteprotocol.h"
 #include "remote/remoterackaccess.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
+#include <algorithm>
 
 namespace {
 constexpr char selectPreviousByte = 0x03;
@@ -15,6 +18,8 @@ constexpr char fadeByte = 0x05;
 constexpr char pauseByte = 0x06;
 constexpr char muteByte = 0x07;
 constexpr char stopAllByte = 0x1B;
+// How long one slice of a chunk may keep the event loop from everything else.
+constexpr int chunkSliceMs = 10;
 } // namespace
 
 ClientSocket::ClientSocket(RemoteCartChanges& changes, QObject* parent) : QTcpSocket(parent), changes_(changes)
@@ -22,6 +27,8 @@ ClientSocket::ClientSocket(RemoteCartChanges& changes, QObject* parent) : QTcpSo
     connect(this, &QTcpSocket::readyRead, this, &ClientSocket::Event_DataAvailable);
     connect(this, &QTcpSocket::disconnected, this, &ClientSocket::Event_Error);
     connect(this, &QTcpSocket::errorOccurred, this, &ClientSocket::Event_Error);
+    connect(this, &QTcpSocket::bytesWritten, this, &ClientSocket::TakeBytesWritten);
+    setReadBufferSize(readBufferBytes);
 }
 
 // The socket base class closes the connection in its own destructor and
@@ -30,9 +37,9 @@ ClientSocket::~ClientSocket() { disconnect(); }
 
 void ClientSocket::Event_Connected()
 {
-    write(RemoteProtocol::HelloLine());
-    write(RemoteProtocol::NumbLine());
-    app().remoteAddress = PeerAddressText();
+    Send(RemoteProtocol::HelloLine());
+    Send(RemoteProtocol::NumbLine());
+    app().remoteAddress = AddressText(peerAddress());
     app().remoteSocket = this;
     changes_.Subscribe(this);
     tmr = new ClientSocketTimer(this);
@@ -41,14 +48,34 @@ void ClientSocket::Event_Connected()
 
 void ClientSocket::Event_DataAvailable()
 {
-    const QByteArray chunk = readAll();
+    // Bytes that arrive while a chunk is being taken wait in the read buffer
+    // and make the next chunk.
+    if (takingChunk_ || ended_)
+        return;
+    chunk_ = readAll();
+    taken_ = 0;
     RemoteRackAccess* racks = remoteRackAccess();
-    if (chunk.isEmpty() || !racks)
+    if (chunk_.isEmpty() || !racks || !TakeFirstByteCommand(*racks, chunk_.front())) {
+        chunk_.clear();
         return;
-    if (!TakeFirstByteCommand(*racks, chunk.front()))
+    }
+    takingChunk_ = true;
+    TakeChunkBytes();
+}
+
+void ClientSocket::TakeChunkBytes()
+{
+    const QDeadlineTimer slice(chunkSliceMs);
+    while (taken_ < chunk_.size() && !ended_ && !slice.hasExpired())
+        InputCharStateMachine(chunk_.at(taken_++));
+    if (taken_ < chunk_.size() && !ended_) {
+        QMetaObject::invokeMethod(this, &ClientSocket::TakeChunkBytes, Qt::QueuedConnection);
         return;
-    for (const char ch : chunk)
-        InputCharStateMachine(ch);
+    }
+    chunk_.clear();
+    takingChunk_ = false;
+    if (!ended_ && bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &ClientSocket::Event_DataAvailable, Qt::QueuedConnection);
 }
 
 bool ClientSocket::TakeFirstByteCommand(RemoteRackAccess& racks, char first)
@@ -98,6 +125,10 @@ void ClientSocket::Event_Error()
 
 void ClientSocket::SendRacksInfo()
 {
+    if (DumpQueued()) {
+        dumpWanted_ = true;
+        return;
+    }
     RemoteRackAccess* racks = remoteRackAccess();
     if (!racks)
         return;
@@ -105,7 +136,38 @@ void ClientSocket::SendRacksInfo()
     if (!front)
         return;
     for (const QByteArray& line : RemoteProtocol::RackDump(*front))
-        write(line);
+        Send(line);
+    unsentDumpBytes_ = bytesToWrite();
+}
+
+bool ClientSocket::DumpQueued() const { return std::min(unsentDumpBytes_, bytesToWrite()) > 0; }
+
+void ClientSocket::TakeBytesWritten(qint64 count)
+{
+    // The output leaves in the order it was written: the dump's bytes go first.
+    unsentDumpBytes_ = std::clamp<qint64>(unsentDumpBytes_ - count, 0, bytesToWrite());
+    if (dumpWanted_ && !DumpQueued()) {
+        dumpWanted_ = false;
+        SendRacksInfo();
+    }
+}
+
+void ClientSocket::Send(const QByteArray& bytes)
+{
+    if (ended_)
+        return;
+    write(bytes);
+    if (bytesToWrite() > maxUnsentBytes)
+        CloseForUnsentOutput();
+}
+
+void ClientSocket::CloseForUnsentOutput()
+{
+    qCWarning(remoteLog).noquote() << QStringLiteral("Remote client %1 closed: %2 bytes of output were waiting unread")
+                                          .arg(AddressText(peerAddress()))
+                                          .arg(bytesToWrite());
+    abort();
+    Event_Error();
 }
 
 void ClientSocket::InputCharStateMachine(char ch)
@@ -136,14 +198,14 @@ void ClientSocket::SendCartInfo(int rack, int cart)
 {
     RemoteRackAccess* racks = remoteRackAccess();
     if (const auto snapshot = racks ? racks->Cart(rack, cart) : std::nullopt)
-        write(RemoteProtocol::CartLine(*snapshot));
+        Send(RemoteProtocol::CartLine(*snapshot));
 }
 
 void ClientSocket::SendCartTimeInfo(int rack, int cart)
 {
     RemoteRackAccess* racks = remoteRackAccess();
     if (const auto snapshot = racks ? racks->Cart(rack, cart) : std::nullopt)
-        write(RemoteProtocol::TimeLine(*snapshot));
+        Send(RemoteProtocol::TimeLine(*snapshot));
 }
 
 void ClientSocket::PeriodicTimer()
@@ -151,8 +213,9 @@ void ClientSocket::PeriodicTimer()
     RemoteRackAccess* racks = remoteRackAccess();
     if (!racks || ended_)
         return;
-    for (const RemoteCartKey& key : changes_.Take(this, *racks))
-        SendCartTimeInfo(key.rackNum, key.cartNum);
+    const QByteArray lines = changes_.Take(this, *racks);
+    if (!lines.isEmpty())
+        Send(lines);
 }
 
 void ClientSocket::SelectPreviousRack()
@@ -167,10 +230,10 @@ void ClientSocket::SelectNextRack()
         racks->SelectNextRack();
 }
 
-QString ClientSocket::PeerAddressText() const
+QString ClientSocket::AddressText(const QHostAddress& address)
 {
     // A listener on every interface sees IPv4 clients as "::ffff:a.b.c.d".
     bool isIPv4 = false;
-    const quint32 ipv4 = peerAddress().toIPv4Address(&isIPv4);
-    return isIPv4 ? QHostAddress(ipv4).toString() : peerAddress().toString();
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
 }

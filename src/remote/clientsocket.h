@@ -6,16 +6,26 @@
 #include <QTcpSocket>
 
 class ClientSocketTimer;
+class QHostAddress;
 class RemoteCartChanges;
 class RemoteRackAccess;
 
 // One remote-control connection: greets its client, takes the client's bytes
 // apart into commands, and writes rack dumps, CART lines and, every 250 ms,
 // the TIME lines of changed carts.
+//
+// A client cannot hold up the program: its read buffer is bounded, a chunk's
+// bytes are taken in slices that leave the event loop free in between, a
+// dump asked for while an earlier one still waits to go out is written once
+// when that one has gone, and a client that lets more than 1 MiB of output
+// pile up unread is closed.
 class ClientSocket : public QTcpSocket {
     Q_OBJECT
 
 public:
+    static constexpr qint64 maxUnsentBytes = 1024 * 1024;
+    static constexpr qint64 readBufferBytes = 64 * 1024;
+
     ClientSocket(RemoteCartChanges& changes, QObject* parent = nullptr);
     ~ClientSocket() override;
 
@@ -34,6 +44,13 @@ public:
     void SelectPreviousRack();
     void SelectNextRack();
 
+    // Every write to the client goes through here, so that one whose unsent
+    // output passes `maxUnsentBytes` is closed, with a line in the log.
+    void Send(const QByteArray& bytes);
+
+    // An address as the remote port window and the log show it.
+    static QString AddressText(const QHostAddress& address);
+
 signals:
     // The connection has ended; the server forgets it.
     void ended();
@@ -42,10 +59,20 @@ private:
     // Applies the chunk's first-byte command; false when the rest of the
     // chunk is not to reach the state machine.
     bool TakeFirstByteCommand(RemoteRackAccess& racks, char first);
+    // Hands the chunk's next bytes to the state machine for a few
+    // milliseconds at most, then lets the event loop run before the rest.
+    void TakeChunkBytes();
     void ActOn(RemoteRackAccess& racks, const RemoteInputStateMachine::Action& action);
-    QString PeerAddressText() const;
+    bool DumpQueued() const;
+    void TakeBytesWritten(qint64 count);
+    void CloseForUnsentOutput();
 
     RemoteCartChanges& changes_;
     RemoteInputStateMachine machine_;
     bool ended_ = false;
+    QByteArray chunk_;
+    qsizetype taken_ = 0;
+    bool takingChunk_ = false;
+    qint64 unsentDumpBytes_ = 0; // output up to the end of the last dump not yet handed to the system
+    bool dumpWanted_ = false;
 };

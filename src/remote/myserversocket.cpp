@@ -1,14 +1,22 @@
 #include "remote/myserversocket.h"
 
+#include "platform/os/openfiles.h"
 #include "remote/clientsocket.h"
+#include "remote/remotelog.h"
 
 #include <QHostAddress>
 #include <cerrno>
 
-MyServerSocket::MyServerSocket(QObject* parent) : QTcpServer(parent)
+namespace {
+constexpr int acceptRetryMs = 1000;
+}
+
+MyServerSocket::MyServerSocket(QObject* parent) : QTcpServer(parent), maxConnections(OpenFiles::limit() / 4)
 {
-    connect(this, &QTcpServer::acceptError, this,
-            [this](QAbstractSocket::SocketError error) { Event_Error(ErrorCode(error)); });
+    acceptRetry_.setSingleShot(true);
+    acceptRetry_.setInterval(acceptRetryMs);
+    connect(&acceptRetry_, &QTimer::timeout, this, &MyServerSocket::ResumeAccepting);
+    connect(this, &QTcpServer::acceptError, this, &MyServerSocket::TakeAcceptError);
 }
 
 void MyServerSocket::Listen()
@@ -35,7 +43,7 @@ void MyServerSocket::SendMessageToAllConnections(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     for (ClientSocket* connection : ActiveConnections())
-        connection->write(bytes);
+        connection->Send(bytes);
 }
 
 void MyServerSocket::CloseAllConnections()
@@ -46,16 +54,51 @@ void MyServerSocket::CloseAllConnections()
     }
 }
 
+void MyServerSocket::ResumeAccepting()
+{
+    if (isListening())
+        resumeAccepting();
+}
+
+void MyServerSocket::TakeAcceptError(QAbstractSocket::SocketError error)
+{
+    // The socket layer has paused accepting; the pending clients wait in the
+    // backlog until the retry.
+    Event_Error(ErrorCode(error));
+    qCWarning(remoteLog).noquote() << QStringLiteral("Remote control could not accept a connection (%1); trying again in %2 ms")
+                                          .arg(errorString())
+                                          .arg(acceptRetryMs);
+    acceptRetry_.start();
+}
+
 void MyServerSocket::incomingConnection(qintptr socketDescriptor)
 {
+    if (connections_.size() >= maxConnections) {
+        Refuse(socketDescriptor);
+        return;
+    }
     ClientSocket* connection = Event_AddSocket();
     if (!connection->setSocketDescriptor(socketDescriptor)) {
+        OpenFiles::close(socketDescriptor);
         connection->deleteLater();
         return;
     }
     connections_ << connection;
     connect(connection, &ClientSocket::ended, this, [this, connection] { Forget(connection); });
     connection->Event_Connected();
+}
+
+void MyServerSocket::Refuse(qintptr socketDescriptor)
+{
+    QTcpSocket refused;
+    if (!refused.setSocketDescriptor(socketDescriptor)) {
+        OpenFiles::close(socketDescriptor);
+        return;
+    }
+    qCWarning(remoteLog).noquote() << QStringLiteral("Remote client %1 refused: %2 connections are open, the most allowed")
+                                          .arg(ClientSocket::AddressText(refused.peerAddress()))
+                                          .arg(connections_.size());
+    refused.abort();
 }
 
 void MyServerSocket::Forget(ClientSocket* connection)

@@ -5,11 +5,14 @@
 #include <QList>
 #include <QString>
 #include <QTcpServer>
+#include <QTimer>
 
 class ClientSocket;
 
 // The remote-control server: listens on `Port` on every interface and gives
-// each accepted connection its own `ClientSocket`.
+// each accepted connection its own `ClientSocket`. Clients beyond
+// `maxConnections` are closed at once, and a failure to accept (no open file
+// left, say) pauses accepting for a second instead of for good.
 class MyServerSocket : public QTcpServer {
     Q_OBJECT
 
@@ -20,6 +23,9 @@ public:
     // The code of the last failure (errno values: EINVAL for a port outside
     // 1 to 65535, EADDRINUSE, EACCES, ...); 0 until one happens, never cleared.
     int myError = 0;
+    // Clients take at most a quarter of the open files the system allows,
+    // so that sound files, rack files and the program itself always find one.
+    qint64 maxConnections = 0;
 
     // The live connections, in the order they were accepted.
     QList<ClientSocket*> ActiveConnections() const { return connections_; }
@@ -34,14 +40,19 @@ public:
     // Ends every live connection; remote control switched off must leave no
     // client in control.
     void CloseAllConnections();
+    // The action of the timer that follows a failed accept.
+    void ResumeAccepting();
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
     static int ErrorCode(QAbstractSocket::SocketError error);
+    void TakeAcceptError(QAbstractSocket::SocketError error);
+    void Refuse(qintptr socketDescriptor);
     void Forget(ClientSocket* connection);
 
     RemoteCartChanges changes_;
+    QTimer acceptRetry_;
     QList<ClientSocket*> connections_;
 };

@@ -19,8 +19,8 @@ public:
     virtual std::optional<RemoteRackSnapshot> FrontRack() = 0;
 
     // One cart of any existing rack window, shown or hidden; none for an
-    // empty slot or a rack without a window. Its times must be brought up to
-    // date first: a hidden rack never paints, and painting is what refreshes them.
+    // empty slot or a rack without a window. Its times are read afresh from
+    // its player: a hidden rack never paints, and painting refreshes them too.
     virtual std::optional<RemoteCartSnapshot> Cart(int rackNum, int cartNum) = 0;
 
     // The carts of every existing rack window whose `clientSocketDirty` is

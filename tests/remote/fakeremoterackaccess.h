@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 // Racks for the remote control to see and drive. Commands are logged as
@@ -28,10 +29,12 @@ public:
 
     std::optional<RemoteRackSnapshot> FrontRack() override
     {
+        ++frontReads;
         return racks.contains(front) ? std::optional(racks[front]) : std::nullopt;
     }
     std::optional<RemoteCartSnapshot> Cart(int rackNum, int cartNum) override
     {
+        ++cartReads;
         if (!racks.contains(rackNum) || cartNum < 0 || cartNum >= racks[rackNum].carts.size())
             return std::nullopt;
         return racks[rackNum].carts[cartNum];
@@ -47,12 +50,17 @@ public:
     void SendAKeyToAllRacks(const QString& key) override
     {
         calls << QStringLiteral("key %1").arg(key.at(0).unicode(), 2, 16, QLatin1Char('0'));
+        if (onKey)
+            onKey();
     }
 
     QMap<int, RemoteRackSnapshot> racks;
     int front = -1;
     QVector<RemoteCartKey> dirty;
     QStringList calls;
+    int cartReads = 0; // how often a cart was read for a CART or TIME line
+    int frontReads = 0; // how often the front rack was read for a dump
+    std::function<void()> onKey; // runs after each key press is logged
 
 private:
     bool frontCommand(const QString& name)

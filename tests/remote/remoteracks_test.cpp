@@ -10,6 +10,7 @@
 #include "remote/myserversocket.h"
 #include "remote/waitfor.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -33,6 +34,18 @@ QByteArray emptyCartOfRackSeven(int cartNum)
 {
     const QByteArray nn = QByteArray::number(cartNum).rightJustified(2, '0');
     return "\rCART 07 " + nn + " 200 200 200 -\r" + "\rTIME 07 " + nn + " 00:00:00 00:00:00 00:00:00 0 07\r";
+}
+
+// The program's resident memory, from the kernel's account of it.
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+    return 0;
 }
 
 } // namespace
@@ -322,4 +335,32 @@ TEST_F(RemoteRacksTest, PlayRequestsOutOfRangeAreIgnored)
     for (const auto& [r, c] : outOfRange)
         application->PlayRackCart(r, c);
     EXPECT_TRUE(rack.cart[7]->playing);
+}
+
+TEST_F(RemoteRacksTest, AClientFloodingDumpRequestsWithoutReadingHoldsUpNoOtherClient)
+{
+    RackWindow& rack = quietRack(0);
+    application->windowStack().showAndRaise(&rack);
+    for (int c = 0; c < 75; ++c)
+        loaded(rack, c, QStringLiteral("Cart%1").arg(c), 1.0);
+    rack.cart[2]->hotkey = QStringLiteral("q");
+    Client flooder = connectClient();
+    flooder.socket->setReadBufferSize(1); // it never reads: the system's buffers fill up
+    Client listener = connectClient();
+    const qint64 memoryBefore = residentBytes();
+
+    // The play request at the end shows when the whole flood has been taken.
+    send(flooder, QByteArray(64 * 1024, '\x01') + "\x02" "0 5\r");
+    send(listener, "q");
+    QByteArray heard;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            heard += listener.socket->readAll();
+            return heard.contains(":Playing Cart2\r");
+        },
+        1000))
+        << "the key press is answered within a second";
+    ASSERT_TRUE(waitFor([&] { return rack.cart[5]->playing; }));
+    EXPECT_LE(flooder.connection->bytesToWrite(), ClientSocket::maxUnsentBytes);
+    EXPECT_LT(residentBytes() - memoryBefore, 64 * 1024 * 1024) << "memory stays bounded";
 }

@@ -1,3 +1,4 @@
+#include "platform/os/openfiles.h"
 #include "remote/clientsocket.h"
 #include "remote/clientsockettimer.h"
 #include "remote/myserversocket.h"
@@ -5,11 +6,18 @@
 #include "support/apptest.h"
 
 #include "remote/fakeremoterackaccess.h"
+#include "remote/remotelogcapture.h"
+#include "remote/waitfor.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include "remote/waitfor.h"
+#include <QThread>
+#include <QTimer>
+#include <cerrno>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -266,4 +274,147 @@ TEST_F(RemoteServerOffTest, NoServerIsMadeWhileThePortIsBelowOne)
         app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
         app().UpdateCartInfoToRemote(0, 0);
     }
+}
+
+TEST_F(RemoteServerTest, DumpsAskedForWhileOneIsQueuedAreSentOnce)
+{
+    racks.front = 3;
+    Client client = connectClient();
+    for (int i = 0; i < 5; ++i)
+        client.connection->SendRacksInfo();
+    EXPECT_EQ(racks.frontReads, 1) << "no dump is built while the first still waits";
+
+    QByteArray bytes;
+    ASSERT_TRUE(waitFor([&] {
+        bytes += client.socket->readAll();
+        return bytes.count("END \r") == 2 && bytes.endsWith(QByteArray(100, ' '));
+    }));
+    EXPECT_TRUE(received(client).isEmpty()) << "the four queued requests give one further dump";
+    EXPECT_EQ(bytes.count("\rRACK 3 Beds\r"), 2);
+    EXPECT_EQ(bytes.count("\rCART 03 05 200 200 200 Intro\r"), 2);
+}
+
+TEST_F(RemoteServerTest, ADumpAskedForOnceTheLastHasGoneIsSentAtOnce)
+{
+    racks.front = 3;
+    Client client = connectClient();
+    for (int round = 0; round < 3; ++round) {
+        send(client, "\x01");
+        QByteArray dump;
+        ASSERT_TRUE(waitFor([&] {
+            dump += client.socket->readAll();
+            return dump.endsWith("END \r" + QByteArray(100, ' '));
+        })) << round;
+        EXPECT_TRUE(dump.startsWith("\rRACK 3 Beds\r")) << round;
+        EXPECT_EQ(dump.count("\rRACK "), 1) << round;
+    }
+    EXPECT_TRUE(received(client).isEmpty());
+}
+
+TEST_F(RemoteServerTest, AClientLettingOutputPileUpUnreadIsClosedWithALineInTheLog)
+{
+    RemoteLogCapture log;
+    Client client = connectClient();
+    client.connection->Send(QByteArray(ClientSocket::maxUnsentBytes, 'x'));
+    EXPECT_EQ(server()->ActiveConnections().size(), 1) << "a full 1 MiB is still kept";
+    EXPECT_TRUE(log.lines().isEmpty());
+
+    client.connection->Send("y");
+    EXPECT_TRUE(server()->ActiveConnections().isEmpty());
+    EXPECT_EQ(app().remoteSocket, nullptr);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 closed"))) << log.lines()[0].toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        client.socket->readAll();
+        return client.socket->state() == QAbstractSocket::UnconnectedState;
+    }));
+}
+
+TEST_F(RemoteServerTest, ClientsPastTheCapAreClosedAtOnceWithALineInTheLog)
+{
+    RemoteLogCapture log;
+    server()->maxConnections = 2;
+    Client first = connectClient();
+    Client second = connectClient();
+
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server()->Port));
+    QByteArray heard;
+    EXPECT_TRUE(waitFor([&] {
+        heard += refused.readAll();
+        return refused.state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_TRUE(heard.isEmpty()) << "no greeting";
+    EXPECT_EQ(server()->ActiveConnections().size(), 2);
+    EXPECT_EQ(app().remoteSocket, second.connection);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 refused"))) << log.lines()[0].toStdString();
+
+    first.socket->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().size() == 1; }));
+    Client third = connectClient();
+    EXPECT_EQ(third.greeting, QByteArray("Hello!\r\rNUMB 5\r")) << "a freed place is taken again";
+}
+
+TEST_F(RemoteServerTest, RunningOutOfOpenFilesOnlyPausesAccepting)
+{
+    RemoteLogCapture log;
+    const qint64 limit = OpenFiles::limit();
+    const qint64 openNow = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    ASSERT_TRUE(OpenFiles::setLimit(openNow + 32));
+    std::vector<std::unique_ptr<QFile>> held;
+    for (;;) {
+        auto file = std::make_unique<QFile>(QStringLiteral("/dev/null"));
+        if (!file->open(QIODevice::ReadOnly))
+            break;
+        held.push_back(std::move(file));
+    }
+    ASSERT_FALSE(held.empty());
+    held.pop_back(); // one descriptor left: the client's own socket
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server()->Port));
+    const bool failed = waitFor([&] { return server()->myError == EMFILE; });
+    held.clear();
+    OpenFiles::setLimit(limit);
+    ASSERT_TRUE(failed) << "the server could not accept";
+    EXPECT_TRUE(server()->IsListening());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote control could not accept"))) << log.lines()[0].toStdString();
+
+    server()->ResumeAccepting();
+    EXPECT_EQ(readBytes(client, 15), QByteArray("Hello!\r\rNUMB 5\r")) << "the waiting client is taken once files are free";
+}
+
+TEST_F(RemoteServerTest, ASweepReadsEachChangedCartOnceWhateverTheNumberOfClients)
+{
+    std::vector<Client> clients;
+    for (int i = 0; i < 5; ++i)
+        clients.push_back(connectClient());
+    for (int round = 0; round < 2; ++round) {
+        racks.dirty = {{3, 5}};
+        racks.cartReads = 0;
+        for (Client& client : clients)
+            client.connection->PeriodicTimer();
+        EXPECT_EQ(racks.cartReads, 1) << round;
+        for (Client& client : clients)
+            EXPECT_EQ(received(client), QByteArray("\rTIME 03 05 00:03:25 00:01:05 00:02:20 1 03\r")) << round;
+    }
+}
+
+TEST_F(RemoteServerTest, ALongChunkIsTakenInOrderWithTheEventLoopRunningBetweenSlices)
+{
+    Client client = connectClient();
+    racks.onKey = [&] {
+        if (racks.calls.size() == 1)
+            QTimer::singleShot(0, [&] { racks.calls << QStringLiteral("other event"); });
+        QThread::msleep(1);
+    };
+    send(client, QByteArray(60, 'k') + "\x02" "1 3\r");
+    ASSERT_TRUE(waitForCalls(62));
+    const qsizetype other = racks.calls.indexOf(QStringLiteral("other event"));
+    EXPECT_GT(other, 0);
+    EXPECT_LT(other, 60) << "another event ran before the chunk was done";
+    racks.calls.removeAt(other);
+    EXPECT_EQ(racks.calls, QStringList(60, QStringLiteral("key 6b")) << QStringLiteral("play 1 3"));
 }

@@ -1,0 +1,283 @@
+// Figures of the remote control: how late a key press is answered while
+// another client floods dump requests and never reads, what the 250 ms
+// sweeps cost with 1000 clients and 3 carts playing, and how long one dump of
+// a full rack takes to build and queue.
+//
+// Run with --clients PORT COUNT it is instead the crowd of clients: COUNT
+// connections that read and discard everything until the process is ended.
+#include "app/app.h"
+#include "cart/cartclass.h"
+#include "platform/audio/audioengine.h"
+#include "platform/os/openfiles.h"
+#include "platform/ui/windowstack.h"
+#include "player/playerfinishreceiver.h"
+#include "rack/qtidlethread.h"
+#include "rack/rackscreens.h"
+#include "rack/rackwindow.h"
+#include "rackfile/rackinitthread.h"
+#include "remote/appremoterackaccess.h"
+#include "remote/clientsocket.h"
+#include "remote/myserversocket.h"
+#include "../../tests/support/fakes.h"
+#include "../../tests/support/wavwriter.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int crowdSize = 1000;
+constexpr int floodBytes = 64 * 1024;
+constexpr int sweepSeconds = 5;
+
+class OneScreen : public RackScreens {
+public:
+    QList<Screen> screens() const override { return {{QRect(0, 0, 1920, 1200), QRect(0, 25, 1920, 1175)}}; }
+};
+
+template <typename Condition>
+bool runUntil(Condition done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+double processSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+qint64 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
+
+// Leaves room for both ends of the crowd's connections in one machine.
+void allowManyFiles()
+{
+    if (OpenFiles::limit() < 4 * (2 * crowdSize + 256))
+        OpenFiles::setLimit(4 * (2 * crowdSize + 256));
+}
+
+int runCrowd(quint16 port, int count)
+{
+    allowManyFiles();
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(), [s = socket.get()] { s->readAll(); });
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        crowd.push_back(std::move(socket));
+        if (i % 50 == 49)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return QCoreApplication::exec();
+}
+
+// An App with one rack window in front, all 75 carts loaded, serving
+// remote clients on a free port.
+class Studio {
+public:
+    Studio()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        QDir(home.path()).mkpath(QStringLiteral(".config"));
+        RackScreens::install(&screens);
+        app = std::make_unique<App>(&messages, &keyboard);
+        app->avFoundationClassMBS = new PlayerFinishReceiver(app.get());
+        app->numRacks = 50;
+        for (int i = 0; i < 50; ++i) {
+            app->rackNames[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
+            app->rackMenuOrder[i] = i + 1;
+        }
+        app->ourRacksFolder = home.path() + QStringLiteral("/VelmoraRacks");
+        app->ourBackupRacksFolder = app->ourRacksFolder + QStringLiteral("/Backups");
+        app->ourSandboxFilesFolder = home.path() + QStringLiteral("/VelmoraFiles");
+        QDir().mkpath(app->ourBackupRacksFolder);
+        app->OpenRack(0);
+        rack = app->racks[0];
+        for (int tick = 0; tick < 100 && rack->rackinit && !rack->rackinit->finished(); ++tick)
+            rack->rackinit->Action();
+        loadCarts();
+        app->windowStack().showAndRaise(rack);
+        AppRemoteRackAccess::install();
+        app->prefsRemotePortNumber = freePort();
+        app->InitRemotePort();
+    }
+
+    ~Studio()
+    {
+        setRemoteRackAccess(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (RackWindow*& r : app->racks) {
+            delete r;
+            r = nullptr;
+        }
+        app.reset();
+        RackScreens::install(nullptr);
+    }
+
+    MyServerSocket& server() const { return *app->theServerSocket; }
+    quint16 port() const { return quint16(app->prefsRemotePortNumber); }
+
+    std::unique_ptr<QTcpSocket> connectClient() const
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        const qsizetype before = server().ActiveConnections().size();
+        socket->connectToHost(QHostAddress::LocalHost, port());
+        runUntil([&] { return server().ActiveConnections().size() > before && socket->bytesAvailable() >= 15; }, 10000);
+        socket->readAll();
+        return socket;
+    }
+
+    ClientSocket* connectionOf(const QTcpSocket& client) const
+    {
+        for (ClientSocket* connection : server().ActiveConnections())
+            if (connection->peerPort() == client.localPort())
+                return connection;
+        return nullptr;
+    }
+
+    QTemporaryDir home;
+    OneScreen screens;
+    FakeMessageBoxes messages;
+    FakeKeyboardState keyboard;
+    std::unique_ptr<App> app;
+    RackWindow* rack = nullptr;
+
+private:
+    void loadCarts()
+    {
+        constexpr int rate = 8000;
+        const std::vector<float> samples = WavWriter::sine(rate, 1, 60 * rate, 440.0, 0.1);
+        for (int c = 0; c < RackWindow::gridCarts; ++c) {
+            const QString path = home.filePath(QStringLiteral("cart%1.wav").arg(c));
+            WavWriter::write(path, rate, 1, samples);
+            rack->cart[c]->SetFile(path, QStringLiteral("Cart %1").arg(c));
+        }
+    }
+};
+
+void stopAll(Studio& studio)
+{
+    studio.app->StopAllRacksPlayback();
+    QCoreApplication::processEvents();
+}
+
+double dumpMs(Studio& studio)
+{
+    const std::unique_ptr<QTcpSocket> client = studio.connectClient();
+    ClientSocket* connection = studio.connectionOf(*client);
+    std::vector<double> times;
+    for (int i = 0; i < 200 && connection; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        connection->SendRacksInfo();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QByteArray dump;
+        runUntil([&] {
+            dump += client->readAll();
+            return dump.endsWith("END \r" + QByteArray(100, ' '));
+        }, 10000);
+    }
+    std::sort(times.begin(), times.end());
+    return times.empty() ? -1.0 : times[times.size() / 2];
+}
+
+double floodNoticeLatencyMs(Studio& studio)
+{
+    studio.rack->cart[2]->hotkey = QStringLiteral("q");
+    const std::unique_ptr<QTcpSocket> flooder = studio.connectClient();
+    flooder->setReadBufferSize(1);
+    const std::unique_ptr<QTcpSocket> listener = studio.connectClient();
+    flooder->write(QByteArray(floodBytes, '\x01'));
+    flooder->flush();
+    QElapsedTimer timer;
+    timer.start();
+    listener->write("q");
+    listener->flush();
+    QByteArray heard;
+    const bool answered = runUntil([&] {
+        heard += listener->readAll();
+        return heard.contains(":Playing Cart 2");
+    }, 120000);
+    const double latency = double(timer.nsecsElapsed()) / 1e6;
+    stopAll(studio);
+    return answered ? latency : -1.0;
+}
+
+double sweepCpuPercent(Studio& studio, const char* program, int& clients)
+{
+    for (int c : {10, 20, 30})
+        studio.rack->cart[c]->Play();
+    QProcess crowd;
+    crowd.start(QString::fromLocal8Bit(program),
+                {QStringLiteral("--clients"), QString::number(studio.port()), QString::number(crowdSize)});
+    runUntil([&] { return studio.server().ActiveConnections().size() >= crowdSize; }, 120000);
+    clients = int(studio.server().ActiveConnections().size());
+    runUntil([] { return false; }, 1000); // let the connecting settle
+
+    const double cpuBefore = processSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runUntil([] { return false; }, sweepSeconds * 1000);
+    const double percent = 100.0 * (processSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
+
+    crowd.kill();
+    crowd.waitForFinished();
+    stopAll(studio);
+    return percent;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && QByteArray(argv[1]) == "--clients") {
+        QCoreApplication crowdApp(argc, argv);
+        return runCrowd(quint16(QByteArray(argv[2]).toUInt()), QByteArray(argv[3]).toInt());
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    allowManyFiles();
+    AudioEngine::useOfflineBackend();
+    QApplication application(argc, argv);
+    Studio studio;
+    if (!studio.server().IsListening()) {
+        std::fprintf(stderr, "the remote control does not listen\n");
+        return 1;
+    }
+    std::printf("dump_ms: %.3f\n", dumpMs(studio));
+    std::printf("flood_notice_latency_ms: %.1f\n", floodNoticeLatencyMs(studio));
+    int clients = 0;
+    const double sweep = sweepCpuPercent(studio, argv[0], clients);
+    if (clients >= crowdSize)
+        std::printf("sweep_cpu_percent_1000_clients: %.1f\n", sweep);
+    else
+        std::printf("sweep_cpu_percent_1000_clients: %.1f (only %d clients connected)\n", sweep, clients);
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "remote/remotelog.h"
+
+Q_LOGGING_CATEGORY(remoteLog, "velmora.remote")
