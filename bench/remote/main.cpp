@@ -49,16 +49,27 @@ public:
     QList<Screen> screens() const override { return {{QRect(0, 0, 1920, 1200), QRect(0, 25, 1920, 1175)}}; }
 };
 
+// Runs the event loop, sleeping while nothing happens, until `done` holds
+// or the time is up.
 template <typename Condition>
 bool runUntil(Condition done, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(10);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double processSeconds()
@@ -90,9 +101,9 @@ int runCrowd(quint16 port, int count)
         auto socket = std::make_unique<QTcpSocket>();
         QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(), [s = socket.get()] { s->readAll(); });
         socket->connectToHost(QHostAddress::LocalHost, port);
+        // One at a time, so that the server's backlog never overflows.
+        socket->waitForConnected(10000);
         crowd.push_back(std::move(socket));
-        if (i % 50 == 49)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return QCoreApplication::exec();
 }
@@ -230,22 +241,28 @@ double floodNoticeLatencyMs(Studio& studio)
     return answered ? latency : -1.0;
 }
 
-double sweepCpuPercent(Studio& studio, const char* program, int& clients)
+// The program's CPU use over the next few seconds, in percent of one core.
+double cpuPercentFromNow()
+{
+    const double cpuBefore = processSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runFor(sweepSeconds * 1000);
+    return 100.0 * (processSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
+}
+
+double sweepCpuPercent(Studio& studio, const char* program, int& clients, double& withoutClients)
 {
     for (int c : {10, 20, 30})
         studio.rack->cart[c]->Play();
+    withoutClients = cpuPercentFromNow();
     QProcess crowd;
     crowd.start(QString::fromLocal8Bit(program),
                 {QStringLiteral("--clients"), QString::number(studio.port()), QString::number(crowdSize)});
     runUntil([&] { return studio.server().ActiveConnections().size() >= crowdSize; }, 120000);
     clients = int(studio.server().ActiveConnections().size());
-    runUntil([] { return false; }, 1000); // let the connecting settle
-
-    const double cpuBefore = processSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    runUntil([] { return false; }, sweepSeconds * 1000);
-    const double percent = 100.0 * (processSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
+    runFor(1000); // let the connecting settle
+    const double percent = cpuPercentFromNow();
 
     crowd.kill();
     crowd.waitForFinished();
@@ -274,7 +291,9 @@ int main(int argc, char** argv)
     std::printf("dump_ms: %.3f\n", dumpMs(studio));
     std::printf("flood_notice_latency_ms: %.1f\n", floodNoticeLatencyMs(studio));
     int clients = 0;
-    const double sweep = sweepCpuPercent(studio, argv[0], clients);
+    double withoutClients = 0.0;
+    const double sweep = sweepCpuPercent(studio, argv[0], clients, withoutClients);
+    std::printf("cpu_percent_without_clients: %.1f\n", withoutClients);
     if (clients >= crowdSize)
         std::printf("sweep_cpu_percent_1000_clients: %.1f\n", sweep);
     else

@@ -1,7 +1,6 @@
 #include "remote/clientsocket.h"
 
 #include "app/app.h"
-#include "remote/clientsockettimer.h"
 #include "remote/remotecartchanges.h"
 #include "remote/remotelog.h"
 #include "remote/remoteprotocol.h"
@@ -28,7 +27,6 @@ ClientSocket::ClientSocket(RemoteCartChanges& changes, QObject* parent) : QTcpSo
     connect(this, &QTcpSocket::disconnected, this, &ClientSocket::Event_Error);
     connect(this, &QTcpSocket::errorOccurred, this, &ClientSocket::Event_Error);
     connect(this, &QTcpSocket::bytesWritten, this, &ClientSocket::TakeBytesWritten);
-    setReadBufferSize(readBufferBytes);
 }
 
 // The socket base class closes the connection in its own destructor and
@@ -42,17 +40,15 @@ void ClientSocket::Event_Connected()
     app().remoteAddress = AddressText(peerAddress());
     app().remoteSocket = this;
     changes_.Subscribe(this);
-    tmr = new ClientSocketTimer(this);
-    tmr->start();
 }
 
 void ClientSocket::Event_DataAvailable()
 {
-    // Bytes that arrive while a chunk is being taken wait in the read buffer
-    // and make the next chunk.
+    // Bytes that arrive while a chunk is being taken wait in the system's
+    // buffer, which holds the client back, and make the next chunk.
     if (takingChunk_ || ended_)
         return;
-    chunk_ = readAll();
+    chunk_ = read(maxChunkBytes);
     taken_ = 0;
     RemoteRackAccess* racks = remoteRackAccess();
     if (chunk_.isEmpty() || !racks || !TakeFirstByteCommand(*racks, chunk_.front())) {
@@ -115,11 +111,6 @@ void ClientSocket::Event_Error()
         app().remoteSocket = nullptr;
     }
     changes_.Unsubscribe(this);
-    if (tmr) {
-        tmr->stop();
-        tmr->deleteLater();
-        tmr = nullptr;
-    }
     emit ended();
 }
 
@@ -214,8 +205,12 @@ void ClientSocket::PeriodicTimer()
     if (!racks || ended_)
         return;
     const QByteArray lines = changes_.Take(this, *racks);
-    if (!lines.isEmpty())
-        Send(lines);
+    if (lines.isEmpty())
+        return;
+    Send(lines);
+    // Handed to the system at once: left to the event loop, every client's
+    // socket would wait for a poll of its own.
+    flush();
 }
 
 void ClientSocket::SelectPreviousRack()

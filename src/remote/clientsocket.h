@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QTcpSocket>
 
-class ClientSocketTimer;
 class QHostAddress;
 class RemoteCartChanges;
 class RemoteRackAccess;
@@ -14,8 +13,8 @@ class RemoteRackAccess;
 // apart into commands, and writes rack dumps, CART lines and, every 250 ms,
 // the TIME lines of changed carts.
 //
-// A client cannot hold up the program: its read buffer is bounded, a chunk's
-// bytes are taken in slices that leave the event loop free in between, a
+// A client cannot hold up the program: a chunk is at most 64 KiB, its bytes
+// are taken in slices that leave the event loop free in between, a
 // dump asked for while an earlier one still waits to go out is written once
 // when that one has gone, and a client that lets more than 1 MiB of output
 // pile up unread is closed.
@@ -24,14 +23,13 @@ class ClientSocket : public QTcpSocket {
 
 public:
     static constexpr qint64 maxUnsentBytes = 1024 * 1024;
-    static constexpr qint64 readBufferBytes = 64 * 1024;
+    static constexpr qint64 maxChunkBytes = 64 * 1024;
 
     ClientSocket(RemoteCartChanges& changes, QObject* parent = nullptr);
     ~ClientSocket() override;
 
     // The command state machine (the connection's `state` and `stateBuf`).
     const RemoteInputStateMachine& inputState() const { return machine_; }
-    ClientSocketTimer* tmr = nullptr;
 
     void Event_Connected();
     void Event_DataAvailable();
@@ -40,6 +38,7 @@ public:
     void InputCharStateMachine(char ch);
     void SendCartInfo(int rack, int cart);
     void SendCartTimeInfo(int rack, int cart);
+    // This connection's part of the server's 250 ms sweep.
     void PeriodicTimer();
     void SelectPreviousRack();
     void SelectNextRack();

@@ -1,8 +1,8 @@
 #include "remote/clientsockettimer.h"
 
-#include "remote/clientsocket.h"
+#include "remote/myserversocket.h"
 
-ClientSocketTimer::ClientSocketTimer(ClientSocket* parent) : QTimer(parent)
+ClientSocketTimer::ClientSocketTimer(MyServerSocket* parent) : QTimer(parent)
 {
     setInterval(250);
     setSingleShot(false);
@@ -11,6 +11,6 @@ ClientSocketTimer::ClientSocketTimer(ClientSocket* parent) : QTimer(parent)
 
 void ClientSocketTimer::Event_Action()
 {
-    if (auto* connection = qobject_cast<ClientSocket*>(parent()))
-        connection->PeriodicTimer();
+    if (auto* server = qobject_cast<MyServerSocket*>(parent()))
+        server->PeriodicTimer();
 }

@@ -2,15 +2,16 @@
 
 #include <QTimer>
 
-class ClientSocket;
+class MyServerSocket;
 
-// A connection's 250 ms sweep timer. Its QObject parent is the connection it
-// serves, so it goes with the connection.
+// The 250 ms sweep timer of the connections. One timer serves them all: a
+// timer per connection would wake the program thousands of times a second
+// with many clients. Its QObject parent is the server, so it goes with it.
 class ClientSocketTimer : public QTimer {
     Q_OBJECT
 
 public:
-    explicit ClientSocketTimer(ClientSocket* parent);
+    explicit ClientSocketTimer(MyServerSocket* parent);
 
     void Event_Action();
 };

@@ -2,6 +2,7 @@
 
 #include "platform/os/openfiles.h"
 #include "remote/clientsocket.h"
+#include "remote/clientsockettimer.h"
 #include "remote/remotelog.h"
 
 #include <QHostAddress>
@@ -17,6 +18,14 @@ MyServerSocket::MyServerSocket(QObject* parent) : QTcpServer(parent), maxConnect
     acceptRetry_.setInterval(acceptRetryMs);
     connect(&acceptRetry_, &QTimer::timeout, this, &MyServerSocket::ResumeAccepting);
     connect(this, &QTcpServer::acceptError, this, &MyServerSocket::TakeAcceptError);
+    tmr = new ClientSocketTimer(this);
+    tmr->start();
+}
+
+void MyServerSocket::PeriodicTimer()
+{
+    for (ClientSocket* connection : ActiveConnections())
+        connection->PeriodicTimer();
 }
 
 void MyServerSocket::Listen()
@@ -78,7 +87,10 @@ void MyServerSocket::incomingConnection(qintptr socketDescriptor)
         return;
     }
     ClientSocket* connection = Event_AddSocket();
-    if (!connection->setSocketDescriptor(socketDescriptor)) {
+    // Unbuffered: what a client sends waits in the system until it is taken,
+    // so that a flooding client is held back by TCP itself.
+    if (!connection->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState,
+                                         QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         OpenFiles::close(socketDescriptor);
         connection->deleteLater();
         return;

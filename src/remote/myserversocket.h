@@ -8,6 +8,7 @@
 #include <QTimer>
 
 class ClientSocket;
+class ClientSocketTimer;
 
 // The remote-control server: listens on `Port` on every interface and gives
 // each accepted connection its own `ClientSocket`. Clients beyond
@@ -42,6 +43,10 @@ public:
     void CloseAllConnections();
     // The action of the timer that follows a failed accept.
     void ResumeAccepting();
+    // The 250 ms sweep: every connection's `PeriodicTimer`, in the order
+    // they were accepted.
+    void PeriodicTimer();
+    ClientSocketTimer* tmr = nullptr;
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;

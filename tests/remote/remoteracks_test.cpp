@@ -68,8 +68,8 @@ protected:
         RackPlaybackTest::TearDown();
     }
 
-    // A connected client, its greeting read, and the server's side of it
-    // with its sweep timer stopped: the test runs every sweep itself.
+    // A connected client, its greeting read, and the server's side of it,
+    // with the server's sweep timer stopped: the test runs every sweep itself.
     struct Client {
         std::unique_ptr<QTcpSocket> socket;
         ClientSocket* connection = nullptr;
@@ -83,8 +83,7 @@ protected:
             if (connection->peerPort() == client.socket->localPort())
                 client.connection = connection;
         EXPECT_NE(client.connection, nullptr);
-        if (client.connection)
-            client.connection->tmr->stop();
+        application->theServerSocket->tmr->stop();
         return client;
     }
 

@@ -105,9 +105,10 @@ TEST_F(RemoteServerTest, GreetsWithFifteenBytesAndRemembersTheClient)
     EXPECT_EQ(client.greeting.toHex(' '), QByteArray::fromHex("48656C6C6F210D0D4E554D4220350D").toHex(' '));
     EXPECT_EQ(app().remoteSocket, client.connection);
     EXPECT_EQ(app().remoteAddress, QStringLiteral("127.0.0.1"));
-    ASSERT_NE(client.connection->tmr, nullptr);
-    EXPECT_EQ(client.connection->tmr->interval(), 250);
-    EXPECT_FALSE(client.connection->tmr->isSingleShot());
+    ASSERT_NE(server()->tmr, nullptr);
+    EXPECT_EQ(server()->tmr->interval(), 250);
+    EXPECT_FALSE(server()->tmr->isSingleShot());
+    EXPECT_TRUE(server()->tmr->isActive());
     EXPECT_TRUE(received(client).isEmpty()) << "no dump until one is asked for";
 }
 
