@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(application->theServerSocket && application->theServerSocket->IsListening());
         client.connectToHost(QHostAddress::LocalHost, quint16(application->theServerSocket->Port));
         ASSERT_TRUE(waitFor([&] { return application->remoteSocket != nullptr && client.bytesAvailable() > 0; }));
-        application->remoteSocket->tmr->stop();
+        application->theServerSocket->tmr->stop();
         waitFor([&] { return false; }, 100);
         client.readAll();
     }
