@@ -43,7 +43,9 @@ int main(int argc, char** argv)
         velmora.OpenDesktopDocument(document);
 
     velmora.Event_Open();
-    const int status = application.exec();
+    // A quit that already ran has asked an event loop to end; a new one would
+    // never hear of it.
+    const int status = velmora.quitting ? 0 : application.exec();
     velmora.Event_Close();
     return status;
 }

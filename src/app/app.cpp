@@ -1,6 +1,8 @@
 #include "app/app.h"
 
+#include "app/heldmessages.h"
 #include "app/menubar1.h"
+#include "app/racksoundfiles.h"
 #include "app/shellwindow.h"
 #include "platform/os/desktopdocuments.h"
 #include "platform/os/urlopener.h"
@@ -28,12 +30,15 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       rackMenuOrder(rackSlots, 0),
       rackExists(rackSlots, false),
       messages_(messages),
+      shownMessages_(messages),
       keyboard_(keyboard),
       windowStack_(std::make_unique<WindowStack>()),
       desktopUrls_(std::make_unique<DesktopUrlOpener>()),
       urls_(desktopUrls_.get())
 {
     currentApp = this;
+    rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);
+    soundFileHolders << rackSoundFiles_.get();
     menuBar_ = std::make_unique<MenuBar1>([this] { return MenuTargets(); });
     BindMenuHandlers();
     connect(windowStack_.get(), &WindowStack::visibilityChanged, this, &App::UpdateShellWindow);

@@ -2,7 +2,9 @@
 
 #include "app/menucommandtarget.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,10 @@
 class BigEndianReader;
 class BigEndianWriter;
 class KeyboardState;
+class HeldMessages;
 class MessageBoxes;
 class SoundFileHolders;
+class RackSoundFiles;
 class QSerialPort;
 class QTimer;
 class QWidget;
@@ -164,11 +168,17 @@ public:
     // Who else refers to sound files, consulted before a managed copy is deleted.
     QList<SoundFileHolders*> soundFileHolders;
 
+    // The bytes each text field of the preferences file was read as, by the
+    // field's property, so that an unchanged text is written back unchanged.
+    QHash<const QString*, QByteArray> prefsTextAsRead;
+
     MessageBoxes& messages() const { return *messages_; }
     KeyboardState& keyboard() const { return *keyboard_; }
 
-    // Start-up and shut-down.
+    // Start-up and shut-down. Message boxes raised during start-up wait for
+    // ShowStartupMessages, which start-up runs once the event loop runs.
     void Event_Open();
+    void ShowStartupMessages();
     // Opens the racks marked to open at start, unless keys or the version say not to.
     void OpenRacksOfTheLastRun();
     void Event_Close();
@@ -349,11 +359,19 @@ signals:
 
 private:
     void OpenPendingDocuments();
+    // Keeps a preferences file that could not be read whole before the first
+    // save replaces it; false, with the user told, when it could not be kept.
+    bool KeepUnreadablePrefs(const QString& path);
     void RecordRacksToReopen();
     void StepToRack(int step);
     void StartInfraredRemote();
 
+    void RemoveLeftoverSaves();
+
     MessageBoxes* messages_;
+    MessageBoxes* shownMessages_;
+    std::unique_ptr<HeldMessages> startupMessages_;
+    std::unique_ptr<RackSoundFiles> rackSoundFiles_;
     KeyboardState* keyboard_;
     std::unique_ptr<WindowStack> windowStack_;
     std::unique_ptr<MenuBar1> menuBar_;
@@ -362,6 +380,7 @@ private:
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;
+    bool prefsUnreadable_ = false;
 };
 
 // The running application object.

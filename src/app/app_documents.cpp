@@ -2,6 +2,7 @@
 
 #include "common/bigendianreader.h"
 #include "platform/os/desktopdocuments.h"
+#include "platform/os/plainfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,10 +18,8 @@ constexpr qint16 timedListFormat = 301;
 qint16 App::DocumentFormatOf(const QString& file)
 {
     // Only regular files: a FIFO would block the event loop on its read.
-    if (!QFileInfo(file).isFile())
-        return 0;
     QFile stream(file);
-    if (!stream.open(QIODevice::ReadOnly))
+    if (!PlainFiles::openForReading(stream))
         return 0;
     BigEndianReader reader(&stream);
     const qint16 format = reader.readInt16();

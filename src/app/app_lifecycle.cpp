@@ -1,6 +1,8 @@
 #include "app/app.h"
 
+#include "app/heldmessages.h"
 #include "app/menubar1.h"
+#include "common/atomicfile.h"
 #include "app/shellwindow.h"
 #include "editors/carteditwindow.h"
 #include "platform/os/privatetempfolder.h"
@@ -18,13 +20,18 @@
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
 
+#include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 
 // Every step checks its own results and reports its own failures, so that one
 // unreadable file never keeps the later services from starting.
 void App::Event_Open()
 {
+    startupMessages_ = std::make_unique<HeldMessages>(*shownMessages_);
+    messages_ = startupMessages_.get();
     // Copies a run that crashed left behind; nothing of this run exists yet.
     PrivateTempFolder::removeLeftovers();
     SetWorkingFolders();
@@ -33,6 +40,7 @@ void App::Event_Open()
     ReadPrefs();
     CheckForRacksFolder();
     CheckForBackupRacksFolder();
+    RemoveLeftoverSaves();
     numRacks = 50;
     for (int i = 0; i < numRacks; ++i)
         rackNames[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
@@ -63,6 +71,37 @@ void App::Event_Open()
     started = true;
     UpdateShellWindow();
     OpenPendingDocuments();
+    QTimer::singleShot(0, this, &App::ShowStartupMessages);
+}
+
+void App::ShowStartupMessages()
+{
+    messages_ = shownMessages_;
+    if (startupMessages_)
+        startupMessages_->ShowHeld([this] { return quitting; });
+}
+
+// A save cut short by a kill leaves its temporary file beside the file it
+// was to replace; only names of the program's own files are considered.
+void App::RemoveLeftoverSaves()
+{
+    static const QRegularExpression rackFile(QStringLiteral("^Rack [0-9]+$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression backupFile(QStringLiteral("^Rack [0-9]+-(backup|unreadable)-[0-9]{14}$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const auto matches = [](const QRegularExpression& pattern) {
+        return [&pattern](const QString& name) { return pattern.match(name).hasMatch(); };
+    };
+    if (!ourRacksFolder.isEmpty())
+        AtomicFile::removeLeftovers(ourRacksFolder, matches(rackFile));
+    if (!ourBackupRacksFolder.isEmpty())
+        AtomicFile::removeLeftovers(ourBackupRacksFolder, matches(backupFile));
+    const QString prefs = PrefsFilePath();
+    if (!prefs.isEmpty()) {
+        const QString prefsName = QFileInfo(prefs).fileName();
+        AtomicFile::removeLeftovers(QFileInfo(prefs).absolutePath(),
+                                    [&prefsName](const QString& name) { return name == prefsName; });
+    }
 }
 
 void App::OpenRacksOfTheLastRun()

@@ -5,8 +5,10 @@
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
+#include "platform/os/plainfiles.h"
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/messageboxes.h"
+#include "player/playbackclock.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +84,12 @@ public:
     void flag(bool& value) { value = in_.readBool(); }
     void int16(qint64& value) { value = in_.readInt16(); }
     void int32(qint64& value) { value = in_.readInt32(); }
-    void text(QString& value) { value = PString::decode(in_.readPString()); }
+    void text(QString& value)
+    {
+        const QByteArray bytes = in_.readPString();
+        app_.prefsTextAsRead[&value] = bytes;
+        value = PString::decode(bytes);
+    }
     void password(QString& value) { value = storedPasswordForm(PString::decode(in_.readPString())); }
     void file(QString& value) { value = app_.ReadAlias(in_); }
     void marker(bool& value, qint32 markerValue) { value = in_.readInt32() == markerValue; }
@@ -113,7 +120,7 @@ public:
     void flag(bool& value) { out_.writeBool(value); }
     void int16(qint64& value) { out_.writeInt16(static_cast<qint16>(value)); }
     void int32(qint64& value) { out_.writeInt32(static_cast<qint32>(value)); }
-    void text(QString& value) { out_.writePString(PString::encode(value)); }
+    void text(QString& value) { out_.writePString(PString::storedForm(value, app_.prefsTextAsRead.value(&value))); }
     void password(QString& value) { out_.writePString(PString::encode(storedPasswordForm(value))); }
     void file(QString& value) { app_.WriteAlias(value, out_); }
     void marker(bool& value, qint32 markerValue) { out_.writeInt32(value ? markerValue : 0); }
@@ -222,10 +229,10 @@ void App::ReadPrefs()
     if (useDefaults)
         messages().Show(QStringLiteral("Using Default Preferences"));
     localPrefs = QFileInfo::exists(localPrefsPath());
-    // A file that can't be opened (a folder, no permission) is no file:
-    // start-up goes on with the defaults.
+    // A file that can't be opened (a folder, a FIFO, no permission) is no
+    // file: start-up goes on with the defaults.
     QFile file(PrefsFilePath());
-    if (useDefaults || !QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (useDefaults || !PlainFiles::openForReading(file)) {
         applyMissingFileDefaults(*this);
         return;
     }
@@ -233,6 +240,34 @@ void App::ReadPrefs()
     PrefsFieldReader fields(*this, in);
     exchangePrefsFields(*this, fields);
     prefsUseQuickTime = true;
+    if (!in.failed())
+        return;
+    // Cut short, the file says nothing reliable about the version or the
+    // racks to open: the defaults of a first start stand instead.
+    prefsUnreadable_ = true;
+    firstTimeNewVersion = false;
+    applyMissingFileDefaults(*this);
+    messages().Show(QStringLiteral("The preferences file \"") + QDir::toNativeSeparators(file.fileName())
+                    + QStringLiteral("\" could not be read completely. The default settings are used for what "
+                                     "it lacks; the file will be kept as \"")
+                    + prefsFileName + QStringLiteral("-unreadable-...\" before the preferences are saved."));
+}
+
+bool App::KeepUnreadablePrefs(const QString& path)
+{
+    if (!prefsUnreadable_ || !QFileInfo::exists(path))
+        return true;
+    QString failure;
+    AtomicFile::keepUnreadable(path, QFileInfo(path).absolutePath(), PlaybackClock::current().currentDateTime(),
+                               failure);
+    if (!failure.isEmpty()) {
+        messages().Show(QStringLiteral("Failed to create the preferences file. ") + QDir::toNativeSeparators(path)
+                        + QStringLiteral(": its unreadable original could not be kept (") + failure
+                        + QStringLiteral(")"));
+        return false;
+    }
+    prefsUnreadable_ = false;
+    return true;
 }
 
 void App::WritePrefs()
@@ -243,6 +278,8 @@ void App::WritePrefs()
         return;
     }
     const QString path = PrefsFilePath();
+    if (!KeepUnreadablePrefs(path))
+        return;
     const QString failure = AtomicFile::saveBinary(path, [this](BigEndianWriter& out) {
         PrefsFieldWriter fields(*this, out);
         exchangePrefsFields(*this, fields);

@@ -3,6 +3,7 @@
 #include "app/menubar1.h"
 #include "common/bigendianreader.h"
 #include "common/pstring.h"
+#include "platform/os/plainfiles.h"
 #include "platform/ui/windowstack.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ void App::ReadRackTitle(int rackIndex)
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!PlainFiles::openForReading(file))
         return;
     BigEndianReader reader(&file);
     reader.readInt16(); // format number

@@ -216,6 +216,11 @@ public:
     bool highlight = false;
     double fadeoutTriggerTime = 0.0; // player position at which the last fade-out began
     bool fileMissing = false; // `file` was not there when the player was last opened
+    // The bytes the three texts were read as from the cart record, written
+    // back unchanged while the text is what they show.
+    QByteArray titleBytes;
+    QByteArray hotkeyBytes;
+    QByteArray soundOutputDeviceBytes;
 
     static inline const QColor defaultButtonColor = QColor(200, 200, 200);
     static inline const QColor triangleColor = QColor(38, 38, 38);

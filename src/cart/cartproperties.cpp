@@ -165,6 +165,9 @@ const std::vector<CartProperty>& CartProperties::all()
         KEPT(highlight, 0),
         KEPT(fadeoutTriggerTime, 0),
         CLEARED(fileMissing, M),
+        CLEARED(titleBytes, M | S),
+        CLEARED(hotkeyBytes, M | S),
+        CLEARED(soundOutputDeviceBytes, M | S),
     };
     return table;
 }

@@ -1,8 +1,13 @@
 #include "common/atomicfile.h"
 
 #include "common/bigendianwriter.h"
+#include "platform/os/plainfiles.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
 
@@ -25,7 +30,13 @@ QString save(const QString& path, const std::function<bool(QIODevice&)>& write)
         file.cancelWriting();
         return reason;
     }
-    return file.commit() ? QString() : file.errorString();
+    if (!file.commit())
+        return file.errorString();
+    // The rename lives in the folder: until the folder is on the disk, a power
+    // cut may bring back the old file or none.
+    if (!PlainFiles::syncFolder(QFileInfo(path).absolutePath()))
+        return qt_error_string(errno);
+    return {};
 }
 
 QString saveBinary(const QString& path, const std::function<void(BigEndianWriter&)>& write)
@@ -40,8 +51,8 @@ QString saveBinary(const QString& path, const std::function<void(BigEndianWriter
 QString copy(const QString& source, const QString& destination)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
+    if (!PlainFiles::openForReading(in))
+        return QStringLiteral("it is not a readable plain file");
     QString readFailure;
     const QString failure = save(destination, [&in, &readFailure](QIODevice& out) {
         constexpr qint64 chunkBytes = 64 * 1024;
@@ -57,6 +68,33 @@ QString copy(const QString& source, const QString& destination)
         return true;
     });
     return readFailure.isEmpty() ? failure : readFailure;
+}
+
+QString keepUnreadable(const QString& path, const QString& folder, const QDateTime& when, QString& failure)
+{
+    const QString kept = QDir(folder).filePath(QFileInfo(path).fileName() + QStringLiteral("-unreadable-")
+                                               + when.toString(QStringLiteral("yyyyMMddHHmmss")));
+    if (PlainFiles::isRegular(path))
+        failure = copy(path, kept);
+    else
+        failure = QDir().rename(path, kept) ? QString() : QStringLiteral("it could not be moved");
+    return failure.isEmpty() ? kept : QString();
+}
+
+int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& ownName)
+{
+    // The temporary name is the file's own name, a dot and six letters or digits.
+    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = temporary.match(name);
+        const QString path = dir.filePath(name);
+        if (match.hasMatch() && ownName(match.captured(1)) && PlainFiles::isRegular(path)
+            && !QFileInfo(path).isSymLink() && QFile::remove(path))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace AtomicFile

@@ -4,6 +4,7 @@
 #include <functional>
 
 class BigEndianWriter;
+class QDateTime;
 class QIODevice;
 
 // Every file the program writes replaces its old version atomically: the new
@@ -21,5 +22,17 @@ QString saveBinary(const QString& path, const std::function<void(BigEndianWriter
 
 // A copy of `source` at `destination`, replacing it atomically.
 QString copy(const QString& source, const QString& destination);
+
+// Keeps a file that could not be read whole before it is first overwritten:
+// a copy of it in `folder` named "<its name>-unreadable-yyyyMMddHHmmss" (the
+// stamp from `when`). Something other than a plain file (a FIFO) is moved
+// there instead, since reading it could block. The path kept on success, else
+// empty with the reason in `failure`.
+QString keepUnreadable(const QString& path, const QString& folder, const QDateTime& when, QString& failure);
+
+// Removes the temporary files that a save cut short (a kill, a power cut)
+// left in `folder`: those named after a file for which `ownName` holds. The
+// number removed.
+int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& ownName);
 
 } // namespace AtomicFile

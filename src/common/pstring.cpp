@@ -17,18 +17,34 @@ QByteArray fit(const QByteArray& bytes, int limit)
     return bytes.left(end);
 }
 
-QString decode(const QByteArray& bytes)
+bool isUtf8(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
-    return text;
+    const QString text = utf8(bytes);
+    return !utf8.hasError();
+}
+
+QString decode(const QByteArray& bytes)
+{
+    return isUtf8(bytes) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
 QByteArray encode(const QString& text)
 {
     return text.toUtf8();
+}
+
+QByteArray storedForm(const QString& text, const QByteArray& stored)
+{
+    return decode(stored) == text ? stored : encode(text);
+}
+
+QByteArray encodeLike(const QString& text, const QByteArray& like)
+{
+    const QByteArray latin1 = text.toLatin1();
+    if (isUtf8(like) || QString::fromLatin1(latin1) != text)
+        return encode(text);
+    return latin1;
 }
 
 } // namespace PString

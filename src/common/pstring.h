@@ -19,4 +19,15 @@ QString decode(const QByteArray& bytes);
 // Stored form of new text: UTF-8.
 QByteArray encode(const QString& text);
 
+// What goes back into a file for `text` that was read as `stored`: the bytes
+// as read while the text is still what they show, else the new text in UTF-8.
+QByteArray storedForm(const QString& text, const QByteArray& stored);
+
+// The bytes are valid UTF-8 (they decode as UTF-8, not as Latin-1).
+bool isUtf8(const QByteArray& bytes);
+
+// `text` in the encoding `like` was read in: Latin-1 when `like` is not UTF-8
+// (and `text` fits Latin-1), else UTF-8.
+QByteArray encodeLike(const QString& text, const QByteArray& like);
+
 } // namespace PString

@@ -159,6 +159,10 @@ public:
     void ReadRackData(BigEndianReader& stream);
     void WriteRackData(BigEndianWriter& stream);
     bool FileSaveRack();
+    // The rack name as it goes into the rack file.
+    QByteArray StoredNameBytes() const;
+    // A grid of 75 new carts with default settings; no file is touched.
+    void MakeBlankRack();
 
     // ---- Rack archive (rackfile/rackwindow_archive.cpp) ----
     bool ManagementArchive();
@@ -311,6 +315,7 @@ private:
     void ShowStatusProgress(int value);
     // rackfile/rackwindow_rackfile.cpp
     bool KeepUnreadableFile();
+    void OpenAsBlankRack();
     void WriteBackup();
     // rackfile/rackwindow_archive.cpp
     QString ExtractionTarget(const QByteArray& recordName, qint64 cartIndex, const QString& folder, bool prepend);
@@ -340,4 +345,6 @@ private:
     bool unreadableFile_ = false;
     // The last body read held a cart count outside 0..75.
     bool cartCountOutOfRange_ = false;
+    // The last body read ended before its head (up to the cart size) was whole.
+    bool headUnreadable_ = false;
 };

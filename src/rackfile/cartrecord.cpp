@@ -78,9 +78,9 @@ void CartRecord::Write(const CartClass& cart, BigEndianWriter& stream)
 void CartRecord::WriteSettings(const CartClass& cart, BigEndianWriter& stream)
 {
     stream.writeInt16(format);
-    stream.writePString(PString::encode(cart.title));
+    stream.writePString(PString::storedForm(cart.title, cart.titleBytes));
     stream.writeInt16(qint16(volumeToStore(cart)));
-    stream.writePString(PString::encode(cart.hotkey));
+    stream.writePString(PString::storedForm(cart.hotkey, cart.hotkeyBytes));
     stream.writeInt16(qint16(cart.modifiers));
     writeColor(cart.buttonColor, stream);
     stream.writeBool(cart.abort);
@@ -101,7 +101,7 @@ void CartRecord::WriteSettings(const CartClass& cart, BigEndianWriter& stream)
     writeFlag(cart.cartStartAbortsOthers, stream);
     stream.writeInt16(qint16(cart.repeatPeriod));
     stream.writeInt16(qint16(cart.MidiNote));
-    stream.writeFixedText(PString::encode(cart.soundOutputDevice), deviceFieldWidth);
+    stream.writeFixedText(PString::storedForm(cart.soundOutputDevice, cart.soundOutputDeviceBytes), deviceFieldWidth);
     stream.writeInt16(qint16(cart.leftCh));
     stream.writeInt16(qint16(cart.rightCh));
     writeFlag(cart.fadeoutCartOnClick, stream);
@@ -136,9 +136,11 @@ void CartRecord::Read(CartClass& cart, BigEndianReader& stream)
 void CartRecord::ReadSettings(CartClass& cart, BigEndianReader& stream)
 {
     cart.fileFormat = stream.readInt16();
-    cart.title = PString::decode(stream.readPString());
+    cart.titleBytes = stream.readPString();
+    cart.title = PString::decode(cart.titleBytes);
     cart.volume = stream.readInt16();
-    cart.hotkey = PString::decode(stream.readPString());
+    cart.hotkeyBytes = stream.readPString();
+    cart.hotkey = PString::decode(cart.hotkeyBytes);
     cart.modifiers = stream.readInt16();
     cart.buttonColor = readColor(stream);
     cart.abort = stream.readBool();
@@ -159,7 +161,8 @@ void CartRecord::ReadSettings(CartClass& cart, BigEndianReader& stream)
     cart.cartStartAbortsOthers = readFlag(stream);
     cart.repeatPeriod = stream.readInt16();
     cart.MidiNote = stream.readInt16();
-    cart.soundOutputDevice = PString::decode(untilZero(stream.readBytes(deviceFieldWidth)));
+    cart.soundOutputDeviceBytes = untilZero(stream.readBytes(deviceFieldWidth));
+    cart.soundOutputDevice = PString::decode(cart.soundOutputDeviceBytes);
     cart.leftCh = stream.readInt16();
     cart.rightCh = stream.readInt16();
     cart.fadeoutCartOnClick = readFlag(stream);

@@ -11,6 +11,8 @@
 #include "platform/ui/messageboxes.h"
 #include "rack/editingconfirmation.h"
 #include "rack/editingcursor.h"
+#include "platform/os/plainfiles.h"
+#include "rackfile/archivecheck.h"
 #include "rackfile/archiverecord.h"
 #include "rackfile/archivethread.h"
 #include "rackfile/rackinitthread.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr qint64 zeroBlockSize = 1025;
+constexpr qint64 zeroBlockSize = ArchiveCheck::zeroBlockSize;
 constexpr int maxNameBytes = 255;
 
 QString archiveFilter()
@@ -137,7 +139,7 @@ bool RackWindow::ManagementLoadfromArchive()
     const bool prepend = !special && answer == EditingConfirmation::Answer::Action;
     const QString path = FileDialogs::current().OpenFile(archiveFilter());
     QFile archive(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !archive.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !PlainFiles::openForReading(archive))
         return true;
     QString folder;
     if (!special) {
@@ -151,6 +153,16 @@ bool RackWindow::ManagementLoadfromArchive()
     app().messages().Show(QStringLiteral("The unarchiving process may take several minutes. Do not "
                                          "interrupt it, or files may be corrupted"));
     EditingCursor::Set(Qt::WaitCursor);
+    // A damaged archive read halfway would leave a rack of old and new carts,
+    // or none: it is read whole first, and refused when it does not read whole.
+    const QString problem = ArchiveCheck::Problem(archive);
+    if (!problem.isEmpty() || !archive.seek(0)) {
+        EditingCursor::Set(Qt::ArrowCursor);
+        app().messages().Show(QStringLiteral("The archive \"") + QFileInfo(path).fileName()
+                              + QStringLiteral("\" cannot be unarchived: ") + problem
+                              + QStringLiteral(". The rack has not been changed."));
+        return true;
+    }
     // The user has agreed to lose the carts; playing ones would keep playing a
     // dropped player.
     ForceAbortAllCarts();

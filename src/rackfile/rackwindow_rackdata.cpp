@@ -20,12 +20,17 @@ qint64 RackWindow::builtCarts() const
     return built;
 }
 
+QByteArray RackWindow::StoredNameBytes() const
+{
+    return PString::storedForm(rackName, rackNameBytes_);
+}
+
 void RackWindow::WriteRackData(BigEndianWriter& stream)
 {
     stream.writeInt16(rackFormat);
     stream.writeInt16(qint16(numCarts));
     // A name read from the file goes back as the bytes it was, unless renamed.
-    stream.writePString(PString::decode(rackNameBytes_) == rackName ? rackNameBytes_ : PString::encode(rackName));
+    stream.writePString(StoredNameBytes());
     stream.writeInt16(qint16(cartMode));
     stream.writeInt16(qint16(cartSize));
     for (qint64 i = 0; i < numCarts; ++i)
@@ -46,6 +51,7 @@ void RackWindow::ReadRackData(BigEndianReader& stream)
     setWindowTitle(rackName);
     cartMode = stream.readInt16();
     cartSize = stream.readInt16();
+    headUnreadable_ = stream.failed() || count < 0;
     // The grid has 75 carts: records beyond them go to a scratch cart so that
     // the geometry after them is still read from its place.
     cartCountOutOfRange_ = count < 0 || count > gridCarts;

@@ -5,6 +5,7 @@
 #include "common/atomicfile.h"
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
+#include "platform/os/plainfiles.h"
 #include "platform/ui/messageboxes.h"
 #include "player/playbackclock.h"
 #include "rackfile/rackinitthread.h"
@@ -49,11 +50,14 @@ void RackWindow::ReadRack()
     }
     if (QFileInfo::exists(file)) {
         QFile stored(file);
-        bool whole = stored.open(QIODevice::ReadOnly);
+        // Only a plain file: opening a FIFO would wait for a writer for good.
+        bool whole = PlainFiles::openForReading(stored);
         if (whole) {
             BigEndianReader reader(&stored);
             ReadRackData(reader);
             whole = !reader.failed() && !cartCountOutOfRange_;
+            if (headUnreadable_)
+                OpenAsBlankRack();
         }
         if (!whole) {
             unreadableFile_ = true;
@@ -67,6 +71,16 @@ void RackWindow::ReadRack()
     rackinit->priority = loaderPriority;
     rackinit->wind = this;
     rackinit->Run();
+}
+
+// Without its head nothing of the file can be placed: the rack starts over as
+// a new one, so that it takes drops and is saved whole again.
+void RackWindow::OpenAsBlankRack()
+{
+    MakeBlankRack();
+    rackName = QStringLiteral("Untitled ") + QString::number(windowNum() + 1);
+    rackNameBytes_.clear();
+    setWindowTitle(rackName);
 }
 
 bool RackWindow::WriteRack(bool backup)
@@ -96,9 +110,8 @@ bool RackWindow::KeepUnreadableFile()
     const QString folder = app().ourBackupRacksFolder;
     QString failure = folder.isEmpty() || !QDir().mkpath(folder) ? QStringLiteral("there is no Backups folder")
                                                                     : QString();
-    const QString kept = QDir(folder).filePath(QFileInfo(file).fileName() + QStringLiteral("-unreadable-") + stamp());
     if (failure.isEmpty())
-        failure = AtomicFile::copy(file, kept);
+        AtomicFile::keepUnreadable(file, folder, PlaybackClock::current().currentDateTime(), failure);
     if (!failure.isEmpty()) {
         tellSaveFailed(file, QStringLiteral("its unreadable original could not be kept in the Backups folder (")
                                  + failure + QStringLiteral(")"));

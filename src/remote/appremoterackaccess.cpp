@@ -34,7 +34,7 @@ RemoteCartSnapshot AppRemoteRackAccess::SnapshotOf(int rackNum, int cartNum, Car
     // date here, from the player.
     cart.UpdateTimesFromPlayer();
     return {rackNum,       cartNum,       cart.title,     cart.hasPlayer(), cart.buttonColor,
-            cart.duration, cart.elapsed, cart.remaining, cart.playing};
+            cart.duration, cart.elapsed, cart.remaining, cart.playing, cart.titleBytes};
 }
 
 std::optional<RemoteRackSnapshot> AppRemoteRackAccess::FrontRack()
@@ -42,7 +42,7 @@ std::optional<RemoteRackSnapshot> AppRemoteRackAccess::FrontRack()
     RackWindow* rack = app().GetCurrentRack();
     if (!rack)
         return std::nullopt;
-    RemoteRackSnapshot snapshot{rack->windowNum(), rack->windowTitle(), {}};
+    RemoteRackSnapshot snapshot{rack->windowNum(), rack->windowTitle(), {}, rack->StoredNameBytes()};
     for (int c = 0; c < RackWindow::gridCarts; ++c)
         if (CartClass* cart = CartIn(*rack, c))
             snapshot.carts << SnapshotOf(snapshot.rackNum, c, *cart);

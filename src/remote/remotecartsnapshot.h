@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QtGlobal>
@@ -16,6 +17,7 @@ struct RemoteCartSnapshot {
     qint64 elapsed = 0;
     qint64 remaining = 0;
     bool playing = false; // kept while paused
+    QByteArray titleBytes; // the title as the rack file stored it
 };
 
 // Where a cart sits: rack 0 to 49, cart 0 to 74. Ordered by rack, then cart,

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "common/numberparser.h"
+#include "common/pstring.h"
 
 #include <algorithm>
 #include <limits>
@@ -30,17 +31,18 @@ QByteArray RemoteProtocol::HelloLine() { return QByteArrayLiteral("Hello!") + CR
 
 QByteArray RemoteProtocol::NumbLine() { return line(QByteArrayLiteral("NUMB 5")); }
 
-QByteArray RemoteProtocol::RackLine(int rackNum, const QString& title)
+QByteArray RemoteProtocol::RackLine(int rackNum, const QString& title, const QByteArray& stored)
 {
-    return line("RACK " + QByteArray::number(rackNum) + ' ' + CleanTitle(title).toUtf8());
+    return line("RACK " + QByteArray::number(rackNum) + ' ' + TitleBytes(title, stored));
 }
 
 QByteArray RemoteProtocol::CartLine(const RemoteCartSnapshot& cart)
 {
-    const QString title = cart.hasPlayer && !cart.title.isEmpty() ? CleanTitle(cart.title) : QStringLiteral("-");
+    const QByteArray title = cart.hasPlayer && !cart.title.isEmpty() ? TitleBytes(cart.title, cart.titleBytes)
+                                                                     : QByteArrayLiteral("-");
     return line("CART " + twoDigits(cart.rackNum) + ' ' + twoDigits(cart.cartNum) + ' ' +
                 threeDigits(cart.buttonColor.red()) + ' ' + threeDigits(cart.buttonColor.green()) + ' ' +
-                threeDigits(cart.buttonColor.blue()) + ' ' + title.toUtf8());
+                threeDigits(cart.buttonColor.blue()) + ' ' + title);
 }
 
 QByteArray RemoteProtocol::TimeLine(const RemoteCartSnapshot& cart)
@@ -54,7 +56,7 @@ QByteArray RemoteProtocol::EndLine() { return QByteArrayLiteral("END ") + CR + Q
 
 QList<QByteArray> RemoteProtocol::RackDump(const RemoteRackSnapshot& rack)
 {
-    QList<QByteArray> writes{RackLine(rack.rackNum, rack.title)};
+    QList<QByteArray> writes{RackLine(rack.rackNum, rack.title, rack.titleBytes)};
     for (const RemoteCartSnapshot& cart : rack.carts) {
         writes << CartLine(cart);
         writes << TimeLine(cart);
@@ -77,6 +79,12 @@ QString RemoteProtocol::CleanTitle(const QString& title)
         if (c.category() == QChar::Other_Control)
             c = u' ';
     return clean;
+}
+
+QByteArray RemoteProtocol::TitleBytes(const QString& title, const QByteArray& stored)
+{
+    const QByteArray bytes = PString::storedForm(title, stored);
+    return PString::encodeLike(CleanTitle(PString::decode(bytes)), bytes);
 }
 
 RemotePlayRequest RemoteProtocol::ParsePlayRequest(const QByteArray& text)

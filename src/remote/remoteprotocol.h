@@ -23,7 +23,7 @@ public:
     static QByteArray HelloLine();
     static QByteArray NumbLine();
 
-    static QByteArray RackLine(int rackNum, const QString& title);
+    static QByteArray RackLine(int rackNum, const QString& title, const QByteArray& stored = {});
     static QByteArray CartLine(const RemoteCartSnapshot& cart);
     static QByteArray TimeLine(const RemoteCartSnapshot& cart);
     static QByteArray EndLine();
@@ -37,6 +37,9 @@ public:
     // The title as it goes out: a CR or LF inside it would end the client's
     // line early, so every control character becomes a blank.
     static QString CleanTitle(const QString& title);
+    // A title as it goes out: the bytes it was stored as while it is unchanged
+    // (else UTF-8), cleaned as CleanTitle does.
+    static QByteArray TitleBytes(const QString& title, const QByteArray& stored);
 
     // The collected text of a play request, its final CR included. Pieces
     // between blanks are read as numbers (a fraction cut off, a non-number 0);

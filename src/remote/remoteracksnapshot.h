@@ -11,4 +11,5 @@ struct RemoteRackSnapshot {
     int rackNum = 0;
     QString title;
     QVector<RemoteCartSnapshot> carts;
+    QByteArray titleBytes; // the rack name as the rack file stored it
 };

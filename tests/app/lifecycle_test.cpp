@@ -72,6 +72,21 @@ TEST_F(LifecycleTest, StartUpReadsTheRackNamesFromTheRackFiles)
     EXPECT_EQ(application->menuBar().RackItem(2)->text(), "Morning");
 }
 
+TEST_F(LifecycleTest, StartUpRemovesTheTemporaryFilesOfSavesThatAKillCutShort)
+{
+    const QString racks = documents() + "/VelmoraRacks";
+    const QStringList leftovers = {racks + "/Rack 1.fPCxCH", racks + "/Backups/Rack 3-backup-20260101010101.xYz123",
+                                   configFolder() + "/VelmoraPrefs.Ab12Cd"};
+    const QStringList kept = {racks + "/Rack 1", racks + "/Notes.fPCxCH", configFolder() + "/Other.Ab12Cd"};
+    for (const QString& path : leftovers + kept)
+        writeFile(path, "x");
+    startWithoutRacks();
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
 TEST_F(LifecycleTest, StartUpRemovesWhatAnEarlierRunLeftInTheTemporaryFolder)
 {
     QFile leftover;

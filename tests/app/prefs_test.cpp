@@ -7,11 +7,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -430,10 +432,12 @@ TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
     QRandomGenerator generator(4693);
     for (char& c : random)
         c = static_cast<char>(generator.bounded(256));
+    // A file cut short is noted as unreadable: it says nothing reliable about
+    // the version or the racks to open, so those take the first start's defaults.
     struct Case {
         const char* name;
         QByteArray file;
-        bool firstTimeNewVersion;
+        bool unreadable;
         bool noUpdateCheck;
         bool fadeInCart;
     };
@@ -443,18 +447,21 @@ TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
         {"ends inside the rack flags", full.left(430), true, false, false},
         {"ends before the version", full.left(487), true, true, false},
         {"ends before the reserved tail", full.left(693), false, true, true},
-        {"log file length beyond the data", patched(full, 499, "7fffffff"), false, true, false},
-        {"negative log file length", patched(full, 499, "ffffffff"), false, true, false},
+        {"log file length beyond the data", patched(full, 499, "7fffffff"), true, true, false},
+        {"negative log file length", patched(full, 499, "ffffffff"), true, true, false},
     };
     for (const Case& c : cases) {
         startWith(c.file);
-        EXPECT_EQ(application->firstTimeNewVersion, c.firstTimeNewVersion) << c.name;
+        EXPECT_FALSE(application->firstTimeNewVersion) << c.name;
         EXPECT_EQ(application->noUpdateCheck, c.noUpdateCheck) << c.name;
         EXPECT_EQ(application->prefsFadeInCart, c.fadeInCart) << c.name;
         EXPECT_EQ(storedOrder(*application), defaultOrder()) << c.name;
         EXPECT_EQ(application->prefsCartOptionsXpos, 35) << c.name;
         EXPECT_TRUE(application->prefsUseQuickTime) << c.name;
-        EXPECT_TRUE(messages.shown.isEmpty()) << c.name << ": an order of zeros is reset silently";
+        EXPECT_TRUE(application->rackAutoOpen[0]) << c.name;
+        EXPECT_EQ(messages.shown.size(), c.unreadable ? 1 : 0) << c.name << ": an order of zeros is reset silently";
+        if (c.unreadable && !messages.shown.isEmpty())
+            EXPECT_TRUE(messages.shown.first().contains(QStringLiteral("could not be read completely"))) << c.name;
     }
 
     startWith(random);
@@ -463,6 +470,53 @@ TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
     EXPECT_EQ(storedOrder(*application).size(), 50);
     EXPECT_TRUE(application->prefsLockPwd.isEmpty()
                 || LockPassword::isStoredForm(application->prefsLockPwd));
+}
+
+TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideOnceBeforeItsFirstOverwrite)
+{
+    const QByteArray full = writtenAfter();
+    for (const QByteArray& damaged : {QByteArray(), full.left(300)}) {
+        QDir(configFolder()).removeRecursively();
+        startWith(damaged);
+        EXPECT_FALSE(application->firstTimeNewVersion);
+        application->WritePrefs();
+        const QStringList keptNames = QDir(configFolder()).entryList({QStringLiteral("VelmoraPrefs-unreadable-*")});
+        ASSERT_EQ(keptNames.size(), 1) << damaged.size();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^VelmoraPrefs-unreadable-[0-9]{14}$"))
+                        .match(keptNames.first())
+                        .hasMatch());
+        const QString kept = configFolder() + QLatin1Char('/') + keptNames.first();
+        EXPECT_EQ(contents(kept), damaged);
+        EXPECT_EQ(contents(prefsPath()).size(), 4693) << "then written whole";
+        QFile::remove(kept);
+        application->WritePrefs();
+        EXPECT_FALSE(QFileInfo::exists(kept)) << "kept once";
+        EXPECT_EQ(messages.shown.size(), 1) << "told once";
+        EXPECT_TRUE(application->rackAutoOpen[0]) << "the quit saves rack 1 to reopen, not an empty list";
+    }
+}
+
+TEST_F(PrefsTest, TheOutputDeviceIsWrittenBackAsTheBytesItWasReadAs)
+{
+    QByteArray file = writtenAfter();
+    ASSERT_EQ(file[472], '\0');
+    const QByteArray latin1 = QByteArray::fromHex("446576e980"); // "Dev" E9 80: not UTF-8
+    file.replace(472, 1, char(latin1.size()) + latin1);
+    startWith(file);
+    EXPECT_EQ(application->soundOutputDevice, QString::fromLatin1(latin1));
+    application->WritePrefs();
+    const QByteArray rewritten = contents(prefsPath());
+    EXPECT_EQ(rewritten.size(), file.size()) << "the field keeps its length";
+    EXPECT_EQ(rewritten.mid(472, 6).toHex(), QByteArray("05446576e980"));
+}
+
+TEST_F(PrefsTest, AFifoInPlaceOfTheFileReadsAsNoFileWithoutBlocking)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(prefsPath()).constData(), 0600), 0);
+    application->ReadPrefs();
+    EXPECT_EQ(application->prefsCartOptionsYpos, 75);
+    EXPECT_TRUE(application->rackAutoOpen[0]);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(PrefsTest, AFolderInPlaceOfTheFileReadsAsNoFile)

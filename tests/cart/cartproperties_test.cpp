@@ -22,7 +22,7 @@ const QStringList declared = words(
     "rackNum fadingIn queueCartPlayback queueNumber clientSocketDirty fadeInCart startOffsetFraction "
     "endOffsetFraction numTimesPlayed alreadyPlayed textColor boldText reloadSoundFileOnPlay "
     "dontMarkAsPlayed tempReloadFile MidiNoteChannel LogFilePlay alreadyPlayed1 highlight "
-    "fadeoutTriggerTime fileMissing");
+    "fadeoutTriggerTime fileMissing titleBytes hotkeyBytes soundOutputDeviceBytes");
 
 // What clearing a cart leaves as it was.
 const QStringList keptByClearCart = words(
@@ -40,7 +40,8 @@ const QStringList stored = words(
     "lockVolume startOffset startOffsetFraction endOffset endOffsetFraction fadeoutTime "
     "clickRestartsPlayback clickPausesPlayback playBackwards rateValue pitchValue cartStartAbortsOthers "
     "repeatPeriod MidiNote MidiNoteChannel soundOutputDevice leftCh rightCh fadeoutCartOnClick "
-    "queueCartPlayback fadeInCart dontMarkAsPlayed reloadSoundFileOnPlay LogFilePlay");
+    "queueCartPlayback fadeInCart dontMarkAsPlayed reloadSoundFileOnPlay LogFilePlay titleBytes hotkeyBytes "
+    "soundOutputDeviceBytes");
 
 QStringList tableNames()
 {
@@ -69,7 +70,7 @@ QSet<QString> allBut(const QStringList& excluded)
 
 TEST(CartPropertiesTable, ListsEveryPropertyOnceInDeclarationOrder)
 {
-    EXPECT_EQ(declared.size(), 76);
+    EXPECT_EQ(declared.size(), 79);
     EXPECT_EQ(tableNames(), declared);
 }
 
@@ -82,15 +83,15 @@ TEST(CartPropertiesTable, EachPropertyIsInExactlyItsPartitions)
         qsizetype count;
     } cases[] = {
         {"reset by ClearCart", namesWhere([](const CartProperty& p) { return p.in(ResetByClearCart); }),
-         allBut(keptByClearCart), 58},
+         allBut(keptByClearCart), 61},
         {"has a reset", namesWhere([](const CartProperty& p) { return p.reset != nullptr; }),
-         allBut(keptByClearCart), 58},
+         allBut(keptByClearCart), 61},
         {"moves with the cart", namesWhere([](const CartProperty& p) { return p.in(MovesWithCart); }),
-         allBut(staysWithSlot), 61},
+         allBut(staysWithSlot), 64},
         {"stored in the record", namesWhere([](const CartProperty& p) { return p.in(StoredInRecord); }),
-         QSet<QString>(stored.begin(), stored.end()), 36},
+         QSet<QString>(stored.begin(), stored.end()), 39},
         {"copied as a value", namesWhere([](const CartProperty& p) { return p.copy != nullptr; }),
-         allBut({QStringLiteral("m")}), 75},
+         allBut({QStringLiteral("m")}), 78},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.actual, c.expected) << c.partition;
@@ -184,6 +185,9 @@ protected:
         c.highlight = true;
         c.fadeoutTriggerTime = 34.5 + seed;
         c.fileMissing = true;
+        c.titleBytes = QByteArray::number(seed) + "t";
+        c.hotkeyBytes = QByteArray::number(seed) + "h";
+        c.soundOutputDeviceBytes = QByteArray::number(seed) + "d";
     }
 
     static QHash<QString, QVariant> values(const CartClass& c)

@@ -47,3 +47,21 @@ TEST(PString, InvalidUtf8IsShownAsLatin1)
     EXPECT_EQ(PString::decode(QByteArray("caf\xe9")), QString::fromLatin1("caf\xe9"));
     EXPECT_EQ(PString::decode(QString::fromUtf8("caf\xc3\xa9").toUtf8()), QString::fromUtf8("caf\xc3\xa9"));
 }
+
+TEST(PString, AnUnchangedTextGoesBackAsTheBytesItWasReadAs)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QByteArray stored;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"Latin-1 as read", QString::fromLatin1("Caf\xe9"), QByteArray("Caf\xe9"), QByteArray("Caf\xe9")},
+        {"UTF-8 as read", QString::fromUtf8("Caf\xc3\xa9"), QByteArray("Caf\xc3\xa9"), QByteArray("Caf\xc3\xa9")},
+        {"changed since", QStringLiteral("Tea"), QByteArray("Caf\xe9"), QByteArray("Tea")},
+        {"new text", QString::fromUtf8("\xc3\xa9t\xc3\xa9"), QByteArray(), QByteArray("\xc3\xa9t\xc3\xa9")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PString::storedForm(c.text, c.stored).toHex(), c.expected.toHex()) << c.name;
+}

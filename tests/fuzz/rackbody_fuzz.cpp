@@ -1,11 +1,15 @@
-// Feeds arbitrary bytes to the rack body reader as a rack file's content,
-// then writes the rack out and reads that back, which must come out whole.
+// Feeds arbitrary bytes to the rack body reader as a rack file's content.
+// The reader and the whole-archive check must agree on which inputs read
+// whole (Unarchive applies only those), and what the rack writes afterwards
+// must always read whole. The written body is checked without laying out a
+// grid of carts, which keeps a run to a fraction of a millisecond.
 #include "../support/fakes.h"
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "rack/rackwindow.h"
+#include "rackfile/archivecheck.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -24,14 +28,34 @@ void check(bool condition)
         std::abort();
 }
 
-bool readBody(const QByteArray& bytes)
+struct BodyRead {
+    bool failed;
+    bool atEnd;
+};
+
+BodyRead readBody(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     BigEndianReader reader(&buffer);
     rack->ReadRackData(reader);
-    return !reader.failed() && reader.atEnd();
+    return {reader.failed(), reader.atEnd()};
+}
+
+// Whether `body` followed by an archive's zero block passes the check that
+// Unarchive makes before it changes a rack.
+bool passesArchiveCheck(const QByteArray& body)
+{
+    QBuffer buffer;
+    buffer.setData(body + QByteArray(ArchiveCheck::zeroBlockSize, '\0'));
+    buffer.open(QIODevice::ReadOnly);
+    return ArchiveCheck::Problem(buffer).isEmpty();
+}
+
+qint64 countIn(const QByteArray& bytes)
+{
+    return bytes.size() < 4 ? 0 : qint16((quint8(bytes[2]) << 8) | quint8(bytes[3]));
 }
 
 QByteArray writeBody()
@@ -68,10 +92,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    readBody(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const qint64 count = countIn(input);
+    const BodyRead read = readBody(input);
+    const bool readable = !read.failed && count >= 0 && count <= RackWindow::gridCarts;
     check(rack->numCarts >= 0 && rack->numCarts <= RackWindow::gridCarts);
-    const QByteArray written = writeBody();
-    check(readBody(written));
-    check(writeBody() == written);
+    // Unarchive takes a body only when the reader takes it whole as well.
+    const bool passes = passesArchiveCheck(input);
+    check(!passes || readable);
+    check(passes || !readable || !read.atEnd);
+    check(passesArchiveCheck(writeBody()));
     return 0;
 }

@@ -290,10 +290,53 @@ TEST_F(ArchiveTest, HostileRecordsWriteNothingOutsideTheFolder)
         EXPECT_EQ(extracted(), c.files);
         EXPECT_FALSE(QFileInfo::exists(documents() + QStringLiteral("/x")));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/xx")));
-        const bool reported
-            = messages.shown.size() > 1 && messages.shown.last().startsWith(QStringLiteral("Cannot extract file"));
+        // A damaged record is found before anything changes: the archive is refused whole.
+        const bool reported = messages.shown.size() > 1
+            && messages.shown.last().contains(QStringLiteral("cannot be unarchived"));
         EXPECT_EQ(reported, c.reported) << messages.shown.join(QLatin1Char('|')).toStdString();
     }
+}
+
+TEST_F(ArchiveTest, ADamagedArchiveChangesNothingAndSaysWhatIsWrong)
+{
+    RackWindow* source = openLoadedRack(0);
+    for (int i = 0; i < 75; ++i)
+        source->cart[i]->title = QStringLiteral("New %1").arg(i);
+    source->rackName = QStringLiteral("Archived");
+    source->cart[40]->file = sound(QStringLiteral("Late.wav"), randomBytes(3000));
+    archive(*source);
+    const QByteArray whole = contentOf(archivePath());
+    const QByteArray body = bodyOf(*source);
+    const int cart30 = 19 + 29 * 1056 + 500; // inside the record of the thirtieth cart
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"three bytes", QByteArray::fromHex("006500"), QStringLiteral("it ends inside the head of its rack")},
+        {"cut inside cart 30", whole.left(cart30), QStringLiteral("it ends inside cart record 30 of 75")},
+        {"cut in the zero block", whole.left(body.size() + 100), QStringLiteral("it ends before its sound files")},
+        {"cut inside the sound file", whole.left(whole.size() - 10),
+         QStringLiteral("sound file record 1 is cut short or damaged")},
+    };
+    RackWindow* target = openLoadedRack(1);
+    target->cart[0]->title = QStringLiteral("Old");
+    const QByteArray before = bodyOf(*target);
+    for (const Case& c : cases) {
+        writeFile(archivePath(), c.bytes);
+        messages.shown.clear();
+        unarchive(*target);
+        ASSERT_EQ(messages.shown.size(), 2) << c.name << ": the warning of a long wait, then what is wrong";
+        EXPECT_EQ(messages.shown.last(), QStringLiteral("The archive \"rack.arcv\" cannot be unarchived: ")
+                                              + c.problem + QStringLiteral(". The rack has not been changed."))
+            << c.name;
+        EXPECT_EQ(bodyOf(*target), before) << c.name;
+        EXPECT_EQ(target->windowTitle(), QStringLiteral("Untitled 2")) << c.name;
+        EXPECT_TRUE(extracted().isEmpty()) << c.name;
+    }
+    ASSERT_TRUE(target->FileSaveRack());
+    EXPECT_EQ(rackFileBytes(1).mid(2, 2).toHex(), QByteArray("004b"));
 }
 
 TEST_F(ArchiveTest, ManagedFilesGoToTheManagedFolderWithoutAskingForAFolder)

@@ -226,3 +226,36 @@ TEST_F(CartRecordTest, ARecordCutShortFailsTheReaderWithoutCrashing)
 }
 
 } // namespace
+
+namespace {
+
+// The three stored texts of a record, read as raw bytes and written back as
+// they were, while the texts shown still show those bytes.
+TEST_F(CartRecordTest, StoredTextsAreWrittenBackAsTheBytesTheyWereReadAs)
+{
+    CartClass source;
+    source.fadeRate = 1; // what a read gives back
+    const QByteArray layout = recordOf(source);
+    const QByteArray title = QByteArray::fromHex("436166e9"); // "Caf" E9: Latin-1, not UTF-8
+    const QByteArray hotkey = QByteArray::fromHex("e9");
+    const QByteArray device = QByteArray::fromHex("446576e980"); // "Dev" E9 80
+    QByteArray record = layout;
+    record.replace(2, 1, char(title.size()) + title); // title
+    const int hotkeyAt = 2 + 1 + title.size() + 2;
+    record.replace(hotkeyAt, 1, char(hotkey.size()) + hotkey);
+    const int deviceAt = hotkeyAt + 1 + hotkey.size() + 36;
+    record.replace(deviceAt, device.size(), device);
+    ASSERT_EQ(record.size(), layout.size() + title.size() + hotkey.size());
+
+    CartClass cart;
+    ASSERT_TRUE(readInto(cart, record));
+    EXPECT_EQ(cart.title, QStringLiteral("Caf\u00e9"));
+    EXPECT_EQ(cart.hotkey, QStringLiteral("\u00e9"));
+    EXPECT_EQ(recordOf(cart).toHex().toStdString(), record.toHex().toStdString()) << "not one byte changed";
+
+    cart.title = QStringLiteral("Caf\u00e9!");
+    const QByteArray renamed = recordOf(cart);
+    EXPECT_EQ(renamed.mid(2, 7).toHex(), QByteArray("06436166c3a921")) << "a changed text goes out as UTF-8";
+}
+
+} // namespace

@@ -3,8 +3,11 @@
 #include "support/rackfixture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -178,6 +181,61 @@ TEST_F(RackFileTest, DamagedFilesOpenAreReportedAndKeptBeforeTheFirstOverwrite)
         EXPECT_EQ(messages.shown.size(), 1) << test.name << ": told once";
         ++index;
     }
+}
+
+TEST_F(RackFileTest, AFileWithoutAReadableHeadOpensAsABlankRackOf75Carts)
+{
+    const std::vector<DamageCase> cases = {
+        {"three bytes", [](const QByteArray&) { return QByteArray::fromHex("006500"); }},
+        {"cut in the name", [](const QByteArray& b) { return b.left(7); }},
+        {"negative count", [](QByteArray b) { return b.replace(2, 2, QByteArray::fromHex("ff00")); }},
+    };
+    RackWindow* source = openRack(0);
+    const QByteArray body = bodyOf(*source);
+    int index = 20;
+    for (const DamageCase& test : cases) {
+        const QByteArray damaged = test.damage(body);
+        writeFile(rackFile(index), damaged);
+        RackWindow* rack = openRack(index);
+        ASSERT_EQ(rack->numCarts, 75) << test.name;
+        const CartClass& c = *rack->cart[7];
+        EXPECT_TRUE(c.xPos == 2 && c.yPos == 1 && c.cartNum == 7 && c.rackNum == index) << test.name;
+        EXPECT_TRUE(c.volume == 255 && c.fadeRate == 1 && c.file.isEmpty() && !c.m) << test.name;
+        EXPECT_EQ(c.buttonColor, QColor(200, 200, 200)) << test.name;
+        EXPECT_TRUE(c.acceptDrops()) << test.name;
+        EXPECT_EQ(rack->cart.size(), 76) << test.name;
+        EXPECT_EQ(rack->windowTitle(), QStringLiteral("Untitled %1").arg(index + 1)) << test.name;
+        EXPECT_EQ(rackFileBytes(index), damaged) << test.name << ": the file stays until the first save";
+
+        ASSERT_TRUE(rack->FileSaveRack()) << test.name;
+        const QByteArray saved = rackFileBytes(index);
+        EXPECT_EQ(saved.mid(2, 2).toHex(), QByteArray("004b")) << test.name << ": saved with 75 carts";
+        EXPECT_GT(saved.size(), 75 * 1048) << test.name;
+        const QStringList kept = QStringList(backups()).filter(QStringLiteral("Rack %1-unreadable-").arg(index + 1));
+        ASSERT_EQ(kept.size(), 1) << test.name;
+        QFile original(application->ourBackupRacksFolder + QLatin1Char('/') + kept.first());
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(original.readAll(), damaged) << test.name;
+        ++index;
+    }
+}
+
+TEST_F(RackFileTest, AFifoStandingAsARackFileNeverBlocksAndIsMovedAsideBeforeTheSave)
+{
+    QDir().mkpath(application->ourRacksFolder);
+    ASSERT_EQ(mkfifo(QFile::encodeName(rackFile(5)).constData(), 0600), 0);
+    application->ReadRackTitle(5);
+    EXPECT_EQ(application->rackNames[5], QStringLiteral("Untitled 6"));
+    EXPECT_EQ(App::DocumentFormatOf(rackFile(5)), 0);
+    RackWindow* rack = openRack(5);
+    ASSERT_NE(rack, nullptr);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(rack->numCarts, 75);
+    ASSERT_TRUE(rack->FileSaveRack());
+    EXPECT_TRUE(QFileInfo(rackFile(5)).isFile());
+    const QStringList moved = QDir(application->ourBackupRacksFolder)
+                                  .entryList({QStringLiteral("Rack 6-unreadable-*")}, QDir::System | QDir::Files);
+    EXPECT_EQ(moved.size(), 1) << "the FIFO itself, moved aside";
 }
 
 TEST_F(RackFileTest, QuittingWritesADatedBackupWhenAsked)

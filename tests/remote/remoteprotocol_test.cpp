@@ -101,3 +101,24 @@ TEST(RemoteProtocol, PlayRequestsReadRackAndCart)
         EXPECT_EQ(request.cartNum, c.cart) << c.text;
     }
 }
+
+TEST(RemoteProtocol, TitlesGoOutAsTheBytesTheyWereStoredAs)
+{
+    RemoteCartSnapshot latin1 = intro();
+    latin1.titleBytes = QByteArray::fromHex("436166e90a"); // "Caf" E9 LF, read from a rack file
+    latin1.title = QString::fromLatin1(latin1.titleBytes);
+    RemoteCartSnapshot renamed = latin1;
+    renamed.title = QStringLiteral("Caf\u00e9");
+    struct Case {
+        const char* name;
+        QByteArray actual;
+        QByteArray expectedTitle;
+    };
+    const Case cases[] = {
+        {"CART as stored, the line feed blanked", RemoteProtocol::CartLine(latin1), "436166e920"},
+        {"CART renamed since: UTF-8", RemoteProtocol::CartLine(renamed), "436166c3a9"},
+        {"RACK as stored", RemoteProtocol::RackLine(1, QString::fromLatin1("\xe9t\xe9"), QByteArray::fromHex("e974e9")), "e974e9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.actual.toHex().right(c.expectedTitle.size() + 2), c.expectedTitle + "0d") << c.name;
+}

@@ -48,6 +48,7 @@ void AppTest::startWithoutRacks()
 {
     keyboard.shift = keyboard.control = true;
     application->Event_Open();
+    application->ShowStartupMessages();
     keyboard.shift = keyboard.control = false;
     messages.shown.removeAll(
         QStringLiteral("Shift and Control are pressed. The racks will not be automatically opened"));

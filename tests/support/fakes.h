@@ -5,10 +5,16 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class FakeMessageBoxes : public MessageBoxes {
 public:
-    void Show(const QString& text) override { shown << text; }
+    void Show(const QString& text) override
+    {
+        shown << text;
+        if (whileShown)
+            whileShown(text);
+    }
     // Records the question with its buttons ("text|yes|no|alternate") and
     // gives the next answer, Cancel once they are used up.
     Answer Ask(const QString& text, const QString& defaultButton, const QString& cancelButton,
@@ -20,6 +26,8 @@ public:
     QStringList shown;
     QStringList asked;
     QList<Answer> answers;
+    // What happens while a box is open (a quit, say); nothing when empty.
+    std::function<void(const QString&)> whileShown;
 };
 
 class FakeKeyboardState : public KeyboardState {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QFile;
+
+// The program's own files are plain files on a local disk. A FIFO or a device
+// standing at one of their names must never block a read, and a replaced file
+// must still be there after a power cut.
+namespace PlainFiles {
+
+// Opens `file` (its name already set) read-only when it is a regular file,
+// never blocking on anything else. False, with `file` closed, otherwise.
+bool openForReading(QFile& file);
+
+// `path` names a regular file (not a link to one's folder, not a FIFO).
+bool isRegular(const QString& path);
+
+// Makes the folder's entries durable: a rename into it survives a power cut
+// once this returns true.
+bool syncFolder(const QString& folder);
+
+} // namespace PlainFiles
