@@ -93,6 +93,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // A missing file an earlier input named would be searched for again at
+    // every later write and check; each input starts from carts without files.
+    for (CartClass* c : rack->cart)
+        if (c)
+            c->file.clear();
     const qint64 count = countIn(input);
     const BodyRead read = readBody(input);
     const bool readable = !read.failed && count >= 0 && count <= RackWindow::gridCarts;
