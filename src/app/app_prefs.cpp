@@ -231,7 +231,8 @@ void App::ReadPrefs()
     localPrefs = QFileInfo::exists(localPrefsPath());
     // A file that can't be opened (a folder, a FIFO, no permission) is no
     // file: start-up goes on with the defaults.
-    QFile file(PrefsFilePath());
+    const QString path = PrefsFilePath();
+    QFile file(path);
     if (useDefaults || !PlainFiles::openForReading(file)) {
         applyMissingFileDefaults(*this);
         return;
@@ -247,7 +248,7 @@ void App::ReadPrefs()
     prefsUnreadable_ = true;
     firstTimeNewVersion = false;
     applyMissingFileDefaults(*this);
-    messages().Show(QStringLiteral("The preferences file \"") + QDir::toNativeSeparators(file.fileName())
+    messages().Show(QStringLiteral("The preferences file \"") + QDir::toNativeSeparators(path)
                     + QStringLiteral("\" could not be read completely. The default settings are used for what "
                                      "it lacks; the file will be kept as \"")
                     + prefsFileName + QStringLiteral("-unreadable-...\" before the preferences are saved."));

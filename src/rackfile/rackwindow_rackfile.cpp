@@ -56,9 +56,9 @@ void RackWindow::ReadRack()
             BigEndianReader reader(&stored);
             ReadRackData(reader);
             whole = !reader.failed() && !cartCountOutOfRange_;
-            if (headUnreadable_)
-                OpenAsBlankRack();
         }
+        if (!whole && (headUnreadable_ || !stored.isOpen()))
+            OpenAsBlankRack();
         if (!whole) {
             unreadableFile_ = true;
             app().messages().Show(QStringLiteral("Rack ") + QString::number(windowNum() + 1)

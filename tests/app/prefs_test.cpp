@@ -461,7 +461,9 @@ TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
         EXPECT_TRUE(application->rackAutoOpen[0]) << c.name;
         EXPECT_EQ(messages.shown.size(), c.unreadable ? 1 : 0) << c.name << ": an order of zeros is reset silently";
         if (c.unreadable && !messages.shown.isEmpty())
-            EXPECT_TRUE(messages.shown.first().contains(QStringLiteral("could not be read completely"))) << c.name;
+            EXPECT_TRUE(messages.shown.first().startsWith(QStringLiteral("The preferences file \"") + prefsPath()
+                                                          + QStringLiteral("\" could not be read completely")))
+                << c.name;
     }
 
     startWith(random);

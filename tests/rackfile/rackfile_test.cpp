@@ -231,6 +231,7 @@ TEST_F(RackFileTest, AFifoStandingAsARackFileNeverBlocksAndIsMovedAsideBeforeThe
     ASSERT_NE(rack, nullptr);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(rack->numCarts, 75);
+    EXPECT_EQ(rack->windowTitle(), QStringLiteral("Untitled 6"));
     ASSERT_TRUE(rack->FileSaveRack());
     EXPECT_TRUE(QFileInfo(rackFile(5)).isFile());
     const QStringList moved = QDir(application->ourBackupRacksFolder)

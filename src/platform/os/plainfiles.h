@@ -10,7 +10,8 @@ class QFile;
 namespace PlainFiles {
 
 // Opens `file` (its name already set) read-only when it is a regular file,
-// never blocking on anything else. False, with `file` closed, otherwise.
+// never blocking on anything else. False, with `file` closed, otherwise. The
+// open file no longer reports its name: callers keep the path themselves.
 bool openForReading(QFile& file);
 
 // `path` names a regular file (not a link to one's folder, not a FIFO).
