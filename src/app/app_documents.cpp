@@ -5,7 +5,6 @@
 #include "platform/os/plainfiles.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
