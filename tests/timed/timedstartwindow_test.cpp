@@ -29,7 +29,7 @@ TEST_F(TimedStartWindowTest, ANewListHasItsLayoutAndNoEntries)
     EXPECT_FALSE(list->dirty);
     EXPECT_TRUE(application->soundFileHolders.contains(list));
     delete list;
-    EXPECT_TRUE(application->soundFileHolders.isEmpty());
+    EXPECT_FALSE(application->soundFileHolders.contains(list)) << "only the open racks stay registered";
 }
 
 TEST_F(TimedStartWindowTest, EqualStartTimesFollowTheExchangeSortNotTheOrderOfAdding)
