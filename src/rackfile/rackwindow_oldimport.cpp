@@ -3,13 +3,13 @@
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "common/pstring.h"
+#include "platform/os/plainfiles.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "rackfile/oldrackfile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ bool RackWindow::OldFileImportRack()
     QFile stored(chosen);
     std::optional<OldRackFile> old;
     // Only regular files: a FIFO would block the program.
-    if (QFileInfo(chosen).isFile() && stored.open(QIODevice::ReadOnly))
+    if (PlainFiles::openForReading(stored))
         old = OldRackFile::Read(stored, app().ourSandboxFilesFolder);
     if (!old) {
         app().messages().Show(QStringLiteral("\"%1\" could not be imported: it is not a rack of the old format, "
@@ -46,15 +46,19 @@ bool RackWindow::OldFileImportRack()
 
 void RackWindow::ApplyOldRack(const OldRackFile& old)
 {
+    rackNameBytes_ = old.rackName;
     rackName = PString::decode(old.rackName);
     setWindowTitle(rackName);
     const qint64 carts = std::min<qint64>(builtCarts(), old.carts.size());
     for (qint64 j = 0; j < carts; ++j) {
         const OldRackFile::Cart& record = old.carts[j];
         CartClass& c = *cart[j];
+        // The old texts keep their bytes, whatever their character set.
+        c.titleBytes = record.title;
         c.title = PString::decode(record.title);
         c.volume = record.volume;
-        c.hotkey = record.hotkey ? PString::decode(QByteArray(1, char(record.hotkey))) : QString();
+        c.hotkeyBytes = record.hotkey ? QByteArray(1, char(record.hotkey)) : QByteArray();
+        c.hotkey = PString::decode(c.hotkeyBytes);
         c.modifiers = record.modifiers;
         c.buttonColor = record.buttonColor;
         c.duration = record.duration;

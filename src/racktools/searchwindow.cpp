@@ -5,6 +5,7 @@
 #include "cart/cartclass.h"
 #include "common/bigendianreader.h"
 #include "common/pstring.h"
+#include "platform/os/plainfiles.h"
 #include "platform/ui/windowstack.h"
 #include "prefs/utilitywindowframe.h"
 
@@ -116,10 +117,8 @@ void SearchWindow::PushButton1_Action()
 void SearchWindow::SearchRackFile(const QString& path, int rackNumber, const QString& text)
 {
     // Only regular files: a FIFO in the folder would block the search.
-    if (!QFileInfo(path).isFile())
-        return;
     QFile stored(path);
-    if (!stored.open(QIODevice::ReadOnly))
+    if (!PlainFiles::openForReading(stored))
         return;
     BigEndianReader stream(&stored);
     stream.readInt16();

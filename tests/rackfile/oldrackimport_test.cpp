@@ -100,6 +100,12 @@ TEST_F(OldRackImportTest, TakesTheNameTheCartsSettingsAndTheirFiles)
     EXPECT_EQ(c74.fadeRate, 7);
     EXPECT_TRUE(c74.file.isEmpty());
     EXPECT_TRUE(rack->cart[1]->hotkey.isEmpty()) << "hot-key byte 0 is no hot key";
+
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    BigEndianWriter writer(&saved);
+    c74.WriteCartDataToFile(writer);
+    EXPECT_EQ(saved.data().mid(2 + 254, 2), QByteArray("\x01\xE9")) << "the old hot-key byte is saved as it was";
 }
 
 TEST_F(OldRackImportTest, ADamagedOrUnreadableFileChangesNothingAndSaysSo)
