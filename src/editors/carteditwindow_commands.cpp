@@ -3,9 +3,9 @@
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "editors/cartsetinoutwindow.h"
-#include "editors/colorchooser.h"
 #include "editors/detailswindow.h"
 #include "editors/swatchcanvas.h"
+#include "platform/ui/colorpicker.h"
 #include "platform/ui/filedialogs.h"
 #include "player/mymovieclass.h"
 #include "player/myoutputdevicesclass.h"
@@ -95,7 +95,7 @@ void CartEditWindow::PushButton2_Action()
 
 void CartEditWindow::PickColor(QColor& color, SwatchCanvas* swatch)
 {
-    if (const std::optional<QColor> picked = ColorChooser::Choose(color, QStringLiteral("Select color")))
+    if (const std::optional<QColor> picked = ColorPicker::current().PickColor(QStringLiteral("Select color"), color))
         color = *picked;
     swatch->setColor(color);
 }

@@ -163,11 +163,11 @@ TEST_F(CartEditWindowTest, TextsSwitchesColoursAndDeviceGoBothWays)
     dialog.TitleEditField->setText(QStringLiteral("Bed"));
     dialog.HotkeyEditField->setText(QStringLiteral("B"));
     dialog.PopupSoundOutputDevice->setCurrentIndex(1);
-    pickedColor = QColor(200, 0, 0);
+    colors.answer = QColor(200, 0, 0);
     dialog.SetButtonColorPushButton_Action();
-    pickedColor.reset();
+    colors.answer.reset();
     dialog.SetTextColorPushButton_Action();
-    EXPECT_EQ(colorPrompts, QStringList({"Select color", "Select color"}));
+    EXPECT_EQ(colors.prompts, QStringList({"Select color", "Select color"}));
     save(dialog);
 
     EXPECT_EQ(c.title, QStringLiteral("Bed"));

@@ -1,5 +1,5 @@
 #include "common/bigendianwriter.h"
-#include "platform/ui/filedialogs.h"
+#include "support/fakefiledialogs.h"
 #include "prefs/progresswindow.h"
 #include "rack/editingconfirmation.h"
 #include "rack/editingcursor.h"
@@ -14,26 +14,6 @@
 #include <QtEndian>
 
 namespace {
-
-class FakeFileDialogs : public FileDialogs {
-public:
-    QString SaveFile(const QString&, const QString& proposedName) override
-    {
-        proposed = proposedName;
-        return saveAnswer;
-    }
-    QString OpenFile(const QString&) override { return openAnswer; }
-    QString SelectFolder(const QString&, const QString&, const QString&) override
-    {
-        ++foldersAsked;
-        return folderAnswer;
-    }
-    QString saveAnswer;
-    QString openAnswer;
-    QString folderAnswer;
-    QString proposed;
-    int foldersAsked = 0;
-};
 
 QByteArray contentOf(const QString& path)
 {

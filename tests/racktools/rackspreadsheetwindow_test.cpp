@@ -223,11 +223,11 @@ TEST_F(RackSpreadsheetTest, DoubleClicksPickTheColourAndTheFileOfTheCellPressedL
     c.title = QStringLiteral("Keep Me");
 
     sheet->ListBox1_DoubleClick();
-    EXPECT_TRUE(colours.asked.isEmpty()) << "nothing pressed yet: the remembered cell is row 0, column 0";
+    EXPECT_TRUE(colours.prompts.isEmpty()) << "nothing pressed yet: the remembered cell is row 0, column 0";
 
     sheet->ListBox1_CellClick(2, 7, 0, 0);
     sheet->ListBox1_DoubleClick();
-    EXPECT_EQ(colours.asked, QStringLiteral("Select color"));
+    EXPECT_EQ(colours.prompts, QStringList{QStringLiteral("Select color")});
     EXPECT_EQ(colours.startedWith, QColor(200, 200, 200));
     EXPECT_EQ(c.buttonColor, QColor(200, 200, 200)) << "a cancelled picker changes nothing";
 
@@ -268,7 +268,7 @@ TEST_F(RackSpreadsheetTest, TheSettingsLockRefusesEveryChangeButNotTheView)
     EXPECT_FALSE(c.looping);
     EXPECT_EQ(c.buttonColor, QColor(200, 200, 200));
     EXPECT_EQ(messages.shown.size(), 3);
-    EXPECT_TRUE(colours.asked.isEmpty());
+    EXPECT_TRUE(colours.prompts.isEmpty());
 }
 
 TEST_F(RackSpreadsheetTest, AnEditReachesTheRackFileAtTheNextSave)

@@ -3,6 +3,8 @@
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/filedialogs.h"
 
+#include <QStringList>
+
 // File choosers that answer what the test set, installed for the test's length.
 class FakeFileDialogs : public FileDialogs {
 public:
@@ -40,11 +42,11 @@ public:
 
     std::optional<QColor> PickColor(const QString& prompt, const QColor& start) override
     {
-        asked = prompt;
+        prompts << prompt;
         startedWith = start;
         return answer;
     }
     std::optional<QColor> answer;
-    QString asked;
+    QStringList prompts;
     QColor startedWith;
 };
