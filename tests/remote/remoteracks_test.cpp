@@ -76,6 +76,8 @@ protected:
     };
     Client connectClient()
     {
+        // Stopped first: a sweep while the greeting is awaited would add TIME lines.
+        application->theServerSocket->tmr->stop();
         Client client{std::make_unique<QTcpSocket>(), nullptr};
         client.socket->connectToHost(QHostAddress::LocalHost, quint16(application->theServerSocket->Port));
         readBytes(client, greetingSize);
@@ -83,7 +85,6 @@ protected:
             if (connection->peerPort() == client.socket->localPort())
                 client.connection = connection;
         EXPECT_NE(client.connection, nullptr);
-        application->theServerSocket->tmr->stop();
         return client;
     }
 

@@ -359,6 +359,9 @@ TEST_F(RemoteServerTest, ClientsPastTheCapAreClosedAtOnceWithALineInTheLog)
 
 TEST_F(RemoteServerTest, RunningOutOfOpenFilesOnlyPausesAccepting)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need free file descriptors, which this test uses up";
+#endif
     RemoteLogCapture log;
     const qint64 limit = OpenFiles::limit();
     const qint64 openNow = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
