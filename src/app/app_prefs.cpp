@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -102,12 +103,20 @@ public:
                 otherVersion = true;
         }
     }
-    template <typename Step>
-    void onRead(Step step) { step(); }
+    // Checks of what was read wait for the end: a file cut short gets the
+    // defaults instead, and its user hears of it once, not once per check.
+    void onRead(std::function<void()> step) { checks_.push_back(std::move(step)); }
+    void finish()
+    {
+        if (!in_.failed())
+            for (const auto& check : checks_)
+                check();
+    }
 
 private:
     App& app_;
     BigEndianReader& in_;
+    std::vector<std::function<void()>> checks_;
 };
 
 // Writes each property into its field; Integer properties keep their low bits.
@@ -240,6 +249,7 @@ void App::ReadPrefs()
     BigEndianReader in(&file);
     PrefsFieldReader fields(*this, in);
     exchangePrefsFields(*this, fields);
+    fields.finish();
     prefsUseQuickTime = true;
     if (!in.failed())
         return;
