@@ -2,6 +2,7 @@
 
 #include "app/menubar1.h"
 #include "editors/setfaderatewindow.h"
+#include "midi/selectmididevicewindow.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
@@ -89,6 +90,10 @@ void App::BindMenuHandlers()
     });
     BindMenuHandler(QStringLiteral("ActionSetFadeRates"), [](int) {
         SetFadeRateWindow::ShowShared();
+        return true;
+    });
+    BindMenuHandler(QStringLiteral("ManagementSelectMIDIDevice"), [](int) {
+        SelectMIDIDeviceWindow::ShowShared();
         return true;
     });
     BindPlaylistMenuHandlers();

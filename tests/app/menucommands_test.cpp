@@ -35,21 +35,13 @@ TEST_F(MenuCommandsTest, HandlersAnswerTheMenuDispatch)
     }
 }
 
-TEST_F(MenuCommandsTest, CommandsWhoseWindowsDoNotExistYetAreNotOffered)
-{
-    for (const char* name : {"ManagementSelectMIDIDevice"}) {
-        EXPECT_FALSE(application->ServesMenuItem(name)) << name;
-        application->menuBar().EnableMenuItems();
-        EXPECT_FALSE(item(name)->isEnabled()) << name;
-    }
-}
-
 TEST_F(MenuCommandsTest, CommandsWithTheirWindowsAreOffered)
 {
     for (const char* name : {"DoRemote", "FileAboutVelmora", "ActionSetFadeRates", "EditLockSettings",
                              "ManagementOrganizeRacks", "EditSearchForCart", "EditPreferences",
                              "FileNewTimedPlayList", "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow",
-                             "FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow"}) {
+                             "FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow",
+                             "ManagementSelectMIDIDevice"}) {
         EXPECT_TRUE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_TRUE(item(name)->isEnabled()) << name;

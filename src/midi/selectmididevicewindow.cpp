@@ -1,0 +1,311 @@
+#include "midi/selectmididevicewindow.h"
+
+#include "app/app.h"
+#include "midi/midikey.h"
+#include "platform/midi/midiinput.h"
+#include "platform/ui/windowstack.h"
+#include "prefs/utilitywindowframe.h"
+#include "triggers/midiinputstream.h"
+#include "triggers/midiswitch.h"
+#include "triggers/triggerservices.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColor>
+#include <QComboBox>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+constexpr int learnPeriod = 100;
+
+// Each action row in code order, from its controls to the App settings it edits.
+struct Action {
+    const char* button;
+    const char* caption;
+    const char* channelField;
+    const char* noteField;
+    qint64 App::*note;
+    qint64 App::*channel;
+};
+constexpr Action actionTable[SelectMIDIDeviceWindow::actionCount] = {
+    {"PushButton3", "Abort:", "LabelAbortCh", "LabelAbort", &App::midiNoteAbort, &App::midiNoteAbortCh},
+    {"PushButton4", "Pause", "LabelPauseCh", "LabelPause", &App::midiNotePause, &App::midiNotePauseCh},
+    {"PushButton5", "Fade", "LabelFadeCh", "LabelFade", &App::midiNoteFade, &App::midiNoteFadeCh},
+    {"PushButton6", "Max Volumes", "LabelMaxVolumesCh", "LabelMaxVolumes", &App::midiNoteMaxVolumes,
+     &App::midiNoteMaxVolumesCh},
+    {"PushButton7", "Mute", "LabelMuteCh", "LabelMute", &App::midiNoteMute, &App::midiNoteMuteCh},
+    {"PushButton13", "Talk", "LabelTalkCh", "LabelTalk", &App::midiNoteTalk, &App::midiNoteTalkCh},
+    {"PushButton8", "Reset Disabled", "LabelResetDisabledCh", "LabelResetDisabled", &App::midiNoteResetDisabled,
+     &App::midiNoteResetDisabledCh},
+    {"PushButton9", "Reset Played", "LabelResetPlayedCh", "LabelResetPlayed", &App::midiNoteResetPlayed,
+     &App::midiNoteResetPlayedCh},
+    {"PushButton10", "Clear Play Times", "LabelClearPlayTimesCh", "LabelClearPlayTimes",
+     &App::midiNoteClearPlayTimes, &App::midiNoteClearPlayTimesCh},
+    {"PushButton11", "Next Rack", "LabelNextRackCh", "LabelNextRack", &App::midiNoteNextRack,
+     &App::midiNoteNextRackCh},
+    {"PushButton12", "Previous Rack", "LabelPreviousRackCh", "LabelPreviousRack", &App::midiNotePreviousRack,
+     &App::midiNotePreviousRackCh},
+    {"PushButton14", "Cart Volume", "LabelCartVolumeCh", "LabelCartVolume", &App::midiNoteCartVolume,
+     &App::midiNoteCartVolumeCh},
+    {"PushButton15", "Rack Volume", "LabelRackVolumeCh", "LabelRackVolume", &App::midiNoteRackVolume,
+     &App::midiNoteRackVolumeCh},
+    {"PushButton16", "Play Next", "LabelPlayNextCh", "LabelPlayNext", &App::midiNotePlayNext,
+     &App::midiNotePlayNextCh},
+};
+
+// Rows stand 32 apart, but Next Rack, the tenth, only 30 below the ninth.
+int rowTop(int code)
+{
+    constexpr int firstTop = 91, step = 32, gapAfterNinth = 2;
+    return firstTop + step * (code - 1) - (code >= 10 ? gapAfterNinth : 0);
+}
+
+void SetLook(QLineEdit* field, bool armed)
+{
+    QFont font = field->font();
+    font.setBold(armed);
+    field->setFont(font);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, QColor(armed ? Qt::red : Qt::black));
+    field->setPalette(palette);
+}
+
+} // namespace
+
+SelectMIDIDeviceWindow::SelectMIDIDeviceWindow(QWidget* parent)
+    : QDialog(parent),
+      content_(new QWidget(this)),
+      Label1(UtilityWindowFrame::place(new QLabel(QStringLiteral("MIDI Device:"), content_), "Label1",
+                                       {20, 14, 86, 20})),
+      PopupMenu1(UtilityWindowFrame::place(new QComboBox(content_), "PopupMenu1", {118, 13, 284, 20})),
+      CheckMIDI(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("MIDI Enabled"), content_), "CheckMIDI",
+                                          {27, 59, 200, 20})),
+      PushButtonClear(NewButton("PushButtonClear", QStringLiteral("Clear Selected Trigger"), {27, 549, 202, 20})),
+      PushButton1(NewButton("PushButton1", QStringLiteral("OK"), {250, 549, 80, 20})),
+      Timer1(new QTimer(this))
+{
+    setWindowTitle(QStringLiteral("MIDI Management"));
+    UtilityWindowFrame::install(this, content_, {422, 589}, false);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    Label1->setTextFormat(Qt::PlainText);
+    MakeRows();
+    PushButton1->setDefault(true);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(learnPeriod);
+    ConnectCommands();
+    Event_Open();
+    Timer1->start();
+    show();
+}
+
+SelectMIDIDeviceWindow* SelectMIDIDeviceWindow::ShowShared()
+{
+    static QPointer<SelectMIDIDeviceWindow> shared;
+    if (!shared)
+        shared = new SelectMIDIDeviceWindow;
+    app().windowStack().showAndRaise(shared);
+    return shared;
+}
+
+QPushButton* SelectMIDIDeviceWindow::NewButton(const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* button = UtilityWindowFrame::place(new QPushButton(caption, content_), name, geometry);
+    // Return is OK's alone, whichever button has the focus.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* SelectMIDIDeviceWindow::NewField(const char* name, const QRect& geometry)
+{
+    return UtilityWindowFrame::place(new QLineEdit(QStringLiteral("-"), content_), name, geometry);
+}
+
+void SelectMIDIDeviceWindow::MakeRows()
+{
+    for (int code = 1; code <= actionCount; ++code) {
+        const Action& action = actionTable[code - 1];
+        const int top = rowTop(code);
+        rows_[size_t(code - 1)] = {NewButton(action.button, QString::fromLatin1(action.caption), {27, top, 132, 20}),
+                                   NewField(action.channelField, {172, top, 42, 22}),
+                                   NewField(action.noteField, {226, top, 51, 22})};
+    }
+}
+
+void SelectMIDIDeviceWindow::ConnectCommands()
+{
+    // Only the operator's own choices act: the fill at opening changes no MIDI state.
+    connect(PopupMenu1, &QComboBox::activated, this, &SelectMIDIDeviceWindow::PopupMenu1_Change);
+    connect(CheckMIDI, &QCheckBox::clicked, this, &SelectMIDIDeviceWindow::CheckMIDI_Action);
+    for (int code = 1; code <= actionCount; ++code)
+        connect(row(code).learn, &QPushButton::clicked, this, [this, code] { LearnButton_Action(code); });
+    connect(PushButtonClear, &QPushButton::clicked, this, &SelectMIDIDeviceWindow::PushButtonClear_Action);
+    connect(PushButton1, &QPushButton::clicked, this, &SelectMIDIDeviceWindow::PushButton1_Action);
+    connect(Timer1, &QTimer::timeout, this, &SelectMIDIDeviceWindow::Timer1_Action);
+}
+
+void SelectMIDIDeviceWindow::Event_Open()
+{
+    CreateDeviceList();
+    {
+        const QSignalBlocker blocker(CheckMIDI);
+        CheckMIDI->setChecked(app().prefsMIDI);
+    }
+    noteCommandGetting = 0;
+    app().midiDeviceWindowOpen = true;
+    FillFields();
+    SetFieldsEnabled(CheckMIDI->isChecked());
+}
+
+void SelectMIDIDeviceWindow::CreateDeviceList()
+{
+    const QSignalBlocker blocker(PopupMenu1);
+    MidiInput& input = TriggerServices::midiInput();
+    const QString& saved = app().prefsMidiDeviceName;
+    int selected = -1;
+    const int count = input.countDevices();
+    for (int device = 0; device < count; ++device) {
+        const std::optional<MidiInput::Device> info = input.deviceInfo(device);
+        if (!info || !info->input)
+            continue;
+        PopupMenu1->addItem(info->name);
+        if (info->name == saved)
+            selected = PopupMenu1->count() - 1;
+    }
+    // A saved device that is not connected is named, not replaced by another.
+    if (selected < 0 && !saved.isEmpty())
+        PopupMenu1->setPlaceholderText(saved + QStringLiteral(" (not connected)"));
+    PopupMenu1->setCurrentIndex(selected);
+}
+
+void SelectMIDIDeviceWindow::PopupMenu1_Change()
+{
+    if (PopupMenu1->currentIndex() < 0)
+        return;
+    app().prefsMidiDeviceName = PopupMenu1->currentText();
+    if (app().prefsMIDI)
+        app().StartMIDI();
+}
+
+void SelectMIDIDeviceWindow::CheckMIDI_Action()
+{
+    SetFieldsEnabled(CheckMIDI->isChecked());
+    if (CheckMIDI->isChecked() && !app().theMIDIStream)
+        app().StartMIDI();
+}
+
+void SelectMIDIDeviceWindow::LearnButton_Action(int code)
+{
+    if (noteCommandGetting > 0)
+        return;
+    SetRowLook(code, true);
+    noteCommandGetting = code;
+}
+
+void SelectMIDIDeviceWindow::PushButtonClear_Action()
+{
+    if (noteCommandGetting <= 0)
+        return;
+    const Row& armed = row(noteCommandGetting);
+    armed.note->clear();
+    armed.channel->clear();
+    SetRowLook(noteCommandGetting, false);
+    noteCommandGetting = 0;
+}
+
+void SelectMIDIDeviceWindow::PushButton1_Action()
+{
+    App& application = app();
+    // With no row chosen the saved device is absent: its name is kept.
+    if (PopupMenu1->currentIndex() >= 0)
+        application.prefsMidiDeviceName = PopupMenu1->currentText();
+    application.prefsMIDI = CheckMIDI->isChecked();
+    StoreFields();
+    if (application.prefsMIDI)
+        application.StartMIDI();
+    else
+        StopMIDI(application);
+    close();
+}
+
+void SelectMIDIDeviceWindow::Timer1_Action()
+{
+    PushButtonClear->setEnabled(noteCommandGetting > 0);
+    MidiInputStream* stream = app().theMIDIStream;
+    if (noteCommandGetting == 0 || !stream)
+        return;
+    // Everything waiting is read; only the first event that triggers is learned.
+    stream->ReadMessages([this](const MidiMessage& message) {
+        if (noteCommandGetting > 0 && message.triggers())
+            Capture(message.data1, message.channel);
+    });
+}
+
+void SelectMIDIDeviceWindow::Capture(qint64 data1, qint64 channel)
+{
+    const Row& armed = row(noteCommandGetting);
+    armed.note->setText(QString::number(data1));
+    armed.channel->setText(QString::number(channel + 1));
+    SetRowLook(noteCommandGetting, false);
+    noteCommandGetting = 0;
+}
+
+void SelectMIDIDeviceWindow::FillFields()
+{
+    const App& application = app();
+    for (int code = 1; code <= actionCount; ++code) {
+        const Action& action = actionTable[code - 1];
+        row(code).note->setText(MidiKey::noteText(application.*action.note));
+        row(code).channel->setText(MidiKey::channelText(application.*action.channel));
+    }
+}
+
+void SelectMIDIDeviceWindow::StoreFields()
+{
+    App& application = app();
+    for (int code = 1; code <= actionCount; ++code) {
+        const Action& action = actionTable[code - 1];
+        application.*action.note = MidiKey::noteValue(row(code).note->text());
+        application.*action.channel = MidiKey::channelValue(row(code).channel->text());
+    }
+}
+
+void SelectMIDIDeviceWindow::SetFieldsEnabled(bool enabled)
+{
+    for (const Row& each : rows_) {
+        each.note->setEnabled(enabled);
+        each.channel->setEnabled(enabled);
+    }
+}
+
+void SelectMIDIDeviceWindow::SetRowLook(int code, bool armed)
+{
+    SetLook(row(code).note, armed);
+    SetLook(row(code).channel, armed);
+}
+
+void SelectMIDIDeviceWindow::keyPressEvent(QKeyEvent* event)
+{
+    // There is no Cancel: a stray Escape must not drop the edited triggers.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SelectMIDIDeviceWindow::closeEvent(QCloseEvent* event)
+{
+    // Every way of closing hands the stream back to the MIDI dispatch.
+    app().midiDeviceWindowOpen = false;
+    Timer1->stop();
+    QDialog::closeEvent(event);
+}
