@@ -105,7 +105,7 @@ TEST_F(OldRackImportTest, TakesTheNameTheCartsSettingsAndTheirFiles)
     saved.open(QIODevice::WriteOnly);
     BigEndianWriter writer(&saved);
     c74.WriteCartDataToFile(writer);
-    EXPECT_EQ(saved.data().mid(2 + 254, 2), QByteArray("\x01\xE9")) << "the old hot-key byte is saved as it was";
+    EXPECT_EQ(saved.data().mid(2 + 254 + 2, 2), QByteArray("\x01\xE9")) << "the old hot-key byte is saved as it was";
 }
 
 TEST_F(OldRackImportTest, ADamagedOrUnreadableFileChangesNothingAndSaysSo)

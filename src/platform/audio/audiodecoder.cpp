@@ -1,9 +1,10 @@
 #include "platform/audio/audiodecoder.h"
 
-#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,11 +27,13 @@ constexpr int64_t HeaderProbeBytes = 4096;
 // further files or URLs are refused.
 bool isAudioDemuxer(const char* name)
 {
-    static const QSet<QByteArray> allowed = {
+    // A plain array: the decoder worker may still ask while the process exits,
+    // after a static set would have been destroyed.
+    static constexpr std::string_view allowed[] = {
         "wav", "w64", "aiff", "mp3", "aac", "mov,mp4,m4a,3gp,3g2,mj2", "flac", "ogg", "caf",
         "au", "wv", "ape", "tta", "matroska,webm", "asf", "ac3", "eac3", "amr", "mpc", "mpc8",
         "voc", "loas", "dts", "truehd", "mlp", "sox", "rf64"};
-    return allowed.contains(QByteArray(name));
+    return name && std::find(std::begin(allowed), std::end(allowed), std::string_view(name)) != std::end(allowed);
 }
 
 int readFd(void* opaque, uint8_t* buffer, int size)
