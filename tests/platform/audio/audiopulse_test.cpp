@@ -51,32 +51,47 @@ private:
 
 } // namespace
 
+// A private null sink on the real sound server and an engine that lists it;
+// the test is skipped where there is no server or no recorder.
+class AudioPulseSinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+            GTEST_SKIP() << "parec or pactl is not installed";
+        privateSink = std::make_unique<PrivateNullSink>();
+        if (!privateSink->loaded())
+            GTEST_SKIP() << "no sound server reachable";
+        engine = std::make_unique<AudioEngine>(std::make_unique<PulseOutputBackend>());
+        for (int attempt = 0; !listed && attempt < 20; ++attempt) {
+            for (const AudioDevice& device : engine->devices())
+                listed = listed || device.uid == privateSink->name();
+            if (!listed)
+                runEventLoopFor(100);
+        }
+    }
+
+    // The engine goes before the sink it plays to.
+    void TearDown() override { engine.reset(); }
+
+    std::unique_ptr<PrivateNullSink> privateSink;
+    std::unique_ptr<AudioEngine> engine;
+    bool listed = false;
+};
+
 // Through the real sound server: a null sink's monitor is recorded while a
 // player sounds on the sink. A null sink takes audio in large blocks, so the
 // test allows seconds and checks what was heard, not when.
-TEST(AudioPulseTest, PlayedFileIsHeardOnTheSinkMonitor)
+TEST_F(AudioPulseSinkTest, PlayedFileIsHeardOnTheSinkMonitor)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
-        GTEST_SKIP() << "parec or pactl is not installed";
-    PrivateNullSink privateSink;
-    if (!privateSink.loaded())
-        GTEST_SKIP() << "no sound server reachable";
-    AudioEngine engine(std::make_unique<PulseOutputBackend>());
-    bool listed = false;
-    for (int attempt = 0; !listed && attempt < 20; ++attempt) {
-        for (const AudioDevice& device : engine.devices())
-            listed = listed || device.uid == privateSink.name();
-        if (!listed)
-            runEventLoopFor(100);
-    }
     ASSERT_TRUE(listed) << "the sound server lists the test's sink";
-    const QString sink = privateSink.name();
+    const QString sink = privateSink->name();
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("tone.wav"));
     ASSERT_TRUE(WavWriter::write(file, 48000, 2, WavWriter::sine(48000, 2, 2 * 48000, 1000.0, 0.5)));
-    AudioPlayer player(file, engine);
+    AudioPlayer player(file, *engine);
     ASSERT_TRUE(player.setCurrentDevice(sink));
     int finished = 0;
     QObject::connect(&player, &AudioPlayer::finishedPlaying, [&](bool) { ++finished; });
@@ -172,28 +187,14 @@ std::vector<qsizetype> onsets(const QByteArray& raw)
 // End to end with the sound server: the position is that of the audio handed
 // to the server, so one second after the first sound a one-second cart says
 // one second, and a press once its sound has ended plays it again.
-TEST(AudioPulseTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
+TEST_F(AudioPulseSinkTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
-        GTEST_SKIP() << "parec or pactl is not installed";
-    PrivateNullSink privateSink;
-    if (!privateSink.loaded())
-        GTEST_SKIP() << "no sound server reachable";
-    AudioEngine engine(std::make_unique<PulseOutputBackend>());
-    bool listed = false;
-    for (int attempt = 0; !listed && attempt < 20; ++attempt) {
-        for (const AudioDevice& device : engine.devices())
-            listed = listed || device.uid == privateSink.name();
-        if (!listed)
-            runEventLoopFor(100);
-    }
     ASSERT_TRUE(listed);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("second.wav"));
     ASSERT_TRUE(WavWriter::write(file, 48000, 1, WavWriter::sine(48000, 1, 48000, 440.0, 0.5)));
-    AudioPlayer player(file, engine);
-    ASSERT_TRUE(player.setCurrentDevice(privateSink.name()));
+    AudioPlayer player(file, *engine);
+    ASSERT_TRUE(player.setCurrentDevice(privateSink->name()));
     int finished = 0;
     QObject::connect(&player, &AudioPlayer::finishedPlaying, [&](bool) { ++finished; });
 
@@ -202,7 +203,7 @@ TEST(AudioPulseTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
     QByteArray raw;
     QObject::connect(&recorder, &QProcess::readyReadStandardOutput, [&] { raw += recorder.readAllStandardOutput(); });
     recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("-d"), privateSink.name() + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+                   {QStringLiteral("-d"), privateSink->name() + QStringLiteral(".monitor"), QStringLiteral("--raw"),
                     QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
                     QStringLiteral("--rate=48000"), QStringLiteral("--latency-msec=10")});
     ASSERT_TRUE(recorder.waitForStarted(5000));
@@ -218,7 +219,7 @@ TEST(AudioPulseTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
     runEventLoopFor(int(std::max<qint64>(0, firstSound + 1000 - clock.elapsed())));
     EXPECT_EQ(qint64(std::trunc(player.currentTime())), 1)
         << "elapsed one second after the first sound; position " << player.currentTime() << " s, "
-        << engine.serverUnderflows() << " underflows, " << engine.underruns() << " starved periods";
+        << engine->serverUnderflows() << " underflows, " << engine->underruns() << " starved periods";
     runEventLoopFor(int(std::max<qint64>(0, 1100 - clock.elapsed())));
     EXPECT_EQ(finished, 1) << "the sound has ended";
     player.setCurrentTime(0.0);
