@@ -116,8 +116,10 @@ TEST_F(RackInitThreadTest, ARackOfNoCartsStillStartsItsPollingLoop)
 // out of sight.
 TEST_F(RackInitThreadTest, ARackClosedWhileLoadingGoesOnLoadingWhileHidden)
 {
+    // Closed before its first tick: the carts are prepared on other threads,
+    // so after one tick the loader may already be done.
     RackWindow* rack = rackWithFiles(3);
-    rack->rackinit->Action();
+    ASSERT_FALSE(rack->rackinit->finished());
     rack->close();
     EXPECT_FALSE(rack->isVisible());
     EXPECT_TRUE(rack->rackinit->isActive());
