@@ -56,6 +56,14 @@ QString App::ApplicationFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+bool App::RefusesChanges()
+{
+    if (!prefsDisallowChanges)
+        return false;
+    DisplayNoChangesMessage();
+    return true;
+}
+
 void App::DisplayNoChangesMessage()
 {
     messages().Show(QStringLiteral(

@@ -189,6 +189,8 @@ public:
     std::function<void()> exitEventLoop = [] { QCoreApplication::exit(0); };
     void CheckForTheLatestVersion();
     void DisplayNoChangesMessage();
+    // True, with the user told, while the settings lock refuses changes to racks and carts.
+    bool RefusesChanges();
     void WriteDebugMessage(const QString&) {}
     void CheckForDLLs() {}
     void CheckIfRunningOnDiskImage() {}

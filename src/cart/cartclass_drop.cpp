@@ -56,10 +56,8 @@ void CartClass::dropEvent(QDropEvent* event)
 
 void CartClass::Event_DropObject(const CartDrop& drop)
 {
-    if (app().prefsDisallowChanges) {
-        app().DisplayNoChangesMessage();
+    if (app().RefusesChanges())
         return;
-    }
     if (!drop.file.isEmpty())
         TakeDroppedFile(drop.file);
     if (drop.cart)

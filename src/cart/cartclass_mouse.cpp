@@ -107,10 +107,8 @@ bool CartClass::RackModePress()
         return false;
     // The editing modes move, clear or recolour carts: while changes are
     // locked a press in them changes nothing.
-    if (app().prefsDisallowChanges) {
-        app().DisplayNoChangesMessage();
+    if (app().RefusesChanges())
         return true;
-    }
     if (wind->insertingBlankCart()) {
         wind->InsertBlankCart(int(cartNum));
     } else if (wind->deletingBlankCart()) {

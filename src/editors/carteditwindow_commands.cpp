@@ -19,23 +19,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// While changes are locked the cart keeps its settings; the user is told so.
-bool ChangesLocked()
-{
-    if (!app().prefsDisallowChanges)
-        return false;
-    app().DisplayNoChangesMessage();
-    return true;
-}
-
-} // namespace
-
 void CartEditWindow::OKButton_Action()
 {
     // The lock may have been set since the dialog opened.
-    if (ChangesLocked())
+    if (app().RefusesChanges())
         return;
     app().cartEditorWindowOpen = false;
     if (cart) {
@@ -62,7 +49,7 @@ void CartEditWindow::CancelButton_Action()
 
 void CartEditWindow::ClearButton_Action()
 {
-    if (ChangesLocked())
+    if (app().RefusesChanges())
         return;
     EditingQuestion question;
     question.message = QStringLiteral("Do you want to clear the contents of this cart?");

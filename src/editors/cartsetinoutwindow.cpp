@@ -45,15 +45,6 @@ void splitSeconds(double value, qint64& whole, double& fraction)
     fraction = double(whole) == truncated ? value - truncated : 0.0;
 }
 
-// While changes are locked the cart keeps its settings; the user is told so.
-bool ChangesLocked()
-{
-    if (!app().prefsDisallowChanges)
-        return false;
-    app().DisplayNoChangesMessage();
-    return true;
-}
-
 } // namespace
 
 CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
@@ -408,7 +399,7 @@ void CartSetInOutWindow::ScrollBar1_ValueChanged()
 
 void CartSetInOutWindow::OKButton_Action()
 {
-    if (ChangesLocked())
+    if (app().RefusesChanges())
         return;
     UpdateCart();
     if (theParent)

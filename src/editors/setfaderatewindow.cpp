@@ -11,19 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace {
-
-// While changes are locked the rates stay as they are; the user is told so.
-bool ChangesLocked()
-{
-    if (!app().prefsDisallowChanges)
-        return false;
-    app().DisplayNoChangesMessage();
-    return true;
-}
-
-} // namespace
-
 SetFadeRateWindow::SetFadeRateWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
@@ -50,7 +37,7 @@ SetFadeRateWindow::SetFadeRateWindow(QWidget* parent)
 
 SetFadeRateWindow* SetFadeRateWindow::ShowShared()
 {
-    if (ChangesLocked())
+    if (app().RefusesChanges())
         return nullptr;
     static QPointer<SetFadeRateWindow> shared;
     if (!shared)
@@ -70,7 +57,7 @@ QPushButton* SetFadeRateWindow::NewButton(const char* name, const QString& capti
 void SetFadeRateWindow::OKButton_Action()
 {
     // The lock may have been set since the window opened.
-    if (ChangesLocked())
+    if (app().RefusesChanges())
         return;
     app().SetFadeRateForAllOpenRacks(NumberParser::toInteger(EditFadeRate->text()));
     close();

@@ -18,16 +18,6 @@ const QString unlockCaption = QStringLiteral("Unlock Volume Sliders");
 const QString lockItemName = QStringLiteral("ManagementLockVolumeSliders");
 constexpr qint64 lastGridCell = 74;
 
-// These commands change what a rack holds; while changes are locked they
-// only say so.
-bool changesLocked()
-{
-    if (!app().prefsDisallowChanges)
-        return false;
-    app().DisplayNoChangesMessage();
-    return true;
-}
-
 void redrawEveryCart(RackWindow& rack)
 {
     for (qint64 n = 0; n < rack.numCarts; ++n) {
@@ -58,7 +48,7 @@ qint64 RackWindow::VerticalSortMap(qint64 n) const
 
 bool RackWindow::EditClearAllCartsFromRack()
 {
-    if (changesLocked())
+    if (app().RefusesChanges())
         return false;
     const EditingQuestion question{QStringLiteral("Are you sure you want to clear all the carts?"),
                                    QStringLiteral("If you do, all of your carts will be erased "),
@@ -78,14 +68,14 @@ bool RackWindow::EditClearAllCartsFromRack()
 
 bool RackWindow::RacksRename()
 {
-    if (!changesLocked())
+    if (!app().RefusesChanges())
         RackEditingTools::OpenRenameWindow(this);
     return false;
 }
 
 bool RackWindow::EditAlphabetizeRack()
 {
-    if (changesLocked())
+    if (app().RefusesChanges())
         return false;
     const EditingQuestion question{QStringLiteral("Do you want to alphabetize the contents of this rack?"),
                                    QStringLiteral("You will not be able to undo it. "),
@@ -112,7 +102,7 @@ bool RackWindow::EditAlphabetizeRack()
 
 bool RackWindow::ManagementSetCartColorsToDefault()
 {
-    if (changesLocked())
+    if (app().RefusesChanges())
         return false;
     for (qint64 n = 0; n < numCarts; ++n)
         if (CartClass* c = cart[n]) {
@@ -124,7 +114,7 @@ bool RackWindow::ManagementSetCartColorsToDefault()
 
 bool RackWindow::ManagementLockVolumeSliders()
 {
-    if (changesLocked())
+    if (app().RefusesChanges())
         return false;
     volumeSlidersLocked_ = !volumeSlidersLocked_;
     ShowLockVolumeSlidersCaption();
@@ -142,7 +132,7 @@ void RackWindow::ShowLockVolumeSlidersCaption() const
 
 bool RackWindow::ManagementCopyCartColor()
 {
-    if (changesLocked())
+    if (app().RefusesChanges())
         return false;
     copyingCartColor_ = true;
     EditingCursor::Set(Qt::OpenHandCursor);
@@ -167,7 +157,7 @@ bool RackWindow::ManagementRackSpreadsheet()
 
 bool RackWindow::ManagementInsertBlankCart()
 {
-    if (changesLocked())
+    if (app().RefusesChanges())
         return true;
     insertingBlankCart_ = !insertingBlankCart_;
     EditingCursor::Set(insertingBlankCart_ ? Qt::ClosedHandCursor : Qt::ArrowCursor);
@@ -177,7 +167,7 @@ bool RackWindow::ManagementInsertBlankCart()
 
 bool RackWindow::ManagementDeleteCart()
 {
-    if (changesLocked())
+    if (app().RefusesChanges())
         return true;
     deletingBlankCart_ = !deletingBlankCart_;
     EditingCursor::Set(deletingBlankCart_ ? Qt::ClosedHandCursor : Qt::ArrowCursor);

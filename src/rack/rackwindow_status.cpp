@@ -169,10 +169,8 @@ void RackWindow::PaintIdleStrip(QPainter& g)
 
 void RackWindow::CanvasStatus_DropObject(QDropEvent* drag)
 {
-    if (app().prefsDisallowChanges) {
-        app().DisplayNoChangesMessage();
+    if (app().RefusesChanges())
         return;
-    }
     QStringList files = droppableFiles(drag->mimeData());
     if (files.isEmpty())
         return;

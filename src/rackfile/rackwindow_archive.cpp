@@ -128,10 +128,8 @@ bool RackWindow::AddFile(BigEndianWriter& stream, const QString& file, qint64 ca
 
 bool RackWindow::ManagementLoadfromArchive()
 {
-    if (app().prefsDisallowChanges) {
-        app().DisplayNoChangesMessage();
+    if (app().RefusesChanges())
         return true;
-    }
     const bool special = app().prefsCopyFilesToOurSpecialFolder;
     const EditingConfirmation::Answer answer = EditingConfirmation::Ask(unarchiveQuestion(windowTitle(), special));
     if (answer == EditingConfirmation::Answer::Cancel)

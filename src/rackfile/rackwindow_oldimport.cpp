@@ -22,10 +22,8 @@ QByteArray RackWindow::ConvertFromCString(const QByteArray& text)
 
 bool RackWindow::OldFileImportRack()
 {
-    if (app().prefsDisallowChanges) {
-        app().DisplayNoChangesMessage();
+    if (app().RefusesChanges())
         return true;
-    }
     const QString chosen = FileDialogs::current().OpenFile(QStringLiteral("Old racks (*)"));
     if (chosen.isEmpty())
         return true;

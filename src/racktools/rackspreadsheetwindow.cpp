@@ -5,6 +5,7 @@
 #include "cart/carthotkey.h"
 #include "cart/cartclass.h"
 #include "common/numberparser.h"
+#include "editors/numbertext.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/windowstack.h"
@@ -21,14 +22,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
-constexpr qint64 int16Low = std::numeric_limits<qint16>::min();
-constexpr qint64 int16High = std::numeric_limits<qint16>::max();
-constexpr qint64 int32Low = std::numeric_limits<qint32>::min();
-constexpr qint64 int32High = std::numeric_limits<qint32>::max();
+using NumberText::int16High;
+using NumberText::int16Low;
+using NumberText::int32High;
+using NumberText::int32Low;
 
 const char* const headings[RackSpreadsheetWindow::columnCount] = {
     "Num", "Cart Name", "Hotkey", "Fade Rate", "In", "Out", "Fadeout", "Color", "Loop", "Disable", "Restart",
@@ -281,14 +281,6 @@ QColor RackSpreadsheetWindow::ColorOfText(const QString& text)
     return QColor(component(0), component(1), component(2));
 }
 
-bool RackSpreadsheetWindow::RefusedByLock()
-{
-    if (!app().prefsDisallowChanges)
-        return false;
-    app().DisplayNoChangesMessage();
-    return true;
-}
-
 void RackSpreadsheetWindow::ItemChanged(QTableWidgetItem* item)
 {
     if (filling_ || !item)
@@ -309,7 +301,7 @@ bool RackSpreadsheetWindow::ListBox1_CellClick(int row, int column, int, int)
 void RackSpreadsheetWindow::ListBox1_CellLostFocus(int row, int column)
 {
     CartClass* c = CartOfRow(row);
-    if (!c || !IsTextColumn(column) || RefusedByLock())
+    if (!c || !IsTextColumn(column) || app().RefusesChanges())
         return;
     const QTableWidgetItem* item = ListBox1->item(row, column);
     WriteText(*c, column, item ? item->text() : QString());
@@ -321,7 +313,7 @@ void RackSpreadsheetWindow::ListBox1_CellLostFocus(int row, int column)
 void RackSpreadsheetWindow::ListBox1_CellAction(int row, int column)
 {
     CartClass* c = CartOfRow(row);
-    if (!c || !IsCheckColumn(column) || RefusedByLock())
+    if (!c || !IsCheckColumn(column) || app().RefusesChanges())
         return;
     WriteCheck(*c, column, ListBox1->item(row, column)->checkState() == Qt::Checked);
     c->update();
@@ -339,7 +331,7 @@ void RackSpreadsheetWindow::ListBox1_DoubleClick()
 
 void RackSpreadsheetWindow::PickColor()
 {
-    if (RefusedByLock())
+    if (app().RefusesChanges())
         return;
     QTableWidgetItem* cell = ListBox1->item(lastRow, ColorColumn);
     const std::optional<QColor> picked =
@@ -361,7 +353,7 @@ void RackSpreadsheetWindow::PickColor()
 void RackSpreadsheetWindow::PickFile()
 {
     CartClass* c = CartOfRow(lastRow);
-    if (!c || RefusedByLock())
+    if (!c || app().RefusesChanges())
         return;
     const QString chosen = FileDialogs::current().OpenFile(QString());
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))

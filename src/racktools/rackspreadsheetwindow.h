@@ -61,8 +61,6 @@ private:
     void ItemChanged(QTableWidgetItem* item);
     // The cart shown in `row`; none for a row past the rack's carts.
     CartClass* CartOfRow(int row) const;
-    // The settings lock refuses every change; true when it did.
-    static bool RefusedByLock();
     void PickColor();
     void PickFile();
     bool filling_ = false;

@@ -87,10 +87,8 @@ void RenameRackWindow::init(const QString& name, RackWindow* rack)
 void RenameRackWindow::OKButton_Action()
 {
     // The lock may have been set since the dialog opened.
-    if (app().prefsDisallowChanges) {
-        app().DisplayNoChangesMessage();
+    if (app().RefusesChanges())
         return;
-    }
     if (wind)
         ApplyName(StorableName(EditField1->text()));
     close();
