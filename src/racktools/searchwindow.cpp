@@ -89,8 +89,10 @@ void SearchWindow::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     // The list grows with the window; its two visible columns take 40% each.
     const QSize area = content_->size();
-    Listbox1->setGeometry(20, 49, std::max(0, area.width() - 40), std::max(0, area.height() - 68));
-    const int column = Listbox1->viewport()->width() * 40 / 100;
+    const int listWidth = std::max(0, area.width() - 40);
+    Listbox1->setGeometry(20, 49, listWidth, std::max(0, area.height() - 68));
+    // The list's own width: its viewport is laid out only later.
+    const int column = listWidth * 40 / 100;
     Listbox1->setColumnWidth(RackColumn, column);
     Listbox1->setColumnWidth(CartColumn, column);
 }
