@@ -176,11 +176,14 @@ public:
     KeyboardState& keyboard() const { return *keyboard_; }
 
     // Start-up and shut-down. Message boxes raised during start-up wait for
-    // ShowStartupMessages, which start-up runs once the event loop runs.
+    // ShowStartupMessages, which start-up runs once the racks are open.
     void Event_Open();
     void ShowStartupMessages();
-    // Opens the racks marked to open at start, unless keys or the version say not to.
+    // Lists the racks marked to open at start, unless keys or the version say not to.
     void OpenRacksOfTheLastRun();
+    // The start-up timer's action: opens the next listed rack and returns
+    // true, or, with none left, ends start-up and returns false.
+    bool OpenNextRackOfTheLastRun();
     void Event_Close();
     bool FileQuit();
     // Ends the event loop once every window has closed: exit(), not quit(),
@@ -365,6 +368,7 @@ private:
     // save replaces it; false, with the user told, when it could not be kept.
     bool KeepUnreadablePrefs(const QString& path);
     void RecordRacksToReopen();
+    void FinishStartUp();
     void StepToRack(int step);
     void StartInfraredRemote();
 
@@ -382,6 +386,8 @@ private:
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;
+    QList<int> racksToOpen_; // rack indexes start-up has yet to open, in order
+    QTimer* rackOpener_ = nullptr;
     bool prefsUnreadable_ = false;
 };
 

@@ -47,7 +47,6 @@ void App::Event_Open()
     for (int i = 0; i < numRacks; ++i)
         ReadRackTitle(i);
     UpdateAllRackMenuItems();
-    OpenRacksOfTheLastRun();
     theOutputDevices = new MyOutputDevicesClass(this);
     theOutputDevices->FindOutputComponents();
     if (!noUpdateCheck)
@@ -68,6 +67,36 @@ void App::Event_Open()
     // It runs whether MIDI is on or not, so that switching MIDI on needs no restart.
     midiTimer = new MidiTimerClass(this);
     midiTimer->start();
+    // Fifty racks take seconds to open: they open one per pass of the event
+    // loop, so that the remote, MIDI and hot keys answer from the start.
+    OpenRacksOfTheLastRun();
+    rackOpener_ = new QTimer(this);
+    connect(rackOpener_, &QTimer::timeout, this, &App::OpenNextRackOfTheLastRun);
+    rackOpener_->start(0);
+}
+
+bool App::OpenNextRackOfTheLastRun()
+{
+    while (!racksToOpen_.isEmpty() && !quitting) {
+        const int k = racksToOpen_.takeFirst();
+        // The user may have opened it already from the Racks menu.
+        if (racks[k])
+            continue;
+        OpenRack(k);
+        return true;
+    }
+    racksToOpen_.clear();
+    if (rackOpener_)
+        rackOpener_->stop();
+    if (!started && !quitting)
+        FinishStartUp();
+    return false;
+}
+
+// What waits for the racks: the menu window when none is visible, the
+// documents the desktop handed over, and the messages held so far.
+void App::FinishStartUp()
+{
     started = true;
     UpdateShellWindow();
     OpenPendingDocuments();
@@ -119,7 +148,7 @@ void App::OpenRacksOfTheLastRun()
     }
     for (int k = 0; k < numRacks; ++k) {
         if (rackAutoOpen[k])
-            OpenRack(k);
+            racksToOpen_ << k;
     }
 }
 
@@ -144,8 +173,11 @@ bool App::FileQuit()
 
 void App::RecordRacksToReopen()
 {
-    // A rack the user closed keeps the flag its closing already cleared.
+    // A rack the user closed keeps the flag its closing already cleared; one
+    // still waiting to open keeps its own.
     for (int i = 0; i < numRacks; ++i) {
+        if (racksToOpen_.contains(i))
+            continue;
         if (!racks[i])
             rackAutoOpen[i] = false;
         else if (const QWidget* window = windowStack().rackWindow(i); window && window->isVisible())

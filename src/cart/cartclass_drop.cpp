@@ -81,7 +81,7 @@ void CartClass::TakeDroppedFile(const QString& dropped)
     if (!sameFile(file, dropped))
         app().PossiblyDeleteSandboxFile(file);
     SetFile(app().PossiblyCopyFileToSandBox(dropped), QFileInfo(dropped).fileName());
-    alreadyPlayed = false;
+    ForgetPlayed();
     SetDrawingInformation();
     update();
     app().UpdateCartInfoToRemote(int(rackNum), int(cartNum));
@@ -105,7 +105,7 @@ void CartClass::TakeDroppedCart(const CartDragRef& source, bool copy)
         app().PossiblyDeleteSandboxFile(file);
         app().HandleRackCartCopy(source, rack, int(cartNum));
     }
-    alreadyPlayed = false;
+    ForgetPlayed();
     SetDrawingInformation();
     update();
 }

@@ -29,6 +29,8 @@ void CartClass::Play()
     if (!hasPlayer()) {
         numTimesPlayed += 1;
         alreadyPlayed = true;
+        if (wind)
+            wind->CartPlayed();
         return;
     }
     if (disabled)
@@ -52,11 +54,7 @@ void CartClass::Play()
     if (!fading && !fadingIn && oldVolumeTimer <= 0)
         oldVolume = volume;
     StartPlayer();
-    playing = true;
-    fading = false;
-    update();
-    if (wind)
-        wind->setLastCartNum(int(cartNum));
+    MarkPlaying();
     ScheduleRepeat();
     numTimesPlayed += 1;
     alreadyPlayed = true;
@@ -68,6 +66,17 @@ void CartClass::RoutePlayer()
         app().SetMovieOutputComponent(m.get(), app().soundOutputDevice, app().prefsLeftCh, app().prefsRightCh);
     else
         app().SetMovieOutputComponent(m.get(), soundOutputDevice, leftCh, rightCh);
+}
+
+void CartClass::MarkPlaying()
+{
+    playing = true;
+    fading = false;
+    update();
+    if (!wind)
+        return;
+    wind->setLastCartNum(int(cartNum));
+    wind->CartPlayed();
 }
 
 void CartClass::StartPlayer()
@@ -227,11 +236,7 @@ void CartClass::PlayFrom(double seconds, bool pause)
     m->isDone = false;
     m->setVolume(double(volume));
     paused = pause;
-    playing = true;
-    fading = false;
-    update();
-    if (wind)
-        wind->setLastCartNum(int(cartNum));
+    MarkPlaying();
     if (!pause)
         m->ResumePlay(title, LogFilePlay);
 }

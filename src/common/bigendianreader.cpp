@@ -10,17 +10,27 @@ qint64 BigEndianReader::bytesLeft() const
 {
     if (failed_ || !device_)
         return 0;
-    return device_->isSequential() ? device_->bytesAvailable()
-                                   : device_->size() - device_->pos();
+    if (device_->isSequential())
+        return device_->bytesAvailable();
+    knownSize_ = device_->size();
+    return knownSize_ - device_->pos();
+}
+
+// A file's size costs a system call, and a rack has thousands of fields: the
+// size last seen is asked again only when a read would pass it.
+bool BigEndianReader::has(qint64 count)
+{
+    if (count >= 0 && !failed_ && device_ && !device_->isSequential() && count <= knownSize_ - device_->pos())
+        return true;
+    if (count >= 0 && count <= bytesLeft())
+        return true;
+    failed_ = true;
+    return false;
 }
 
 QByteArray BigEndianReader::readBytes(qint64 count)
 {
-    if (count < 0 || count > bytesLeft()) {
-        failed_ = true;
-        return {};
-    }
-    if (count == 0)
+    if (!has(count) || count == 0)
         return {};
     QByteArray bytes = device_->read(count);
     if (bytes.size() != count) {
@@ -37,12 +47,14 @@ void BigEndianReader::skip(qint64 count)
 
 quint64 BigEndianReader::readUnsigned(int width)
 {
-    const QByteArray bytes = readBytes(width);
-    if (bytes.size() != width)
+    char bytes[8];
+    if (!has(width) || device_->read(bytes, width) != width) {
+        failed_ = true;
         return 0;
+    }
     quint64 value = 0;
-    for (char c : bytes)
-        value = (value << 8) | static_cast<quint8>(c);
+    for (int i = 0; i < width; ++i)
+        value = (value << 8) | static_cast<quint8>(bytes[i]);
     return value;
 }
 

@@ -39,6 +39,9 @@ public:
 
 private:
     quint64 readUnsigned(int width);
+    // True when `count` more bytes are there; else the error state.
+    bool has(qint64 count);
     QIODevice* device_;
     bool failed_ = false;
+    mutable qint64 knownSize_ = -1;
 };

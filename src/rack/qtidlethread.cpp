@@ -33,24 +33,32 @@ QTIdleThread::QTIdleThread(QObject* parent) : MyFakeThreadClass(parent)
 
 void QTIdleThread::Action()
 {
-    setInterval(pollPeriodMs);
+    // Setting the period of a running timer restarts it.
+    if (interval() != pollPeriodMs)
+        setInterval(pollPeriodMs);
     RackWindow* rack = wind.data();
     if (!rack)
         return;
     rack->currentLeftVolume = 0;
     rack->currentRightVolume = 0;
-    PollPass(*rack);
-    FadePass(*rack);
+    const bool polled = PollPass(*rack);
+    const bool stepped = FadePass(*rack);
     ShowMeters(*rack);
+    // Fifty idle racks must not wake twenty times a second each: the loop
+    // sleeps until one of its carts is played again.
+    if (!polled && !stepped)
+        Suspend();
 }
 
-void QTIdleThread::PollPass(RackWindow& rack)
+bool QTIdleThread::PollPass(RackWindow& rack)
 {
+    bool busy = false;
     for (qint64 i = 0; i < rack.numCarts; ++i) {
         CartClass* c = cartAt(rack, i);
         if (!c)
             continue;
         if (c->playing) {
+            busy = true;
             c->clientSocketDirty = true;
             if (c->hasPlayer()) {
                 c->m->MoviePoll();
@@ -58,18 +66,23 @@ void QTIdleThread::PollPass(RackWindow& rack)
             }
             continue;
         }
-        if (c->alreadyPlayed && !c->alreadyPlayed1)
+        if (c->alreadyPlayed && !c->alreadyPlayed1) {
+            busy = true;
             c->update();
+        }
         c->alreadyPlayed1 = c->alreadyPlayed;
     }
+    return busy;
 }
 
-void QTIdleThread::FadePass(RackWindow& rack)
+bool QTIdleThread::FadePass(RackWindow& rack)
 {
+    bool busy = false;
     for (qint64 i = 0; i < rack.numCarts; ++i) {
         CartClass* c = cartAt(rack, i);
         if (!c)
             continue;
+        busy = busy || c->playing || c->oldVolumeTimer > 0;
         if (c->playing) {
             c->clientSocketDirty = true;
             if (c->hasPlayer())
@@ -84,6 +97,7 @@ void QTIdleThread::FadePass(RackWindow& rack)
         if (c->oldVolumeTimer > 0)
             RestoreStep(*c);
     }
+    return busy;
 }
 
 void QTIdleThread::FadeOutStep(CartClass& c)

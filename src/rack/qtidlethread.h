@@ -7,8 +7,8 @@
 class CartClass;
 class RackWindow;
 
-// The rack's player-polling loop, every 50 ms for as long as the rack window
-// exists: polls the playing carts' players (which enforces their out points),
+// The rack's player-polling loop, every 50 ms while any of its carts plays
+// (asleep otherwise, woken by the next play): polls the playing carts' players (which enforces their out points),
 // marks them for the remote clients, feeds the level meters, draws played
 // marks once a cart has stopped, steps fades and puts a faded cart's volume
 // back. Ends of playback are left to the rack's one-second supervision.
@@ -28,8 +28,9 @@ public:
     static constexpr int restoreTicks = 2;
 
 private:
-    void PollPass(RackWindow& rack);
-    void FadePass(RackWindow& rack);
+    // Each true while the rack still has something to poll, draw or step.
+    bool PollPass(RackWindow& rack);
+    bool FadePass(RackWindow& rack);
     static void ShowMeters(RackWindow& rack);
     static void FadeOutStep(CartClass& c);
     static void EndFadeOut(CartClass& c);

@@ -55,4 +55,8 @@ public:
     // Ends at once the play of a cart whose player has reached its end, as the
     // rack's supervision would at its next tick; true when it did.
     virtual bool EndFinishedCart(CartClass&) { return false; }
+
+    // A cart of this rack was played: the rack's polling, asleep while
+    // nothing plays, resumes.
+    virtual void CartPlayed() {}
 };

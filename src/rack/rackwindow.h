@@ -214,6 +214,8 @@ public:
     void DoSoundMetering(MyMovieClass& m);
     void Timer2_Action();
     bool EndFinishedCart(CartClass& c) override;
+    // rackwindow_pollingloop.cpp
+    void CartPlayed() override;
     // ---- Cart queue and repeats (rackwindow_queue.cpp) ----
     void Timer4_Action();
     void QueueCart(int n);
@@ -337,6 +339,7 @@ private:
     bool cartCopyBoldText_ = false;
     bool insertingBlankCart_ = false;
     bool deletingBlankCart_ = false;
+    bool stripShowsPlay_ = false; // a cart played at the last supervision tick
 
     QWidget* gridContent_ = nullptr; // inside Canvas1, holds the carts, moved to scroll them
     QByteArray rackNameBytes_; // the name as read, written back while the name is unchanged

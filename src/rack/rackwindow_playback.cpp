@@ -56,11 +56,13 @@ void RackWindow::DoSoundMetering(MyMovieClass& m)
 
 void RackWindow::Timer2_Action()
 {
+    bool anyPlaying = false;
     const qint64 upper = std::min<qint64>(numCarts, cart.size());
     for (qint64 i = 0; i < upper; ++i) {
         CartClass* c = cart[i];
         if (!c || !c->playing)
             continue;
+        anyPlaying = true;
         if (c->m) {
             c->m->MoviePoll();
             c->clientSocketDirty = true;
@@ -75,7 +77,10 @@ void RackWindow::Timer2_Action()
         }
         c->update();
     }
-    CanvasStatus->update();
+    // The idle strip never changes by itself; it is drawn once after the last play.
+    if (anyPlaying || stripShowsPlay_)
+        CanvasStatus->update();
+    stripShowsPlay_ = anyPlaying;
 }
 
 bool RackWindow::EndFinishedCart(CartClass& c)
@@ -162,10 +167,7 @@ void RackWindow::ResetDisabledCarts()
 
 void RackWindow::ResetPlayedCarts()
 {
-    resetEveryCart(*this, [](CartClass& c) {
-        c.alreadyPlayed = false;
-        c.alreadyPlayed1 = false;
-    });
+    resetEveryCart(*this, [](CartClass& c) { c.ForgetPlayed(); });
 }
 
 void RackWindow::ClearPlayTimes()

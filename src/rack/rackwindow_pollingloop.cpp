@@ -18,3 +18,9 @@ void RackWindow::StopPollingLoop()
     qtThread->wind = nullptr;
     qtThread->Kill();
 }
+
+void RackWindow::CartPlayed()
+{
+    if (qtThread && qtThread->wind && !qtThread->isActive())
+        qtThread->Run();
+}

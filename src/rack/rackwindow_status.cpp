@@ -208,7 +208,7 @@ void RackWindow::AddToNextEmptyCart(const QString& soundFile, const QString& tit
         if (!c || c->hasPlayer() || c->isPlayList)
             continue;
         c->SetFile(soundFile, title);
-        c->alreadyPlayed = false;
+        c->ForgetPlayed();
         c->repaint();
         app().UpdateCartInfoToRemote(int(c->rackNum), int(c->cartNum));
         return;

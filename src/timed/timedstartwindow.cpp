@@ -106,9 +106,11 @@ void TimedStartWindow::Show()
     app().windowStack().showAndRaise(this);
 }
 
+// Asked twice a second: the window stack holds a few dozen windows, where
+// Qt's list of top-level windows walks every widget of every rack.
 bool TimedStartWindow::AnyPlaying()
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
+    for (QWidget* window : app().windowStack().windows())
         if (const auto* list = qobject_cast<const TimedStartWindow*>(window); list && list->playing)
             return true;
     return false;

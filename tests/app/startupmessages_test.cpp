@@ -14,7 +14,7 @@ const QString defaultsText = QStringLiteral("Using Default Preferences");
 TEST_F(StartUpMessagesTest, MessagesWaitForTheEventLoopWhileTheRacksOpen)
 {
     keyboard.aKey = true; // "Using Default Preferences", then the defaults open rack 1
-    application->Event_Open();
+    startUp();
     keyboard.aKey = false;
     EXPECT_TRUE(messages.shown.isEmpty()) << "no box may open before the event loop runs";
     ASSERT_NE(application->racks[0], nullptr) << "the racks do not wait for the box";
@@ -32,7 +32,7 @@ TEST_F(StartUpMessagesTest, AQuitWhileAStartUpMessageIsOpenEndsTheProgram)
 {
     keyboard.aKey = true;
     keyboard.shift = keyboard.control = true; // a second message after the first
-    application->Event_Open();
+    startUp();
     keyboard = FakeKeyboardState{};
     messages.whileShown = [this](const QString&) { application->FileQuit(); };
 
@@ -49,7 +49,7 @@ TEST_F(StartUpMessagesTest, AQuitWhileAStartUpMessageIsOpenEndsTheProgram)
 TEST_F(StartUpMessagesTest, AQuitBeforeTheMessagesAreShownLeavesThemUnshown)
 {
     keyboard.aKey = true;
-    application->Event_Open();
+    startUp();
     keyboard.aKey = false;
     application->FileQuit();
     application->ShowStartupMessages();

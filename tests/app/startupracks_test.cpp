@@ -11,7 +11,7 @@ using StartUpRacksTest = RackTest;
 
 TEST_F(StartUpRacksTest, AFirstStartOpensRackOneAndWritesItsFile)
 {
-    application->Event_Open();
+    startUp();
     ASSERT_NE(application->racks[0], nullptr);
     EXPECT_EQ(application->racks[0]->windowTitle(), QStringLiteral("Untitled 1"));
     EXPECT_TRUE(QFileInfo(rackFile(0)).isFile());
@@ -41,9 +41,51 @@ TEST_F(StartUpRacksTest, HeldKeysOrAnotherVersionKeepTheRacksClosed)
         application->firstTimeNewVersion = c.otherVersion;
         application->numRacks = 50;
         application->OpenRacksOfTheLastRun();
+        finishOpeningRacks();
         EXPECT_EQ(messages.shown, QStringList{c.message}) << c.name;
         EXPECT_EQ(application->racks[0], nullptr) << c.name;
     }
+}
+
+TEST_F(StartUpRacksTest, RacksOpenOnePerTickAfterTheRemoteListens)
+{
+    for (int k : {2, 5, 9})
+        application->rackAutoOpen[k] = true;
+    application->WritePrefs();
+    application->Event_Open();
+    EXPECT_FALSE(application->started);
+    for (int k = 0; k < 50; ++k)
+        EXPECT_EQ(application->racks[k], nullptr) << "nothing opens before the event loop runs: " << k;
+    EXPECT_NE(remoteRackAccess(), nullptr) << "the remote reaches the racks from the start";
+
+    application->OpenRack(5); // the user opens rack 6 from the menu meanwhile
+    ASSERT_TRUE(application->OpenNextRackOfTheLastRun());
+    EXPECT_NE(application->racks[2], nullptr);
+    EXPECT_EQ(application->racks[9], nullptr) << "one rack per tick";
+    RackWindow* sixth = application->racks[5];
+    ASSERT_TRUE(application->OpenNextRackOfTheLastRun());
+    EXPECT_EQ(application->racks[5], sixth) << "a rack already open is not opened again";
+    EXPECT_NE(application->racks[9], nullptr);
+    EXPECT_FALSE(application->OpenNextRackOfTheLastRun());
+    EXPECT_TRUE(application->started) << "start-up ends with the last rack";
+}
+
+TEST_F(StartUpRacksTest, AQuitWhileRacksOpenKeepsTheOthersForTheNextStart)
+{
+    for (int k : {1, 3})
+        application->rackAutoOpen[k] = true;
+    application->WritePrefs();
+    application->Event_Open();
+    ASSERT_TRUE(application->OpenNextRackOfTheLastRun());
+    application->FileQuit();
+    EXPECT_FALSE(application->OpenNextRackOfTheLastRun());
+    EXPECT_EQ(application->racks[3], nullptr) << "no rack opens once the quit has begun";
+    application->Event_Close();
+
+    restartApp();
+    application->ReadPrefs();
+    EXPECT_TRUE(application->rackAutoOpen[1]);
+    EXPECT_TRUE(application->rackAutoOpen[3]) << "the rack that had no time to open opens next time";
 }
 
 } // namespace

@@ -77,3 +77,19 @@ TEST(BigEndianReader, ALengthBeyondTheDataReadsNothing)
     EXPECT_TRUE(reader.failed());
     EXPECT_TRUE(reader.readBytes(-1).isEmpty());
 }
+
+TEST(BigEndianReader, NegativeCountsFailAndDataAddedLaterIsRead)
+{
+    QByteArray bytes = QByteArray::fromHex("0102");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    BigEndianReader reader(&buffer);
+    EXPECT_EQ(reader.readUInt16(), 0x0102);
+    // The reader remembers sizes it has seen; a device that grew is asked again.
+    buffer.write(QByteArray::fromHex("0304"));
+    buffer.seek(2);
+    EXPECT_EQ(reader.readUInt16(), 0x0304);
+    EXPECT_FALSE(reader.failed());
+    reader.skip(-1);
+    EXPECT_TRUE(reader.failed()) << "a negative count";
+}

@@ -1,6 +1,7 @@
 #include "rack/rackplaybackfixture.h"
 
 #include "platform/audio/audioplayer.h"
+#include "rack/qtidlethread.h"
 #include "remote/clientsocket.h"
 #include "remote/myserversocket.h"
 #include "remote/waitfor.h"
@@ -9,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -158,6 +160,43 @@ TEST_F(RackPollingTest, PlayedMarkIsDrawnOnceTheCartStops)
     poll(rack);
     EXPECT_TRUE(c.alreadyPlayed1);
     EXPECT_TRUE(c.clientSocketDirty);
+}
+
+TEST_F(RackPollingTest, LoopSleepsWhileNothingPlaysAndWakesOnThePlay)
+{
+    RackWindow* rack = openLoadedRack(0);
+    QTIdleThread& loop = *rack->qtThread;
+    CartClass& c = loaded(*rack, 0, QStringLiteral("Bed"));
+    loop.Action();
+    EXPECT_FALSE(loop.isActive()) << "an idle rack's loop sleeps";
+    c.Play();
+    EXPECT_TRUE(loop.isActive()) << "a play wakes it";
+    loop.Action();
+    EXPECT_TRUE(loop.isActive()) << "awake while the cart plays";
+    c.ForceStopPlaying();
+    loop.Action();
+    EXPECT_TRUE(c.alreadyPlayed1) << "the stop's pass draws the played mark";
+    loop.Action();
+    EXPECT_FALSE(loop.isActive()) << "asleep again once everything is drawn";
+
+    // Cart 1, the first empty one, takes a file dropped on the rack.
+    CartClass& empty = *rack->cart[1];
+    struct Case {
+        const char* name;
+        CartClass& cart;
+        std::function<void()> forget;
+    };
+    const Case cases[] = {
+        {"reset played carts", c, [&] { rack->ResetPlayedCarts(); }},
+        {"a file dropped on the rack", empty, [&] {
+             rack->AddToNextEmptyCart(sound(QStringLiteral("Next.wav"), 1.0), QStringLiteral("Next"), 1);
+         }},
+    };
+    for (const Case& k : cases) {
+        k.cart.alreadyPlayed = k.cart.alreadyPlayed1 = true;
+        k.forget();
+        EXPECT_FALSE(k.cart.alreadyPlayed1) << k.name << ": the mark goes without the sleeping loop";
+    }
 }
 
 TEST_F(RackSupervisionTest, EndOfPlaybackStopsDisablesOrPlaysOn)

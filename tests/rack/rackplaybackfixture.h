@@ -43,8 +43,11 @@ protected:
         rack->Timer2->stop();
         rack->Timer3->stop();
         rack->Timer4->stop();
-        if (rack->qtThread)
+        // A play wakes the polling loop; here only the test's own polls run it.
+        if (rack->qtThread) {
             rack->qtThread->Kill();
+            QObject::disconnect(rack->qtThread, &QTimer::timeout, nullptr, nullptr);
+        }
         return *rack;
     }
 

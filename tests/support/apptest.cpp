@@ -44,10 +44,22 @@ QString AppTest::writeFile(const QString& path, const QByteArray& bytes) const
     return QFileInfo(path).absoluteFilePath();
 }
 
+void AppTest::startUp()
+{
+    application->Event_Open();
+    finishOpeningRacks();
+}
+
+void AppTest::finishOpeningRacks()
+{
+    while (application->OpenNextRackOfTheLastRun()) {
+    }
+}
+
 void AppTest::startWithoutRacks()
 {
     keyboard.shift = keyboard.control = true;
-    application->Event_Open();
+    startUp();
     application->ShowStartupMessages();
     keyboard.shift = keyboard.control = false;
     messages.shown.removeAll(

@@ -22,6 +22,10 @@ protected:
     // Start-up with Shift and Control held, so that it opens no rack window,
     // for tests that stand windows of their own in for the racks.
     void startWithoutRacks();
+    // Start-up as the program runs it: Event_Open, then the start-up timer's
+    // ticks until every rack of the last run is open.
+    void startUp();
+    void finishOpeningRacks();
 
     QString home() const { return home_.path(); }
     QString documents() const { return home_.path() + QStringLiteral("/Documents"); }
