@@ -238,6 +238,16 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // What the drawing information was last worked out from.
+    struct DrawingInputs {
+        QString title;
+        QString hotkey;
+        bool boldText = false;
+        qint64 cartSize = 0;
+        bool operator==(const DrawingInputs&) const = default;
+    };
+    std::optional<DrawingInputs> drawingInputs_;
+
     bool RackModePress();
     bool BandPress(int x, int y);
     bool ModifierPress(const CartPressKeys& keys);

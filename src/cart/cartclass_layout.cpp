@@ -40,6 +40,12 @@ double exactWidth(QPainter& g, const QString& text)
 
 void CartClass::SetDrawingInformation()
 {
+    // Measuring text is the dearest part of opening a rack, and a cart's
+    // file, unlike these, changes nothing of what is measured.
+    const DrawingInputs inputs {title, hotkey, boldText, cartSize};
+    if (drawingInputs_ && *drawingInputs_ == inputs)
+        return;
+    drawingInputs_ = inputs;
     QImage scratch(std::max(width(), 1), std::max(height(), 1), QImage::Format_ARGB32);
     QPainter g(&scratch);
     const SizeLayout* layout = layoutFor(cartSize);

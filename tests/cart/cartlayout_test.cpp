@@ -63,8 +63,10 @@ TEST_F(CartLayoutTest, BoldTitlesAreMeasuredBold)
 {
     const QString plainFit = widestFitting(12, 150);
     cart->title = plainFit;
-    cart->boldText = true;
     cart->SetDrawingInformation();
+    EXPECT_EQ(cart->drawingTitle, plainFit);
+    cart->boldText = true;
+    cart->SetDrawingInformation(); // the same title, now bold, is measured again
     if (qint64(titleWidth(plainFit, 12, true)) > 150)
         EXPECT_LT(cart->drawingTitle.size(), plainFit.size());
     EXPECT_LE(qint64(titleWidth(cart->drawingTitle, 12, true)), 150);
