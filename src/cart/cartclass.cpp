@@ -32,6 +32,9 @@ constexpr int gridColumns = 5;
 
 CartClass::CartClass(QWidget* parent) : QWidget(parent)
 {
+    // A cart paints every pixel of its face, so the rack's background is
+    // never painted beneath the 75 carts first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     Event_Open();
 }
 

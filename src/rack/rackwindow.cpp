@@ -10,6 +10,7 @@
 #include "triggers/rackkeyboard.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QMenuBar>
@@ -294,6 +295,9 @@ void RackWindow::init(const QString& rackFile)
     // A size set from code raises no resize event before the window is shown.
     HandleWindowSize();
     Show();
+    // Showing posts a repaint of every control; taken now, they join the
+    // window's first paint instead of painting all 75 carts a second time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 bool RackWindow::Event_CancelClose(bool appQuitting)
