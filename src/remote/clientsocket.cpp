@@ -1,6 +1,7 @@
 #include "remote/clientsocket.h"
 
 #include "app/app.h"
+#include "platform/os/socketsend.h"
 #include "remote/remotecartchanges.h"
 #include "remote/remotelog.h"
 #include "remote/remoteprotocol.h"
@@ -126,8 +127,9 @@ void ClientSocket::SendRacksInfo()
     const std::optional<RemoteRackSnapshot> front = racks->FrontRack();
     if (!front)
         return;
-    for (const QByteArray& line : RemoteProtocol::RackDump(*front))
-        Send(line);
+    // One write for the whole dump: the bytes are the same, the system
+    // is asked once instead of 152 times.
+    Send(RemoteProtocol::RackDump(*front).join());
     unsentDumpBytes_ = bytesToWrite();
 }
 
@@ -147,7 +149,17 @@ void ClientSocket::Send(const QByteArray& bytes)
 {
     if (ended_)
         return;
-    write(bytes);
+    // Straight to the system while nothing waits before it: going through
+    // the socket's own buffer would switch a write notifier on and off for
+    // every line, and with many clients that bookkeeping costs more than
+    // the writes.
+    qint64 sent = 0;
+    if (bytesToWrite() == 0 && state() == QAbstractSocket::ConnectedState)
+        sent = std::max<qint64>(SocketSend::now(socketDescriptor(), bytes.constData(), bytes.size()), 0);
+    // What the system did not take, a failure included, goes the socket's
+    // own way, which waits for room and reports a broken connection.
+    if (sent < bytes.size())
+        write(bytes.constData() + sent, bytes.size() - sent);
     if (bytesToWrite() > maxUnsentBytes)
         CloseForUnsentOutput();
 }
@@ -205,12 +217,8 @@ void ClientSocket::PeriodicTimer()
     if (!racks || ended_)
         return;
     const QByteArray lines = changes_.Take(this, *racks);
-    if (lines.isEmpty())
-        return;
-    Send(lines);
-    // Handed to the system at once: left to the event loop, every client's
-    // socket would wait for a poll of its own.
-    flush();
+    if (!lines.isEmpty())
+        Send(lines);
 }
 
 void ClientSocket::SelectPreviousRack()

@@ -75,6 +75,15 @@ protected:
         client.socket->flush();
     }
 
+    // Writes filler to a client that reads nothing until the system holds
+    // no more of it and output starts to wait in the connection itself.
+    static void fillUntilOutputWaits(Client& client)
+    {
+        const QByteArray filler(64 * 1024, 'x');
+        while (client.connection->bytesToWrite() == 0)
+            client.connection->Send(filler);
+    }
+
     bool waitForCalls(int count)
     {
         return waitFor([&] { return racks.calls.size() >= count; });
@@ -281,6 +290,7 @@ TEST_F(RemoteServerTest, DumpsAskedForWhileOneIsQueuedAreSentOnce)
 {
     racks.front = 3;
     Client client = connectClient();
+    fillUntilOutputWaits(client);
     for (int i = 0; i < 5; ++i)
         client.connection->SendRacksInfo();
     EXPECT_EQ(racks.frontReads, 1) << "no dump is built while the first still waits";
@@ -316,7 +326,8 @@ TEST_F(RemoteServerTest, AClientLettingOutputPileUpUnreadIsClosedWithALineInTheL
 {
     RemoteLogCapture log;
     Client client = connectClient();
-    client.connection->Send(QByteArray(ClientSocket::maxUnsentBytes, 'x'));
+    fillUntilOutputWaits(client);
+    client.connection->Send(QByteArray(ClientSocket::maxUnsentBytes - client.connection->bytesToWrite(), 'x'));
     EXPECT_EQ(server()->ActiveConnections().size(), 1) << "a full 1 MiB is still kept";
     EXPECT_TRUE(log.lines().isEmpty());
 
@@ -404,6 +415,20 @@ TEST_F(RemoteServerTest, ASweepReadsEachChangedCartOnceWhateverTheNumberOfClient
         for (Client& client : clients)
             EXPECT_EQ(received(client), QByteArray("\rTIME 03 05 00:03:25 00:01:05 00:02:20 1 03\r")) << round;
     }
+}
+
+TEST_F(RemoteServerTest, ASweepAndADumpGoStraightToTheSystem)
+{
+    racks.front = 3;
+    Client client = connectClient();
+    racks.dirty = {{3, 5}};
+    client.connection->PeriodicTimer();
+    EXPECT_EQ(client.connection->bytesToWrite(), 0) << "nothing waits for the event loop";
+    client.connection->SendRacksInfo();
+    EXPECT_EQ(client.connection->bytesToWrite(), 0);
+    const QByteArray bytes = received(client);
+    EXPECT_TRUE(bytes.startsWith("\rTIME 03 05 00:03:25 00:01:05 00:02:20 1 03\r\rRACK 3 Beds\r"));
+    EXPECT_TRUE(bytes.endsWith("END \r" + QByteArray(100, ' ')));
 }
 
 TEST_F(RemoteServerTest, ALongChunkIsTakenInOrderWithTheEventLoopRunningBetweenSlices)
