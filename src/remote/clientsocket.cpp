@@ -1,6 +1,7 @@
 #include "remote/clientsocket.h"
 
 #include "app/app.h"
+#include "platform/os/readablewatch.h"
 #include "platform/os/socketsend.h"
 #include "remote/remotecartchanges.h"
 #include "remote/remotelog.h"
@@ -9,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <algorithm>
 
 namespace {
@@ -54,6 +56,7 @@ void ClientSocket::Event_DataAvailable()
     RemoteRackAccess* racks = remoteRackAccess();
     if (chunk_.isEmpty() || !racks || !TakeFirstByteCommand(*racks, chunk_.front())) {
         chunk_.clear();
+        FinishChunk();
         return;
     }
     takingChunk_ = true;
@@ -71,8 +74,60 @@ void ClientSocket::TakeChunkBytes()
     }
     chunk_.clear();
     takingChunk_ = false;
-    if (!ended_ && bytesAvailable() > 0)
+    FinishChunk();
+}
+
+void ClientSocket::FinishChunk()
+{
+    if (ended_)
+        return;
+    if (bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &ClientSocket::Event_DataAvailable, Qt::QueuedConnection);
+    else
+        WatchAgain();
+}
+
+void ClientSocket::WatchReadableWith(ReadableWatch& watch)
+{
+    if (!watch.watch(socketDescriptor()))
+        return;
+    watch_ = &watch;
+    watchedDescriptor_ = socketDescriptor();
+    SetOwnReadNotifier(false);
+}
+
+void ClientSocket::TakeReadable()
+{
+    // The socket reads what waits (or notices the end of the connection)
+    // only when asked, since its own notifier is off.
+    waitForReadyRead(0);
+    if (!takingChunk_)
+        FinishChunk();
+}
+
+void ClientSocket::WatchAgain()
+{
+    if (!watch_)
+        return;
+    // Reading switches the socket's own notifier back on.
+    SetOwnReadNotifier(false);
+    watch_->rearm(watchedDescriptor_);
+}
+
+void ClientSocket::StopWatching()
+{
+    if (!watch_)
+        return;
+    watch_->unwatch(watchedDescriptor_);
+    watch_ = nullptr;
+}
+
+void ClientSocket::SetOwnReadNotifier(bool enabled)
+{
+    // The socket layer keeps its notifiers among its children.
+    for (QSocketNotifier* notifier : findChildren<QSocketNotifier*>())
+        if (notifier->type() == QSocketNotifier::Read)
+            notifier->setEnabled(enabled);
 }
 
 bool ClientSocket::TakeFirstByteCommand(RemoteRackAccess& racks, char first)
@@ -112,6 +167,7 @@ void ClientSocket::Event_Error()
         app().remoteSocket = nullptr;
     }
     changes_.Unsubscribe(this);
+    StopWatching();
     emit ended();
 }
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -429,6 +430,33 @@ TEST_F(RemoteServerTest, ASweepAndADumpGoStraightToTheSystem)
     const QByteArray bytes = received(client);
     EXPECT_TRUE(bytes.startsWith("\rTIME 03 05 00:03:25 00:01:05 00:02:20 1 03\r\rRACK 3 Beds\r"));
     EXPECT_TRUE(bytes.endsWith("END \r" + QByteArray(100, ' ')));
+}
+
+TEST_F(RemoteServerTest, AnIdleConnectionLeavesNoNotifierOfItsOwnToTheEventLoop)
+{
+    const auto ownNotifiersOn = [](const Client& client) {
+        int on = 0;
+        for (const QSocketNotifier* notifier : client.connection->findChildren<QSocketNotifier*>())
+            on += notifier->isEnabled() ? 1 : 0;
+        return on;
+    };
+    Client first = connectClient();
+    Client second = connectClient();
+    EXPECT_EQ(ownNotifiersOn(first), 0);
+    for (int round = 0; round < 3; ++round) {
+        send(first, "\x02" "1 3\r");
+        send(second, "k");
+        ASSERT_TRUE(waitForCalls(2 * (round + 1))) << round;
+        EXPECT_TRUE(received(first).isEmpty()) << round;
+        EXPECT_EQ(ownNotifiersOn(first), 0) << round;
+        EXPECT_EQ(ownNotifiersOn(second), 0) << round;
+    }
+    EXPECT_EQ(racks.calls.count(QStringLiteral("play 1 3")), 3);
+    EXPECT_EQ(racks.calls.count(QStringLiteral("key 6b")), 3);
+
+    first.socket->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().size() == 1; })) << "the end is noticed too";
+    EXPECT_EQ(server()->ActiveConnections().front(), second.connection);
 }
 
 TEST_F(RemoteServerTest, ALongChunkIsTakenInOrderWithTheEventLoopRunningBetweenSlices)
