@@ -1,16 +1,14 @@
-#include "platform/os/openfiles.h"
 #include "remote/clientsocket.h"
 #include "remote/clientsockettimer.h"
 #include "remote/myserversocket.h"
 #include "remote/remoteprotocol.h"
 #include "support/apptest.h"
+#include "support/openfilesusedup.h"
 
 #include "remote/fakeremoterackaccess.h"
 #include "remote/remotelogcapture.h"
 #include "remote/waitfor.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -375,24 +373,13 @@ TEST_F(RemoteServerTest, RunningOutOfOpenFilesOnlyPausesAccepting)
     GTEST_SKIP() << "the sanitizers' own checks need free file descriptors, which this test uses up";
 #endif
     RemoteLogCapture log;
-    const qint64 limit = OpenFiles::limit();
-    const qint64 openNow = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
-    ASSERT_TRUE(OpenFiles::setLimit(openNow + 32));
-    std::vector<std::unique_ptr<QFile>> held;
-    for (;;) {
-        auto file = std::make_unique<QFile>(QStringLiteral("/dev/null"));
-        if (!file->open(QIODevice::ReadOnly))
-            break;
-        held.push_back(std::move(file));
-    }
-    ASSERT_FALSE(held.empty());
-    held.pop_back(); // one descriptor left: the client's own socket
+    OpenFilesUsedUp used(1); // one descriptor left: the client's own socket
+    ASSERT_TRUE(used.holding());
 
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server()->Port));
     const bool failed = waitFor([&] { return server()->myError == EMFILE; });
-    held.clear();
-    OpenFiles::setLimit(limit);
+    used.giveBack();
     ASSERT_TRUE(failed) << "the server could not accept";
     EXPECT_TRUE(server()->IsListening());
     ASSERT_EQ(log.lines().size(), 1);
