@@ -389,6 +389,22 @@ TEST_F(RemoteServerTest, RunningOutOfOpenFilesOnlyPausesAccepting)
     EXPECT_EQ(readBytes(client, 15), QByteArray("Hello!\r\rNUMB 5\r")) << "the waiting client is taken once files are free";
 }
 
+TEST_F(RemoteServerTest, ClientsAlreadyConnectedAreStillAnsweredWithNoFileLeft)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need free file descriptors, which this test uses up";
+#endif
+    Client client = connectClient();
+    OpenFilesUsedUp used(0);
+    ASSERT_TRUE(used.holding());
+    send(client, "\x02" "1 3\r");
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_EQ(racks.calls, QStringList{"play 1 3"});
+    racks.dirty = {{3, 5}};
+    client.connection->PeriodicTimer();
+    EXPECT_EQ(received(client), QByteArray("\rTIME 03 05 00:03:25 00:01:05 00:02:20 1 03\r"));
+}
+
 TEST_F(RemoteServerTest, ASweepReadsEachChangedCartOnceWhateverTheNumberOfClients)
 {
     std::vector<Client> clients;
