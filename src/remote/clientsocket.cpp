@@ -183,9 +183,11 @@ void ClientSocket::SendRacksInfo()
     const std::optional<RemoteRackSnapshot> front = racks->FrontRack();
     if (!front)
         return;
-    // One write for the whole dump: the bytes are the same, the system
-    // is asked once instead of 152 times.
-    Send(RemoteProtocol::RackDump(*front).join());
+    // A dump waits for the event loop, unlike the sweep's lines: the dump
+    // requests of one flood then make one dump, not one for every dump the
+    // system's buffers have room for.
+    const QByteArray dump = RemoteProtocol::RackDump(*front).join();
+    Queue(dump.constData(), dump.size());
     unsentDumpBytes_ = bytesToWrite();
 }
 
@@ -215,7 +217,14 @@ void ClientSocket::Send(const QByteArray& bytes)
     // What the system did not take, a failure included, goes the socket's
     // own way, which waits for room and reports a broken connection.
     if (sent < bytes.size())
-        write(bytes.constData() + sent, bytes.size() - sent);
+        Queue(bytes.constData() + sent, bytes.size() - sent);
+}
+
+void ClientSocket::Queue(const char* data, qint64 size)
+{
+    if (ended_)
+        return;
+    write(data, size);
     if (bytesToWrite() > maxUnsentBytes)
         CloseForUnsentOutput();
 }

@@ -45,8 +45,9 @@ public:
     void SelectPreviousRack();
     void SelectNextRack();
 
-    // Every write to the client goes through here, so that one whose unsent
-    // output passes `maxUnsentBytes` is closed, with a line in the log.
+    // Every write to the client goes through here or `Queue`, so that one
+    // whose unsent output passes `maxUnsentBytes` is closed, with a line in
+    // the log. Send hands the bytes to the system at once where it can.
     void Send(const QByteArray& bytes);
 
     // Leaves the watch for the client's bytes to `watch`, which serves every
@@ -71,6 +72,8 @@ private:
     // Hands the chunk's next bytes to the state machine for a few
     // milliseconds at most, then lets the event loop run before the rest.
     void TakeChunkBytes();
+    // Bytes that go out from the event loop, after any already waiting.
+    void Queue(const char* data, qint64 size);
     // After a chunk: the next one if bytes wait, else the watch again.
     void FinishChunk();
     void WatchAgain();

@@ -10,10 +10,10 @@ class RackFileOpenFilesTest : public RackTest {
 protected:
     void SetUp() override
     {
+        RackTest::SetUp();
 #if defined(__SANITIZE_ADDRESS__)
         GTEST_SKIP() << "the sanitizers' own checks need free file descriptors, which these tests use up";
 #endif
-        RackTest::SetUp();
     }
 
     QStringList racksFolderEntries() const

@@ -421,7 +421,7 @@ TEST_F(RemoteServerTest, ASweepReadsEachChangedCartOnceWhateverTheNumberOfClient
     }
 }
 
-TEST_F(RemoteServerTest, ASweepAndADumpGoStraightToTheSystem)
+TEST_F(RemoteServerTest, ASweepGoesStraightToTheSystemAheadOfNothing)
 {
     racks.front = 3;
     Client client = connectClient();
@@ -429,10 +429,12 @@ TEST_F(RemoteServerTest, ASweepAndADumpGoStraightToTheSystem)
     client.connection->PeriodicTimer();
     EXPECT_EQ(client.connection->bytesToWrite(), 0) << "nothing waits for the event loop";
     client.connection->SendRacksInfo();
-    EXPECT_EQ(client.connection->bytesToWrite(), 0);
+    racks.dirty = {{3, 6}};
+    client.connection->PeriodicTimer();
     const QByteArray bytes = received(client);
     EXPECT_TRUE(bytes.startsWith("\rTIME 03 05 00:03:25 00:01:05 00:02:20 1 03\r\rRACK 3 Beds\r"));
-    EXPECT_TRUE(bytes.endsWith("END \r" + QByteArray(100, ' ')));
+    EXPECT_TRUE(bytes.endsWith("END \r" + QByteArray(100, ' ') + "\rTIME 03 06 00:00:00 00:00:00 00:00:00 0 03\r"))
+        << "a sweep after a waiting dump goes out after it";
 }
 
 TEST_F(RemoteServerTest, AnIdleConnectionLeavesNoNotifierOfItsOwnToTheEventLoop)
