@@ -4,7 +4,11 @@
 // a full rack takes to build and queue.
 //
 // Run with --clients PORT COUNT it is instead the crowd of clients: COUNT
-// connections that read and discard everything until the process is ended.
+// connections that read everything they are sent, printing the running total
+// of bytes read once a second, until the process is ended. The sweep's
+// figure is the whole program's CPU time (every thread) over 20 s of wall
+// time, with the bytes the crowd read in that time beside what 4 sweeps a
+// second of the playing carts' TIME lines to every client make.
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "platform/audio/audioengine.h"
@@ -33,6 +37,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -42,7 +47,9 @@ namespace {
 
 constexpr int crowdSize = 1000;
 constexpr int floodBytes = 64 * 1024;
-constexpr int sweepSeconds = 5;
+constexpr int sweepSeconds = 20;
+constexpr std::array playingCarts{10, 20, 30};
+constexpr int timeLineBytes = 44;
 
 class OneScreen : public RackScreens {
 public:
@@ -97,9 +104,17 @@ int runCrowd(quint16 port, int count)
 {
     allowManyFiles();
     std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    qint64 bytesRead = 0;
+    QTimer report;
+    QObject::connect(&report, &QTimer::timeout, [&bytesRead] {
+        std::printf("%lld\n", static_cast<long long>(bytesRead));
+        std::fflush(stdout);
+    });
+    report.start(1000);
     for (int i = 0; i < count; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
-        QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(), [s = socket.get()] { s->readAll(); });
+        QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(),
+                         [s = socket.get(), &bytesRead] { bytesRead += s->readAll().size(); });
         socket->connectToHost(QHostAddress::LocalHost, port);
         // One at a time, so that the server's backlog never overflows.
         socket->waitForConnected(10000);
@@ -251,23 +266,44 @@ double cpuPercentFromNow()
     return 100.0 * (processSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
-double sweepCpuPercent(Studio& studio, const char* program, int& clients, double& withoutClients)
+// The last running total the crowd has printed.
+qint64 crowdBytesRead(QProcess& crowd)
 {
-    for (int c : {10, 20, 30})
+    const QList<QByteArray> lines = crowd.readAllStandardOutput().trimmed().split('\n');
+    return lines.back().toLongLong();
+}
+
+struct SweepFigures {
+    double percent = 0.0;
+    double withoutClients = 0.0;
+    int clients = 0;
+    double crowdBytesPerSecond = 0.0;
+};
+
+SweepFigures sweepCpuPercent(Studio& studio, const char* program)
+{
+    SweepFigures figures;
+    for (int c : playingCarts)
         studio.rack->cart[c]->Play();
-    withoutClients = cpuPercentFromNow();
+    figures.withoutClients = cpuPercentFromNow();
     QProcess crowd;
     crowd.start(QString::fromLocal8Bit(program),
                 {QStringLiteral("--clients"), QString::number(studio.port()), QString::number(crowdSize)});
     runUntil([&] { return studio.server().ActiveConnections().size() >= crowdSize; }, 120000);
-    clients = int(studio.server().ActiveConnections().size());
-    runFor(1000); // let the connecting settle
-    const double percent = cpuPercentFromNow();
+    figures.clients = int(studio.server().ActiveConnections().size());
+    runFor(1500); // let the connecting settle
+    const qint64 readBefore = crowdBytesRead(crowd);
+    QElapsedTimer wall;
+    wall.start();
+    figures.percent = cpuPercentFromNow();
+    runFor(1100); // the crowd's next total covers the whole window
+    const qint64 readAfter = crowdBytesRead(crowd);
+    figures.crowdBytesPerSecond = double(readAfter - readBefore) / (double(wall.nsecsElapsed()) / 1e9);
 
     crowd.kill();
     crowd.waitForFinished();
     stopAll(studio);
-    return percent;
+    return figures;
 }
 
 } // namespace
@@ -290,13 +326,14 @@ int main(int argc, char** argv)
     }
     std::printf("dump_ms: %.3f\n", dumpMs(studio));
     std::printf("flood_notice_latency_ms: %.1f\n", floodNoticeLatencyMs(studio));
-    int clients = 0;
-    double withoutClients = 0.0;
-    const double sweep = sweepCpuPercent(studio, argv[0], clients, withoutClients);
-    std::printf("cpu_percent_without_clients: %.1f\n", withoutClients);
-    if (clients >= crowdSize)
-        std::printf("sweep_cpu_percent_1000_clients: %.1f\n", sweep);
+    const SweepFigures sweep = sweepCpuPercent(studio, argv[0]);
+    std::printf("cpu_percent_without_clients: %.1f\n", sweep.withoutClients);
+    if (sweep.clients >= crowdSize)
+        std::printf("sweep_cpu_percent_1000_clients: %.1f\n", sweep.percent);
     else
-        std::printf("sweep_cpu_percent_1000_clients: %.1f (only %d clients connected)\n", sweep, clients);
+        std::printf("sweep_cpu_percent_1000_clients: %.1f (only %d clients connected)\n", sweep.percent, sweep.clients);
+    std::printf("crowd_bytes_read_per_second: %.0f (4 sweeps of %d TIME lines to %d clients make %d)\n",
+                sweep.crowdBytesPerSecond, int(playingCarts.size()), sweep.clients,
+                4 * int(playingCarts.size()) * timeLineBytes * sweep.clients);
     return 0;
 }

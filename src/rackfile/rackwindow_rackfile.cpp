@@ -51,7 +51,8 @@ void RackWindow::ReadRack()
     if (QFileInfo::exists(file)) {
         QFile stored(file);
         // Only a plain file: opening a FIFO would wait for a writer for good.
-        bool whole = PlainFiles::openForReading(stored);
+        int openError = 0;
+        bool whole = PlainFiles::openForReading(stored, &openError);
         if (whole) {
             BigEndianReader reader(&stored);
             ReadRackData(reader);
@@ -61,9 +62,14 @@ void RackWindow::ReadRack()
             OpenAsBlankRack();
         if (!whole) {
             unreadableFile_ = true;
-            app().messages().Show(QStringLiteral("Rack ") + QString::number(windowNum() + 1)
-                                  + QStringLiteral(" could not be read completely. Its file will be kept in the "
-                                                   "Backups folder before the rack is saved."));
+            // Out of descriptors the file may be whole: the message must not
+            // call it damaged.
+            const QString why = PlainFiles::ranOutOfFiles(openError)
+                                    ? QStringLiteral(" could not be read: too many files are open.")
+                                    : QStringLiteral(" could not be read completely.");
+            app().messages().Show(QStringLiteral("Rack ") + QString::number(windowNum() + 1) + why
+                                  + QStringLiteral(" Its file will be kept in the Backups folder before the rack "
+                                                   "is saved."));
         }
     }
     if (!rackinit)

@@ -1,6 +1,8 @@
 #include "remote/clientsocket.h"
 
 #include "app/app.h"
+#include "platform/os/readablewatch.h"
+#include "platform/os/socketsend.h"
 #include "remote/remotecartchanges.h"
 #include "remote/remotelog.h"
 #include "remote/remoteprotocol.h"
@@ -8,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <algorithm>
 
 namespace {
@@ -53,6 +56,7 @@ void ClientSocket::Event_DataAvailable()
     RemoteRackAccess* racks = remoteRackAccess();
     if (chunk_.isEmpty() || !racks || !TakeFirstByteCommand(*racks, chunk_.front())) {
         chunk_.clear();
+        FinishChunk();
         return;
     }
     takingChunk_ = true;
@@ -70,8 +74,60 @@ void ClientSocket::TakeChunkBytes()
     }
     chunk_.clear();
     takingChunk_ = false;
-    if (!ended_ && bytesAvailable() > 0)
+    FinishChunk();
+}
+
+void ClientSocket::FinishChunk()
+{
+    if (ended_)
+        return;
+    if (bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &ClientSocket::Event_DataAvailable, Qt::QueuedConnection);
+    else
+        WatchAgain();
+}
+
+void ClientSocket::WatchReadableWith(ReadableWatch& watch)
+{
+    if (!watch.watch(socketDescriptor()))
+        return;
+    watch_ = &watch;
+    watchedDescriptor_ = socketDescriptor();
+    SetOwnReadNotifier(false);
+}
+
+void ClientSocket::TakeReadable()
+{
+    // The socket reads what waits (or notices the end of the connection)
+    // only when asked, since its own notifier is off.
+    waitForReadyRead(0);
+    if (!takingChunk_)
+        FinishChunk();
+}
+
+void ClientSocket::WatchAgain()
+{
+    if (!watch_)
+        return;
+    // Reading switches the socket's own notifier back on.
+    SetOwnReadNotifier(false);
+    watch_->rearm(watchedDescriptor_);
+}
+
+void ClientSocket::StopWatching()
+{
+    if (!watch_)
+        return;
+    watch_->unwatch(watchedDescriptor_);
+    watch_ = nullptr;
+}
+
+void ClientSocket::SetOwnReadNotifier(bool enabled)
+{
+    // The socket layer keeps its notifiers among its children.
+    for (QSocketNotifier* notifier : findChildren<QSocketNotifier*>())
+        if (notifier->type() == QSocketNotifier::Read)
+            notifier->setEnabled(enabled);
 }
 
 bool ClientSocket::TakeFirstByteCommand(RemoteRackAccess& racks, char first)
@@ -111,6 +167,7 @@ void ClientSocket::Event_Error()
         app().remoteSocket = nullptr;
     }
     changes_.Unsubscribe(this);
+    StopWatching();
     emit ended();
 }
 
@@ -126,8 +183,11 @@ void ClientSocket::SendRacksInfo()
     const std::optional<RemoteRackSnapshot> front = racks->FrontRack();
     if (!front)
         return;
-    for (const QByteArray& line : RemoteProtocol::RackDump(*front))
-        Send(line);
+    // A dump waits for the event loop, unlike the sweep's lines: the dump
+    // requests of one flood then make one dump, not one for every dump the
+    // system's buffers have room for.
+    const QByteArray dump = RemoteProtocol::RackDump(*front).join();
+    Queue(dump.constData(), dump.size());
     unsentDumpBytes_ = bytesToWrite();
 }
 
@@ -147,7 +207,24 @@ void ClientSocket::Send(const QByteArray& bytes)
 {
     if (ended_)
         return;
-    write(bytes);
+    // Straight to the system while nothing waits before it: going through
+    // the socket's own buffer would switch a write notifier on and off for
+    // every line, and with many clients that bookkeeping costs more than
+    // the writes.
+    qint64 sent = 0;
+    if (bytesToWrite() == 0 && state() == QAbstractSocket::ConnectedState)
+        sent = std::max<qint64>(SocketSend::now(socketDescriptor(), bytes.constData(), bytes.size()), 0);
+    // What the system did not take, a failure included, goes the socket's
+    // own way, which waits for room and reports a broken connection.
+    if (sent < bytes.size())
+        Queue(bytes.constData() + sent, bytes.size() - sent);
+}
+
+void ClientSocket::Queue(const char* data, qint64 size)
+{
+    if (ended_)
+        return;
+    write(data, size);
     if (bytesToWrite() > maxUnsentBytes)
         CloseForUnsentOutput();
 }
@@ -205,12 +282,8 @@ void ClientSocket::PeriodicTimer()
     if (!racks || ended_)
         return;
     const QByteArray lines = changes_.Take(this, *racks);
-    if (lines.isEmpty())
-        return;
-    Send(lines);
-    // Handed to the system at once: left to the event loop, every client's
-    // socket would wait for a poll of its own.
-    flush();
+    if (!lines.isEmpty())
+        Send(lines);
 }
 
 void ClientSocket::SelectPreviousRack()

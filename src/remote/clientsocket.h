@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 class QHostAddress;
+class ReadableWatch;
 class RemoteCartChanges;
 class RemoteRackAccess;
 
@@ -14,7 +15,8 @@ class RemoteRackAccess;
 // the TIME lines of changed carts.
 //
 // A client cannot hold up the program: a chunk is at most 64 KiB, its bytes
-// are taken in slices that leave the event loop free in between, a
+// are taken in slices that leave the event loop free in between, the next
+// chunk is read only once the last is taken, a
 // dump asked for while an earlier one still waits to go out is written once
 // when that one has gone, and a client that lets more than 1 MiB of output
 // pile up unread is closed.
@@ -43,9 +45,18 @@ public:
     void SelectPreviousRack();
     void SelectNextRack();
 
-    // Every write to the client goes through here, so that one whose unsent
-    // output passes `maxUnsentBytes` is closed, with a line in the log.
+    // Every write to the client goes through here or `Queue`, so that one
+    // whose unsent output passes `maxUnsentBytes` is closed, with a line in
+    // the log. Send hands the bytes to the system at once where it can.
     void Send(const QByteArray& bytes);
+
+    // Leaves the watch for the client's bytes to `watch`, which serves every
+    // connection through one descriptor, instead of a notifier of the
+    // connection's own that the event loop polls on every pass. Without
+    // such a watch the connection keeps its own.
+    void WatchReadableWith(ReadableWatch& watch);
+    // The watch's report: bytes have arrived, or the client has gone.
+    void TakeReadable();
 
     // An address as the remote port window and the log show it.
     static QString AddressText(const QHostAddress& address);
@@ -61,6 +72,13 @@ private:
     // Hands the chunk's next bytes to the state machine for a few
     // milliseconds at most, then lets the event loop run before the rest.
     void TakeChunkBytes();
+    // Bytes that go out from the event loop, after any already waiting.
+    void Queue(const char* data, qint64 size);
+    // After a chunk: the next one if bytes wait, else the watch again.
+    void FinishChunk();
+    void WatchAgain();
+    void StopWatching();
+    void SetOwnReadNotifier(bool enabled);
     void ActOn(RemoteRackAccess& racks, const RemoteInputStateMachine::Action& action);
     bool DumpQueued() const;
     void TakeBytesWritten(qint64 count);
@@ -74,4 +92,6 @@ private:
     bool takingChunk_ = false;
     qint64 unsentDumpBytes_ = 0; // output up to the end of the last dump not yet handed to the system
     bool dumpWanted_ = false;
+    ReadableWatch* watch_ = nullptr;
+    qintptr watchedDescriptor_ = -1;
 };

@@ -18,6 +18,10 @@ MyServerSocket::MyServerSocket(QObject* parent) : QTcpServer(parent), maxConnect
     acceptRetry_.setInterval(acceptRetryMs);
     connect(&acceptRetry_, &QTimer::timeout, this, &MyServerSocket::ResumeAccepting);
     connect(this, &QTcpServer::acceptError, this, &MyServerSocket::TakeAcceptError);
+    connect(&readable_, &ReadableWatch::readable, this, [this](qintptr descriptor) {
+        if (ClientSocket* connection = watched_.value(descriptor))
+            connection->TakeReadable();
+    });
     tmr = new ClientSocketTimer(this);
     tmr->start();
 }
@@ -96,7 +100,12 @@ void MyServerSocket::incomingConnection(qintptr socketDescriptor)
         return;
     }
     connections_ << connection;
-    connect(connection, &ClientSocket::ended, this, [this, connection] { Forget(connection); });
+    watched_.insert(socketDescriptor, connection);
+    connect(connection, &ClientSocket::ended, this, [this, connection, socketDescriptor] {
+        watched_.remove(socketDescriptor);
+        Forget(connection);
+    });
+    connection->WatchReadableWith(readable_);
     connection->Event_Connected();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/os/readablewatch.h"
 #include "remote/remotecartchanges.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTcpServer>
@@ -60,4 +62,8 @@ private:
     RemoteCartChanges changes_;
     QTimer acceptRetry_;
     QList<ClientSocket*> connections_;
+    // One watch for the bytes of every client: a thousand idle clients add
+    // one descriptor, not a thousand, to each pass of the event loop.
+    ReadableWatch readable_;
+    QHash<qintptr, ClientSocket*> watched_;
 };

@@ -15,22 +15,37 @@ QByteArray RemoteCartChanges::Take(const QObject* connection, RemoteRackAccess& 
     if (own->second.round == round_)
         StartRound(racks);
     own->second.round = round_;
-    QByteArray lines;
-    for (const auto& [key, line] : own->second.lines)
-        lines += line;
-    own->second.lines.clear();
+    if (own->second.missed.empty())
+        return roundBytes_;
+    Merge(own->second.missed, roundLines_);
+    const QByteArray lines = Joined(own->second.missed);
+    own->second.missed.clear();
     return lines;
 }
 
 void RemoteCartChanges::StartRound(RemoteRackAccess& racks)
 {
+    for (auto& [subscriber, pending] : pending_)
+        if (pending.round < round_)
+            Merge(pending.missed, roundLines_);
     ++round_;
-    for (const RemoteCartKey& key : racks.TakeChangedCarts()) {
-        const auto cart = racks.Cart(key.rackNum, key.cartNum);
-        if (!cart)
-            continue;
-        const QByteArray line = RemoteProtocol::TimeLine(*cart);
-        for (auto& [subscriber, pending] : pending_)
-            pending.lines[key] = line;
-    }
+    roundLines_.clear();
+    for (const RemoteCartKey& key : racks.TakeChangedCarts())
+        if (const auto cart = racks.Cart(key.rackNum, key.cartNum))
+            roundLines_[key] = RemoteProtocol::TimeLine(*cart);
+    roundBytes_ = Joined(roundLines_);
+}
+
+void RemoteCartChanges::Merge(Lines& into, const Lines& newer)
+{
+    for (const auto& [key, line] : newer)
+        into[key] = line;
+}
+
+QByteArray RemoteCartChanges::Joined(const Lines& lines)
+{
+    QByteArray bytes;
+    for (const auto& [key, line] : lines)
+        bytes += line;
+    return bytes;
 }

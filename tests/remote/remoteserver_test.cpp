@@ -1,16 +1,15 @@
-#include "platform/os/openfiles.h"
 #include "remote/clientsocket.h"
 #include "remote/clientsockettimer.h"
 #include "remote/myserversocket.h"
 #include "remote/remoteprotocol.h"
 #include "support/apptest.h"
+#include "support/openfilesusedup.h"
 
 #include "remote/fakeremoterackaccess.h"
 #include "remote/remotelogcapture.h"
 #include "remote/waitfor.h"
 
-#include <QDir>
-#include <QFile>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -73,6 +72,15 @@ protected:
     {
         client.socket->write(bytes);
         client.socket->flush();
+    }
+
+    // Writes filler to a client that reads nothing until the system holds
+    // no more of it and output starts to wait in the connection itself.
+    static void fillUntilOutputWaits(Client& client)
+    {
+        const QByteArray filler(64 * 1024, 'x');
+        while (client.connection->bytesToWrite() == 0)
+            client.connection->Send(filler);
     }
 
     bool waitForCalls(int count)
@@ -281,6 +289,7 @@ TEST_F(RemoteServerTest, DumpsAskedForWhileOneIsQueuedAreSentOnce)
 {
     racks.front = 3;
     Client client = connectClient();
+    fillUntilOutputWaits(client);
     for (int i = 0; i < 5; ++i)
         client.connection->SendRacksInfo();
     EXPECT_EQ(racks.frontReads, 1) << "no dump is built while the first still waits";
@@ -316,7 +325,8 @@ TEST_F(RemoteServerTest, AClientLettingOutputPileUpUnreadIsClosedWithALineInTheL
 {
     RemoteLogCapture log;
     Client client = connectClient();
-    client.connection->Send(QByteArray(ClientSocket::maxUnsentBytes, 'x'));
+    fillUntilOutputWaits(client);
+    client.connection->Send(QByteArray(ClientSocket::maxUnsentBytes - client.connection->bytesToWrite(), 'x'));
     EXPECT_EQ(server()->ActiveConnections().size(), 1) << "a full 1 MiB is still kept";
     EXPECT_TRUE(log.lines().isEmpty());
 
@@ -363,24 +373,13 @@ TEST_F(RemoteServerTest, RunningOutOfOpenFilesOnlyPausesAccepting)
     GTEST_SKIP() << "the sanitizers' own checks need free file descriptors, which this test uses up";
 #endif
     RemoteLogCapture log;
-    const qint64 limit = OpenFiles::limit();
-    const qint64 openNow = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
-    ASSERT_TRUE(OpenFiles::setLimit(openNow + 32));
-    std::vector<std::unique_ptr<QFile>> held;
-    for (;;) {
-        auto file = std::make_unique<QFile>(QStringLiteral("/dev/null"));
-        if (!file->open(QIODevice::ReadOnly))
-            break;
-        held.push_back(std::move(file));
-    }
-    ASSERT_FALSE(held.empty());
-    held.pop_back(); // one descriptor left: the client's own socket
+    OpenFilesUsedUp used(1); // one descriptor left: the client's own socket
+    ASSERT_TRUE(used.holding());
 
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server()->Port));
     const bool failed = waitFor([&] { return server()->myError == EMFILE; });
-    held.clear();
-    OpenFiles::setLimit(limit);
+    used.giveBack();
     ASSERT_TRUE(failed) << "the server could not accept";
     EXPECT_TRUE(server()->IsListening());
     ASSERT_EQ(log.lines().size(), 1);
@@ -388,6 +387,22 @@ TEST_F(RemoteServerTest, RunningOutOfOpenFilesOnlyPausesAccepting)
 
     server()->ResumeAccepting();
     EXPECT_EQ(readBytes(client, 15), QByteArray("Hello!\r\rNUMB 5\r")) << "the waiting client is taken once files are free";
+}
+
+TEST_F(RemoteServerTest, ClientsAlreadyConnectedAreStillAnsweredWithNoFileLeft)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need free file descriptors, which this test uses up";
+#endif
+    Client client = connectClient();
+    OpenFilesUsedUp used(0);
+    ASSERT_TRUE(used.holding());
+    send(client, "\x02" "1 3\r");
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_EQ(racks.calls, QStringList{"play 1 3"});
+    racks.dirty = {{3, 5}};
+    client.connection->PeriodicTimer();
+    EXPECT_EQ(received(client), QByteArray("\rTIME 03 05 00:03:25 00:01:05 00:02:20 1 03\r"));
 }
 
 TEST_F(RemoteServerTest, ASweepReadsEachChangedCartOnceWhateverTheNumberOfClients)
@@ -404,6 +419,49 @@ TEST_F(RemoteServerTest, ASweepReadsEachChangedCartOnceWhateverTheNumberOfClient
         for (Client& client : clients)
             EXPECT_EQ(received(client), QByteArray("\rTIME 03 05 00:03:25 00:01:05 00:02:20 1 03\r")) << round;
     }
+}
+
+TEST_F(RemoteServerTest, ASweepGoesStraightToTheSystemAheadOfNothing)
+{
+    racks.front = 3;
+    Client client = connectClient();
+    racks.dirty = {{3, 5}};
+    client.connection->PeriodicTimer();
+    EXPECT_EQ(client.connection->bytesToWrite(), 0) << "nothing waits for the event loop";
+    client.connection->SendRacksInfo();
+    racks.dirty = {{3, 6}};
+    client.connection->PeriodicTimer();
+    const QByteArray bytes = received(client);
+    EXPECT_TRUE(bytes.startsWith("\rTIME 03 05 00:03:25 00:01:05 00:02:20 1 03\r\rRACK 3 Beds\r"));
+    EXPECT_TRUE(bytes.endsWith("END \r" + QByteArray(100, ' ') + "\rTIME 03 06 00:00:00 00:00:00 00:00:00 0 03\r"))
+        << "a sweep after a waiting dump goes out after it";
+}
+
+TEST_F(RemoteServerTest, AnIdleConnectionLeavesNoNotifierOfItsOwnToTheEventLoop)
+{
+    const auto ownNotifiersOn = [](const Client& client) {
+        int on = 0;
+        for (const QSocketNotifier* notifier : client.connection->findChildren<QSocketNotifier*>())
+            on += notifier->isEnabled() ? 1 : 0;
+        return on;
+    };
+    Client first = connectClient();
+    Client second = connectClient();
+    EXPECT_EQ(ownNotifiersOn(first), 0);
+    for (int round = 0; round < 3; ++round) {
+        send(first, "\x02" "1 3\r");
+        send(second, "k");
+        ASSERT_TRUE(waitForCalls(2 * (round + 1))) << round;
+        EXPECT_TRUE(received(first).isEmpty()) << round;
+        EXPECT_EQ(ownNotifiersOn(first), 0) << round;
+        EXPECT_EQ(ownNotifiersOn(second), 0) << round;
+    }
+    EXPECT_EQ(racks.calls.count(QStringLiteral("play 1 3")), 3);
+    EXPECT_EQ(racks.calls.count(QStringLiteral("key 6b")), 3);
+
+    first.socket->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().size() == 1; })) << "the end is noticed too";
+    EXPECT_EQ(server()->ActiveConnections().front(), second.connection);
 }
 
 TEST_F(RemoteServerTest, ALongChunkIsTakenInOrderWithTheEventLoopRunningBetweenSlices)

@@ -4,16 +4,22 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 
 namespace {
 
 constexpr int connectMilliseconds = 1000;
+constexpr int keepListeningMilliseconds = 1000;
+
+Q_LOGGING_CATEGORY(documentsLog, "velmora.documents")
 
 } // namespace
 
 DesktopDocuments::DesktopDocuments(EventHandler events, QObject* parent)
     : QObject(parent), events_(std::move(events))
 {
+    keepListening_.setInterval(keepListeningMilliseconds);
+    connect(&keepListening_, &QTimer::timeout, this, &DesktopDocuments::KeepListening);
 }
 
 DesktopDocuments::~DesktopDocuments() = default;
@@ -38,8 +44,11 @@ bool DesktopDocuments::listen(const QString& path)
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &DesktopDocuments::accept);
-    if (server_->listen(path))
+    if (server_->listen(path)) {
+        path_ = path;
+        keepListening_.start();
         return true;
+    }
     delete server_;
     server_ = nullptr;
     return false;
@@ -60,6 +69,15 @@ bool DesktopDocuments::forward(const QString& path, const QStringList& documents
     }
     socket.disconnectFromServer();
     return true;
+}
+
+void DesktopDocuments::KeepListening()
+{
+    if (!server_ || server_->isListening())
+        return;
+    const QString failure = server_->errorString();
+    if (server_->listen(path_))
+        qCWarning(documentsLog).noquote() << QStringLiteral("The documents socket stopped (%1); it listens again").arg(failure);
 }
 
 void DesktopDocuments::accept()

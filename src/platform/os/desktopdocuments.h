@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 class QLocalServer;
@@ -40,6 +41,12 @@ public:
     // False when none answers.
     static bool forward(const QString& path, const QStringList& documents);
 
+    // The action of the 1 s timer that follows listening. The socket layer
+    // stops listening for good, and removes the socket, when it fails to
+    // accept (no open file left, say); a second start would then run beside
+    // this one. So the socket is made again, with a line in the log.
+    void KeepListening();
+
 signals:
     void documentOpened(const QString& path);
 
@@ -50,4 +57,6 @@ private:
 
     EventHandler events_;
     QLocalServer* server_ = nullptr;
+    QString path_;
+    QTimer keepListening_;
 };

@@ -2,18 +2,21 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace PlainFiles {
 
-bool openForReading(QFile& file)
+bool openForReading(QFile& file, int* error)
 {
     file.close();
     // Non-blocking, so that opening a FIFO returns at once instead of waiting
     // for a writer; the type is checked on the open descriptor itself.
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (error)
+        *error = fd < 0 ? errno : 0;
     if (fd < 0)
         return false;
     struct stat status {};
@@ -28,6 +31,8 @@ bool openForReading(QFile& file)
     }
     return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
 }
+
+bool ranOutOfFiles(int error) { return error == EMFILE || error == ENFILE; }
 
 bool isRegular(const QString& path)
 {

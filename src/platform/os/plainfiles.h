@@ -12,7 +12,12 @@ namespace PlainFiles {
 // Opens `file` (its name already set) read-only when it is a regular file,
 // never blocking on anything else. False, with `file` closed, otherwise. The
 // open file no longer reports its name: callers keep the path themselves.
-bool openForReading(QFile& file);
+// On failure `error`, when given, is the system's reason (an errno value; 0
+// for a file that opened but is not a plain file).
+bool openForReading(QFile& file, int* error = nullptr);
+
+// The reason is that the process or the system has no descriptor left.
+bool ranOutOfFiles(int error);
 
 // `path` names a regular file (not a link to one's folder, not a FIFO).
 bool isRegular(const QString& path);

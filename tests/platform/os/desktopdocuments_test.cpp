@@ -1,0 +1,37 @@
+#include "platform/os/desktopdocuments.h"
+
+#include "remote/waitfor.h"
+#include "support/openfilesusedup.h"
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(DesktopDocumentsSocketTest, RunningOutOfOpenFilesOnlyStopsTheSocketUntilTheNextCheck)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need free file descriptors, which this test uses up";
+#endif
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("documents"));
+    const QString document = folder.filePath(QStringLiteral("forwarded"));
+    QFile(document).open(QIODevice::WriteOnly);
+    DesktopDocuments documents([](const QString&, const QString&, bool*) { return QString(); });
+    QStringList opened;
+    QObject::connect(&documents, &DesktopDocuments::documentOpened, [&](const QString& p) { opened << p; });
+    ASSERT_TRUE(documents.listen(path));
+
+    {
+        OpenFilesUsedUp used(1); // the client's own socket, none to accept it with
+        ASSERT_TRUE(used.holding());
+        QLocalSocket client;
+        client.connectToServer(path);
+        ASSERT_TRUE(waitFor([&] { return !QFile::exists(path); })) << "the socket layer gave up listening";
+    }
+    EXPECT_FALSE(DesktopDocuments::forward(path, {document}));
+
+    documents.KeepListening();
+    EXPECT_TRUE(DesktopDocuments::forward(path, {document})) << "a second start finds this one again";
+    EXPECT_TRUE(waitFor([&] { return opened == QStringList{document}; }));
+}
