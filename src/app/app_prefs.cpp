@@ -238,11 +238,14 @@ void App::ReadPrefs()
     if (useDefaults)
         messages().Show(QStringLiteral("Using Default Preferences"));
     localPrefs = QFileInfo::exists(localPrefsPath());
-    // A file that can't be opened (a folder, a FIFO, no permission) is no
-    // file: start-up goes on with the defaults.
+    // A file that can't be opened (a folder, a FIFO, no permission, no
+    // descriptor left) is no file: start-up goes on with the defaults. A
+    // plain file that is there all the same is kept before they replace it.
     const QString path = PrefsFilePath();
     QFile file(path);
-    if (useDefaults || !PlainFiles::openForReading(file)) {
+    int error = 0;
+    if (useDefaults || !PlainFiles::openForReading(file, &error)) {
+        prefsUnreadable_ = !useDefaults && error != 0 && PlainFiles::isRegular(path);
         applyMissingFileDefaults(*this);
         return;
     }

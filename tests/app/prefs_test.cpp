@@ -1,5 +1,6 @@
 #include "app/lockpassword.h"
 #include "support/apptest.h"
+#include "support/openfilesusedup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -472,6 +473,25 @@ TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
     EXPECT_EQ(storedOrder(*application).size(), 50);
     EXPECT_TRUE(application->prefsLockPwd.isEmpty()
                 || LockPassword::isStoredForm(application->prefsLockPwd));
+}
+
+TEST_F(PrefsTest, AFileThatCouldNotBeOpenedIsKeptBeforeTheDefaultsReplaceIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need free file descriptors, which this test uses up";
+#endif
+    const QByteArray full = writtenAfter();
+    writeFile(prefsPath(), full);
+    restartApp();
+    {
+        OpenFilesUsedUp used(0);
+        ASSERT_TRUE(used.holding());
+        application->ReadPrefs();
+    }
+    application->WritePrefs();
+    const QStringList keptNames = QDir(configFolder()).entryList({QStringLiteral("VelmoraPrefs-unreadable-*")});
+    ASSERT_EQ(keptNames.size(), 1) << "no descriptor left at start-up must not cost the preferences";
+    EXPECT_EQ(contents(configFolder() + QLatin1Char('/') + keptNames.first()), full);
 }
 
 TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideOnceBeforeItsFirstOverwrite)
