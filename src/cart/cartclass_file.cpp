@@ -4,6 +4,7 @@
 #include "common/bigendianreader.h"
 #include "platform/ui/keyboardstate.h"
 #include "player/mymovieclass.h"
+#include "rack/rackservices.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,8 @@ void CartClass::CheckIfPlayListFile(const QString& candidate)
         return;
     isPlayList = true;
     title = QFileInfo(candidate).fileName();
+    if (wind)
+        wind->LookAtCarts();
 }
 
 bool CartClass::CanTakeFile(const QString& candidate)

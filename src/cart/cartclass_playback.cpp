@@ -30,7 +30,7 @@ void CartClass::Play()
         numTimesPlayed += 1;
         alreadyPlayed = true;
         if (wind)
-            wind->CartPlayed();
+            wind->LookAtCarts();
         return;
     }
     if (disabled)
@@ -76,7 +76,7 @@ void CartClass::MarkPlaying()
     if (!wind)
         return;
     wind->setLastCartNum(int(cartNum));
-    wind->CartPlayed();
+    wind->LookAtCarts();
 }
 
 void CartClass::StartPlayer()

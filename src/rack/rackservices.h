@@ -56,7 +56,7 @@ public:
     // rack's supervision would at its next tick; true when it did.
     virtual bool EndFinishedCart(CartClass&) { return false; }
 
-    // A cart of this rack was played: the rack's polling, asleep while
-    // nothing plays, resumes.
-    virtual void CartPlayed() {}
+    // A cart of this rack was played or took a playlist: the rack's polling
+    // and timers, which rest while the rack is idle, look at its carts again.
+    virtual void LookAtCarts() {}
 };

@@ -5,6 +5,7 @@
 #include "cart/cartclass.h"
 #include "platform/ui/windowstack.h"
 #include "player/mymovieclass.h"
+#include "player/playbackclock.h"
 #include "rack/eventcanvas.h"
 #include "rackfile/rackinitthread.h"
 #include "triggers/rackkeyboard.h"
@@ -100,6 +101,7 @@ RackWindow::RackWindow(QWidget* parent) : QMainWindow(parent)
     Timer2->start();
     Timer3->start();
     Timer4->start();
+    ScheduleClockTick(PlaybackClock::current().currentDateTime());
 }
 
 RackWindow::~RackWindow()
@@ -145,7 +147,7 @@ void RackWindow::CreateControls()
     clockFont.setPixelSize(24);
     StaticClock->setFont(clockFont);
     StaticClock->setGeometry(20, 3, 199, 24);
-    Timer3 = makeTimer(this, "Timer3", 400);
+    Timer3 = makeTimer(this, "Timer3", 1000);
     Timer4 = makeTimer(this, "Timer4", 200);
     LeftChannelVolume = makeBar(client, "LeftChannelVolume", 255, QRect(303, 7, 175, 16));
     RightChannelVolume = makeBar(client, "RightChannelVolume", 255, QRect(303, 31, 175, 16));

@@ -20,6 +20,7 @@ class CartClass;
 class EventCanvas;
 class MyMovieClass;
 class OldRackFile;
+class QDateTime;
 class QDropEvent;
 class QLabel;
 class QPainter;
@@ -209,13 +210,17 @@ public:
     QFont StatusStripFont(int pixelSize) const;
     void Timer3_Action();
     void SetClockDisplay();
+    // From `now` to just after the next second begins.
+    static int clockTickMs(const QDateTime& now);
 
     // ---- Player polling and supervision (rackwindow_playback.cpp, qtidlethread.*) ----
     void DoSoundMetering(MyMovieClass& m);
     void Timer2_Action();
     bool EndFinishedCart(CartClass& c) override;
     // rackwindow_pollingloop.cpp
-    void CartPlayed() override;
+    void LookAtCarts() override;
+    // False only while no cart of the rack plays (the tally's poll skips it).
+    bool CartsMayPlay() const { return cartsMayPlay_; }
     // ---- Cart queue and repeats (rackwindow_queue.cpp) ----
     void Timer4_Action();
     void QueueCart(int n);
@@ -276,7 +281,7 @@ public:
 
     // ---- Designed controls (made by rackwindow.cpp, objectName = the name) ----
     QTimer* Timer2 = nullptr; // 1000 ms supervision
-    QTimer* Timer3 = nullptr; // 400 ms clock
+    QTimer* Timer3 = nullptr; // the clock, just after each second begins
     QTimer* Timer4 = nullptr; // 200 ms repeats, queue and slider
     QPushButton* MuteButton = nullptr; // checkable; down = muted
     EventCanvas* CanvasStatus = nullptr;
@@ -309,7 +314,11 @@ private:
     // rackwindow_grid.cpp
     void ScrollGrid(qint64 dx, qint64 dy);
     void SetCartModeOfAll(qint64 mode);
+    // rackwindow_queue.cpp
+    void LookAtQueuedAndTimedCarts();
+    void SyncVolumeSlider();
     // rackwindow_status.cpp
+    void ScheduleClockTick(const QDateTime& now);
     void PaintPlayingCart(QPainter& g, CartClass& c);
     void PaintIdleStrip(QPainter& g);
     void PaintSoundServerNotice(QPainter& g);
@@ -339,7 +348,11 @@ private:
     bool cartCopyBoldText_ = false;
     bool insertingBlankCart_ = false;
     bool deletingBlankCart_ = false;
-    bool stripShowsPlay_ = false; // a cart played at the last supervision tick
+    // False once a supervision tick found every cart idle, until LookAtCarts.
+    bool cartsMayPlay_ = false;
+    bool timedCarts_ = false; // a playlist cart or a scheduled repeat at the last look
+    int idleTicks_ = 0; // Timer4 ticks since the carts were last looked at
+    static constexpr int idleTicksPerLook = 5;
 
     QWidget* gridContent_ = nullptr; // inside Canvas1, holds the carts, moved to scroll them
     QByteArray rackNameBytes_; // the name as read, written back while the name is unchanged

@@ -56,6 +56,9 @@ void RackWindow::DoSoundMetering(MyMovieClass& m)
 
 void RackWindow::Timer2_Action()
 {
+    // Every cart was idle at the last tick and none has played since.
+    if (!cartsMayPlay_)
+        return;
     bool anyPlaying = false;
     const qint64 upper = std::min<qint64>(numCarts, cart.size());
     for (qint64 i = 0; i < upper; ++i) {
@@ -77,10 +80,10 @@ void RackWindow::Timer2_Action()
         }
         c->update();
     }
-    // The idle strip never changes by itself; it is drawn once after the last play.
-    if (anyPlaying || stripShowsPlay_)
-        CanvasStatus->update();
-    stripShowsPlay_ = anyPlaying;
+    // The strip follows the playing cart and shows its prompt once the last
+    // has stopped; the idle strip never changes by itself.
+    CanvasStatus->update();
+    cartsMayPlay_ = anyPlaying;
 }
 
 bool RackWindow::EndFinishedCart(CartClass& c)

@@ -19,8 +19,9 @@ void RackWindow::StopPollingLoop()
     qtThread->Kill();
 }
 
-void RackWindow::CartPlayed()
+void RackWindow::LookAtCarts()
 {
+    cartsMayPlay_ = true;
     if (qtThread && qtThread->wind && !qtThread->isActive())
         qtThread->Run();
 }

@@ -128,6 +128,18 @@ void RackWindow::CartCellsExchanged(int a, int b)
 
 void RackWindow::Timer4_Action()
 {
+    // An idle rack's carts are looked at once a second: a repeat is only
+    // scheduled by a play, which wakes the rack, and a new playlist cart
+    // links up within that second.
+    if (cartsMayPlay_ || !cartQueue.isEmpty() || timedCarts_ || ++idleTicks_ >= idleTicksPerLook)
+        LookAtQueuedAndTimedCarts();
+    SyncVolumeSlider();
+}
+
+void RackWindow::LookAtQueuedAndTimedCarts()
+{
+    idleTicks_ = 0;
+    timedCarts_ = false;
     const double now = MonotonicClock::current().nowSeconds();
     bool busy = false;
     const qint64 upper = std::min<qint64>(numCarts, cart.size());
@@ -137,15 +149,21 @@ void RackWindow::Timer4_Action()
             continue;
         busy = busy || c->playing;
         if (c->isPlayList) {
+            timedCarts_ = true;
             c->LinkPlaylistWindow();
             c->update();
             busy = busy || playlistPlays(*c);
         }
         if (repeatIsDue(*c, now))
             c->Play();
+        timedCarts_ = timedCarts_ || (c->repeatPeriod > 0 && c->nextRepeatPlayTime > 0);
     }
     if (!busy && !cartQueue.isEmpty())
         PlayNextQueuedCart();
+}
+
+void RackWindow::SyncVolumeSlider()
+{
     if (draggingVolume)
         return;
     const SystemVolume& output = TriggerServices::systemVolume();

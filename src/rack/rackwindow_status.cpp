@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -228,8 +229,23 @@ void RackWindow::Timer3_Action()
     SetClockDisplay();
 }
 
+// The clock ticks just after each second begins, so it never shows a second
+// late.
 void RackWindow::SetClockDisplay()
 {
-    const QDateTime shown = PlaybackClock::current().currentDateTime().addSecs(app().timeOffset);
-    StaticClock->setText(longTimeText(shown.time()));
+    const QDateTime now = PlaybackClock::current().currentDateTime();
+    StaticClock->setText(longTimeText(now.addSecs(app().timeOffset).time()));
+    ScheduleClockTick(now);
+}
+
+void RackWindow::ScheduleClockTick(const QDateTime& now)
+{
+    if (Timer3->isActive())
+        Timer3->setInterval(clockTickMs(now));
+}
+
+int RackWindow::clockTickMs(const QDateTime& now)
+{
+    constexpr int pastTheSecondMs = 5;
+    return 1000 - now.time().msec() + pastTheSecondMs;
 }

@@ -12,7 +12,7 @@ bool anyRackCartPlaying()
     App& a = app();
     for (int r = 0; r < a.numRacks && r < a.racks.size(); ++r) {
         const RackWindow* rack = a.racks[r];
-        if (!rack)
+        if (!rack || !rack->CartsMayPlay())
             continue;
         for (qint64 c = 0; c < rack->numCarts && c < rack->cart.size(); ++c) {
             const CartClass* cart = rack->cart[c];

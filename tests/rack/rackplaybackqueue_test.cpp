@@ -187,6 +187,25 @@ TEST_F(RackQueueTest, ReplayIsNotHeldBackByABusyRack)
     EXPECT_TRUE(rack.cartQueue.isEmpty());
 }
 
+TEST_F(RackQueueTest, AReplayComesOnTimeAfterTheRackHasGoneIdle)
+{
+    RackWindow& rack = quietRack();
+    CartClass& ident = loaded(rack, 1, QStringLiteral("Ident"));
+    ident.repeatPeriod = 10;
+    ident.Play();
+    rack.Timer4_Action();
+    ident.ForceStopPlaying();
+    rack.Timer2_Action();
+    EXPECT_FALSE(rack.CartsMayPlay()) << "nothing plays: the supervision rests";
+    const double played = monotonic.now;
+    for (double later : {5.0, 10.1}) {
+        monotonic.now = played + later;
+        rack.Timer4_Action();
+    }
+    EXPECT_TRUE(ident.playing) << "the scheduled replay still starts at the first tick after it is due";
+    EXPECT_TRUE(rack.CartsMayPlay());
+}
+
 TEST_F(RackQueueTest, APlaylistCartKeepsTheRackBusyWhileItsPlaylistPlays)
 {
     app().prefsQueueCartPlayback = true;

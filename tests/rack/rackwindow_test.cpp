@@ -40,10 +40,13 @@ TEST_F(RackWindowTest, ControlsHaveTheirNamesPlacesAndDesignedValues)
     EXPECT_EQ(rack->StatusProgressBar->maximum(), 1000);
     EXPECT_FALSE(rack->StatusProgressBar->isVisible());
     EXPECT_EQ(rack->StaticClock->text(), QStringLiteral("-"));
-    for (auto [timer, period] : {std::pair{rack->Timer2, 1000}, {rack->Timer3, 400}, {rack->Timer4, 200}}) {
+    for (auto [timer, period] : {std::pair{rack->Timer2, 1000}, {rack->Timer4, 200}}) {
         EXPECT_TRUE(timer->isActive()) << period;
         EXPECT_EQ(timer->interval(), period);
     }
+    EXPECT_TRUE(rack->Timer3->isActive());
+    EXPECT_GT(rack->Timer3->interval(), 0);
+    EXPECT_LE(rack->Timer3->interval(), 1005) << "the clock ticks just after the next second begins";
 }
 
 TEST_F(RackWindowTest, TheGridHoldsItsCartsOnTheGridArea)
