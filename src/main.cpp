@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "platform/os/desktopdocuments.h"
+#include "platform/os/guistallhook.h"
 #include "platform/os/openfilelimit.h"
 #include "platform/os/quitsignals.h"
 #include "platform/ui/keyboardstate.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     application.setApplicationName(QStringLiteral("Velmora"));
     application.setApplicationVersion(App::shortVersion);
     application.setQuitOnLastWindowClosed(false);
+    const GuiStallHook stallHook;
 
     QStringList documents;
     for (const QString& argument : application.arguments().mid(1))

@@ -1,7 +1,9 @@
 // Figures of the real program under load: fifty racks of seventy-five carts
 // with sound files, opened headless by the program itself under an open-file
 // limit of 1,024, triggered through the remote port and heard on the null
-// sink's monitor. Run under scripts/with-sound-server (its sink velmora_null):
+// sink's monitor; the GUI thread is stalled through the program's test hook
+// (VELMORA_TEST_HOOKS=1, SIGUSR2). Run under scripts/with-sound-server (its
+// sink velmora_null):
 //     scripts/with-sound-server build/bench_live [build/velmora]
 // Prints `name: value` lines.
 #include "app/app.h"
@@ -17,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,8 +37,15 @@ namespace {
 constexpr int Racks = 50;
 constexpr int Carts = 75;
 constexpr int Rate = 48000;
-constexpr quint16 Port = 47311;
 constexpr int FdLimit = 1024;
+constexpr int StallRack = Racks - 2;
+constexpr int StallVoices = 16;
+constexpr int ToneMs = 3000;
+// The monitor's times come from when its chunks arrive; a chunk the sink
+// rendered at once (after a rewind) places its first samples up to a chunk
+// before the moment they were made. Looked for from this long before the
+// trigger, a start is not missed; it then counts as heard at once.
+constexpr double MonitorSlackMs = 10;
 const QString Sink = QStringLiteral("velmora_null");
 
 class SilentMessages : public MessageBoxes {
@@ -65,7 +76,8 @@ void writeSounds(const QString& home)
 {
     QDir().mkpath(home + QStringLiteral("/sounds"));
     for (int c = 0; c < Carts; ++c)
-        WavWriter::write(soundFile(home, c), Rate, 1, WavWriter::sine(Rate, 1, 3 * Rate, 300.0 + 10 * c, 0.3));
+        WavWriter::write(soundFile(home, c), Rate, 1,
+                         WavWriter::sine(Rate, 1, Rate / 1000 * ToneMs, 300.0 + 10 * c, 0.3));
     for (int k = 0; k < 3; ++k) {
         std::vector<float> samples(size_t(Rate / 5), 0.0f);
         samples[0] = 0.1f * float(1 << k);
@@ -75,7 +87,7 @@ void writeSounds(const QString& home)
 
 // In a child with HOME set: the program's own code writes the racks and the
 // preferences, as a user's earlier run would have left them.
-int setUp(int argc, char** argv)
+int setUp(int argc, char** argv, quint16 port)
 {
     QApplication application(argc, argv);
     const QString home = QDir::homePath();
@@ -99,13 +111,21 @@ int setUp(int argc, char** argv)
         rack->FileSaveRack();
         velmora.rackAutoOpen[r] = true;
     }
-    velmora.prefsRemotePortNumber = Port;
+    velmora.prefsRemotePortNumber = port;
     velmora.WritePrefs();
     for (RackWindow*& rack : velmora.racks) {
         delete rack;
         rack = nullptr;
     }
     return 0;
+}
+
+// A port nothing listens on now: the machine may run another copy of the program.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
 }
 
 double now(const QElapsedTimer& clock)
@@ -174,6 +194,20 @@ public:
                 return timeOf(i);
         return -1;
     }
+    // Runs of at least `frames` samples at or below `level` heard in [from, to).
+    int gapsBetween(double from, double to, int frames, float level) const
+    {
+        int gaps = 0;
+        int quiet = 0;
+        for (size_t i = 0; i < samples_.size(); ++i) {
+            if (timeOf(i) < from || timeOf(i) >= to)
+                continue;
+            quiet = std::fabs(samples_[i]) > level ? 0 : quiet + 1;
+            if (quiet == frames)
+                ++gaps;
+        }
+        return gaps;
+    }
     // Indices of the samples above `level` heard in [from, to).
     std::vector<size_t> loudBetween(double from, double to, float level) const
     {
@@ -215,10 +249,11 @@ private:
 
 class Remote {
 public:
+    explicit Remote(quint16 port) : port_(port) {}
     bool connect(int timeoutMs)
     {
         socket_.abort();
-        socket_.connectToHost(QStringLiteral("127.0.0.1"), Port);
+        socket_.connectToHost(QStringLiteral("127.0.0.1"), port_);
         if (!socket_.waitForConnected(timeoutMs))
             return false;
         return readUntil("Hello!", timeoutMs);
@@ -246,19 +281,26 @@ public:
     {
         return "\x02" + QByteArray::number(rack) + ' ' + QByteArray::number(cart) + '\r';
     }
-    // Carts of the front rack that have a player, from a rack dump.
-    int readyCartsOfFrontRack()
+    // Carts that have a player, from a rack dump of the front rack when that
+    // is rack `rackNumber` (0 to 49, as the dump numbers them); -1 while
+    // another rack is in front.
+    int readyCartsOfRack(int rackNumber)
     {
         send("\x01");
         readUntil("END ", 2000);
         int ready = 0;
-        for (const QByteArray& line : last_.split('\r'))
+        bool named = false;
+        for (const QByteArray& line : last_.split('\r')) {
+            if (line.startsWith("RACK "))
+                named = line.split(' ').value(1) == QByteArray::number(rackNumber);
             if (line.startsWith("CART ") && !line.trimmed().endsWith(" -"))
                 ++ready;
-        return ready;
+        }
+        return named ? ready : -1;
     }
 
 private:
+    quint16 port_;
     QTcpSocket socket_;
     QByteArray received_;
     QByteArray last_;
@@ -280,9 +322,9 @@ std::vector<double> triggerTimes(const QElapsedTimer& clock, Monitor& monitor, c
         const double asked = now(clock);
         trigger();
         wait(1500);
-        const double heard = monitor.onsetAfter(asked);
+        const double heard = monitor.onsetAfter(asked - MonitorSlackMs);
         if (heard >= 0)
-            times.push_back(heard - asked);
+            times.push_back(std::max(0.0, heard - asked));
         wait(2000);
     }
     return times;
@@ -296,7 +338,7 @@ double startSkewMaxMs(const QElapsedTimer& clock, Monitor& monitor, Remote& remo
         const double asked = now(clock);
         remote.send(Remote::play(0, 0) + Remote::play(0, 1) + Remote::play(0, 2));
         wait(400);
-        const std::vector<size_t> loud = monitor.loudBetween(asked, asked + 400, 0.05f);
+        const std::vector<size_t> loud = monitor.loudBetween(asked - MonitorSlackMs, asked + 400, 0.05f);
         if (loud.empty())
             continue;
         ++heard;
@@ -305,12 +347,75 @@ double startSkewMaxMs(const QElapsedTimer& clock, Monitor& monitor, Remote& remo
     return worst;
 }
 
+// The program's stderr, kept for the counts its test hook reports.
+class ProgramOutput {
+public:
+    explicit ProgramOutput(QProcess& program) : program_(program)
+    {
+        QObject::connect(&program_, &QProcess::readyReadStandardError, [this] {
+            const QByteArray bytes = program_.readAllStandardError();
+            text_ += bytes;
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        });
+    }
+    struct Counts {
+        qint64 underflows = -1;
+        qint64 starved = -1;
+    };
+    // The engine's counts the stall hook reported last, `when` ("before" or "after") a stall.
+    Counts lastStallCounts(const QString& when) const
+    {
+        const QRegularExpression line(QStringLiteral("stall %1: server underflows (\\d+), starved periods (\\d+)").arg(when));
+        Counts counts;
+        QRegularExpressionMatchIterator matches = line.globalMatch(QString::fromLocal8Bit(text_));
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            counts = {match.captured(1).toLongLong(), match.captured(2).toLongLong()};
+        }
+        return counts;
+    }
+
+private:
+    QProcess& program_;
+    QByteArray text_;
+};
+
+// Sixteen carts started by one remote write; while they play the GUI thread
+// stalls for two seconds. Gaps in what is heard are underruns, whatever their
+// cause; the hook also says what the sound server reported meanwhile.
+void guiStall(const QElapsedTimer& clock, Monitor& monitor, Remote& remote, qint64 pid, const ProgramOutput& output)
+{
+    QByteArray plays;
+    for (int c = 0; c < StallVoices; ++c)
+        plays += Remote::play(StallRack, c);
+    const double asked = now(clock);
+    remote.send(plays);
+    wait(300);
+    ::kill(pid_t(pid), SIGUSR2);
+    wait(ToneMs + 500);
+    const double heard = monitor.onsetAfter(asked - MonitorSlackMs);
+    if (heard < 0) {
+        std::printf("underruns_16_voices_gui_stall: n/a (not heard)\n");
+        return;
+    }
+    // A millisecond of silence never happens inside sixteen tones that sound.
+    const int gaps = monitor.gapsBetween(heard + 20, heard + ToneMs - 50, Rate / 1000, 1e-4f);
+    const ProgramOutput::Counts before = output.lastStallCounts(QStringLiteral("before"));
+    const ProgramOutput::Counts after = output.lastStallCounts(QStringLiteral("after"));
+    std::printf("underruns_16_voices_gui_stall: %d (gaps heard)\n", gaps);
+    if (before.underflows < 0 || after.underflows < 0)
+        std::printf("server_underflows_16_voices_gui_stall: n/a (the stall hook did not answer)\n");
+    else
+        std::printf("server_underflows_16_voices_gui_stall: %lld (starved periods %lld)\n",
+                    after.underflows - before.underflows, after.starved - before.starved);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && QByteArray(argv[1]) == "--setup")
-        return setUp(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--setup")
+        return setUp(argc, argv, quint16(QByteArray(argv[2]).toUInt()));
     QCoreApplication application(argc, argv);
     const QString program = argc >= 2 ? QString::fromLocal8Bit(argv[1])
                                       : QCoreApplication::applicationDirPath() + QStringLiteral("/velmora");
@@ -319,11 +424,13 @@ int main(int argc, char** argv)
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("VELMORA_TEST_HOOKS"), QStringLiteral("1"));
 
     QProcess setup;
     setup.setProcessEnvironment(environment);
     setup.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    setup.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--setup")});
+    const quint16 port = freePort();
+    setup.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--setup"), QString::number(port)});
     if (!setup.waitForFinished(600000) || setup.exitCode() != 0) {
         std::printf("setup_failed: 1\n");
         return 1;
@@ -332,8 +439,8 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     QProcess velmora;
     velmora.setProcessEnvironment(environment);
-    velmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     velmora.setStandardOutputFile(QProcess::nullDevice());
+    const ProgramOutput output(velmora);
     velmora.setChildProcessModifier([] {
         rlimit limit {};
         getrlimit(RLIMIT_NOFILE, &limit);
@@ -345,7 +452,7 @@ int main(int argc, char** argv)
     velmora.waitForStarted(10000);
     const qint64 pid = velmora.processId();
 
-    Remote remote;
+    Remote remote(port);
     double greeting = -1;
     while (greeting < 0 && now(clock) < 60000 && velmora.state() == QProcess::Running)
         if (remote.connect(200))
@@ -353,11 +460,13 @@ int main(int argc, char** argv)
     std::printf("greeting_ms_50_racks: %.0f\n", greeting);
     double ready = -1;
     while (ready < 0 && now(clock) < 60000 && velmora.state() == QProcess::Running)
-        if (remote.readyCartsOfFrontRack() == Carts)
+        if (remote.readyCartsOfRack(Racks - 1) == Carts)
             ready = now(clock);
-    std::printf("all_carts_ready_ms_50_racks: %.0f (front rack's carts all with a player)\n", ready);
+    // Racks open one after another, each coming to the front: the last one
+    // in front with a player on every cart means every rack is open and ready.
+    std::printf("all_carts_ready_ms_50_racks: %.0f (the last rack in front, every cart with a player)\n", ready);
     wait(int(std::max(0.0, 10000 - now(clock))));
-    Remote second;
+    Remote second(port);
     const bool alive = velmora.state() == QProcess::Running && second.connect(2000);
     std::printf("racks_50_survive_fd_limit_%d: %d\n", FdLimit, alive ? 1 : 0);
     if (!alive)
@@ -379,7 +488,7 @@ int main(int argc, char** argv)
     std::printf("start_skew_ms_max_50_racks: %.1f (%d of 50 heard)\n", skew, heard);
     wait(4000);
     std::printf("idle_cpu_percent_50_racks_after_play: %.2f\n", idleCpuPercent(pid, 10000));
-    std::printf("underruns_16_voices_gui_stall: n/a (no stall hook in the program)\n");
+    guiStall(clock, monitor, remote, pid, output);
 
     velmora.terminate();
     if (!velmora.waitForFinished(30000))

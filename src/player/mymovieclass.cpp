@@ -110,7 +110,7 @@ void MyMovieClass::SetMovieOutputComponent(const QString& deviceName, qint64, qi
     // like any other name that is no longer listed.
     if (!player->setCurrentDevice(uid))
         player->setCurrentDevice(QString());
-    player->prepareToPlay();
+    prepareStart();
 }
 
 void MyMovieClass::OpenAsMovie(const QString& file)
@@ -135,7 +135,7 @@ void MyMovieClass::OpenAsMovie(const QString& file)
     player = std::move(opened);
     connectFinish();
     sendSegment();
-    player->prepareToPlay();
+    prepareStart();
 }
 
 void MyMovieClass::MoviePoll()
@@ -200,6 +200,7 @@ void MyMovieClass::SetActiveSegment(double start, double length)
     playbackStartTime = start;
     playbackEndTime = start + length;
     sendSegment();
+    prepareStart();
 }
 
 void MyMovieClass::GoToEnd()
@@ -244,6 +245,15 @@ void MyMovieClass::connectFinish()
         if (PlayerFinishReceiver* receiver = app().avFoundationClassMBS)
             receiver->audioPlayerDidFinishPlaying(finished, success);
     });
+}
+
+// The hot start serves where the next Play starts, not where the last one
+// stopped: a cart that played to its end would otherwise start from blocks
+// still to be decoded, a period or more late.
+void MyMovieClass::prepareStart()
+{
+    if (player && !player->isPlaying())
+        player->prepareToPlayFrom(playbackStartTime);
 }
 
 void MyMovieClass::sendSegment()

@@ -81,6 +81,7 @@ public:
 private:
     void connectFinish();
     void sendSegment();
+    void prepareStart();
 
     bool looping_ = false;
 };

@@ -91,6 +91,29 @@ TEST_F(MyMovieClassTest, PlayStartsAtTheInPointAndGoToBeginningAtTheFileStart)
     EXPECT_DOUBLE_EQ(movie->time(), movie->Duration());
 }
 
+// A cart that played to its end is routed again before its next play; its
+// hot start must serve that play, from the in point, not the end it stopped at.
+TEST_F(MyMovieClassTest, TheHotStartServesTheNextPlayFromTheInPoint)
+{
+    auto movie = open(sound(QStringLiteral("a.wav"), 1.0));
+    movie->SetActiveSegment(0.25, 0.5);
+    render(0.01);
+    EXPECT_TRUE(movie->player->isPreparedFrom(0.25)) << "set in point";
+
+    movie->Play(QStringLiteral("A"), false, false);
+    render(1.0);
+    ASSERT_TRUE(movie->IsMovieDone());
+    movie->Stop();
+    ASSERT_DOUBLE_EQ(movie->time(), movie->Duration());
+    movie->SetMovieOutputComponent(QString(), 0, 0, {}, {}, {});
+    render(0.01);
+    EXPECT_TRUE(movie->player->isPreparedFrom(0.25)) << "routed again after its end";
+
+    movie->SetActiveSegment(0.5, 0.25);
+    render(0.01);
+    EXPECT_TRUE(movie->player->isPreparedFrom(0.5)) << "new in point";
+}
+
 TEST_F(MyMovieClassTest, ALoopingPlayLoopsItsSegmentInTheEngine)
 {
     auto movie = open(sound(QStringLiteral("a.wav"), 2.0));

@@ -241,10 +241,11 @@ void AudioEngine::commit()
 {
     commitScheduled_ = false;
     for (auto& [uid, mixer] : mixers_) {
-        // Before the commit: what the server is told to drop must not include the start.
-        if (mixer->takeStarted())
-            backend_->starting(mixer.get());
-        mixer->commit();
+        Mixer* target = mixer.get();
+        if (target->takeStarted())
+            backend_->starting(target, [target] { target->commit(); });
+        else
+            target->commit();
     }
 }
 

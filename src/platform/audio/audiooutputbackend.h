@@ -28,9 +28,10 @@ public:
     virtual void attach(const QString& deviceUid, AudioRenderer* renderer) = 0;
     // After it returns the renderer is never called again.
     virtual void detach(AudioRenderer* renderer) = 0;
-    // Called on the GUI thread when the renderer has something to start: an
-    // output that went quiet to save work must render again from now on.
-    virtual void starting(AudioRenderer*) {}
+    // Called on the GUI thread when the renderer has something to start:
+    // calls commit, which makes the start take effect, and sees that the
+    // output sounds it as soon as it can, also one that went quiet to save work.
+    virtual void starting(AudioRenderer*, const std::function<void()>& commit) { commit(); }
     // Called on a backend thread with true when the sound server becomes
     // reachable and false when it goes away; set once, right after creation.
     virtual void setServerListener(std::function<void(bool available)>) {}

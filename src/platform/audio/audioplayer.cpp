@@ -41,9 +41,18 @@ QString AudioPlayer::errorText() const
 
 void AudioPlayer::prepareToPlay()
 {
+    prepareFrame(currentFrame());
+}
+
+void AudioPlayer::prepareToPlayFrom(double seconds)
+{
+    prepareFrame(toFrames(seconds));
+}
+
+void AudioPlayer::prepareFrame(qint64 at)
+{
     if (!hasAudio())
         return;
-    const qint64 at = currentFrame();
     const int direction = rate_ < 0 ? -1 : 1;
     if (plan_.headAt == at && plan_.headDirection == direction)
         return;
@@ -55,6 +64,11 @@ void AudioPlayer::prepareToPlay()
 bool AudioPlayer::isPrepared() const
 {
     return hasAudio() && plan_.headAt >= 0 && voice_->preparedAt.load(std::memory_order_acquire) == plan_.headAt;
+}
+
+bool AudioPlayer::isPreparedFrom(double seconds) const
+{
+    return isPrepared() && plan_.headAt == toFrames(seconds);
 }
 
 void AudioPlayer::play()

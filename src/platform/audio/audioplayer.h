@@ -25,8 +25,14 @@ public:
     // Hot start: decodes about half a second from the current position and
     // keeps it, so that play() sounds from its first frame in the next period.
     void prepareToPlay();
-    // The hot-start audio for the current position is decoded.
+    // The same for a play that will start at `seconds`, wherever the player
+    // stands now: a player left at the end of its file keeps the audio its
+    // next play needs.
+    void prepareToPlayFrom(double seconds);
+    // The hot-start audio asked for last is decoded.
     bool isPrepared() const;
+    // ... and it serves a play from `seconds`.
+    bool isPreparedFrom(double seconds) const;
 
     void play();
     void pause();
@@ -68,6 +74,7 @@ private:
     void finishedOnEngine();
     qint64 currentFrame() const;
     qint64 toFrames(double seconds) const;
+    void prepareFrame(qint64 at);
     void send(MixerCommand command);
     void changePlan(bool followPlayer);
     void changeLoops();

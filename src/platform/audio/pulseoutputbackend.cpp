@@ -147,25 +147,48 @@ void PulseOutputBackend::streamState(pa_stream* stream, void* userdata)
     }
 }
 
-void PulseOutputBackend::streamWrite(pa_stream* stream, size_t bytes, void* userdata)
+void PulseOutputBackend::streamWrite(pa_stream*, size_t bytes, void* userdata)
 {
     auto& output = *static_cast<Output*>(userdata);
+    writeRendered(output, bytes, false);
+    if (output.renderer->silentFrames() >= qint64(SampleRate) * CorkAfterMs / 1000)
+        cork(output, true);
+}
+
+// replaceQueued: written from the server's read position on, in place of what
+// is queued there, instead of behind it.
+void PulseOutputBackend::writeRendered(Output& output, size_t bytes, bool replaceQueued)
+{
+    pa_seek_mode_t seek = replaceQueued ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
     while (bytes >= FrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
-        if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
+        if (pa_stream_begin_write(output.stream, &data, &size) < 0 || !data)
             return;
         const int frames = int(std::min(size, bytes) / FrameBytes);
         if (frames == 0) {
-            pa_stream_cancel_write(stream);
+            pa_stream_cancel_write(output.stream);
             return;
         }
         output.renderer->render(static_cast<float*>(data), frames);
-        pa_stream_write(stream, data, size_t(frames) * FrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+        pa_stream_write(output.stream, data, size_t(frames) * FrameBytes, nullptr, 0, seek);
+        seek = PA_SEEK_RELATIVE;
         bytes -= size_t(frames) * FrameBytes;
     }
-    if (output.renderer->silentFrames() >= qint64(SampleRate) * CorkAfterMs / 1000)
-        cork(output, true);
+}
+
+qint64 PulseOutputBackend::queueFrames(const Output& output)
+{
+    // The server may have granted another length than the one asked for.
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(output.stream);
+    if (!granted || granted->tlength == uint32_t(-1))
+        return qint64(SampleRate) * BufferMs / 1000;
+    return qint64(granted->tlength / FrameBytes);
+}
+
+bool PulseOutputBackend::isReady(const Output& output)
+{
+    return output.stream && pa_stream_get_state(output.stream) == PA_STREAM_READY;
 }
 
 void PulseOutputBackend::streamUnderflow(pa_stream*, void* userdata)
@@ -176,29 +199,36 @@ void PulseOutputBackend::streamUnderflow(pa_stream*, void* userdata)
 
 void PulseOutputBackend::cork(Output& output, bool on)
 {
-    if (output.corked == on || !output.stream || pa_stream_get_state(output.stream) != PA_STREAM_READY)
+    if (output.corked == on || !isReady(output))
         return;
     output.corked = on;
     if (pa_operation* operation = pa_stream_cork(output.stream, on ? 1 : 0, nullptr, nullptr))
         pa_operation_unref(operation);
 }
 
-void PulseOutputBackend::starting(AudioRenderer* renderer)
+void PulseOutputBackend::starting(AudioRenderer* renderer, const std::function<void()>& commit)
 {
-    if (!connection_.isRunning())
+    if (!connection_.isRunning()) {
+        commit();
         return;
+    }
+    // Under the lock no write request renders the start behind the queue
+    // before it can take the queue's place.
     connection_.lock();
-    for (auto& output : outputs_) {
-        if (output->renderer != renderer || !output->stream || pa_stream_get_state(output->stream) != PA_STREAM_READY)
-            continue;
-        // What the server holds of ours is silence: dropped, the start is
-        // rendered at once instead of behind it.
-        const qint64 buffered = qint64(SampleRate) * BufferMs / 1000;
-        if (output->corked || renderer->silentFrames() >= buffered) {
-            if (pa_operation* operation = pa_stream_flush(output->stream, nullptr, nullptr))
-                pa_operation_unref(operation);
-        }
-        cork(*output, false);
+    commit();
+    const auto it = std::find_if(outputs_.begin(), outputs_.end(),
+                                 [&](const auto& output) { return output->renderer == renderer; });
+    if (it != outputs_.end() && isReady(**it)) {
+        Output& output = **it;
+        const qint64 queued = queueFrames(output);
+        // What the server holds of ours is silence: the start is written over
+        // it, from the frame the server plays next, instead of behind it;
+        // uncorked first, as what is written over a corked stream's queue is
+        // dropped when it resumes.
+        const bool replace = output.corked || renderer->silentFrames() >= queued;
+        cork(output, false);
+        if (replace)
+            writeRendered(output, size_t(queued) * FrameBytes, true);
     }
     connection_.unlock();
 }

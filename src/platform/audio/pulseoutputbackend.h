@@ -12,8 +12,10 @@
 struct pa_stream;
 
 // Output through the sound server (PulseAudio, or PipeWire's pulse server),
-// one stream per device, about 20 ms of latency. While no server answers,
-// the silent clock renders instead; the backend reconnects when it returns.
+// one stream per device with about 20 ms queued; a start after silence takes
+// the place of the silence queued and sounds at once. While no server
+// answers, the silent clock renders instead; the backend reconnects when it
+// returns.
 class PulseOutputBackend : public AudioOutputBackend {
 public:
     PulseOutputBackend();
@@ -24,7 +26,7 @@ public:
     QList<AudioDevice> devices() const override;
     void attach(const QString& deviceUid, AudioRenderer* renderer) override;
     void detach(AudioRenderer* renderer) override;
-    void starting(AudioRenderer* renderer) override;
+    void starting(AudioRenderer* renderer, const std::function<void()>& commit) override;
     void setServerListener(std::function<void(bool available)> listener) override;
     quint64 serverUnderflows() const override { return underflows_.load(std::memory_order_relaxed); }
 
@@ -51,6 +53,10 @@ private:
     void closeStream(Output& output);
     static void streamState(pa_stream* stream, void* output);
     static void streamWrite(pa_stream* stream, size_t bytes, void* output);
+    static void writeRendered(Output& output, size_t bytes, bool replaceQueued);
+    static bool isReady(const Output& output);
+    // The most of ours the server holds: its target length, in frames.
+    static qint64 queueFrames(const Output& output);
 
     std::function<void(bool)> serverListener_; // under the main loop's lock
     std::atomic<quint64> underflows_ {0};

@@ -1,0 +1,84 @@
+#include "platform/audio/audioengine.h"
+#include "platform/audio/audiooutputbackend.h"
+#include "platform/audio/audioplayer.h"
+#include "support/wavwriter.h"
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Rate = 48000;
+constexpr int Period = 256;
+
+// Renders a period inside every start, as a sound server's backend does to
+// put the start in place of the silence it holds.
+class StartRenderingBackend : public AudioOutputBackend {
+public:
+    int sampleRate() const override { return Rate; }
+    bool rendersOnRequest() const override { return true; }
+    QList<AudioDevice> devices() const override { return {}; }
+    void attach(const QString&, AudioRenderer*) override {}
+    void detach(AudioRenderer*) override {}
+    void starting(AudioRenderer* renderer, const std::function<void()>& commit) override
+    {
+        ++starts;
+        commit();
+        rendered.assign(2 * Period, 0.0f);
+        renderer->render(rendered.data(), Period);
+    }
+
+    int starts = 0;
+    std::vector<float> rendered;
+};
+
+class AudioEngineTest : public ::testing::Test {
+protected:
+    // A second of one constant sample value, so that what sounds adds up visibly.
+    QString writeLevel(const QString& name, float level)
+    {
+        const QString file = dir_.filePath(name);
+        WavWriter::write(file, Rate, 2, std::vector<float>(2 * Rate, level));
+        return file;
+    }
+
+    StartRenderingBackend* backend = new StartRenderingBackend;
+    AudioEngine engine {std::unique_ptr<AudioOutputBackend>(backend), Period};
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST_F(AudioEngineTest, StartsAskedForInOneEventTakeEffectTogetherInsideTheBackendsStart)
+{
+    AudioPlayer quiet(writeLevel("quiet.wav", 0.25f), engine);
+    AudioPlayer loud(writeLevel("loud.wav", 0.5f), engine);
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        quiet.play();
+        loud.play();
+        EXPECT_EQ(backend->starts, 0) << "the starts wait for the end of the event";
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    ASSERT_EQ(backend->starts, 1);
+    ASSERT_EQ(backend->rendered.size(), size_t(2 * Period));
+    for (int i = 0; i < Period; ++i)
+        ASSERT_NEAR(backend->rendered[size_t(2 * i)], 0.75f, 1e-3f) << "frame " << i;
+}
+
+TEST_F(AudioEngineTest, CommandsThatStartNothingDoNotGoThroughTheBackendsStart)
+{
+    AudioPlayer player(writeLevel("level.wav", 0.25f), engine);
+    player.play();
+    ASSERT_EQ(backend->starts, 1);
+    player.setVolume(0.5);
+    player.pause();
+    EXPECT_EQ(backend->starts, 1);
+}
+
+} // namespace
