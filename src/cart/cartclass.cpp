@@ -105,8 +105,16 @@ void CartClass::ClearCart()
         wind->UnqueueCart(int(cartNum));
     CartProperties::ResetForClearCart(*this);
     // The next time sweep then tells the remote clients the cart is empty.
-    clientSocketDirty = true;
+    MarkChangedForRemote();
     update();
+}
+
+// The rack is told too, so that a sweep looks only at racks with changes.
+void CartClass::MarkChangedForRemote()
+{
+    clientSocketDirty = true;
+    if (wind)
+        wind->CartChangedForRemote();
 }
 
 bool CartClass::hasPlayer() const

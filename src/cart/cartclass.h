@@ -199,7 +199,9 @@ public:
     bool fadingIn = false;
     bool queueCartPlayback = false;
     qint64 queueNumber = 0; // place in the rack's play queue from 1; 0 = not queued
-    bool clientSocketDirty = false;
+    bool clientSocketDirty = false; // set through MarkChangedForRemote
+    // The next time sweep tells the remote clients about the cart.
+    void MarkChangedForRemote();
     bool fadeInCart = false;
     double startOffsetFraction = 0.0;
     double endOffsetFraction = 0.0;

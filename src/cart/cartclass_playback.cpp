@@ -17,7 +17,7 @@ constexpr qint64 fullVolume = 255;
 
 void CartClass::Play()
 {
-    clientSocketDirty = true;
+    MarkChangedForRemote();
     app().SetSerialOutput(true);
     if (isPlayList) {
         PlayPlaylist();
@@ -102,7 +102,7 @@ void CartClass::ScheduleRepeat()
 
 void CartClass::StopPlaying()
 {
-    clientSocketDirty = true;
+    MarkChangedForRemote();
     if (app().prefsFadeoutCartRatherThanStopping || fadeoutCartOnClick) {
         nextRepeatPlayTime = 0.0;
         Fade();
@@ -116,7 +116,7 @@ void CartClass::StopPlaying()
 
 void CartClass::PausePlaying()
 {
-    clientSocketDirty = true;
+    MarkChangedForRemote();
     if (!hasPlayer())
         return;
     if (paused) {
@@ -131,7 +131,7 @@ void CartClass::PausePlaying()
 
 void CartClass::ForceStopPlaying()
 {
-    clientSocketDirty = true;
+    MarkChangedForRemote();
     if (!hasPlayer())
         return;
     StopAndRewind();
@@ -173,7 +173,7 @@ void CartClass::SetVolume(qint64 v)
 void CartClass::Fade()
 {
     fadeoutTriggerTime = m ? m->time() / m->TimeScale() : 0.0;
-    clientSocketDirty = true;
+    MarkChangedForRemote();
     if (oldVolumeTimer >= 1 || fading)
         return;
     // A fade-out begun during a fade-in takes over from it: run together, the
@@ -188,7 +188,7 @@ void CartClass::Fade()
 
 void CartClass::PlayFadeIn()
 {
-    clientSocketDirty = true;
+    MarkChangedForRemote();
     fadingIn = true;
     oldVolume = volume;
     volume = 0;
@@ -198,7 +198,7 @@ void CartClass::PlayFadeIn()
 
 void CartClass::PlayFadeInFromLastFadeOut()
 {
-    clientSocketDirty = true;
+    MarkChangedForRemote();
     fadingIn = true;
     oldVolume = volume;
     if (volume == fullVolume)
@@ -224,7 +224,7 @@ void CartClass::EndFadeInThatNeverStarted()
 
 void CartClass::PlayFrom(double seconds, bool pause)
 {
-    clientSocketDirty = true;
+    MarkChangedForRemote();
     app().SetSerialOutput(true);
     if (!hasPlayer())
         return;

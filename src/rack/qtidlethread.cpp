@@ -59,7 +59,7 @@ bool QTIdleThread::PollPass(RackWindow& rack)
             continue;
         if (c->playing) {
             busy = true;
-            c->clientSocketDirty = true;
+            c->MarkChangedForRemote();
             if (c->hasPlayer()) {
                 c->m->MoviePoll();
                 rack.DoSoundMetering(*c->m);
@@ -84,7 +84,7 @@ bool QTIdleThread::FadePass(RackWindow& rack)
             continue;
         busy = busy || c->playing || c->oldVolumeTimer > 0;
         if (c->playing) {
-            c->clientSocketDirty = true;
+            c->MarkChangedForRemote();
             if (c->hasPlayer())
                 c->m->MoviePoll();
             // Run together, a fade-out step and a fade-in step cancel out and

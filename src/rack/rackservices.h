@@ -59,4 +59,7 @@ public:
     // A cart of this rack was played or took a playlist: the rack's polling
     // and timers, which rest while the rack is idle, look at its carts again.
     virtual void LookAtCarts() {}
+
+    // A cart of this rack has news for the remote clients' next time sweep.
+    virtual void CartChangedForRemote() {}
 };

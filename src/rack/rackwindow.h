@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
+#include <utility>
 
 class ArchiveThread;
 struct ArchiveRecord;
@@ -221,6 +222,9 @@ public:
     void LookAtCarts() override;
     // False only while no cart of the rack plays (the tally's poll skips it).
     bool CartsMayPlay() const { return cartsMayPlay_; }
+    void CartChangedForRemote() override { remoteChanges_ = true; }
+    // Whether a cart was marked for the remote clients since the last call.
+    bool TakeRemoteChanges() { return std::exchange(remoteChanges_, false); }
     // ---- Cart queue and repeats (rackwindow_queue.cpp) ----
     void Timer4_Action();
     void QueueCart(int n);
@@ -351,6 +355,7 @@ private:
     // False once a supervision tick found every cart idle, until LookAtCarts.
     bool cartsMayPlay_ = false;
     bool timedCarts_ = false; // a playlist cart or a scheduled repeat at the last look
+    bool remoteChanges_ = false;
     int idleTicks_ = 0; // Timer4 ticks since the carts were last looked at
     static constexpr int idleTicksPerLook = 5;
 

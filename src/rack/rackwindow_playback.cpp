@@ -10,6 +10,7 @@
 #include "rack/rackplaybackshared.h"
 #include "remote/remoteprotocol.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -56,9 +57,12 @@ void RackWindow::DoSoundMetering(MyMovieClass& m)
 
 void RackWindow::Timer2_Action()
 {
-    // Every cart was idle at the last tick and none has played since.
-    if (!cartsMayPlay_)
+    // Every cart was idle at the last tick and none has played since: the
+    // supervision rests until the next play.
+    if (!cartsMayPlay_) {
+        Timer2->stop();
         return;
+    }
     bool anyPlaying = false;
     const qint64 upper = std::min<qint64>(numCarts, cart.size());
     for (qint64 i = 0; i < upper; ++i) {
@@ -68,7 +72,7 @@ void RackWindow::Timer2_Action()
         anyPlaying = true;
         if (c->m) {
             c->m->MoviePoll();
-            c->clientSocketDirty = true;
+            c->MarkChangedForRemote();
             const bool continuous = app().prefsPlayCartsContinuously;
             const bool ended = HandleEndOfPlayback(*c, continuous);
             if (ended && continuous)

@@ -2,6 +2,8 @@
 
 #include "rack/qtidlethread.h"
 
+#include <QTimer>
+
 // The loop it replaces goes with it and ticks no more.
 void RackWindow::StartThread()
 {
@@ -22,6 +24,8 @@ void RackWindow::StopPollingLoop()
 void RackWindow::LookAtCarts()
 {
     cartsMayPlay_ = true;
+    if (!Timer2->isActive())
+        Timer2->start();
     if (qtThread && qtThread->wind && !qtThread->isActive())
         qtThread->Run();
 }

@@ -58,7 +58,11 @@ std::optional<RemoteCartSnapshot> AppRemoteRackAccess::Cart(int rackNum, int car
 QVector<RemoteCartKey> AppRemoteRackAccess::TakeChangedCarts()
 {
     QVector<RemoteCartKey> changed;
-    for (int r = 0; r < app().racks.size(); ++r)
+    for (int r = 0; r < app().racks.size(); ++r) {
+        // Four sweeps a second must not walk fifty racks of idle carts.
+        RackWindow* rack = RackAt(r);
+        if (!rack || !rack->TakeRemoteChanges())
+            continue;
         for (int c = 0; c < RackWindow::gridCarts; ++c) {
             CartClass* cart = CartAt(r, c);
             if (!cart || !cart->clientSocketDirty)
@@ -66,6 +70,7 @@ QVector<RemoteCartKey> AppRemoteRackAccess::TakeChangedCarts()
             cart->clientSocketDirty = false;
             changed << RemoteCartKey{r, c};
         }
+    }
     return changed;
 }
 

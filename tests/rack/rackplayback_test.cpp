@@ -162,15 +162,18 @@ TEST_F(RackPollingTest, PlayedMarkIsDrawnOnceTheCartStops)
     EXPECT_TRUE(c.clientSocketDirty);
 }
 
-TEST_F(RackPollingTest, LoopSleepsWhileNothingPlaysAndWakesOnThePlay)
+TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay)
 {
     RackWindow* rack = openLoadedRack(0);
     QTIdleThread& loop = *rack->qtThread;
     CartClass& c = loaded(*rack, 0, QStringLiteral("Bed"));
     loop.Action();
     EXPECT_FALSE(loop.isActive()) << "an idle rack's loop sleeps";
+    rack->Timer2_Action();
+    EXPECT_FALSE(rack->Timer2->isActive()) << "and so does its supervision";
     c.Play();
     EXPECT_TRUE(loop.isActive()) << "a play wakes it";
+    EXPECT_TRUE(rack->Timer2->isActive());
     loop.Action();
     EXPECT_TRUE(loop.isActive()) << "awake while the cart plays";
     c.ForceStopPlaying();

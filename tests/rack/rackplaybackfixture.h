@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         output.level = 0.8;
+        previousVolume_ = &TriggerServices::systemVolume();
         TriggerServices::setSystemVolume(&output);
         MonotonicClock::install(&monotonic);
         RackTest::SetUp();
@@ -34,12 +35,14 @@ protected:
     {
         RackTest::TearDown();
         MonotonicClock::install(nullptr);
-        TriggerServices::setSystemVolume(nullptr);
+        TriggerServices::setSystemVolume(previousVolume_);
     }
 
     RackWindow& quietRack(int index = 0)
     {
         RackWindow* rack = openLoadedRack(index);
+        // A play restarts the supervision; here only the test's own ticks run it.
+        QObject::disconnect(rack->Timer2, &QTimer::timeout, nullptr, nullptr);
         rack->Timer2->stop();
         rack->Timer3->stop();
         rack->Timer4->stop();
@@ -66,5 +69,6 @@ protected:
     static void reachEnd(CartClass& c) { c.m->isDone = true; }
 
     FakeSystemVolume output;
+    SystemVolume* previousVolume_ = nullptr;
     HandMonotonicClock monotonic;
 };

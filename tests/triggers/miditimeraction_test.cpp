@@ -27,6 +27,7 @@ protected:
     {
         RackTest::SetUp();
         TriggerServices::setMidiInput(&input);
+        previousVolume_ = &TriggerServices::systemVolume();
         TriggerServices::setSystemVolume(&volume);
         for (int index : {0, 2}) {
             RackWindow* rack = openLoadedRack(index);
@@ -48,7 +49,7 @@ protected:
     {
         RackTest::TearDown();
         TriggerServices::setMidiInput(nullptr);
-        TriggerServices::setSystemVolume(nullptr);
+        TriggerServices::setSystemVolume(previousVolume_);
     }
 
     // The events on note 60 that reached rack `index`.
@@ -62,6 +63,7 @@ protected:
 
     FakeMidiInput input;
     FakeSystemVolume volume;
+    SystemVolume* previousVolume_ = nullptr;
 };
 
 TEST_F(MidiTimerActionTest, ApplicationKeysSwitchRacksAndSetTheVolume)
