@@ -148,7 +148,7 @@ void RackWindow::CreateControls()
     StaticClock->setFont(clockFont);
     StaticClock->setGeometry(20, 3, 199, 24);
     Timer3 = makeTimer(this, "Timer3", 1000);
-    Timer4 = makeTimer(this, "Timer4", 200);
+    Timer4 = makeTimer(this, "Timer4", queuePeriodMs);
     LeftChannelVolume = makeBar(client, "LeftChannelVolume", 255, QRect(303, 7, 175, 16));
     RightChannelVolume = makeBar(client, "RightChannelVolume", 255, QRect(303, 31, 175, 16));
     TalkButton = makeToggle(client, "TalkButton", QStringLiteral("Talk"), QRect(231, 27, 60, 22));

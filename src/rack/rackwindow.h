@@ -286,7 +286,9 @@ public:
     // ---- Designed controls (made by rackwindow.cpp, objectName = the name) ----
     QTimer* Timer2 = nullptr; // 1000 ms supervision
     QTimer* Timer3 = nullptr; // the clock, just after each second begins
-    QTimer* Timer4 = nullptr; // 200 ms repeats, queue and slider
+    QTimer* Timer4 = nullptr; // repeats, queue and slider: 200 ms, 1 s while the rack is idle
+    static constexpr int queuePeriodMs = 200;
+    static constexpr int idleQueuePeriodMs = 1000;
     QPushButton* MuteButton = nullptr; // checkable; down = muted
     EventCanvas* CanvasStatus = nullptr;
     QProgressBar* StatusProgressBar = nullptr;
@@ -321,6 +323,7 @@ private:
     // rackwindow_queue.cpp
     void LookAtQueuedAndTimedCarts();
     void SyncVolumeSlider();
+    void SetQueuePeriod(int periodMs);
     // rackwindow_status.cpp
     void ScheduleClockTick(const QDateTime& now);
     void PaintPlayingCart(QPainter& g, CartClass& c);
@@ -356,8 +359,6 @@ private:
     bool cartsMayPlay_ = false;
     bool timedCarts_ = false; // a playlist cart or a scheduled repeat at the last look
     bool remoteChanges_ = false;
-    int idleTicks_ = 0; // Timer4 ticks since the carts were last looked at
-    static constexpr int idleTicksPerLook = 5;
 
     QWidget* gridContent_ = nullptr; // inside Canvas1, holds the carts, moved to scroll them
     QByteArray rackNameBytes_; // the name as read, written back while the name is unchanged

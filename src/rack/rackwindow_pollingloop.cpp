@@ -26,6 +26,7 @@ void RackWindow::LookAtCarts()
     cartsMayPlay_ = true;
     if (!Timer2->isActive())
         Timer2->start();
+    SetQueuePeriod(queuePeriodMs);
     if (qtThread && qtThread->wind && !qtThread->isActive())
         qtThread->Run();
 }

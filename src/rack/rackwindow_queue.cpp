@@ -13,6 +13,7 @@
 #include "triggers/triggerservices.h"
 
 #include <QSlider>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -128,17 +129,24 @@ void RackWindow::CartCellsExchanged(int a, int b)
 
 void RackWindow::Timer4_Action()
 {
-    // An idle rack's carts are looked at once a second: a repeat is only
-    // scheduled by a play, which wakes the rack, and a new playlist cart
-    // links up within that second.
-    if (cartsMayPlay_ || !cartQueue.isEmpty() || timedCarts_ || ++idleTicks_ >= idleTicksPerLook)
-        LookAtQueuedAndTimedCarts();
+    LookAtQueuedAndTimedCarts();
     SyncVolumeSlider();
+    // An idle rack ticks once a second: a repeat is only scheduled by a play,
+    // which brings the 200 ms back, a new playlist cart links up within that
+    // second, and so does the slider with the output volume.
+    const bool idle = !cartsMayPlay_ && cartQueue.isEmpty() && !timedCarts_;
+    SetQueuePeriod(idle ? idleQueuePeriodMs : queuePeriodMs);
+}
+
+void RackWindow::SetQueuePeriod(int periodMs)
+{
+    // Setting the period of a running timer restarts it.
+    if (Timer4->interval() != periodMs)
+        Timer4->setInterval(periodMs);
 }
 
 void RackWindow::LookAtQueuedAndTimedCarts()
 {
-    idleTicks_ = 0;
     timedCarts_ = false;
     const double now = MonotonicClock::current().nowSeconds();
     bool busy = false;

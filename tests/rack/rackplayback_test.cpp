@@ -171,9 +171,12 @@ TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay
     EXPECT_FALSE(loop.isActive()) << "an idle rack's loop sleeps";
     rack->Timer2_Action();
     EXPECT_FALSE(rack->Timer2->isActive()) << "and so does its supervision";
+    rack->Timer4_Action();
+    EXPECT_EQ(rack->Timer4->interval(), RackWindow::idleQueuePeriodMs) << "the queue timer slows down";
     c.Play();
     EXPECT_TRUE(loop.isActive()) << "a play wakes it";
     EXPECT_TRUE(rack->Timer2->isActive());
+    EXPECT_EQ(rack->Timer4->interval(), RackWindow::queuePeriodMs);
     loop.Action();
     EXPECT_TRUE(loop.isActive()) << "awake while the cart plays";
     c.ForceStopPlaying();
