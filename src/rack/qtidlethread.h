@@ -8,10 +8,11 @@ class CartClass;
 class RackWindow;
 
 // The rack's player-polling loop, every 50 ms while any of its carts plays
-// (asleep otherwise, woken by the next play): polls the playing carts' players (which enforces their out points),
-// marks them for the remote clients, feeds the level meters, draws played
-// marks once a cart has stopped, steps fades and puts a faded cart's volume
-// back. Ends of playback are left to the rack's one-second supervision.
+// (asleep otherwise, woken by the next play): polls the playing carts'
+// players (which enforces their out points), marks them for the remote
+// clients, feeds the level meters, draws played marks once a cart has
+// stopped, steps fades and puts a faded cart's volume back. Ends of playback
+// are left to the rack's one-second supervision.
 class QTIdleThread : public MyFakeThreadClass {
     Q_OBJECT
 

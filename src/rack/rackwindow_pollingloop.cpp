@@ -1,5 +1,6 @@
 #include "rack/rackwindow.h"
 
+#include "rack/eventcanvas.h"
 #include "rack/qtidlethread.h"
 
 #include <QTimer>
@@ -24,8 +25,12 @@ void RackWindow::StopPollingLoop()
 void RackWindow::LookAtCarts()
 {
     cartsMayPlay_ = true;
-    if (!Timer2->isActive())
+    // Restarted, the supervision's first tick is a second away: the strip
+    // shows the playing cart at once.
+    if (!Timer2->isActive()) {
         Timer2->start();
+        CanvasStatus->update();
+    }
     SetQueuePeriod(queuePeriodMs);
     if (qtThread && qtThread->wind && !qtThread->isActive())
         qtThread->Run();
