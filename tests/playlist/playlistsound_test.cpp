@@ -190,8 +190,12 @@ TEST_F(PlaylistSoundTest, ACrossFadingPlaylistIsHeardWithoutGapsOrClipping)
         overlaps12 += h[1] && h[2];
     }
     ASSERT_GE(first, 0);
+    QStringList silentAt;
     for (int b = first; b <= last; ++b)
-        gaps += !(heard[b][0] || heard[b][1] || heard[b][2]);
+        if (!(heard[b][0] || heard[b][1] || heard[b][2])) {
+            ++gaps;
+            silentAt << QString::number((b - first) / 10.0, 'f', 1);
+        }
     bool each[3] = {};
     for (const auto& h : heard)
         for (int t = 0; t < 3; ++t)
@@ -199,7 +203,8 @@ TEST_F(PlaylistSoundTest, ACrossFadingPlaylistIsHeardWithoutGapsOrClipping)
     EXPECT_TRUE(each[0] && each[1] && each[2]) << "every entry is heard";
     EXPECT_GE(overlaps01, 5) << "the first two overlap during their fade";
     EXPECT_GE(overlaps12, 5) << "the last two overlap during their fade";
-    EXPECT_EQ(gaps, 0) << "no silence between the entries";
+    EXPECT_EQ(gaps, 0) << "no silence between the entries; silent 100 ms blocks at "
+                       << silentAt.join(QStringLiteral(", ")).toStdString() << " s";
     // About 4 + 2 + 2 seconds of sound.
     EXPECT_NEAR((last - first + 1) / 10.0, 8.0, 1.5);
     std::cout << "heard " << (last - first + 1) / 10.0 << " s, peak " << peak << ", overlaps " << overlaps01 / 10.0
