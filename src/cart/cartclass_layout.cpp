@@ -46,7 +46,8 @@ void CartClass::SetDrawingInformation()
     if (drawingInputs_ && *drawingInputs_ == inputs)
         return;
     drawingInputs_ = inputs;
-    QImage scratch(std::max(width(), 1), std::max(height(), 1), QImage::Format_ARGB32);
+    // Only the device's resolution matters to the measures.
+    QImage scratch(1, 1, QImage::Format_ARGB32);
     QPainter g(&scratch);
     const SizeLayout* layout = layoutFor(cartSize);
     if (layout)

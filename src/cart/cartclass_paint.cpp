@@ -5,7 +5,7 @@
 #include "player/mymovieclass.h"
 
 #include <QPainter>
-#include <QTime>
+#include <QDateTime>
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +38,9 @@ void CartClass::UpdateTimesFromPlayer()
 
 void CartClass::paintEvent(QPaintEvent*)
 {
+    // Zones lie whole minutes apart, so the second is the same in UTC, which
+    // spares a time-zone lookup on every cart's every paint.
+    const int second = int(QDateTime::currentMSecsSinceEpoch() / 1000 % 60);
     QPainter g(this);
-    Event_Paint(g, QTime::currentTime().second());
+    Event_Paint(g, second);
 }

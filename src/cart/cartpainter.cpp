@@ -132,6 +132,32 @@ QColor fromHsv(const Hsv& hsv)
     return QColor(component(r), component(g), component(b));
 }
 
+void drawTriangle(QPainter& g, const QPolygonF& shape)
+{
+    g.setPen(QPen(CartClass::triangleColor, 0));
+    g.setBrush(CartClass::triangleColor);
+    g.drawPolygon(shape);
+    g.setBrush(Qt::NoBrush);
+}
+
+// The drag corner's triangle, drawn once: it has the same shape at every
+// cart size, and stamping it costs far less than filling a polygon at each
+// paint of every cart.
+const QImage& stampOf(const QPolygonF& shape)
+{
+    static QPolygonF drawnShape;
+    static QImage stamp;
+    if (stamp.isNull() || shape != drawnShape) {
+        const QRect box = shape.boundingRect().toAlignedRect();
+        stamp = QImage(box.right() + 2, box.bottom() + 2, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        QPainter g(&stamp);
+        drawTriangle(g, shape);
+        drawnShape = shape;
+    }
+    return stamp;
+}
+
 // A whole number of pixels from a floating-point product, kept within 0..limit.
 int truncatedWithin(double value, double limit)
 {
@@ -396,10 +422,12 @@ void CartPainter::DrawProgress(double travel, int barTop, int barWidth, int fill
 
 void CartPainter::DrawCartTriangle(int)
 {
-    g_.setPen(QPen(CartClass::triangleColor, 0));
-    g_.setBrush(CartClass::triangleColor);
-    g_.drawPolygon(cart_.fx);
-    g_.setBrush(Qt::NoBrush);
+    if (!unscaled()) {
+        drawTriangle(g_, cart_.fx);
+        return;
+    }
+    const QPoint corner = cart_.fx.boundingRect().toAlignedRect().topLeft();
+    g_.drawImage(corner, stampOf(cart_.fx.translated(-corner)));
 }
 
 void CartPainter::DrawQueueNumber(int n)
@@ -544,8 +572,21 @@ void CartPainter::outlineInside(const QRect& area, int penSize, const QColor& co
 
 void CartPainter::line(int x1, int y1, int x2, int y2, const QColor& colour)
 {
+    // Unscaled, an upright or level hairline covers exactly the pixels from
+    // one end to the other: filling them spares the line stroker, the
+    // dearest part of a cart's face.
+    if ((x1 == x2 || y1 == y2) && unscaled()) {
+        g_.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+                    colour);
+        return;
+    }
     g_.setPen(QPen(colour, 0));
     g_.drawLine(x1, y1, x2, y2);
+}
+
+bool CartPainter::unscaled() const
+{
+    return g_.deviceTransform().isIdentity();
 }
 
 void CartPainter::applyFont()

@@ -77,6 +77,9 @@ private:
     void outline(const QRect& area, const QColor& colour);
     void outlineInside(const QRect& area, int penSize, const QColor& colour);
     void line(int x1, int y1, int x2, int y2, const QColor& colour);
+    // Painting one to one onto device pixels, where a hairline or a stamped
+    // image covers exactly the pixels it would have drawn.
+    bool unscaled() const;
     void applyFont();
     double textWidth(const QString& text);
     void drawText(double x, double baseline, const QString& text);

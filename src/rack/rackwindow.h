@@ -189,6 +189,9 @@ public:
     void Event_Resized();
     void HandleWindowSize();
     void HandleCartSizeChange();
+    // Marks the window's own surface for redrawing, around its controls,
+    // each of which asks for its own redraw when what it shows changes.
+    void UpdateAroundControls();
     void TryToPositionWindow(qint64 width, qint64 height, qint64 left, qint64 top);
     void ScrollBarVert_ValueChanged();
     void ScrollBarHorz_ValueChanged();

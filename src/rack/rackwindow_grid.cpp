@@ -82,6 +82,17 @@ void RackWindow::HandleCartSizeChange()
     HandleWindowSize();
 }
 
+void RackWindow::UpdateAroundControls()
+{
+    QRegion around(rect());
+    QList<QWidget*> controls = centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    controls << menuWidget();
+    for (const QWidget* control : controls)
+        if (control && control->isVisible())
+            around -= QRect(control->mapTo(this, QPoint(0, 0)), control->size());
+    update(around);
+}
+
 void RackWindow::ScrollGrid(qint64 dx, qint64 dy)
 {
     gridContent_->move(gridContent_->pos() + QPoint(int(dx), int(dy)));

@@ -99,5 +99,7 @@ void RackInitThread::FinishPass()
         return;
     finished_ = true;
     wind->StartThread();
-    wind->update();
+    // Each cart asked for its redraw as it was handled, and nothing else has
+    // changed: a loaded rack is not painted twice over.
+    wind->UpdateAroundControls();
 }
