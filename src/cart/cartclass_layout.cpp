@@ -31,9 +31,9 @@ const SizeLayout* layoutFor(qint64 cartSize)
     return cartSize >= 0 && cartSize < qint64(std::size(sizeLayouts)) ? &sizeLayouts[cartSize] : nullptr;
 }
 
-double exactWidth(QPainter& g, const QString& text)
+double exactWidth(const QFont& font, const QPaintDevice* device, const QString& text)
 {
-    return QFontMetricsF(g.font(), g.device()).horizontalAdvance(text);
+    return QFontMetricsF(font, device).horizontalAdvance(text);
 }
 
 } // namespace
@@ -47,16 +47,15 @@ void CartClass::SetDrawingInformation()
         return;
     drawingInputs_ = inputs;
     // Only the device's resolution matters to the measures.
-    QImage scratch(1, 1, QImage::Format_ARGB32);
-    QPainter g(&scratch);
+    static const QImage scratch(1, 1, QImage::Format_ARGB32);
     const SizeLayout* layout = layoutFor(cartSize);
     if (layout)
         titleFontSize = layout->titleFontSize;
     const qint64 titleLimit = layout ? layout->titleWidthLimit : 0;
 
-    g.setFont(CartFonts::make(CartFonts::Face::Title, double(titleFontSize), boldText, scratch));
+    const QFont titleFont = CartFonts::make(CartFonts::Face::Title, double(titleFontSize), boldText, scratch);
     QString fitted = title;
-    while (GetStringWidth(g, fitted) > titleLimit)
+    while (qint64(exactWidth(titleFont, &scratch, fitted)) > titleLimit)
         fitted = ShortenStringByOne(fitted);
     drawingTitle = fitted;
 
@@ -64,8 +63,8 @@ void CartClass::SetDrawingInformation()
         return;
     qint64 size = layout->hotkeyStartSize;
     for (;;) {
-        g.setFont(CartFonts::make(CartFonts::Face::Marks, double(size), true, scratch));
-        if (exactWidth(g, hotkey) <= double(layout->hotkeyWidthLimit) || size <= smallestHotkeySize)
+        const QFont hotkeyFont = CartFonts::make(CartFonts::Face::Marks, double(size), true, scratch);
+        if (exactWidth(hotkeyFont, &scratch, hotkey) <= double(layout->hotkeyWidthLimit) || size <= smallestHotkeySize)
             break;
         --size;
     }
@@ -74,7 +73,7 @@ void CartClass::SetDrawingInformation()
 
 qint64 CartClass::GetStringWidth(QPainter& g, const QString& text)
 {
-    return qint64(exactWidth(g, text));
+    return qint64(exactWidth(g.font(), g.device(), text));
 }
 
 QString CartClass::ShortenStringByOne(const QString& text)

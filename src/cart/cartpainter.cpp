@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "cart/cartclass.h"
+#include "cart/shapedtext.h"
 #include "player/mymovieclass.h"
 
 #include <QFontMetricsF>
@@ -586,7 +587,9 @@ void CartPainter::line(int x1, int y1, int x2, int y2, const QColor& colour)
 
 bool CartPainter::unscaled() const
 {
-    return g_.deviceTransform().isIdentity();
+    // A widget is painted shifted by its place in the window: whole pixels.
+    const QTransform t = g_.deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::trunc(t.dx()) && t.dy() == std::trunc(t.dy());
 }
 
 void CartPainter::applyFont()
@@ -606,7 +609,7 @@ void CartPainter::drawText(double x, double baseline, const QString& text)
         return;
     applyFont();
     g_.setPen(QPen(colour_, 0));
-    g_.drawText(QPointF(x, baseline), text);
+    ShapedText::of(text, g_.font(), *g_.device()).draw(g_, QPointF(x, baseline));
 }
 
 void CartPainter::drawFitted(double x, double baseline, const QString& text, double designedSize)

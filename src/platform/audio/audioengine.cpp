@@ -6,6 +6,7 @@
 #include "platform/audio/offlineoutputbackend.h"
 #include "platform/audio/pulseoutputbackend.h"
 #include "platform/audio/voice.h"
+#include "platform/os/freedmemory.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -136,7 +137,14 @@ void AudioEngine::prepare(const QString& path, const void* owner)
     prepared_.emplace(path, Preparation {owner, promise->get_future().share()});
     const quint64 id = ++lastVoiceId_;
     const int rate = sampleRate();
-    preparers_.start([promise, id, path, rate] { promise->set_value(std::make_shared<Voice>(id, path, rate)); });
+    pendingPreparations_.fetch_add(1, std::memory_order_relaxed);
+    preparers_.start([this, promise, id, path, rate] {
+        promise->set_value(std::make_shared<Voice>(id, path, rate));
+        // Each file went through a decoder on one of the workers: once the
+        // last is prepared, what they freed is not left resident in their heaps.
+        if (pendingPreparations_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            ReleaseFreedMemory();
+    });
 }
 
 bool AudioEngine::isPreparing(const QString& path) const

@@ -99,5 +99,6 @@ private:
     bool commitScheduled_ = false;
     std::multimap<QString, Preparation> prepared_;
     QThreadPool preparers_;
+    std::atomic<int> pendingPreparations_ {0};
     int serverState_ = -1; // -1 never reached, 0 away after it was reached, 1 reachable
 };

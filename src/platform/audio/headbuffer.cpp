@@ -26,20 +26,21 @@ std::unique_ptr<HeadBuffer> HeadBuffer::decode(AudioDecoder& decoder, qint64 sta
     head->start = start;
     if (frames <= 0 || !decoder.seek(start))
         return head;
-    head->samples.reserve(2 * size_t(frames));
+    // Decoded into a buffer each thread keeps, then copied out at its exact
+    // size: what stays allocated for an idle cart is not interleaved with
+    // the decoder's passing buffers, which would keep freed memory resident.
+    thread_local std::vector<qint16> decoded;
+    decoded.resize(std::max(decoded.size(), 2 * size_t(frames)));
     std::array<float, 2 * ChunkFrames> chunk;
     while (head->frames < frames) {
         const int wanted = std::min(ChunkFrames, frames - head->frames);
         const int got = decoder.read(chunk.data(), wanted);
-        const size_t at = head->samples.size();
-        head->samples.resize(at + 2 * size_t(got));
-        std::transform(chunk.begin(), chunk.begin() + 2 * got, head->samples.begin() + qsizetype(at), toSample);
+        std::transform(chunk.begin(), chunk.begin() + 2 * got, decoded.begin() + 2 * qsizetype(head->frames), toSample);
         head->frames += got;
         if (got < wanted)
             break;
     }
     head->endOfFile = head->frames < frames;
-    if (head->endOfFile)
-        head->samples.shrink_to_fit();
+    head->samples.assign(decoded.begin(), decoded.begin() + 2 * qsizetype(head->frames));
     return head;
 }
