@@ -8,7 +8,7 @@
 
 namespace {
 
-// Small enough to stay in the cache and off the allocator's mmap path.
+// Small enough to sit on the stack and stay in the cache.
 constexpr int ChunkFrames = 2048;
 
 // Rounds half away from zero without a library call, so that the loop vectorises.

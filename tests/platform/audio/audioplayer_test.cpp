@@ -159,6 +159,28 @@ TEST_F(AudioPlayerTest, VolumeScalesTheSamples)
     }
 }
 
+// The hot start is held as 16-bit samples: a 16-bit file must come out of it
+// unchanged, the extremes and values either side of zero included.
+TEST_F(AudioPlayerTest, TheHotStartGivesBackEverySixteenBitValueUnchanged)
+{
+    const float values[] = {-1.0f, -32767.0f / 32768, -16385.0f / 32768, -2.0f / 32768, -1.0f / 32768, 0.0f,
+                            1.0f / 32768, 3.0f / 32768, 16383.0f / 32768, 32767.0f / 32768};
+    std::vector<float> samples;
+    for (int frame = 0; frame < Period; ++frame) {
+        samples.push_back(values[frame % std::size(values)]);
+        samples.push_back(values[(frame + 3) % std::size(values)]);
+    }
+    const QString file = path(QStringLiteral("extremes.wav"));
+    ASSERT_TRUE(WavWriter::write(file, Second, 2, samples));
+    auto player = open(file);
+    player->prepareToPlay();
+    render(Period);
+    player->play();
+    const auto out = render(Period);
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(out[i], samples[i]) << "sample " << i;
+}
+
 TEST_F(AudioPlayerTest, VolumeChangeWhilePlayingTakesEffectWithinAPeriod)
 {
     auto player = open(writeCounter("c.wav", Second));
