@@ -54,6 +54,9 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioOutputBackend> backend, int period
         onFinished = [this](quint64 id) { postFinished(id); };
     worker_ = std::make_unique<DecoderWorker>(std::move(onFinished));
     preparers_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(releaseDelayMs);
+    connect(&releaseTimer_, &QTimer::timeout, this, &AudioEngine::ReleaseAfterPreparing);
     // Opened well before the first play: a sound server's idle sink may have
     // rendered seconds ahead, and a stream that comes only with the first
     // play would be heard that much late. Idle, the stream is corked.
@@ -140,11 +143,19 @@ void AudioEngine::prepare(const QString& path, const void* owner)
     pendingPreparations_.fetch_add(1, std::memory_order_relaxed);
     preparers_.start([this, promise, id, path, rate] {
         promise->set_value(std::make_shared<Voice>(id, path, rate));
-        // Each file went through a decoder on one of the workers: once the
-        // last is prepared, what they freed is not left resident in their heaps.
-        if (pendingPreparations_.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            ReleaseFreedMemory();
+        pendingPreparations_.fetch_sub(1, std::memory_order_release);
     });
+    releaseTimer_.start();
+}
+
+void AudioEngine::ReleaseAfterPreparing()
+{
+    if (pendingPreparations_.load(std::memory_order_acquire) > 0) {
+        releaseTimer_.start();
+        return;
+    }
+    // Off the event loop: the release holds each heap's lock while it walks it.
+    preparers_.start([] { ReleaseFreedMemory(); });
 }
 
 bool AudioEngine::isPreparing(const QString& path) const

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 #include <atomic>
 #include <future>
 #include <map>
@@ -57,6 +58,12 @@ public:
     // A preparation of `path` is still at work.
     bool isPreparing(const QString& path) const;
     void dropPrepared(const void* owner);
+    // Every file prepared went through a decoder on one of the workers: a
+    // while after the last preparation, racks being loaded, what they freed
+    // is handed back to the system instead of staying resident in their
+    // heaps. The timer's action.
+    void ReleaseAfterPreparing();
+    static constexpr int releaseDelayMs = 3000;
     // Returns once every preparation asked for so far is done.
     void waitForPreparations();
 
@@ -100,5 +107,6 @@ private:
     std::multimap<QString, Preparation> prepared_;
     QThreadPool preparers_;
     std::atomic<int> pendingPreparations_ {0};
+    QTimer releaseTimer_;
     int serverState_ = -1; // -1 never reached, 0 away after it was reached, 1 reachable
 };
