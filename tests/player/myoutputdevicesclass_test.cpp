@@ -142,7 +142,8 @@ TEST_F(OutputDevicesServerTest, ASinkThatComesIsListedAndOneThatGoesIsDropped)
     list.FindOutputComponents();
     int changes = 0;
     QObject::connect(&list, &MyOutputDevicesClass::outputComponentsChanged, [&] { ++changes; });
-    auto sink = std::make_unique<PrivateNullSink>(QStringLiteral("velmora_devices_coming"), description("Velmora-Coming"));
+    auto sink =
+        std::make_unique<PrivateNullSink>(QStringLiteral("velmora_devices_coming"), description("Velmora-Coming"));
     if (!sink->loaded())
         GTEST_SKIP() << "no sound server reachable";
     EXPECT_TRUE(waitFor([&] { return lists(list, *sink); })) << "a sink added after the start";

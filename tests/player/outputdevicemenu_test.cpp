@@ -85,7 +85,8 @@ TEST(OutputDeviceMenuTest, AFilledMenuFollowsTheListAndKeepsTheRowChosen)
     MyOutputDevicesClass other;
     OutputDeviceMenu::Fill(waiting, QStringLiteral("Default"), &other, QStringLiteral("Studio-B"));
     setDevices(devices, {"Studio-B"});
-    EXPECT_EQ(rows(waiting), QStringList({"Default", "Studio-B (not available)"})) << "only the list it was filled from";
+    EXPECT_EQ(rows(waiting), QStringList({"Default", "Studio-B (not available)"}))
+        << "only the list it was filled from";
     setDevices(other, {"Studio-B"});
     EXPECT_EQ(waiting.currentText(), QStringLiteral("Studio-B"));
 }

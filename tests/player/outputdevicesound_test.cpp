@@ -133,9 +133,9 @@ protected:
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(SoundServerChildVariable), QStringLiteral("1"));
-        if (!environment.contains(QStringLiteral("PULSE_SERVER")) && environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
-            environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:%1/pulse/native")
-                                                                   .arg(environment.value(QStringLiteral("XDG_RUNTIME_DIR"))));
+        const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!environment.contains(QStringLiteral("PULSE_SERVER")) && !runtime.isEmpty())
+            environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:%1/pulse/native").arg(runtime));
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
