@@ -5,7 +5,7 @@
 #include "common/numberparser.h"
 #include "editors/numbertext.h"
 #include "editors/swatchcanvas.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevicemenu.h"
 #include "platform/ui/windowstack.h"
 #include "prefs/utilitywindowframe.h"
 
@@ -356,11 +356,7 @@ void CartEditWindow::UpdateCart()
     cart->pitchValue = int16Field(EditPitch);
     cart->repeatPeriod =
         std::clamp(App::TimeStringToSeconds(EditRepeat->text()), NumberText::int16Low, NumberText::int16High);
-    const int row = PopupSoundOutputDevice->currentIndex();
-    const MyOutputDevicesClass* devices = app().theOutputDevices;
-    cart->soundOutputDevice = row >= 1 && devices && row < devices->outputComponentNames.size()
-                                  ? devices->outputComponentNames[row]
-                                  : QString();
+    cart->soundOutputDevice = OutputDeviceMenu::Chosen(*PopupSoundOutputDevice);
     cart->leftCh = int16Field(EditLeftChannel);
     cart->rightCh = int16Field(EditRightChannel);
     StoreCheckBoxes();

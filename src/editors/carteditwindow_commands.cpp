@@ -8,7 +8,7 @@
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/filedialogs.h"
 #include "player/mymovieclass.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevicemenu.h"
 #include "rack/editingconfirmation.h"
 #include "triggers/midiinputstream.h"
 
@@ -130,21 +130,6 @@ void CartEditWindow::UpdateFadeControls()
 
 void CartEditWindow::SetSoundOutputDevice()
 {
-    const QSignalBlocker quiet(PopupSoundOutputDevice);
-    PopupSoundOutputDevice->clear();
-    PopupSoundOutputDevice->addItem(QStringLiteral("Default Sound Output Device"));
-    const MyOutputDevicesClass* devices = app().theOutputDevices;
-    const qint64 count = devices ? std::min<qint64>(devices->numOutputComponents,
-                                                    devices->outputComponentNames.size() - 1)
-                                 : 0;
-    for (qint64 i = 1; i <= count; ++i)
-        PopupSoundOutputDevice->addItem(devices->outputComponentNames[i]);
-    PopupSoundOutputDevice->setCurrentIndex(0);
-    if (!cart)
-        return;
-    for (qint64 j = 1; j <= count; ++j)
-        if (cart->soundOutputDevice == devices->outputComponentNames[j]) {
-            PopupSoundOutputDevice->setCurrentIndex(int(j));
-            return;
-        }
+    OutputDeviceMenu::Fill(*PopupSoundOutputDevice, QStringLiteral("Default Sound Output Device"),
+                           app().theOutputDevices, cart ? cart->soundOutputDevice : QString());
 }

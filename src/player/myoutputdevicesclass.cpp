@@ -1,18 +1,50 @@
 #include "player/myoutputdevicesclass.h"
 
 #include "platform/audio/audioengine.h"
+#include "platform/pulse/pulsesinklist.h"
+
+MyOutputDevicesClass::MyOutputDevicesClass(QObject* parent) : QObject(parent) {}
+
+MyOutputDevicesClass::MyOutputDevicesClass(PulseSinkList* sinks, QObject* parent) : QObject(parent)
+{
+    Follow(sinks);
+}
+
+void MyOutputDevicesClass::Follow(PulseSinkList* sinks)
+{
+    sinks_ = sinks;
+    sinks_->setParent(this);
+    connect(sinks_, &PulseSinkList::sinksChanged, this, [this] { Build(sinks_->sinks()); });
+}
 
 void MyOutputDevicesClass::FindOutputComponents()
 {
+    // The offline engine has outputs of its own, which never change.
+    if (!sinks_ && !AudioEngine::instance().isOffline())
+        Follow(new PulseSinkList);
+    if (!sinks_) {
+        Build(AudioEngine::instance().devices());
+        return;
+    }
+    sinks_->waitForFirstAnswer(FirstAnswerTimeoutMs);
+    Build(sinks_->sinks());
+}
+
+void MyOutputDevicesClass::Build(const QList<AudioDevice>& devices)
+{
+    const QStringList uidsBefore = outputComponentUIDs;
+    const QStringList namesBefore = outputComponentNames;
     numOutputComponents = 0;
     outputComponentIDs = {0};
     outputComponentNames = {QString()};
     outputComponentUIDs = {QString()};
-    for (const AudioDevice& device : AudioEngine::instance().devices()) {
+    for (const AudioDevice& device : devices) {
         ++numOutputComponents;
         // The sound server has no numeric device identifiers; the place in the list serves.
         outputComponentIDs.append(numOutputComponents);
         outputComponentNames.append(device.name);
         outputComponentUIDs.append(device.uid);
     }
+    if (outputComponentUIDs != uidsBefore || outputComponentNames != namesBefore)
+        emit outputComponentsChanged();
 }

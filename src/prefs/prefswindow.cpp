@@ -4,7 +4,7 @@
 #include "common/numberparser.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/windowstack.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevicemenu.h"
 #include "prefs/utilitywindowframe.h"
 #include "remote/tallyportregistry.h"
 
@@ -179,7 +179,6 @@ void PrefsWindow::CreateControls()
     // name nor reopen the tally port.
     connect(CheckBoxUseSerialPort, &QCheckBox::clicked, this, &PrefsWindow::CheckBoxUseSerialPort_Action);
     connect(serialPopup, &QComboBox::activated, this, &PrefsWindow::serialPopup_Change);
-    connect(PopupMenuSoundDevice, &QComboBox::activated, this, [this] { keepStoredDevice_ = false; });
     connect(CheckLogFilesPlayed, &QCheckBox::clicked, this, &PrefsWindow::CheckLogFilesPlayed_Action);
     connect(ButtonLogFileSelect, &QPushButton::clicked, this, &PrefsWindow::ButtonLogFileSelect_Action);
 }
@@ -298,9 +297,7 @@ void PrefsWindow::OKPushButton_Action()
     a.prefsLeftCh = storedNumber<qint16>(EditLeftChannel);
     a.prefsRightCh = storedNumber<qint16>(EditRightChannel);
     a.prefsFlashTime = storedNumber<qint16>(EditFlashSeconds);
-    const int device = PopupMenuSoundDevice->currentIndex();
-    if (!keepStoredDevice_)
-        a.soundOutputDevice = device >= 1 ? a.theOutputDevices->outputComponentNames.value(device) : QString();
+    a.soundOutputDevice = OutputDeviceMenu::Chosen(*PopupMenuSoundDevice);
     a.prefsLogFile = logFile;
     close();
     a.UpdateAllRacksAndCarts();
@@ -375,19 +372,8 @@ void PrefsWindow::FillSerialPopup()
 
 void PrefsWindow::PopupMenuSoundDevice_Open()
 {
-    const App& a = app();
-    PopupMenuSoundDevice->clear();
-    PopupMenuSoundDevice->addItem(QStringLiteral("Default"));
-    const MyOutputDevicesClass* devices = a.theOutputDevices;
-    const qint64 count = devices ? devices->numOutputComponents : 0;
-    int selected = 0;
-    for (int k = 1; k <= count; ++k) {
-        PopupMenuSoundDevice->addItem(devices->outputComponentNames.value(k));
-        if (selected == 0 && devices->outputComponentNames.value(k) == a.soundOutputDevice)
-            selected = k;
-    }
-    PopupMenuSoundDevice->setCurrentIndex(selected);
-    keepStoredDevice_ = selected == 0 && !a.soundOutputDevice.isEmpty();
+    App& a = app();
+    OutputDeviceMenu::Fill(*PopupMenuSoundDevice, QStringLiteral("Default"), a.theOutputDevices, a.soundOutputDevice);
 }
 
 void PrefsWindow::CheckLogFilesPlayed_Action()

@@ -56,9 +56,6 @@ private:
 
     // The panel under the menu bar that holds the controls; made first.
     QWidget* content_;
-    // The stored device names no row, and the user has not chosen one: OK
-    // keeps the stored name, so an unplugged device survives an unrelated OK.
-    bool keepStoredDevice_ = false;
 
 public:
     QTabWidget* TabPanel1 = nullptr;

@@ -5,7 +5,7 @@
 #include "common/numberparser.h"
 #include "common/pstring.h"
 #include "player/mymovieclass.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevicemenu.h"
 #include "player/playbackclock.h"
 #include "rack/editingconfirmation.h"
 #include "timed/cartreferencetitle.h"
@@ -91,33 +91,13 @@ void TimedStartWindow::MarkPlayed(int row)
 
 void TimedStartWindow::SetSoundOutputDevices()
 {
-    // Filling the rows is no choice of the user's: the stored name stays,
-    // also when no present device has it.
-    const QSignalBlocker quiet(PopupSoundOutputDevice);
-    PopupSoundOutputDevice->clear();
-    PopupSoundOutputDevice->addItem(QStringLiteral("Default Sound Output Device"));
-    const MyOutputDevicesClass* devices = app().theOutputDevices;
-    const qint64 n = devices ? devices->numOutputComponents : 0;
-    for (qint64 k = 1; k <= n && k < devices->outputComponentNames.size(); ++k)
-        PopupSoundOutputDevice->addItem(devices->outputComponentNames[k]);
-    int selected = 0;
-    for (int j = 1; devices && j < devices->outputComponentIDs.size() && j < devices->outputComponentNames.size();
-         ++j)
-        if (devices->outputComponentNames[j] == soundOutputDevice) {
-            selected = j;
-            break;
-        }
-    PopupSoundOutputDevice->setCurrentIndex(selected < PopupSoundOutputDevice->count() ? selected : 0);
+    OutputDeviceMenu::Fill(*PopupSoundOutputDevice, QStringLiteral("Default Sound Output Device"),
+                           app().theOutputDevices, soundOutputDevice);
 }
 
 void TimedStartWindow::PopupSoundOutputDevice_Change()
 {
-    const int row = PopupSoundOutputDevice->currentIndex();
-    const MyOutputDevicesClass* devices = app().theOutputDevices;
-    if (row < 1 || !devices || row >= devices->outputComponentNames.size())
-        soundOutputDevice.clear();
-    else
-        soundOutputDevice = devices->outputComponentNames[row];
+    soundOutputDevice = OutputDeviceMenu::Chosen(*PopupSoundOutputDevice);
 }
 
 void TimedStartWindow::EditLeftChannel_TextChange() { leftCh = channelOf(EditLeftChannel); }

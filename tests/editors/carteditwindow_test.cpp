@@ -184,6 +184,34 @@ TEST_F(CartEditWindowTest, TextsSwitchesColoursAndDeviceGoBothWays)
     EXPECT_EQ(c.soundOutputDevice, QString()) << "row 0 is the default device";
 }
 
+TEST_F(CartEditWindowTest, OkKeepsAStoredDeviceThatIsAbsentAndItIsOfferedWhenItComes)
+{
+    auto* devices = new MyOutputDevicesClass(application.get());
+    devices->outputComponentNames = {QString(), "Desk"};
+    devices->outputComponentUIDs = {QString(), "desk"};
+    devices->numOutputComponents = 1;
+    application->theOutputDevices = devices;
+    CartClass& c = cart();
+    c.soundOutputDevice = QStringLiteral("Studio-B");
+
+    CartEditWindow& dialog = openDialog(c);
+    EXPECT_EQ(dialog.PopupSoundOutputDevice->currentText(), QStringLiteral("Studio-B (not available)"));
+    dialog.TitleEditField->setText(QStringLiteral("Bed"));
+    save(dialog);
+    EXPECT_EQ(c.title, QStringLiteral("Bed"));
+    EXPECT_EQ(c.soundOutputDevice, QStringLiteral("Studio-B")) << "an unrelated OK keeps the device";
+
+    CartEditWindow& again = openDialog(c);
+    devices->outputComponentNames << QStringLiteral("Studio-B");
+    devices->outputComponentUIDs << QStringLiteral("studio_b");
+    devices->numOutputComponents = 2;
+    emit devices->outputComponentsChanged();
+    EXPECT_EQ(again.PopupSoundOutputDevice->currentIndex(), 2) << "the device came while the dialog was open";
+    again.PopupSoundOutputDevice->setCurrentIndex(1);
+    save(again);
+    EXPECT_EQ(c.soundOutputDevice, QStringLiteral("Desk"));
+}
+
 TEST_F(CartEditWindowTest, CancelAndTheCloseBoxLeaveTheCartAsItWas)
 {
     cart().title = QStringLiteral("Kept");

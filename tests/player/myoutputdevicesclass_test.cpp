@@ -1,8 +1,14 @@
 #include "player/myoutputdevicesclass.h"
 
 #include "platform/audio/audioplayer.h"
+#include "platform/pulse/pulsesinklist.h"
 #include "player/mymovieclass.h"
 #include "player/playertestsupport.h"
+#include "support/privatenullsink.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -88,6 +94,80 @@ TEST_F(OutputDevicesTest, AUidTheServerNoLongerListsOrNoListGivesTheDefaultOutpu
     movie.player->setCurrentDevice(listed);
     application->SetMovieOutputComponent(&movie, QStringLiteral("Old"), 0, 0);
     EXPECT_EQ(movie.player->currentDevice(), QString()) << "no list yet";
+}
+
+// The real sound server: a null sink of the test's own comes and goes.
+class OutputDevicesServerTest : public ::testing::Test {
+protected:
+    static QString description(const char* stem)
+    {
+        return QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(QCoreApplication::applicationPid());
+    }
+
+    static bool lists(const MyOutputDevicesClass& list, const PrivateNullSink& sink)
+    {
+        const qsizetype k = list.outputComponentUIDs.indexOf(sink.name());
+        return k > 0 && list.outputComponentNames.value(k) == sink.description();
+    }
+
+    // Lets the server's news arrive until `done` holds, ten seconds at most.
+    template <typename Done>
+    static bool waitFor(Done done)
+    {
+        for (int waited = 0; !done() && waited < 10000; waited += 50) {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return done();
+    }
+};
+
+TEST_F(OutputDevicesServerTest, TheSinksOnTheServerBeforeTheStartAreListedAtOnce)
+{
+    PrivateNullSink sink(QStringLiteral("velmora_devices_listed"), description("Velmora-Listed"));
+    if (!sink.loaded())
+        GTEST_SKIP() << "no sound server reachable";
+    MyOutputDevicesClass list(new PulseSinkList, nullptr);
+    list.FindOutputComponents();
+    EXPECT_TRUE(lists(list, sink)) << "filled once the connection is ready, without the event loop";
+    EXPECT_EQ(list.outputComponentNames.size(), list.numOutputComponents + 1);
+    EXPECT_EQ(list.outputComponentUIDs.size(), list.numOutputComponents + 1);
+    EXPECT_EQ(list.outputComponentIDs.size(), list.numOutputComponents + 1);
+}
+
+TEST_F(OutputDevicesServerTest, ASinkThatComesIsListedAndOneThatGoesIsDropped)
+{
+    MyOutputDevicesClass list(new PulseSinkList, nullptr);
+    list.FindOutputComponents();
+    int changes = 0;
+    QObject::connect(&list, &MyOutputDevicesClass::outputComponentsChanged, [&] { ++changes; });
+    auto sink =
+        std::make_unique<PrivateNullSink>(QStringLiteral("velmora_devices_coming"), description("Velmora-Coming"));
+    if (!sink->loaded())
+        GTEST_SKIP() << "no sound server reachable";
+    EXPECT_TRUE(waitFor([&] { return lists(list, *sink); })) << "a sink added after the start";
+    EXPECT_GE(changes, 1);
+    const QString name = sink->name();
+    sink.reset();
+    EXPECT_TRUE(waitFor([&] { return !list.outputComponentUIDs.contains(name); })) << "a sink removed";
+    EXPECT_EQ(list.outputComponentNames.size(), list.numOutputComponents + 1);
+}
+
+TEST(OutputDevicesNoServerTest, WithoutAServerTheListHoldsOnlyTheDefault)
+{
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/velmora-no-server");
+    {
+        MyOutputDevicesClass list(new PulseSinkList, nullptr);
+        list.FindOutputComponents();
+        EXPECT_EQ(list.numOutputComponents, 0);
+        EXPECT_EQ(list.outputComponentNames, QStringList{QString()});
+    }
+    if (saved.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", saved);
 }
 
 } // namespace

@@ -23,11 +23,19 @@ public:
     qint64 micros = 1234567;
 };
 
+// Set in a child of this program that runs one test whose engine plays to
+// the sound server, as the product's does.
+inline constexpr char SoundServerChildVariable[] = "VELMORA_TESTS_SOUND_SERVER";
+
 // Players made in tests play through the offline engine. The choice has to
 // come before anything creates the engine, whichever suite runs first.
 class OfflineAudioEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { AudioEngine::useOfflineBackend(); }
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(SoundServerChildVariable))
+            AudioEngine::useOfflineBackend();
+    }
 };
 inline ::testing::Environment* const offlineAudioEnvironment =
     ::testing::AddGlobalTestEnvironment(new OfflineAudioEnvironment);

@@ -245,14 +245,18 @@ TEST_F(PrefsWindowTest, TheDevicePopupListsTheDevicesAndStoresTheChosenName)
         {"first of two equal names", "Desk", 1, -1, "Desk"},
         {"second device chosen", "Desk", 1, 2, "Booth"},
         {"default chosen", "Booth", 2, 0, ""},
-        {"unplugged device survives an unrelated OK", "Gone", 0, -1, "Gone"},
-        {"unplugged device, default chosen", "Gone", 0, 0, ""},
+        {"unplugged device survives an unrelated OK", "Gone", 4, -1, "Gone"},
+        {"unplugged device, default chosen", "Gone", 4, 0, ""},
+        {"unplugged device, another chosen", "Gone", 4, 2, "Booth"},
     };
     for (const Case& c : cases) {
         app().soundOutputDevice = QString::fromLatin1(c.stored);
         QPointer<PrefsWindow> window = open();
         QComboBox* popup = window->PopupMenuSoundDevice;
-        EXPECT_EQ(rows(popup), QStringList({"Default", "Desk", "Booth", "Desk"})) << c.name;
+        QStringList shown{"Default", "Desk", "Booth", "Desk"};
+        if (QByteArray(c.stored) == "Gone")
+            shown << QStringLiteral("Gone (not available)");
+        EXPECT_EQ(rows(popup), shown) << c.name;
         EXPECT_EQ(popup->currentIndex(), c.shownRow) << c.name;
         if (c.chosenRow >= 0)
             choose(popup, c.chosenRow);
@@ -261,12 +265,12 @@ TEST_F(PrefsWindowTest, TheDevicePopupListsTheDevicesAndStoresTheChosenName)
     }
 }
 
-TEST_F(PrefsWindowTest, WithoutOutputDevicesThePopupHoldsDefaultOnly)
+TEST_F(PrefsWindowTest, WithoutOutputDevicesThePopupHoldsDefaultAndTheStoredName)
 {
     application->theOutputDevices = nullptr;
     app().soundOutputDevice = "Desk";
     QPointer<PrefsWindow> window = open();
-    EXPECT_EQ(rows(window->PopupMenuSoundDevice), QStringList{"Default"});
+    EXPECT_EQ(rows(window->PopupMenuSoundDevice), QStringList({"Default", "Desk (not available)"}));
     ok(window);
     EXPECT_EQ(app().soundOutputDevice, QStringLiteral("Desk"));
 }

@@ -187,7 +187,7 @@ TEST_F(TimedScheduleTest, FileEntriesPlayOnTheListsDeviceOrTheDefault)
     EXPECT_EQ(list->PopupSoundOutputDevice->currentIndex(), 0);
     list->soundOutputDevice = QStringLiteral("Gone Device");
     list->SetSoundOutputDevices();
-    EXPECT_EQ(list->PopupSoundOutputDevice->currentIndex(), 0);
+    EXPECT_EQ(list->PopupSoundOutputDevice->currentText(), QStringLiteral("Gone Device (not available)"));
     EXPECT_EQ(list->soundOutputDevice, QStringLiteral("Gone Device")) << "filling is no choice of the user's";
     setTimeOfDay(10);
     list->Timer1_Action();
