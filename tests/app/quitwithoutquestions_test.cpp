@@ -1,4 +1,5 @@
 #include "app/quitnotes.h"
+#include "platform/ui/windowstack.h"
 #include "rack/rackwindow.h"
 #include "timed/timedtestsupport.h"
 
@@ -111,6 +112,7 @@ TEST_F(QuitWithoutQuestionsTest, ACancelledQuitLeavesTheRacksOpen)
     RackWindow* rack = openLoadedRack(0);
     rack->show();
     TimedStartWindow* list = openList(documents() + "/Lists/Morning");
+    application->windowStack().showAndRaise(rack);
     answer = EditingConfirmation::Answer::Cancel;
 
     application->FileQuit();
@@ -119,7 +121,7 @@ TEST_F(QuitWithoutQuestionsTest, ACancelledQuitLeavesTheRacksOpen)
     EXPECT_EQ(exitRequests, 0);
     EXPECT_EQ(application->racks[0], rack);
     EXPECT_TRUE(rack->isVisible());
-    EXPECT_TRUE(list->isVisible() || list->dirty);
+    EXPECT_TRUE(list->isVisible());
     EXPECT_FALSE(application->quitting);
 }
 
