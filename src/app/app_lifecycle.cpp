@@ -259,10 +259,11 @@ void App::QuitWithoutQuestions()
         AtomicFile::keepFailedSavesAside(KeepAsideFolders(), PlaybackClock::current().currentDateTime());
     }
     // A question or message already open would hold the quit until someone
-    // answers it: closed, it gives way, and the quit runs once its loop ends.
+    // answers it: it is closed, and the quit runs once its loop has ended. One
+    // that stays open ends with every other loop when the quit ends them.
     if (QWidget* modal = QApplication::activeModalWidget()) {
         modal->close();
-        QTimer::singleShot(0, this, &App::QuitWithoutQuestions);
+        QTimer::singleShot(0, this, [this] { FileQuit(); });
         return;
     }
     FileQuit();
@@ -280,10 +281,7 @@ QStringList App::KeepAsideFolders() const
 QString App::FileForUntitledAtQuit(const QString& kind)
 {
     const QString folder = ourPlayListsFolder.isEmpty() ? KeepAsideFolders().constLast() : ourPlayListsFolder;
-    const QString stamp = PlaybackClock::current().currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString file = QDir(folder).filePath(QStringLiteral("Untitled-unsaved-") + stamp);
-    for (int n = 2; QFileInfo::exists(file); ++n)
-        file = QDir(folder).filePath(QStringLiteral("Untitled-unsaved-%1-%2").arg(stamp).arg(n));
+    const QString file = AtomicFile::nameForKeptAside(folder, QStringLiteral("Untitled"));
     messages().Show(QStringLiteral("The new %1, which had not been saved yet, is saved as \"%2\".")
                         .arg(kind, QDir::toNativeSeparators(file)));
     return file;

@@ -71,17 +71,6 @@ QString replace(const QString& path, const std::function<bool(QIODevice&)>& writ
     return {};
 }
 
-// A name no file has yet: "<name>-unsaved-<stamp>", numbered when taken.
-QString freeName(const QDir& folder, const QString& name)
-{
-    const QString base = name + QStringLiteral("-unsaved-") + aside().stamp;
-    QString candidate = base;
-    for (int n = 2; QFileInfo::exists(folder.filePath(candidate)) || QFileInfo(folder.filePath(candidate)).isSymLink();
-         ++n)
-        candidate = base + QLatin1Char('-') + QString::number(n);
-    return folder.filePath(candidate);
-}
-
 // The path where the content was kept, else empty.
 QString keepAside(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
@@ -91,7 +80,7 @@ QString keepAside(const QString& path, const std::function<bool(QIODevice&)>& wr
     for (const QString& folder : folders) {
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             continue;
-        const QString kept = freeName(QDir(folder), info.fileName());
+        const QString kept = nameForKeptAside(folder, info.fileName());
         if (replace(kept, write).isEmpty()) {
             aside().kept << kept;
             return kept;
@@ -118,6 +107,16 @@ void keepFailedSavesAside(const QStringList& folders, const QDateTime& when)
 {
     aside().folders = folders;
     aside().stamp = when.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString nameForKeptAside(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QString base = name + QStringLiteral("-unsaved-") + aside().stamp;
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(dir.filePath(candidate)) || QFileInfo(dir.filePath(candidate)).isSymLink(); ++n)
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    return dir.filePath(candidate);
 }
 
 QStringList stopKeepingFailedSavesAside() { return std::exchange(aside(), {}).kept; }

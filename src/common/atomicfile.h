@@ -29,6 +29,10 @@ QString saveBinary(const QString& path, const std::function<void(BigEndianWriter
 // the first of `folders` that takes it; an unreadable original that cannot be
 // kept in its folder goes there too. For a quit with no one to ask.
 void keepFailedSavesAside(const QStringList& folders, const QDateTime& when);
+// A name in `folder` that nothing has yet for what is kept aside of `name`:
+// "<name>-unsaved-<stamp>", numbered from 2 when taken.
+QString nameForKeptAside(const QString& folder, const QString& name);
+
 // Failed saves only report their reason again. The files kept aside meanwhile.
 QStringList stopKeepingFailedSavesAside();
 
