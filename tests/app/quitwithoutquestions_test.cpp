@@ -165,6 +165,8 @@ TEST(QuitSignalTest, SigtermEndsTheProgramWithoutAClickAndKeepsWhatItCouldNotSav
     environment.insert("XDG_CONFIG_HOME", dir.filePath(".config"));
     environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // What the program leaks at exit is not this test's question.
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     QProcess velmora;
     velmora.setProcessEnvironment(environment);
     velmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
