@@ -35,14 +35,13 @@ int main(int argc, char** argv)
     App velmora(&messages, &keyboard);
     velmora.ListenForDesktopDocuments(socketPath);
     QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &velmora, [&velmora] { velmora.FileQuit(); });
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &velmora, &App::QuitWithoutQuestions);
     // The end of the desktop session quits the event loop without our Quit.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &velmora, [&velmora] {
         if (!velmora.quitting)
-            velmora.FileQuit();
+            velmora.QuitWithoutQuestions();
     });
-    for (const QString& document : documents)
-        velmora.OpenDesktopDocument(document);
+    velmora.OpenDesktopDocuments(documents);
 
     velmora.Event_Open();
     // A quit that already ran has asked an event loop to end; a new one would

@@ -2,8 +2,10 @@
 
 #include "app/heldmessages.h"
 #include "app/menubar1.h"
+#include "app/quitnotes.h"
 #include "app/racksoundfiles.h"
 #include "app/shellwindow.h"
+#include "common/atomicfile.h"
 #include "platform/os/desktopdocuments.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/messageboxes.h"
@@ -47,6 +49,9 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
 App::~App()
 {
     started = false;
+    // Saves outside a quit without questions report their failures again.
+    if (quittingUnattended)
+        AtomicFile::stopKeepingFailedSavesAside();
     if (currentApp == this)
         currentApp = nullptr;
 }

@@ -28,6 +28,7 @@ class WindowStack;
 class ShellWindow;
 class UrlOpener;
 class DesktopDocuments;
+class QuitNotes;
 class QUrl;
 
 class RackWindow;
@@ -341,8 +342,18 @@ public:
     QList<MenuCommandTarget*> MenuTargets() const;
 
     // Closes every window and leaves the event loop; false when a window
-    // refused to close, which cancels the quit.
+    // refused to close, which cancels the quit. The racks close last, so that
+    // a cancelled quit leaves them open.
     bool QuitApplication();
+    // SIGTERM and the end of the session: the quit asks nothing and shows
+    // nothing. What cannot be saved where it belongs is kept aside, and the
+    // messages wait for the next start, which shows them once.
+    void QuitWithoutQuestions();
+    // Set from QuitWithoutQuestions on.
+    bool quittingUnattended = false;
+    // Where a list that never had a file is saved by a quit without
+    // questions; the next start names it.
+    QString FileForUntitledAtQuit(const QString& kind);
     // Shows the small menu-carrying window exactly while no window is visible.
     void UpdateShellWindow();
     ShellWindow* shellWindow() const { return shellWindow_.get(); }
@@ -350,12 +361,14 @@ public:
     // The per-user socket of the desktop documents; false when another
     // instance of the program already listens there.
     bool ListenForDesktopDocuments(const QString& socketPath);
-    // A document from the command line or from a second start: opened now, or
-    // once start-up has run.
-    void OpenDesktopDocument(const QString& file);
+    // Documents from the command line or from a second start: opened now, or
+    // once start-up has run. Those that cannot be read are named in one message.
+    void OpenDesktopDocuments(const QStringList& files);
     // The first value of a program file (201, 202 playlist, 301 timed
     // playlist, 101 rack); 0 for a file shorter than two bytes or unreadable.
     static qint16 DocumentFormatOf(const QString& file);
+    enum class DocumentKind { none, playList, timedList };
+    static DocumentKind KindOfDocument(const QString& file);
 
 signals:
     // A playlist (201, 202) or timed playlist (301) document to open in a new window.
@@ -364,6 +377,7 @@ signals:
 
 private:
     void OpenPendingDocuments();
+    void OpenDocuments(const QStringList& files);
     // Keeps a preferences file that could not be read whole before the first
     // save replaces it; false, with the user told, when it could not be kept.
     bool KeepUnreadablePrefs(const QString& path);
@@ -373,10 +387,16 @@ private:
     void StartInfraredRemote();
 
     void RemoveLeftoverSaves();
+    // Where failed saves of a quit without questions go when their own folder
+    // refuses them, in order: the preferences folder and Documents.
+    QStringList KeepAsideFolders() const;
+    void ShowNotesOfTheLastQuit();
+    void RemoveLeftoverListSaves();
 
     MessageBoxes* messages_;
     MessageBoxes* shownMessages_;
     std::unique_ptr<HeldMessages> startupMessages_;
+    std::unique_ptr<QuitNotes> quitNotes_;
     std::unique_ptr<RackSoundFiles> rackSoundFiles_;
     KeyboardState* keyboard_;
     std::unique_ptr<WindowStack> windowStack_;

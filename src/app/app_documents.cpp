@@ -3,8 +3,11 @@
 #include "common/bigendianreader.h"
 #include "platform/os/desktopdocuments.h"
 #include "platform/os/plainfiles.h"
+#include "platform/ui/messageboxes.h"
 
+#include <QDir>
 #include <QFile>
+#include <utility>
 
 namespace {
 
@@ -25,17 +28,29 @@ qint16 App::DocumentFormatOf(const QString& file)
     return reader.failed() ? 0 : format;
 }
 
-void App::Event_OpenDocument(const QString& file)
+App::DocumentKind App::KindOfDocument(const QString& file)
 {
     switch (DocumentFormatOf(file)) {
     case oldPlayListFormat:
     case playListFormat:
+        return DocumentKind::playList;
+    case timedListFormat:
+        return DocumentKind::timedList;
+    default:
+        return DocumentKind::none;
+    }
+}
+
+void App::Event_OpenDocument(const QString& file)
+{
+    switch (KindOfDocument(file)) {
+    case DocumentKind::playList:
         emit playListDocumentOpened(file);
         break;
-    case timedListFormat:
+    case DocumentKind::timedList:
         emit timedListDocumentOpened(file);
         break;
-    default:
+    case DocumentKind::none:
         break;
     }
 }
@@ -56,24 +71,38 @@ bool App::ListenForDesktopDocuments(const QString& socketPath)
         [this](const QString& eventClass, const QString& eventID, bool* handled) {
             return Event_HandleAppleEvent(eventClass, eventID, handled);
         });
-    connect(desktopDocuments_.get(), &DesktopDocuments::documentOpened, this, &App::OpenDesktopDocument);
+    connect(desktopDocuments_.get(), &DesktopDocuments::documentsOpened, this, &App::OpenDesktopDocuments);
     if (desktopDocuments_->listen(socketPath))
         return true;
     desktopDocuments_.reset();
     return false;
 }
 
-void App::OpenDesktopDocument(const QString& file)
+void App::OpenDesktopDocuments(const QStringList& files)
 {
     if (started)
-        Event_OpenDocument(file);
+        OpenDocuments(files);
     else
-        pendingDocuments_ << file;
+        pendingDocuments_ << files;
 }
 
 void App::OpenPendingDocuments()
 {
-    const QStringList documents = std::exchange(pendingDocuments_, {});
-    for (const QString& file : documents)
-        Event_OpenDocument(file);
+    OpenDocuments(std::exchange(pendingDocuments_, {}));
+}
+
+void App::OpenDocuments(const QStringList& files)
+{
+    QStringList unreadable;
+    for (const QString& file : files) {
+        // A rack or an archive is readable, just not a document to open.
+        if (DocumentFormatOf(file) == 0)
+            unreadable << QStringLiteral("\"") + QDir::toNativeSeparators(file) + QStringLiteral("\"");
+        else
+            Event_OpenDocument(file);
+    }
+    if (!unreadable.isEmpty())
+        messages().Show(QStringLiteral("These documents could not be opened: they are missing, unreadable or not "
+                                       "files of Velmora: ")
+                        + unreadable.join(QStringLiteral(", ")));
 }

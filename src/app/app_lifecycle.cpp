@@ -2,10 +2,12 @@
 
 #include "app/heldmessages.h"
 #include "app/menubar1.h"
-#include "common/atomicfile.h"
+#include "app/quitnotes.h"
 #include "app/shellwindow.h"
+#include "common/atomicfile.h"
 #include "editors/carteditwindow.h"
 #include "platform/os/privatetempfolder.h"
+#include "player/playbackclock.h"
 #include "player/myoutputdevicesclass.h"
 #include "player/playerfinishreceiver.h"
 #include "player/soundserverwatch.h"
@@ -20,11 +22,16 @@
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 // Every step checks its own results and reports its own failures, so that one
 // unreadable file never keeps the later services from starting.
@@ -38,6 +45,7 @@ void App::Event_Open()
     CheckForPlaylistsFolder();
     avFoundationClassMBS = new PlayerFinishReceiver(this);
     ReadPrefs();
+    ShowNotesOfTheLastQuit();
     CheckForRacksFolder();
     CheckForBackupRacksFolder();
     RemoveLeftoverSaves();
@@ -125,12 +133,28 @@ void App::RemoveLeftoverSaves()
         AtomicFile::removeLeftovers(ourRacksFolder, matches(rackFile));
     if (!ourBackupRacksFolder.isEmpty())
         AtomicFile::removeLeftovers(ourBackupRacksFolder, matches(backupFile));
+    if (!ourPlayListsFolder.isEmpty())
+        RemoveLeftoverListSaves();
     const QString prefs = PrefsFilePath();
     if (!prefs.isEmpty()) {
         const QString prefsName = QFileInfo(prefs).fileName();
         AtomicFile::removeLeftovers(QFileInfo(prefs).absolutePath(),
                                     [&prefsName](const QString& name) { return name == prefsName; });
     }
+}
+
+// Lists carry any name the user gave them: a leftover is certain only when
+// the list it is named after is there and both begin as the same kind of list
+// (a save killed before its first write leaves an empty one).
+void App::RemoveLeftoverListSaves()
+{
+    const QDir folder(ourPlayListsFolder);
+    AtomicFile::removeLeftovers(
+        ourPlayListsFolder,
+        [&folder](const QString& name) { return KindOfDocument(folder.filePath(name)) != DocumentKind::none; },
+        [&folder](const QString& name, const QString& leftover) {
+            return QFileInfo(leftover).size() == 0 || KindOfDocument(leftover) == KindOfDocument(folder.filePath(name));
+        });
 }
 
 void App::OpenRacksOfTheLastRun()
@@ -194,6 +218,8 @@ bool App::QuitApplication()
     QList<QPointer<QWidget>> windows;
     for (QWidget* window : windowStack().windows())
         windows << window;
+    std::stable_partition(windows.begin(), windows.end(),
+                          [this](const QPointer<QWidget>& window) { return windowStack().rackIndexOf(window) < 0; });
     for (const QPointer<QWidget>& window : windows) {
         if (window && !window->close()) {
             quitting = false;
@@ -213,6 +239,61 @@ void App::Event_Close()
     SetSerialOutput(false);
     CloseOurSerialPort();
     DeleteAllTemporaryFiles();
+    if (quitNotes_) {
+        for (const QString& kept : AtomicFile::stopKeepingFailedSavesAside()) {
+            const QString name = QDir::toNativeSeparators(kept);
+            if (quitNotes_->texts().filter(name).isEmpty())
+                quitNotes_->Show(QStringLiteral("\"%1\" is kept there, since it could not be kept where it belongs.")
+                                     .arg(name));
+        }
+        quitNotes_->keep(KeepAsideFolders());
+    }
+}
+
+void App::QuitWithoutQuestions()
+{
+    if (!quittingUnattended) {
+        quittingUnattended = true;
+        quitNotes_ = std::make_unique<QuitNotes>();
+        messages_ = quitNotes_.get();
+        AtomicFile::keepFailedSavesAside(KeepAsideFolders(), PlaybackClock::current().currentDateTime());
+    }
+    // A question or message already open would hold the quit until someone
+    // answers it: it is closed, and the quit runs once its loop has ended. One
+    // that stays open ends with every other loop when the quit ends them.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QTimer::singleShot(0, this, [this] { FileQuit(); });
+        return;
+    }
+    FileQuit();
+}
+
+QStringList App::KeepAsideFolders() const
+{
+    QStringList folders;
+    if (const QString prefs = PrefsFilePath(); !prefs.isEmpty())
+        folders << QFileInfo(prefs).absolutePath();
+    folders << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folders;
+}
+
+QString App::FileForUntitledAtQuit(const QString& kind)
+{
+    const QString folder = ourPlayListsFolder.isEmpty() ? KeepAsideFolders().constLast() : ourPlayListsFolder;
+    const QString file = AtomicFile::nameForKeptAside(folder, QStringLiteral("Untitled"));
+    messages().Show(QStringLiteral("The new %1, which had not been saved yet, is saved as \"%2\".")
+                        .arg(kind, QDir::toNativeSeparators(file)));
+    return file;
+}
+
+void App::ShowNotesOfTheLastQuit()
+{
+    const QString notes = QuitNotes::takeKept(KeepAsideFolders());
+    if (!notes.isEmpty())
+        messages().Show(QStringLiteral("Velmora was last ended from outside (a stop signal or the end of the "
+                                       "session) and could not show these messages then:\n\n")
+                        + notes);
 }
 
 void App::UpdateShellWindow()

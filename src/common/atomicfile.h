@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class BigEndianWriter;
@@ -14,11 +15,26 @@ class QIODevice;
 namespace AtomicFile {
 
 // `write` fills the file and returns false when it could not. The empty text
-// on success, else the reason.
+// on success, else the reason. Only a regular file is replaced; a link to one
+// is written through and stays a link; anything else, a link to anything else
+// and links in a loop are refused. While failed saves are kept aside, a
+// failure calls `write` again for the kept copy, whose place the reason names.
 QString save(const QString& path, const std::function<bool(QIODevice&)>& write);
 
 // The same for the big-endian binary files.
 QString saveBinary(const QString& path, const std::function<void(BigEndianWriter&)>& write);
+
+// From now on a save that fails keeps what it could not write beside its
+// file, as "<name>-unsaved-yyyyMMddHHmmss" (the stamp from `when`), else in
+// the first of `folders` that takes it; an unreadable original that cannot be
+// kept in its folder goes there too. For a quit with no one to ask.
+void keepFailedSavesAside(const QStringList& folders, const QDateTime& when);
+// A name in `folder` that nothing has yet for what is kept aside of `name`:
+// "<name>-unsaved-<stamp>", numbered from 2 when taken.
+QString nameForKeptAside(const QString& folder, const QString& name);
+
+// Failed saves only report their reason again. The files kept aside meanwhile.
+QStringList stopKeepingFailedSavesAside();
 
 // A copy of `source` at `destination`, replacing it atomically.
 QString copy(const QString& source, const QString& destination);
@@ -31,8 +47,10 @@ QString copy(const QString& source, const QString& destination);
 QString keepUnreadable(const QString& path, const QString& folder, const QDateTime& when, QString& failure);
 
 // Removes the temporary files that a save cut short (a kill, a power cut)
-// left in `folder`: those named after a file for which `ownName` holds. The
-// number removed.
-int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& ownName);
+// left in `folder`: those named after a file for which `ownName` holds and,
+// when given, that `leftoverOfOurs` accepts (given that name and the
+// leftover's path). The number removed.
+int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& ownName,
+                    const std::function<bool(const QString&, const QString&)>& leftoverOfOurs = {});
 
 } // namespace AtomicFile

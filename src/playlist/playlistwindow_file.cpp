@@ -236,6 +236,12 @@ bool PlayListWindow::Event_CancelClose(bool)
         // be read whole.
         if (sizeDirty && !readFailed)
             closes = SavePlayList() || app().quitting;
+    } else if (app().quittingUnattended) {
+        // No one is there to answer: the changes are saved, kept aside when
+        // their file refuses them.
+        if (myFile.isEmpty())
+            myFile = app().FileForUntitledAtQuit(QStringLiteral("playlist"));
+        SavePlayList();
     } else {
         closes = askToSaveBeforeClosing();
     }

@@ -116,7 +116,8 @@ bool RackWindow::KeepUnreadableFile()
     const QString folder = app().ourBackupRacksFolder;
     QString failure = folder.isEmpty() || !QDir().mkpath(folder) ? QStringLiteral("there is no Backups folder")
                                                                     : QString();
-    if (failure.isEmpty())
+    // A quit without questions may still keep it in the folders of failed saves.
+    if (failure.isEmpty() || app().quittingUnattended)
         AtomicFile::keepUnreadable(file, folder, PlaybackClock::current().currentDateTime(), failure);
     if (!failure.isEmpty()) {
         tellSaveFailed(file, QStringLiteral("its unreadable original could not be kept in the Backups folder (")

@@ -10,13 +10,17 @@
 
 namespace {
 constexpr int acceptRetryMs = 1000;
-}
+constexpr int refusalReportMs = 1000;
+} // namespace
 
 MyServerSocket::MyServerSocket(QObject* parent) : QTcpServer(parent), maxConnections(OpenFiles::limit() / 4)
 {
     acceptRetry_.setSingleShot(true);
     acceptRetry_.setInterval(acceptRetryMs);
     connect(&acceptRetry_, &QTimer::timeout, this, &MyServerSocket::ResumeAccepting);
+    refusalReport_.setSingleShot(true);
+    refusalReport_.setInterval(refusalReportMs);
+    connect(&refusalReport_, &QTimer::timeout, this, &MyServerSocket::ReportRefusals);
     connect(this, &QTcpServer::acceptError, this, &MyServerSocket::TakeAcceptError);
     connect(&readable_, &ReadableWatch::readable, this, [this](qintptr descriptor) {
         if (ClientSocket* connection = watched_.value(descriptor))
@@ -116,10 +120,29 @@ void MyServerSocket::Refuse(qintptr socketDescriptor)
         OpenFiles::close(socketDescriptor);
         return;
     }
-    qCWarning(remoteLog).noquote() << QStringLiteral("Remote client %1 refused: %2 connections are open, the most allowed")
-                                          .arg(ClientSocket::AddressText(refused.peerAddress()))
-                                          .arg(connections_.size());
+    // A crowd knocking again and again would flood the log.
+    if (refusalReport_.isActive()) {
+        ++refusedQuietly_;
+    } else {
+        qCWarning(remoteLog).noquote()
+            << QStringLiteral("Remote client %1 refused: %2 connections are open, the most allowed")
+                   .arg(ClientSocket::AddressText(refused.peerAddress()))
+                   .arg(connections_.size());
+        refusalReport_.start();
+    }
     refused.abort();
+}
+
+void MyServerSocket::ReportRefusals()
+{
+    refusalReport_.stop();
+    if (refusedQuietly_ == 0)
+        return;
+    qCWarning(remoteLog).noquote()
+        << QStringLiteral("Remote control refused %1 more clients: %2 connections are open, the most allowed")
+               .arg(refusedQuietly_)
+               .arg(connections_.size());
+    refusedQuietly_ = 0;
 }
 
 void MyServerSocket::Forget(ClientSocket* connection)

@@ -45,6 +45,9 @@ public:
     void CloseAllConnections();
     // The action of the timer that follows a failed accept.
     void ResumeAccepting();
+    // The action of the timer that ends a burst of refused clients: the
+    // first refusal of a burst has its line in the log, this one counts the rest.
+    void ReportRefusals();
     // The 250 ms sweep: every connection's `PeriodicTimer`, in the order
     // they were accepted.
     void PeriodicTimer();
@@ -61,6 +64,8 @@ private:
 
     RemoteCartChanges changes_;
     QTimer acceptRetry_;
+    QTimer refusalReport_;
+    qint64 refusedQuietly_ = 0;
     QList<ClientSocket*> connections_;
     // One watch for the bytes of every client: a thousand idle clients add
     // one descriptor, not a thousand, to each pass of the event loop.

@@ -164,6 +164,14 @@ bool TimedStartWindow::Event_CancelClose(bool)
     // Stopped players are no longer playing: a cancelled close must not leave
     // the tally raised by a file that will never reach its end.
     StopAllPlayers();
+    if (dirty && app().quittingUnattended) {
+        // No one is there to answer: the changes are saved, kept aside when
+        // their file refuses them.
+        if (myFile.isEmpty())
+            myFile = app().FileForUntitledAtQuit(QStringLiteral("timed playlist"));
+        SaveTimedList();
+        return false;
+    }
     if (dirty) {
         // Nothing may start while the question waits; a cancel resumes the schedule.
         Timer1->stop();
@@ -188,8 +196,9 @@ bool TimedStartWindow::Event_CancelClose(bool)
             Timer1->start();
         return keepOpen;
     }
+    // Only the window's place is unsaved: it never holds up a quit.
     if (sizeDirty)
-        return !SaveTimedList();
+        return !SaveTimedList() && !app().quitting;
     return false;
 }
 

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QLocalSocket>
+#include <QTimer>
 
 namespace {
 
@@ -74,10 +76,34 @@ TEST_F(DesktopDocumentsTest, TheFirstValueOfAFileChoosesTheWindow)
 TEST_F(DesktopDocumentsTest, DocumentsArrivingBeforeStartUpWaitForIt)
 {
     const QString file = writeFile(home() + "/early", QByteArray::fromHex("00ca"));
-    application->OpenDesktopDocument(file);
+    application->OpenDesktopDocuments({file});
     EXPECT_TRUE(opened.isEmpty());
     startWithoutRacks();
     EXPECT_EQ(opened, QStringList({"playlist early"}));
+}
+
+TEST_F(DesktopDocumentsTest, DocumentsThatCannotBeReadAreNamedInOneMessage)
+{
+    const QString good = writeFile(home() + "/good", QByteArray::fromHex("00ca"));
+    const QString rack = writeFile(home() + "/Rack 1", QByteArray::fromHex("0065004b00"));
+    const QString cut = writeFile(home() + "/cut", QByteArray::fromHex("01"));
+    application->OpenDesktopDocuments({home() + "/missing", good, rack, cut, home()});
+    startWithoutRacks();
+    EXPECT_EQ(opened, QStringList({"playlist good"}));
+    const QStringList told = messages.shown.filter("could not be opened");
+    ASSERT_EQ(told.size(), 1) << messages.shown.join('\n').toStdString();
+    const QString text = told[0];
+    for (const QString& name : {home() + "/missing", cut, home()})
+        EXPECT_TRUE(text.contains('"' + name + '"')) << text.toStdString();
+    EXPECT_FALSE(text.contains("good")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Rack 1")) << text.toStdString();
+
+    messages.shown.clear();
+    ASSERT_TRUE(application->ListenForDesktopDocuments(socketPath()));
+    ASSERT_TRUE(DesktopDocuments::forward(socketPath(), {home() + "/gone"}));
+    EXPECT_TRUE(runEventsUntil([&] { return !messages.shown.isEmpty(); }));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains('"' + home() + "/gone\"")) << "a second start's too";
 }
 
 TEST_F(DesktopDocumentsTest, OnlyTheGetDataEventIsAnswered)
@@ -115,6 +141,27 @@ TEST_F(DesktopDocumentsTest, TheLocalSocketAnswersGetDataAndTakesDocumentsFromAS
     ASSERT_TRUE(DesktopDocuments::forward(socketPath(), {file, home() + "/missing"}));
     EXPECT_TRUE(runEventsUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList({"timed forwarded"}));
+}
+
+// A dialog's event loop sees the second start hang up and deletes its socket:
+// the socket's reader must be done with it before any document opens.
+TEST_F(DesktopDocumentsTest, ADialogShownWhileHandedOverDocumentsOpenOutlivesTheirSocket)
+{
+    startWithoutRacks();
+    ASSERT_TRUE(application->ListenForDesktopDocuments(socketPath()));
+    const QString first = writeFile(home() + "/damaged one", QByteArray::fromHex("012d0005"));
+    const QString second = writeFile(home() + "/damaged two", QByteArray::fromHex("012d0007"));
+    messages.whileShown = [](const QString&) {
+        QEventLoop dialog;
+        QTimer::singleShot(100, &dialog, &QEventLoop::quit);
+        dialog.exec();
+    };
+    ASSERT_TRUE(DesktopDocuments::forward(socketPath(), {first, second}));
+    EXPECT_TRUE(runEventsUntil([&] { return messages.shown.size() >= 2; }));
+    EXPECT_EQ(opened, QStringList({"timed damaged one", "timed damaged two"}));
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_TRUE(messages.shown[0].contains("damaged one")) << messages.shown[0].toStdString();
+    EXPECT_EQ(requestReply("event core getd\n"), "5.0.0\n") << "the socket still answers";
 }
 
 TEST_F(DesktopDocumentsTest, TheSocketRefusesWhatIsNoAbsoluteFileAndOverlongLines)

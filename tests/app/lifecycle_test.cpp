@@ -87,6 +87,37 @@ TEST_F(LifecycleTest, StartUpRemovesTheTemporaryFilesOfSavesThatAKillCutShort)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
 
+// In the lists folder any name may be the user's: only what is certainly a
+// cut save of one of the lists goes.
+TEST_F(LifecycleTest, StartUpRemovesCutSavesOfListsAndNothingElse)
+{
+    const QString lists = documents() + "/VelmoraPlayLists/";
+    const QByteArray playlist = QByteArray::fromHex("00ca0000");
+    const QByteArray timed = QByteArray::fromHex("012d0000");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"mylist", playlist, false},
+        {"mylist.SkGbQI", QByteArray::fromHex("00ca0003"), true},
+        {"mylist.a1B2c3", QByteArray(), true},
+        {"mylist.Qw3rty", QByteArray::fromHex("012d"), false},
+        {"mylist.notes1", "some notes", false},
+        {"Evening", timed, false},
+        {"Evening.Zz9Zz9", QByteArray::fromHex("012d0001"), true},
+        {"Untitled.Ab12Cd", playlist, false},
+        {"song.wav", "RIFF", false},
+        {"song.wav.Ab12Cd", QByteArray::fromHex("00ca"), false},
+    };
+    for (const Case& c : cases)
+        writeFile(lists + c.name, c.bytes);
+    startWithoutRacks();
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(lists + c.name), !c.removed) << c.name;
+}
+
 TEST_F(LifecycleTest, StartUpRemovesWhatAnEarlierRunLeftInTheTemporaryFolder)
 {
     QFile leftover;

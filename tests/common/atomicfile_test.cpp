@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +49,108 @@ TEST(AtomicFile, LeftoversOfCutSavesAreRemovedAndNothingElse)
     EXPECT_EQ(dir.entryList(QDir::Files, QDir::Name),
               (QStringList{"Rack 1", "Rack 1.fPCx", "Rack 2.bak", "Rack 3.fPCxCH.wav", "Song.abcdef"}));
     EXPECT_TRUE(dir.exists(QStringLiteral("Rack 4.abcdef"))) << "a folder is never removed";
+}
+
+QString saveText(const QString& path, const QByteArray& bytes)
+{
+    return AtomicFile::save(path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); });
+}
+
+// A link to a plain file is written through and stays a link; a link to
+// anything else, or links in a loop, are refused and change nothing.
+TEST(AtomicFile, OnlyPlainFilesAreReplacedAndLinksToThemWrittenThrough)
+{
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    put(dir.filePath("plain"), "old");
+    ASSERT_TRUE(dir.mkdir("folder"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        const char* linksTo; // empty: not a link
+        bool written;
+    };
+    const Case cases[] = {
+        {"link to plain", "plain", true},
+        {"link to link to plain", "link to plain", true},
+        {"link to folder", "folder", false},
+        {"link to fifo", "fifo", false},
+        {"link to nothing", "missing", false},
+        {"Rack 43", "Rack 44", false},
+        {"Rack 44", "Rack 43", false},
+        {"fifo", "", false},
+        {"folder", "", false},
+    };
+    for (const Case& c : cases) {
+        if (*c.linksTo) {
+            ASSERT_TRUE(QFile::link(c.linksTo, dir.filePath(c.name))) << c.name;
+        }
+    }
+    for (const Case& c : cases) {
+        put(dir.filePath("plain"), "old");
+        const QString path = dir.filePath(c.name);
+        const QString failure = saveText(path, "new");
+        EXPECT_EQ(failure.isEmpty(), c.written) << c.name << ": " << failure.toStdString();
+        EXPECT_EQ(contentOf(dir.filePath("plain")), c.written ? "new" : "old") << c.name;
+        EXPECT_EQ(QFileInfo(path).isSymLink(), *c.linksTo != 0) << c.name << " keeps its kind";
+        if (*c.linksTo) {
+            EXPECT_EQ(QFile::symLinkTarget(path), dir.filePath(c.linksTo)) << c.name;
+        }
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
+    EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"Rack 43", "Rack 44", "fifo", "folder", "link to fifo", "link to folder",
+                           "link to link to plain", "link to nothing", "link to plain", "plain"}))
+        << "no temporary file stays behind";
+}
+
+// A write cut short by the system gives the system's reason.
+TEST(AtomicFile, AFailedWriteSaysWhy)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Rack 1");
+    put(path, "old");
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 40000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString failure = saveText(path, QByteArray(78639, 'r'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(failure, qt_error_string(EFBIG));
+    EXPECT_EQ(contentOf(path), "old");
+}
+
+// With no one to ask, what could not be saved is kept beside its file, else
+// in the first folder given that takes it.
+TEST(AtomicFile, FailedSavesCanBeKeptAside)
+{
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    ASSERT_TRUE(dir.mkpath("VelmoraPrefs"));
+    ASSERT_TRUE(dir.mkpath("documents"));
+    put(dir.filePath("lists"), "a file where the folder of lists must be");
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    AtomicFile::keepFailedSavesAside({dir.filePath("documents")}, when);
+    const QString besideIt = saveText(dir.filePath("VelmoraPrefs"), "prefs");
+    const QString elsewhere = saveText(dir.filePath("lists/Morning"), "list");
+    const QString again = saveText(dir.filePath("lists/Morning"), "list again");
+    const QStringList keptAside = AtomicFile::stopKeepingFailedSavesAside();
+    const QString notKept = saveText(dir.filePath("lists/Evening"), "list");
+
+    const QString beside = dir.filePath("VelmoraPrefs-unsaved-20260304050607");
+    EXPECT_EQ(contentOf(beside), "prefs");
+    EXPECT_TRUE(besideIt.endsWith("kept as \"" + beside + "\"")) << besideIt.toStdString();
+    const QString kept = dir.filePath("documents/Morning-unsaved-20260304050607");
+    EXPECT_EQ(contentOf(kept), "list");
+    EXPECT_TRUE(elsewhere.endsWith("kept as \"" + kept + "\"")) << elsewhere.toStdString();
+    EXPECT_EQ(contentOf(kept + "-2"), "list again") << "an earlier kept copy stays";
+    EXPECT_FALSE(notKept.isEmpty());
+    EXPECT_FALSE(notKept.contains("kept")) << notKept.toStdString();
+    EXPECT_EQ(QDir(dir.filePath("documents")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(keptAside, (QStringList{beside, kept, kept + "-2"}));
 }
 
 // The sizes of the three kinds of files the program saves: a rack, the

@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -365,6 +366,39 @@ TEST_F(RemoteServerTest, ClientsPastTheCapAreClosedAtOnceWithALineInTheLog)
     ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().size() == 1; }));
     Client third = connectClient();
     EXPECT_EQ(third.greeting, QByteArray("Hello!\r\rNUMB 5\r")) << "a freed place is taken again";
+}
+
+// A crowd knocking again and again must not flood the log: a burst of
+// refusals writes its first line, and one more with the count when it ends.
+TEST_F(RemoteServerTest, ABurstOfRefusedClientsWritesOneLineAndItsCount)
+{
+    RemoteLogCapture log;
+    server()->maxConnections = 0;
+    const auto refuse = [this](int clients) {
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < clients; ++i) {
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            sockets.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server()->Port));
+        }
+        return waitFor([&] {
+            return std::all_of(sockets.begin(), sockets.end(), [](const auto& socket) {
+                return socket->state() == QAbstractSocket::UnconnectedState;
+            });
+        });
+    };
+    ASSERT_TRUE(refuse(40));
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 refused"))) << log.lines()[0].toStdString();
+
+    server()->ReportRefusals();
+    ASSERT_EQ(log.lines().size(), 2);
+    EXPECT_TRUE(log.lines()[1].startsWith(QStringLiteral("Remote control refused 39 more clients")))
+        << log.lines()[1].toStdString();
+    server()->ReportRefusals();
+    EXPECT_EQ(log.lines().size(), 2) << "a burst is counted once";
+
+    ASSERT_TRUE(refuse(1));
+    EXPECT_EQ(log.lines().size(), 3) << "the next burst has its own line";
 }
 
 TEST_F(RemoteServerTest, RunningOutOfOpenFilesOnlyPausesAccepting)

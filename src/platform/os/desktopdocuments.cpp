@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <utility>
 
 namespace {
 
@@ -83,41 +84,56 @@ void DesktopDocuments::KeepListening()
 void DesktopDocuments::accept()
 {
     while (QLocalSocket* client = server_->nextPendingConnection()) {
-        connect(client, &QLocalSocket::readyRead, this, [this, client] { readLines(client); });
+        connect(client, &QLocalSocket::readyRead, this, [this, client] { readFromClient(client); });
         connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        readLines(client);
+        readFromClient(client);
     }
 }
 
-void DesktopDocuments::readLines(QLocalSocket* client)
+// Opening a document may show a dialog, whose event loop may delete the
+// socket once its sender hangs up: the documents wait for the next pass of
+// the event loop, when this reader no longer holds the socket.
+void DesktopDocuments::readFromClient(QLocalSocket* client)
 {
-    while (client->canReadLine()) {
-        QByteArray line = client->readLine(maxLineLength + 1);
-        if (!line.endsWith('\n')) {
-            // Longer than any path: not one of ours.
-            client->abort();
-            return;
-        }
-        line.chop(1);
-        handleLine(client, line);
-    }
-    if (client->bytesAvailable() > maxLineLength)
+    const bool hadQueued = !queued_.isEmpty();
+    if (!ReadLines(*client, *client))
         client->abort();
+    if (!hadQueued && !queued_.isEmpty())
+        QTimer::singleShot(0, this, &DesktopDocuments::OpenQueuedDocuments);
 }
 
-void DesktopDocuments::handleLine(QLocalSocket* client, const QByteArray& line)
+bool DesktopDocuments::ReadLines(QIODevice& in, QIODevice& replies)
+{
+    while (in.canReadLine()) {
+        QByteArray line = in.readLine(maxLineLength + 1);
+        // Longer than any path: not one of ours.
+        if (!line.endsWith('\n'))
+            return false;
+        line.chop(1);
+        handleLine(replies, line);
+    }
+    return in.bytesAvailable() <= maxLineLength;
+}
+
+void DesktopDocuments::OpenQueuedDocuments()
+{
+    if (!queued_.isEmpty())
+        emit documentsOpened(std::exchange(queued_, {}));
+}
+
+void DesktopDocuments::handleLine(QIODevice& replies, const QByteArray& line)
 {
     if (line.startsWith("open ")) {
         const QString path = QString::fromUtf8(line.mid(5));
-        // Only absolute file paths: never a URL or a name relative to our folder.
-        if (QDir::isAbsolutePath(path) && QFileInfo(path).isFile())
-            emit documentOpened(path);
+        // Only absolute paths: never a URL or a name relative to our folder.
+        if (QDir::isAbsolutePath(path))
+            queued_ << path;
         return;
     }
     const QList<QByteArray> words = line.split(' ');
     if (words.size() == 3 && words[0] == "event") {
         bool handled = false;
         const QString reply = events_(QString::fromUtf8(words[1]), QString::fromUtf8(words[2]), &handled);
-        client->write((handled ? reply.toUtf8() : QByteArray()) + '\n');
+        replies.write((handled ? reply.toUtf8() : QByteArray()) + '\n');
     }
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <functional>
 
+class QIODevice;
 class QLocalServer;
 class QLocalSocket;
 
@@ -47,15 +48,24 @@ public:
     // this one. So the socket is made again, with a line in the log.
     void KeepListening();
 
+    // Takes every whole line waiting in `in`, answering events into
+    // `replies`; the documents named are queued, never opened from here.
+    // False when `in` holds what is not one of ours (an overlong line).
+    bool ReadLines(QIODevice& in, QIODevice& replies);
+    // Hands the queued documents over, all in one documentsOpened.
+    void OpenQueuedDocuments();
+
 signals:
-    void documentOpened(const QString& path);
+    // Absolute paths, in the order they came; not all may exist.
+    void documentsOpened(const QStringList& paths);
 
 private:
     void accept();
-    void readLines(QLocalSocket* client);
-    void handleLine(QLocalSocket* client, const QByteArray& line);
+    void readFromClient(QLocalSocket* client);
+    void handleLine(QIODevice& replies, const QByteArray& line);
 
     EventHandler events_;
+    QStringList queued_;
     QLocalServer* server_ = nullptr;
     QString path_;
     QTimer keepListening_;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,38 @@ bool isRegular(const QString& path)
 {
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+QString replaceableTarget(const QString& path, QString& target)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0) {
+        if (errno != ENOENT)
+            return qt_error_string(errno);
+        target = path;
+        return {};
+    }
+    if (S_ISREG(status.st_mode)) {
+        target = path;
+        return {};
+    }
+    if (!S_ISLNK(status.st_mode))
+        return QStringLiteral("it is not a plain file");
+    // Written through, the link stays and what it leads to is replaced: only
+    // ever a plain file, never a device, a folder or the link's own partner.
+    char* resolved = ::realpath(name.constData(), nullptr);
+    if (!resolved) {
+        if (errno == ELOOP)
+            return QStringLiteral("it is a link that leads round in a loop");
+        return QStringLiteral("it is a link to nothing");
+    }
+    const QString real = QFile::decodeName(resolved);
+    ::free(resolved);
+    if (!isRegular(real))
+        return QStringLiteral("it is a link to something that is not a plain file");
+    target = real;
+    return {};
 }
 
 bool syncFolder(const QString& folder)

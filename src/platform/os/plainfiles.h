@@ -22,6 +22,13 @@ bool ranOutOfFiles(int error);
 // `path` names a regular file (not a link to one's folder, not a FIFO).
 bool isRegular(const QString& path);
 
+// Where a save of `path` may put its new file: `path` itself when it is a
+// regular file or nothing, the file a link leads to when that is a regular
+// file. The empty text when it may be replaced, else the reason it may not (a
+// folder, a device, a link to one or to nothing, links that go round in a
+// loop); `target` is set only when it may.
+QString replaceableTarget(const QString& path, QString& target);
+
 // Makes the folder's entries durable: a rename into it survives a power cut
 // once this returns true.
 bool syncFolder(const QString& folder);

@@ -19,7 +19,7 @@ TEST(DesktopDocumentsSocketTest, RunningOutOfOpenFilesOnlyStopsTheSocketUntilThe
     QFile(document).open(QIODevice::WriteOnly);
     DesktopDocuments documents([](const QString&, const QString&, bool*) { return QString(); });
     QStringList opened;
-    QObject::connect(&documents, &DesktopDocuments::documentOpened, [&](const QString& p) { opened << p; });
+    QObject::connect(&documents, &DesktopDocuments::documentsOpened, [&](const QStringList& p) { opened << p; });
     ASSERT_TRUE(documents.listen(path));
 
     {
