@@ -5,6 +5,7 @@
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
+#include "platform/os/filereference.h"
 #include "platform/os/plainfiles.h"
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/messageboxes.h"
@@ -92,7 +93,9 @@ public:
         value = PString::decode(bytes);
     }
     void password(QString& value) { value = storedPasswordForm(PString::decode(in_.readPString())); }
-    void file(QString& value) { value = app_.ReadAlias(in_); }
+    // The one file stored is the played-files log, made at its first line: a
+    // log chosen and not yet written is kept.
+    void file(QString& value) { value = FileReference::readAwaitingFile(in_, app_.ourSandboxFilesFolder); }
     void marker(bool& value, qint32 markerValue) { value = in_.readInt32() == markerValue; }
     void playerChoice(bool&) { in_.readBool(); }
     void version(bool& otherVersion)

@@ -69,7 +69,9 @@ void CartClass::TakeDroppedFile(const QString& dropped)
     // Taken blindly, a picture or a broken file would replace a good sound
     // with a cart that plays nothing.
     if (!CanTakeFile(dropped)) {
-        app().messages().Show(NotPlayableMessage({dropped}));
+        // With managed copies on, what stops a folder is that it cannot be copied.
+        const bool folderToCopy = app().prefsCopyFilesToOurSpecialFolder && QFileInfo(dropped).isDir();
+        app().messages().Show(folderToCopy ? QStringLiteral("Cannot copy a directory") : NotPlayableMessage({dropped}));
         return;
     }
     // Let go without a stop, a sounding cart would go silent yet stay

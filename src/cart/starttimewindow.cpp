@@ -68,6 +68,9 @@ StartTimeWindow::StartTimeWindow()
 
     setTabOrder(PushButton1, PushButton2);
     setTabOrder(PushButton2, EditStartTime);
+    // The operator types the time straight away: the first control in the tab
+    // order would otherwise take the keys, and Return would cue the cart at 0.
+    EditStartTime->setFocus();
     connect(PushButton1, &QPushButton::clicked, this, &StartTimeWindow::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &StartTimeWindow::PushButton2_Action);
 }

@@ -6,6 +6,7 @@
 #include "editors/numbertext.h"
 #include "editors/swatchcanvas.h"
 #include "player/outputdevicemenu.h"
+#include "platform/ui/windowplacement.h"
 #include "platform/ui/windowstack.h"
 #include "prefs/utilitywindowframe.h"
 
@@ -13,11 +14,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
@@ -320,22 +319,12 @@ void CartEditWindow::PlaceAtRememberedPosition()
     application.prefsCartOptionsXpos = std::max(application.prefsCartOptionsXpos, leftEdgeMinimum);
     application.prefsCartOptionsYpos = std::max(application.prefsCartOptionsYpos, topEdgeMinimum);
     adjustSize();
-    QRect place(QPoint(int(std::min<qint64>(application.prefsCartOptionsXpos, NumberText::int32High)),
-                       int(std::min<qint64>(application.prefsCartOptionsYpos, NumberText::int32High))),
-                size());
-    // A position remembered on a screen that is gone would leave the dialog
-    // out of reach; it opens on the main screen instead, the remembered
-    // position staying as it was.
-    bool reachable = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        reachable = reachable || screen->availableGeometry().intersects(place);
-    if (!reachable)
-        if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-            const QRect available = primary->availableGeometry();
-            place.moveTo(std::clamp(place.x(), available.left(), std::max(available.left(), available.right() - place.width())),
-                         std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() - place.height())));
-        }
-    setGeometry(place);
+    // A position remembered on a screen that is gone leaves the dialog where
+    // the window manager puts it; the remembered position stays as it was.
+    WindowPlacement::apply(*this,
+                           QPoint(int(std::min<qint64>(application.prefsCartOptionsXpos, NumberText::int32High)),
+                                  int(std::min<qint64>(application.prefsCartOptionsYpos, NumberText::int32High))),
+                           size());
 }
 
 void CartEditWindow::UpdateCart()

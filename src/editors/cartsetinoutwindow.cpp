@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
 #include <cmath>
@@ -169,6 +170,14 @@ void CartSetInOutWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CartSetInOutWindow::showEvent(QShowEvent* event)
+{
+    // A dialog centres itself, which hands the window manager a position it
+    // must take, the title bar's room not counted; the editor opens where
+    // the window manager puts any new window.
+    QWidget::showEvent(event);
 }
 
 MyMovieClass* CartSetInOutWindow::player() const

@@ -48,8 +48,9 @@ PlayListWindow* App::OpenAPlayList(const QString& file, QObject* holder, bool vi
     auto* window = new PlayListWindow;
     window->fileHolder = holder;
     window->init(file);
+    // The rack whose cart opened the playlist stays in front of it.
     if (visible)
-        windowStack().showAndRaise(window);
+        windowStack().showBehindFront(window);
     return window;
 }
 

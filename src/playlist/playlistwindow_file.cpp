@@ -5,6 +5,7 @@
 #include "common/pstring.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/windowplacement.h"
 #include "playlist/playlistswindow.h"
 #include "playlist/playlistwindows.h"
 #include "rack/editingconfirmation.h"
@@ -105,14 +106,15 @@ void PlayListWindow::applyFileData(const PlaylistFileData& data)
 void PlayListWindow::applyGeometry(const PlaylistFileData& data)
 {
     settingGeometry_ = true;
-    if (data.top > 40)
-        setTop(data.top);
-    if (data.left >= 0 && data.left < mainDisplayWidth())
-        setLeft(data.left);
+    QSize bounds(Width(), Height());
     if (data.width >= designedWidth && data.width < 700)
-        setWidth(data.width);
+        bounds.setWidth(data.width);
     if (data.height >= minimumHeight && data.height <= 12000)
-        setHeight(data.height);
+        bounds.setHeight(data.height);
+    std::optional<QPoint> place;
+    if (data.top > 40 && data.left >= 0 && data.left < mainDisplayWidth())
+        place = QPoint(data.left, data.top);
+    WindowPlacement::apply(*this, place, bounds + QSize(0, menuHeight()));
     settingGeometry_ = false;
 }
 
@@ -180,7 +182,8 @@ void PlayListWindow::flushPendingDeletions()
 bool PlayListWindow::SaveAsPlaylistFile()
 {
     const QString chosen = FileDialogs::current().SaveFile(
-        QStringLiteral("Playlist (*)"), QDir(app().ourPlayListsFolder).filePath(QStringLiteral("Untitled")));
+        QStringLiteral("Playlist (*)"), QDir(app().ourPlayListsFolder).filePath(QStringLiteral("Untitled")),
+        QStringLiteral("Playlist file name"));
     // A cancelled dialog leaves the playlist on its file.
     if (chosen.isEmpty())
         return true;

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int listTop = 136;
 constexpr int tooltipDrop = 20;
+// Qt shows a tip this far below and right of the point it is given.
+constexpr QPoint tooltipOwnOffset(2, 16);
+constexpr int smallestCaptionPoints = 6;
 
 QToolButton* makeBevel(QWidget* parent, const char* name, const QRect& place, bool toggles)
 {
@@ -54,9 +57,15 @@ QToolButton* makeCaptionBevel(QWidget* parent, const char* name, const QRect& pl
     QToolButton* button = makeBevel(parent, name, place, toggles);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setText(caption);
+    // The caption's designed size, made smaller where the button could not
+    // show the whole caption in it.
     QFont font = button->font();
-    font.setPointSize(points);
-    button->setFont(font);
+    for (int size = points; size >= smallestCaptionPoints; --size) {
+        font.setPointSize(size);
+        button->setFont(font);
+        if (button->sizeHint().width() <= place.width())
+            break;
+    }
     return button;
 }
 
@@ -212,7 +221,7 @@ bool PlayListWindow::eventFilter(QObject* watched, QEvent* event)
         LayOutList();
     const auto tip = tooltips_.constFind(watched);
     if (tip != tooltips_.constEnd() && event->type() == QEvent::Enter)
-        QToolTip::showText(QCursor::pos() + QPoint(0, tooltipDrop), *tip, qobject_cast<QWidget*>(watched));
+        QToolTip::showText(QCursor::pos() + QPoint(0, tooltipDrop) - tooltipOwnOffset, *tip, qobject_cast<QWidget*>(watched));
     if (tip != tooltips_.constEnd() && event->type() == QEvent::Leave)
         QToolTip::hideText();
     if (event->type() == QEvent::MouseButtonPress) {

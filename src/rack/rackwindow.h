@@ -331,7 +331,7 @@ private:
     void ScheduleClockTick(const QDateTime& now);
     void PaintPlayingCart(QPainter& g, CartClass& c);
     void PaintIdleStrip(QPainter& g);
-    void PaintSoundServerNotice(QPainter& g);
+    void PaintSoundServerNotice(QPainter& g, bool cartPlaying);
     // Shows the strip's progress bar at `value`, or hides it for -1, once the paint is over.
     void ShowStatusProgress(int value);
     // rackfile/rackwindow_rackfile.cpp

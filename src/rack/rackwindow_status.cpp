@@ -27,6 +27,10 @@ constexpr int titleWidthLimit = 220;
 // screen's point size the three times would overlap.
 constexpr int statusTitleSize = 14;
 constexpr int statusTimeSize = 18;
+// While a cart plays, the title and the sound server's notice share the band
+// above the progress bar, one line each, at this size at most.
+constexpr int sharedLineSize = 10;
+constexpr int smallestNoticeSize = 7;
 
 // Only local files: a URL is never fetched.
 QStringList droppableFiles(const QMimeData* data)
@@ -84,7 +88,7 @@ void RackWindow::CanvasStatus_Paint(QPainter& g)
         PaintPlayingCart(g, *shown);
     else
         PaintIdleStrip(g);
-    PaintSoundServerNotice(g);
+    PaintSoundServerNotice(g, shown != nullptr);
 }
 
 void RackWindow::ShowSoundServerNotice(const QString& text)
@@ -93,17 +97,25 @@ void RackWindow::ShowSoundServerNotice(const QString& text)
     CanvasStatus->update();
 }
 
-void RackWindow::PaintSoundServerNotice(QPainter& g)
+void RackWindow::PaintSoundServerNotice(QPainter& g, bool cartPlaying)
 {
     if (soundServerNotice.isEmpty())
         return;
+    // Playing, the progress bar covers the strip's lower part: the notice
+    // goes on the title's second line, beside the times.
+    const QRect place = cartPlaying ? QRect(6, 11, titleWidthLimit, sharedLineSize + 1)
+                                    : QRect(6, 24, CanvasStatus->width() - 12, sharedLineSize + 2);
     g.save();
     QFont font = g.font();
-    font.setPixelSize(10);
     font.setBold(true);
+    for (int size = sharedLineSize; size >= smallestNoticeSize; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(soundServerNotice) <= place.width())
+            break;
+    }
     g.setFont(font);
     g.setPen(QColor(200, 0, 0));
-    g.drawText(QPoint(6, 33), soundServerNotice);
+    g.drawText(place, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, soundServerNotice);
     g.restore();
 }
 
@@ -115,12 +127,13 @@ void RackWindow::PaintPlayingCart(QPainter& g, CartClass& c)
     g.setPen(QPen(QColor(255, 0, 0), 2));
     g.drawRect(0, 0, w, h);
     g.setPen(QPen(QColor(0, 0, 0), 1));
-    g.setFont(StatusStripFont(statusTitleSize));
+    const bool sharedLine = !soundServerNotice.isEmpty();
+    g.setFont(StatusStripFont(sharedLine ? sharedLineSize : statusTitleSize));
     QString line = c.title + QStringLiteral("  [") + (c.hotkey.isEmpty() ? QStringLiteral(" ") : c.hotkey)
         + QStringLiteral(" ] ");
     while (!line.isEmpty() && g.fontMetrics().horizontalAdvance(line) > titleWidthLimit)
         line.chop(1);
-    g.drawText(QPoint(6, 18), line);
+    g.drawText(QPoint(6, sharedLine ? 10 : 18), line);
     g.setFont(StatusStripFont(statusTimeSize));
     g.drawText(QPoint(230, 19), App::SecondsToTimeString(c.elapsed));
     g.drawText(QPoint(320, 19), App::SecondsToTimeString(c.remaining));

@@ -76,5 +76,9 @@ void RackWindow::ApplyOldRack(const OldRackFile& old)
         c.TakeOwnPlayer();
         c.SetDrawingInformation();
     }
+    // The carts paint their own faces: the window's repaint leaves them as they were.
     update();
+    for (CartClass* c : cart)
+        if (c)
+            c->update();
 }

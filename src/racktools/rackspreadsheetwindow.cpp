@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QStyle>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPainter>
@@ -35,6 +36,8 @@ const char* const headings[RackSpreadsheetWindow::columnCount] = {
     "Abort", "Rate", "Pitch", "Repeat", "Left", "Right", "Chan", "Note", "Log", "File"};
 const int widths[RackSpreadsheetWindow::columnCount] = {40, 300, 60, 75, 40, 40, 75, 50, 50, 60, 60,
                                                         50, 50, 50, 60, 50, 50, 50, 50, 50, 600};
+
+constexpr qreal smallestCellPoints = 6.0;
 
 bool IsTextColumn(int column)
 {
@@ -148,6 +151,18 @@ void RackSpreadsheetWindow::Event_Open()
         ListBox1->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromLatin1(headings[column])));
         ListBox1->setColumnWidth(column, widths[column]);
     }
+    repeatFont_ = FontFitting(App::SecondsToTimeString(0), widths[RepeatColumn]);
+}
+
+QFont RackSpreadsheetWindow::FontFitting(const QString& text, int columnWidth) const
+{
+    // A cell keeps a margin of the focus frame and one pixel on each side, and a grid line.
+    const int margin = ListBox1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox1) + 1;
+    const int room = columnWidth - 2 * margin - 1;
+    QFont font = ListBox1->font();
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > smallestCellPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
 }
 
 void RackSpreadsheetWindow::Init(RackWindow* rack)
@@ -176,6 +191,10 @@ void RackSpreadsheetWindow::FillRow(int row, CartClass* cart)
             item->setCheckState(CellChecked(*cart, column) ? Qt::Checked : Qt::Unchecked);
         } else {
             item->setText(CellText(*cart, column));
+            // Every repeat period is as wide as "00:00:00", which the list's
+            // own size would cut.
+            if (column == RepeatColumn)
+                item->setFont(repeatFont_);
             if (IsTextColumn(column))
                 flags |= Qt::ItemIsEditable;
         }
@@ -358,6 +377,10 @@ void RackSpreadsheetWindow::PickFile()
     const QString chosen = FileDialogs::current().OpenFile(QString());
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return;
+    // The cart plays the file it names: its play of the old one ends as any
+    // stop does, so that the tally and the remote clients see it end.
+    if (c->playing)
+        c->ForceStopPlaying();
     const QString title = c->title;
     c->SetFile(chosen, QFileInfo(chosen).fileName());
     c->title = title;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -63,5 +64,8 @@ private:
     CartClass* CartOfRow(int row) const;
     void PickColor();
     void PickFile();
+    // The list's font, made smaller where a cell of `columnWidth` would cut `text`.
+    QFont FontFitting(const QString& text, int columnWidth) const;
+    QFont repeatFont_;
     bool filling_ = false;
 };

@@ -65,7 +65,9 @@ TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
                    | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Untitled"));
     CreateControls();
-    setMinimumSize(minimumWidth, minimumHeight);
+    // The menu bar lies inside the window: the smallest window still shows
+    // the whole device and channel rows under it.
+    setMinimumSize(minimumWidth, minimumHeight + layout()->menuBar()->sizeHint().height());
     setMaximumSize(maximumWidth, maximumHeight);
     resize(designedWidth, designedHeight);
     ListBox1_Open();

@@ -7,6 +7,7 @@
 #include "common/pstring.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/windowplacement.h"
 #include "rack/editingconfirmation.h"
 #include "timed/cartreferencetitle.h"
 #include "timed/timedlistqtidlethread.h"
@@ -119,16 +120,15 @@ void TimedStartWindow::ReadContents(const QByteArray& bytes)
 
 void TimedStartWindow::ApplyBounds(qint32 top, qint32 left, qint32 width, qint32 height)
 {
-    QRect bounds = geometry();
-    if (top >= lowestStoredTop)
-        bounds.moveTop(top);
-    if (left >= 0 && left < mainDisplayWidth())
-        bounds.moveLeft(left);
+    QSize bounds = size();
     if (width >= minimumWidth && width <= maximumWidth)
         bounds.setWidth(width);
     if (height >= minimumHeight && height <= highestStoredHeight)
         bounds.setHeight(height);
-    setGeometry(bounds);
+    std::optional<QPoint> place;
+    if (top >= lowestStoredTop && left >= 0 && left < mainDisplayWidth())
+        place = QPoint(left, top);
+    WindowPlacement::apply(*this, place, bounds);
     settledGeometry_ = geometry();
 }
 
@@ -139,8 +139,9 @@ void TimedStartWindow::SetChannelField(QLineEdit* field, qint64 channel)
 
 bool TimedStartWindow::DoSaveAs()
 {
-    const QString chosen =
-        FileDialogs::current().SaveFile(timedListFilter, QDir(app().ourPlayListsFolder).filePath(QStringLiteral("Untitled")));
+    const QString chosen = FileDialogs::current().SaveFile(timedListFilter,
+                                                           QDir(app().ourPlayListsFolder).filePath(QStringLiteral("Untitled")),
+                                                           QStringLiteral("Timed Playlist file name"));
     // A cancelled dialog changes nothing: the list keeps the file it had.
     if (chosen.isEmpty())
         return true;

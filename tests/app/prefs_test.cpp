@@ -422,6 +422,25 @@ TEST_F(PrefsTest, ADeletedLogFileReadsAsNone)
     EXPECT_EQ(contents(prefsPath()).size(), 4693) << "no file stored for it";
 }
 
+TEST_F(PrefsTest, ALogFileChosenBeforeItIsMadeIsKeptUntilItsFirstLine)
+{
+    const QString logFile = home() + QStringLiteral("/to be made.log");
+    writtenAfter([&](App& a) { a.prefsLogFile = logFile; });
+    restartApp();
+    application->ReadPrefs();
+    EXPECT_EQ(application->prefsLogFile, logFile);
+    quitAndRestart();
+    EXPECT_EQ(application->prefsLogFile, logFile) << "still kept at the start after";
+
+    writeFile(logFile, "first line\n");
+    quitAndRestart();
+    EXPECT_EQ(application->prefsLogFile, logFile);
+    QFile::remove(logFile);
+    restartApp();
+    application->ReadPrefs();
+    EXPECT_TRUE(application->prefsLogFile.isEmpty()) << "a log that was made and is gone is forgotten";
+}
+
 TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
 {
     const QByteArray full = writtenAfter([](App& a) {

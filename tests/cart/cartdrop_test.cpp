@@ -79,8 +79,9 @@ TEST_F(CartDropTest, AFileWithoutSoundLeavesTheCartAsItWasAndSaysSo)
         EXPECT_EQ(cart->m.get(), player) << name;
         EXPECT_EQ(cart->title, QStringLiteral("Take")) << name;
         EXPECT_TRUE(cart->playing && sounding(*cart)) << name << ": the cart plays on";
-        EXPECT_EQ(messages.shown, QStringList{names[k] + QStringLiteral(" is not a sound file that can be played.")})
-            << name;
+        const QString refusal = QFileInfo(files[k]).isDir() ? QStringLiteral("Cannot copy a directory")
+                                                            : names[k] + QStringLiteral(" is not a sound file that can be played.");
+        EXPECT_EQ(messages.shown, QStringList{refusal}) << name;
     }
     EXPECT_TRUE(QDir(app().ourSandboxFilesFolder).entryList(QDir::Files).isEmpty()) << "nothing was copied";
 }

@@ -2,6 +2,7 @@
 #include "cart/carttestsupport.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -97,6 +98,24 @@ TEST_F(StartTimeWindowTest, OkCuesTheCartPausedAtTheTypedTimeAndCloses)
     EXPECT_NEAR(cart->m->time(), 90.0, 1e-3);
     EXPECT_FALSE(window->isVisible());
     EXPECT_NE(StartTimeWindow::Instance(), window) << "the next request makes a new prompt";
+}
+
+TEST_F(StartTimeWindowTest, KeysTypedAsThePromptOpensGoToTheTimeField)
+{
+    load(120.0);
+    StartTimeWindow* window = StartTimeWindow::Instance();
+    window->init(cart.get());
+    QWidget* focused = window->focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("EditStartTime"));
+    for (QChar typed : QStringLiteral("0:1")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed));
+        QApplication::sendEvent(focused, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(focused, &enter);
+    EXPECT_TRUE(cart->paused);
+    EXPECT_NEAR(cart->m->time(), 1.0, 1e-3);
 }
 
 TEST_F(StartTimeWindowTest, ASecondRequestRetargetsTheOpenPromptAndKeepsTheText)

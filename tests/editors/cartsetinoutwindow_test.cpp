@@ -73,6 +73,15 @@ TEST_F(CartSetInOutWindowTest, OpensWithThePointsOfAHundredSecondFileAndShrinks)
     EXPECT_EQ(editor.ZoomSlider->maximum(), 9801000);
 }
 
+TEST_F(CartSetInOutWindowTest, OpensWhereTheWindowSystemPutsAnyNewWindow)
+{
+    QWidget plain;
+    plain.resize(600, 164);
+    plain.show();
+    CartSetInOutWindow& editor = openEditor(20.0);
+    EXPECT_EQ(editor.geometry().topLeft(), plain.geometry().topLeft()) << "the editor gives itself no position";
+}
+
 TEST_F(CartSetInOutWindowTest, TheOutFieldsFollowEachOtherOnlyFromTheFocusedOne)
 {
     CartSetInOutWindow& editor = openEditor(10.0);

@@ -30,7 +30,7 @@ void check(bool condition)
 
 class AnsweringDialogs : public FileDialogs {
 public:
-    QString SaveFile(const QString&, const QString&) override { return {}; }
+    QString SaveFile(const QString&, const QString&, const QString&) override { return {}; }
     QString OpenFile(const QString&) override { return home->filePath(QStringLiteral("input.arcv")); }
     QString SelectFolder(const QString&, const QString&, const QString&) override { return folder(); }
     static QString folder() { return home->filePath(QStringLiteral("extracted")); }

@@ -4,6 +4,7 @@
 #include "playlist/playlistswindow.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/playlistwindows.h"
+#include "platform/ui/windowstack.h"
 #include "support/rackfixture.h"
 
 #include <QApplication>
@@ -77,6 +78,31 @@ TEST_F(PlaylistCartTest, APlaylistCartShowsTheNextTitlePlaysItAndKeepsItsFile)
     RackWindow* reopened = openLoadedRack(0);
     EXPECT_TRUE(reopened->cart[0]->isPlayList);
     EXPECT_EQ(reopened->cart[0]->file, list);
+}
+
+TEST_F(PlaylistCartTest, TheRackStaysInFrontOfThePlaylistsItsCartsOpen)
+{
+    const QString list = playlistFile("Morning", {sound("jingle.wav", 2)});
+    application->prefsCartShowPlaylist = true;
+    RackWindow* rack = openLoadedRack(0);
+    application->windowStack().showAndRaise(rack);
+    CartClass* cart = rack->cart[0];
+    cart->SetFile(list, QStringLiteral("Morning"));
+    rack->Timer4_Action();
+    for (const char* when : {"opened at start-up", "opened again by a play"}) {
+        QCoreApplication::processEvents();
+        PlayListWindow* window = cart->thePlaylistWindow;
+        ASSERT_TRUE(window && window->isVisible()) << when;
+        // The window manager gives the focus to a new window unless it is
+        // told the window does not want it.
+        EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating)) << when;
+        const QList<QWidget*> stack = application->windowStack().windows();
+        EXPECT_EQ(stack.value(0), rack) << when;
+        EXPECT_EQ(stack.value(1), window) << when << ": right behind its rack";
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cart->Play();
+    }
 }
 
 TEST_F(PlaylistCartTest, ACartAndAPlaylistPlayTogetherAndAnApplicationStopEndsBoth)

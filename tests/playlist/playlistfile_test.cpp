@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSlider>
 #include <sys/stat.h>
 
@@ -206,6 +208,37 @@ TEST_F(PlaylistFileTest, TheGeometryIsAppliedOnlyWithinItsBounds)
     }
 }
 
+TEST_F(PlaylistFileTest, AWindowNotYetShownTakesItsStoredPlaceOnlyWhereItFitsOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        qint32 top, left;
+        bool placed;
+    } cases[] = {
+        {"at the top of the screen", 20, 100, false},
+        {"below the top", 60, 30, true},
+        {"partly beyond the right edge", 60, screen.right() - 300, false},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        BigEndianWriter w(&buffer);
+        w.writeInt16(202), w.writeInt16(0), w.writeInt16(0), w.writeInt16(0), w.writeInt32(452);
+        w.writeInt32(c.top), w.writeInt32(c.left), w.writeInt32(601), w.writeInt32(300);
+        buffer.write(QByteArray::fromHex("0000" "00" "00000000"));
+        writeFile(path("placed"), bytes);
+        delete window.data();
+        window = new PlayListWindow;
+        window->init(path("placed"));
+        EXPECT_EQ(window->testAttribute(Qt::WA_Moved), c.placed) << c.name;
+        if (c.placed)
+            EXPECT_EQ(QPoint(window->Left(), window->Top()), QPoint(c.left, c.top)) << c.name;
+        EXPECT_EQ(window->Height(), 300) << c.name;
+    }
+}
+
 TEST_F(PlaylistFileTest, AMarkerOtherThan452SkipsTheGeometry)
 {
     open(QByteArray::fromHex("00ca" "0000" "0000" "0000" "00000000" "01" "01") + pstring("Dev") +
@@ -276,13 +309,19 @@ TEST_F(PlaylistFileTest, ClosingAsksOnlyForChangesAndKeepsTheWindowWhenCancelled
 TEST_F(PlaylistFileTest, ACancelledSaveDialogKeepsThePlaylistOnItsFile)
 {
     struct NoAnswer : FileDialogs {
-        QString SaveFile(const QString&, const QString&) override { return {}; }
+        QString SaveFile(const QString&, const QString&, const QString& title) override
+        {
+            asked = title;
+            return {};
+        }
         QString OpenFile(const QString&) override { return {}; }
         QString SelectFolder(const QString&, const QString&, const QString&) override { return {}; }
+        QString asked;
     } dialogs;
     FileDialogs::install(&dialogs);
     open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
     EXPECT_TRUE(window->_FileSavePlaylist_Action());
+    EXPECT_EQ(dialogs.asked, QStringLiteral("Playlist file name"));
     EXPECT_EQ(window->myFile, path("list"));
     FileDialogs::install(nullptr);
 }

@@ -34,7 +34,7 @@ void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent
 // Answers the save dialog with the next path, the empty text for a cancel.
 class QueuedSaveDialogs : public FileDialogs {
 public:
-    QString SaveFile(const QString& filter, const QString& proposedName) override
+    QString SaveFile(const QString& filter, const QString& proposedName, const QString&) override
     {
         asked << filter + QLatin1Char('|') + proposedName;
         return answers.isEmpty() ? QString() : answers.takeFirst();

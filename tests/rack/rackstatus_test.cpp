@@ -159,6 +159,38 @@ TEST_F(RackStatusTest, TheStripShowsTheLowestPlayingCartElseItsPrompt)
     EXPECT_TRUE(rack->StatusProgressBar->isHidden());
 }
 
+TEST_F(RackStatusTest, TheSoundServerNoticeStaysClearOfTheProgressBarAndTheTimes)
+{
+    RackWindow* rack = openRack(0);
+    rack->ShowSoundServerNotice(QStringLiteral("No sound server: playing silently"));
+    for (bool playing : {false, true}) {
+        rack->cart[3]->playing = playing;
+        rack->cart[3]->title = QStringLiteral("Station Ident Long Version");
+        rack->cart[3]->duration = 120;
+        QImage strip(500, 36, QImage::Format_RGB32);
+        strip.fill(Qt::white);
+        {
+            QPainter g(&strip);
+            rack->CanvasStatus_Paint(g);
+        }
+        QCoreApplication::sendPostedEvents();
+        // Inside the strip's frame, the notice is the only red.
+        QRect notice;
+        for (int y = 3; y < strip.height() - 3; ++y)
+            for (int x = 3; x < strip.width() - 3; ++x) {
+                const QColor pixel = strip.pixelColor(x, y);
+                if (pixel.red() > 120 && pixel.green() < 90 && pixel.blue() < 90)
+                    notice |= QRect(x, y, 1, 1);
+            }
+        ASSERT_FALSE(notice.isEmpty()) << playing;
+        if (playing) {
+            EXPECT_FALSE(notice.intersects(rack->StatusProgressBar->geometry())) << "under the bar: " << notice.y();
+            EXPECT_LT(notice.right(), 230) << "clear of the times";
+        }
+        EXPECT_GE(notice.height(), 6) << playing << ": readable";
+    }
+}
+
 TEST_F(RackStatusTest, DoubleClicksStepTheDropOrderRoundTheFour)
 {
     RackWindow* rack = openRack(0);

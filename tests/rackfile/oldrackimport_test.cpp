@@ -6,6 +6,8 @@
 #include "support/wavwriter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 
 namespace {
@@ -106,6 +108,27 @@ TEST_F(OldRackImportTest, TakesTheNameTheCartsSettingsAndTheirFiles)
     BigEndianWriter writer(&saved);
     c74.WriteCartDataToFile(writer);
     EXPECT_EQ(saved.data().mid(2 + 254 + 2, 2), QByteArray("\x01\xE9")) << "the old hot-key byte is saved as it was";
+}
+
+TEST_F(OldRackImportTest, TheCartsShowTheirNewFacesAtOnce)
+{
+    // Counts the faces painted after the import, with no resize in between.
+    struct PaintCounter : QObject {
+        int painted = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            painted += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    rack->show();
+    QCoreApplication::processEvents();
+    for (int n : {0, 1, 74})
+        rack->cart[n]->installEventFilter(&counter);
+    files.openAnswer = writeOld(importable());
+    rack->OldFileImportRack();
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter.painted, 3);
 }
 
 TEST_F(OldRackImportTest, ADamagedOrUnreadableFileChangesNothingAndSaysSo)

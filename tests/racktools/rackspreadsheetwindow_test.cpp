@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 
 class RackSpreadsheetTest : public RackToolTest {
@@ -249,6 +250,38 @@ TEST_F(RackSpreadsheetTest, DoubleClicksPickTheColourAndTheFileOfTheCellPressedL
     files.openAnswer = home() + QStringLiteral("/missing.wav");
     sheet->ListBox1_DoubleClick();
     EXPECT_EQ(c.file, sound) << "a chosen item that does not exist changes nothing";
+}
+
+TEST_F(RackSpreadsheetTest, AFileChosenForAPlayingCartEndsItsPlay)
+{
+    FakeFileDialogs files;
+    RackSpreadsheetWindow* sheet = openSheet();
+    CartClass& c = *rack->cart[4];
+    c.SetFile(sound(QStringLiteral("old.wav"), 5.0), QStringLiteral("Old"));
+    c.Play();
+    ASSERT_TRUE(c.playing);
+    c.clientSocketDirty = false;
+    files.openAnswer = sound(QStringLiteral("new.wav"), 5.0);
+    sheet->ListBox1_CellClick(4, RackSpreadsheetWindow::FileColumn, 0, 0);
+    sheet->ListBox1_DoubleClick();
+    EXPECT_EQ(c.file, files.openAnswer);
+    EXPECT_FALSE(c.playing) << "nothing sounds, so nothing may show as playing";
+    EXPECT_FALSE(c.paused);
+    EXPECT_TRUE(c.clientSocketDirty) << "the remote clients hear of the stop";
+}
+
+TEST_F(RackSpreadsheetTest, EveryRepeatPeriodIsShownWhole)
+{
+    RackSpreadsheetWindow* sheet = openSheet();
+    const int margin = sheet->ListBox1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sheet->ListBox1) + 1;
+    const int room = sheet->ListBox1->columnWidth(RackSpreadsheetWindow::RepeatColumn) - 2 * margin - 1;
+    for (qint64 period : {0, 59, 3599, 32767}) {
+        rack->cart[0]->repeatPeriod = period;
+        const QString shown = RackSpreadsheetWindow::CellText(*rack->cart[0], RackSpreadsheetWindow::RepeatColumn);
+        const QFontMetrics cell(sheet->ListBox1->item(0, RackSpreadsheetWindow::RepeatColumn)->font());
+        EXPECT_EQ(cell.elidedText(shown, Qt::ElideRight, room), shown) << period;
+        EXPECT_GE(cell.height(), 8) << "still readable";
+    }
 }
 
 TEST_F(RackSpreadsheetTest, TheSettingsLockRefusesEveryChangeButNotTheView)

@@ -11,9 +11,10 @@ public:
     FakeFileDialogs() { FileDialogs::install(this); }
     ~FakeFileDialogs() override { FileDialogs::install(nullptr); }
 
-    QString SaveFile(const QString&, const QString& proposedName) override
+    QString SaveFile(const QString&, const QString& proposedName, const QString& title) override
     {
         proposed = proposedName;
+        saveTitle = title;
         return saveAnswer;
     }
     QString OpenFile(const QString&) override
@@ -30,6 +31,7 @@ public:
     QString openAnswer;
     QString folderAnswer;
     QString proposed;
+    QString saveTitle;
     int opensAsked = 0;
     int foldersAsked = 0;
 };

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <sys/stat.h>
 
@@ -28,6 +30,18 @@ protected:
         return bytes;
     }
     static QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+    // An empty list whose trailer holds these bounds.
+    static QByteArray boundsFile(qint32 top, qint32 left, qint32 width, qint32 height)
+    {
+        QByteArray bytes = hex("012d0000000001c4");
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::Append);
+        BigEndianWriter writer(&buffer);
+        for (qint32 v : {top, left, width, height})
+            writer.writeInt32(v);
+        buffer.write(hex("00" "0000" "0000"));
+        return bytes;
+    }
 };
 
 TEST_F(TimedFileTest, AnEmptyListIsTwentyNineBytes)
@@ -91,40 +105,54 @@ TEST_F(TimedFileTest, AHandBuiltFileOpensWithItsEntriesBoundsDeviceAndChannels)
     EXPECT_EQ(again->entries[0].title, QByteArray("CART001002Cart"));
 }
 
-TEST_F(TimedFileTest, EachStoredBoundIsTestedAlone)
+TEST_F(TimedFileTest, EachStoredBoundIsTestedAloneAndAPlaceOnlyWhereTheWindowFits)
 {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint unmoved(7, 5);
     const struct {
         const char* name;
         qint32 top, left, width, height;
-        QRect expected;
+        QRect expected; // at `unmoved` when the place is left to the window manager
     } cases[] = {
-        {"top 40 ignored", 40, 10, 450, 300, QRect(10, 5, 450, 300)},
-        {"top 41 applied", 41, 10, 450, 300, QRect(10, 41, 450, 300)},
-        {"left -1 ignored", 50, -1, 450, 300, QRect(7, 50, 450, 300)},
-        {"left 0 applied", 50, 0, 450, 300, QRect(0, 50, 450, 300)},
+        {"top 40 not used", 40, 10, 450, 300, QRect(7, 5, 450, 300)},
+        {"top 41 used", 41, 10, 450, 300, QRect(10, 41, 450, 300)},
+        {"left -1 not used", 50, -1, 450, 300, QRect(7, 5, 450, 300)},
+        {"left 0 used", 50, 0, 450, 300, QRect(0, 50, 450, 300)},
+        {"left beyond the main display", 50, screen.right() + 1, 450, 300, QRect(7, 5, 450, 300)},
+        {"partly beyond the right edge", 50, screen.right() - 100, 450, 300, QRect(7, 5, 450, 300)},
         {"width 401 ignored", 50, 10, 401, 300, QRect(10, 50, 402, 300)},
         {"width 601 ignored", 50, 10, 601, 300, QRect(10, 50, 402, 300)},
         {"width 600 applied", 50, 10, 600, 300, QRect(10, 50, 600, 300)},
         {"height 63 ignored", 50, 10, 450, 63, QRect(10, 50, 450, 298)},
         {"height 12001 ignored", 50, 10, 450, 12001, QRect(10, 50, 450, 298)},
-        {"height 12000 applied", 50, 10, 450, 12000, QRect(10, 50, 450, 12000)},
-        {"height 64 applied", 50, 10, 450, 64, QRect(10, 50, 450, 64)},
+        {"height 12000 cut to the screen", 50, 10, 450, 12000, QRect(10, 50, 450, screen.bottom() - 50 + 1)},
     };
     for (const auto& c : cases) {
-        QByteArray bytes = hex("012d0000000001c4");
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::Append);
-        BigEndianWriter writer(&buffer);
-        for (qint32 v : {c.top, c.left, c.width, c.height})
-            writer.writeInt32(v);
-        buffer.write(hex("00" "0000" "0000"));
         auto* list = new TimedStartWindow;
-        list->setGeometry(7, 5, 402, 298);
-        list->myFile = writeFile(playlistPath(QStringLiteral("Bounds")), bytes);
+        list->setGeometry(unmoved.x(), unmoved.y(), 402, 298);
+        list->myFile = writeFile(playlistPath(QStringLiteral("Bounds")), boundsFile(c.top, c.left, c.width, c.height));
         list->OpenTimedList();
         EXPECT_EQ(list->geometry(), c.expected) << c.name;
         delete list;
     }
+    auto* smallest = new TimedStartWindow;
+    smallest->myFile = writeFile(playlistPath(QStringLiteral("Bounds")), boundsFile(50, 10, 450, 64));
+    smallest->OpenTimedList();
+    EXPECT_EQ(smallest->geometry(), QRect(10, 50, 450, smallest->QWidget::minimumHeight())) << "height 64: the smallest window";
+    delete smallest;
+}
+
+TEST_F(TimedFileTest, AListOpenedFromItsFileIsPlacedByTheWindowManagerUnlessItsPlaceIsUsable)
+{
+    const QString high = writeFile(playlistPath(QStringLiteral("High")), boundsFile(20, 100, 450, 300));
+    TimedStartWindow* list = TimedStartWindow::OpenFile(high);
+    EXPECT_FALSE(list->testAttribute(Qt::WA_Moved)) << "top 20 is left to the window manager, not put at "
+                                                    << list->geometry().y();
+    EXPECT_EQ(list->size(), QSize(450, 300));
+
+    const QString usable = writeFile(playlistPath(QStringLiteral("Usable")), boundsFile(100, 30, 450, 300));
+    TimedStartWindow* placed = TimedStartWindow::OpenFile(usable);
+    EXPECT_EQ(placed->geometry(), QRect(30, 100, 450, 300));
 }
 
 TEST_F(TimedFileTest, ShortAndHostileFilesKeepWhatCameBeforeAndSaySo)
@@ -214,6 +242,7 @@ TEST_F(TimedFileTest, SaveAsAlwaysAsksAndACancelKeepsTheFile)
     dialogs.saveAnswer.clear();
     EXPECT_TRUE(list->DoSaveAs());
     EXPECT_EQ(dialogs.proposed, playlistPath(QStringLiteral("Untitled")));
+    EXPECT_EQ(dialogs.saveTitle, QStringLiteral("Timed Playlist file name"));
     EXPECT_EQ(list->myFile, playlistPath(QStringLiteral("Had")));
     dialogs.saveAnswer = playlistPath(QStringLiteral("New"));
     EXPECT_TRUE(list->FileSavePlaylist());

@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
 
 namespace {
 
@@ -13,7 +16,8 @@ TEST_F(TimedStartWindowTest, ANewListHasItsLayoutAndNoEntries)
     TimedStartWindow* list = newList();
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Untitled"));
     EXPECT_EQ(list->size(), QSize(402, 298));
-    EXPECT_EQ(list->minimumSize(), QSize(402, 64));
+    EXPECT_EQ(list->minimumSize(), QSize(402, 64 + list->layout()->menuBar()->sizeHint().height()))
+        << "64 under the menu bar";
     EXPECT_EQ(list->maximumSize(), QSize(600, 32000));
     ASSERT_EQ(list->ListBox1->columnCount(), 4);
     QStringList headings;
@@ -30,6 +34,20 @@ TEST_F(TimedStartWindowTest, ANewListHasItsLayoutAndNoEntries)
     EXPECT_TRUE(application->soundFileHolders.contains(list));
     delete list;
     EXPECT_FALSE(application->soundFileHolders.contains(list)) << "only the open racks stay registered";
+}
+
+TEST_F(TimedStartWindowTest, AtItsSmallestTheListStillShowsTheWholeChannelFields)
+{
+    TimedStartWindow* list = newList();
+    list->resize(402, 1);
+    list->show();
+    list->layout()->activate();
+    const QList<QWidget*> controls{list->PopupSoundOutputDevice, list->EditLeftChannel, list->EditRightChannel};
+    for (QWidget* control : controls) {
+        const QRect place(control->mapTo(list, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(list->rect().contains(place)) << control->objectName().toStdString() << " at " << place.y();
+    }
+    delete list;
 }
 
 TEST_F(TimedStartWindowTest, EqualStartTimesFollowTheExchangeSortNotTheOrderOfAdding)

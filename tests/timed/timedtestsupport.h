@@ -17,9 +17,10 @@
 
 class TimedFakeFileDialogs : public FileDialogs {
 public:
-    QString SaveFile(const QString&, const QString& proposedName) override
+    QString SaveFile(const QString&, const QString& proposedName, const QString& title) override
     {
         proposed = proposedName;
+        saveTitle = title;
         ++saveAsked;
         return saveAnswer;
     }
@@ -28,6 +29,7 @@ public:
     QString saveAnswer;
     QString openAnswer;
     QString proposed;
+    QString saveTitle;
     int saveAsked = 0;
 };
 

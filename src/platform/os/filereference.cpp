@@ -160,6 +160,7 @@ FileReference::Resolution FileReference::resolveRecord(const QByteArray& record,
         return {};
     Resolution resolution;
     resolution.recordedPath = parsed->path;
+    resolution.recordedBeforeMade = (parsed->flags & identityUnknown) != 0;
     if (QFileInfo::exists(parsed->path)) {
         resolution.path = parsed->path;
         return resolution;
@@ -198,6 +199,14 @@ QString FileReference::read(BigEndianReader& stream, const QString& sandboxFolde
 {
     const QString path = resolveRecord(readRecord(stream), sandboxFolder).path;
     return QFileInfo::exists(path) ? path : QString();
+}
+
+QString FileReference::readAwaitingFile(BigEndianReader& stream, const QString& sandboxFolder)
+{
+    const Resolution resolution = resolveRecord(readRecord(stream), sandboxFolder);
+    if (QFileInfo::exists(resolution.path))
+        return resolution.path;
+    return resolution.recordedBeforeMade ? resolution.recordedPath : QString();
 }
 
 QString FileReference::readCartReference(BigEndianReader& stream, const QString& sandboxFolder)

@@ -18,6 +18,7 @@ public:
         QString path;         // the file it refers to now; empty when none was found
         bool needsUpdate = false; // found somewhere else than the recorded path
         QString recordedPath; // the path as recorded; empty when the record is not ours
+        bool recordedBeforeMade = false; // the file did not exist when the record was made
     };
 
     // The record of `path`; empty when no record can be made (no absolute path).
@@ -30,6 +31,10 @@ public:
     static void write(const QString& path, BigEndianWriter& stream);
     // One reference, for readers that drop a file that can't be found.
     static QString read(BigEndianReader& stream, const QString& sandboxFolder);
+    // One reference, for a file that is made when it is first written (the
+    // played-files log): one recorded before it existed keeps its recorded
+    // path; one that existed and is gone reads as no file.
+    static QString readAwaitingFile(BigEndianReader& stream, const QString& sandboxFolder);
     // One reference, for the cart record: a file that can't be found keeps
     // its recorded path, and nothing is tested for existence.
     static QString readCartReference(BigEndianReader& stream, const QString& sandboxFolder);

@@ -18,9 +18,16 @@ void FileDialogs::install(FileDialogs* dialogs)
     installed = dialogs;
 }
 
-QString QtFileDialogs::SaveFile(const QString& filter, const QString& proposedName)
+QString QtFileDialogs::SaveFile(const QString& filter, const QString& proposedName, const QString& title)
 {
-    return QFileDialog::getSaveFileName(nullptr, QString(), QDir::home().filePath(proposedName), filter);
+    QFileDialog dialog(nullptr, title, QDir::home().filePath(proposedName), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!title.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, title);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtFileDialogs::OpenFile(const QString& filter)

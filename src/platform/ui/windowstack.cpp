@@ -29,6 +29,21 @@ void WindowStack::showAndRaise(QWidget* window)
     moveToFront(window);
 }
 
+void WindowStack::showBehindFront(QWidget* window)
+{
+    if (!window)
+        return;
+    const QWidget* previous = front();
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->show();
+    if (previous && previous != window) {
+        moveToFront(previous);
+        const int at = indexOf(window);
+        if (at >= 0)
+            entries_.move(at, 1);
+    }
+}
+
 QList<QWidget*> WindowStack::windows() const
 {
     QList<QWidget*> list;

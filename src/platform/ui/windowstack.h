@@ -25,6 +25,9 @@ public:
 
     // Makes the window visible, raises and activates it, and puts it in front.
     void showAndRaise(QWidget* window);
+    // Makes the window visible behind the front window, which keeps the focus:
+    // the new window neither asks for the focus nor is given it on mapping.
+    void showBehindFront(QWidget* window);
 
     // Every window, hidden ones included.
     int count() const { return entries_.size(); }
