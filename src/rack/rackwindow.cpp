@@ -332,12 +332,7 @@ void RackWindow::StopCartsForClose()
         CartClass* c = cart[i];
         if (!c)
             continue;
-        // A fade cut off here would leave its faded level as the cart's volume.
-        if (c->fading || c->fadingIn || c->oldVolumeTimer > 0)
-            c->volume = c->oldVolume;
-        c->fading = false;
-        c->fadingIn = false;
-        c->oldVolumeTimer = 0;
+        c->EndFades();
         if (!c->m)
             continue;
         c->m->Stop();

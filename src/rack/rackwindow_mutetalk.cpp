@@ -31,8 +31,10 @@ void RackWindow::HandleMute()
 {
     const bool muted = MuteButton->isChecked();
     RackPlayback::forEachPlayingCart(*this, [muted](CartClass& c) {
-        if (c.hasPlayer())
-            c.m->setVolume(muted ? 0.0 : double(c.volume));
+        if (!muted)
+            c.FollowVolume();
+        else if (c.hasPlayer())
+            c.m->setVolume(0.0);
     });
 }
 
