@@ -47,6 +47,9 @@ void RackWindow::MuteCarts()
 void RackWindow::HandleTalk()
 {
     if (TalkButton->isChecked()) {
+        // The level to come back to is the output's, though the slider may
+        // not have caught up with it yet.
+        SyncVolumeSlider();
         normalVolume = VolumeSlider->value();
         TalkPresses::Pressed(this, normalVolume);
         setOutputPercent(talkVolume);
