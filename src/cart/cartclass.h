@@ -45,11 +45,10 @@ struct CartDrop {
 // and the cart transfer read and write its properties directly, so they are
 // public. A file is an absolute path; the empty text is no file.
 //
-// The rack's 50 ms loop steps the fades on these fields: while `fading` it
-// lowers `volume` by `fadeRate` per tick and, once `volume` is 0 or below,
-// stops the player, marks it done and sets `oldVolumeTimer` to 2, which it
-// counts down in the same tick and turns into `volume` := `oldVolume` on the
-// next; while `fadingIn` it raises `volume` by `fadeRate` up to 255.
+// `volume` is the cart's level setting; a fade never writes it. A fade moves
+// `playLevel`, the level of the play under way, which every play starts from
+// afresh: `volume`, or silence for a fade-in. The rack's 50 ms loop steps the
+// fade through `FadeTick`.
 class CartClass : public QWidget {
     Q_OBJECT
 
@@ -97,6 +96,15 @@ public:
     void PlayFadeIn();
     void PlayFadeInFromLastFadeOut();
     void PlayFrom(double seconds, bool pause);
+    // One 50 ms step of the play's fade: a fade-out lowers the level by
+    // `fadeRate` and, once it is silent, ends the play; a fade-in raises it
+    // by `fadeRate` up to `volume`.
+    void FadeTick();
+    // The play follows a new `volume`: a running fade goes on from where it
+    // stands, never above the new setting.
+    void FollowVolume();
+    // Ends the play's fades; the level is the setting again.
+    void EndFades();
 
     // Face: the time fields brought up to date from the player, then the
     // whole face drawn; `clockSecond` is the second of the time of day.
@@ -167,7 +175,7 @@ public:
     bool volumeSliding = false;
     bool paused = false;
     bool fading = false;
-    qint64 oldVolume = 0; // put back after a fade
+    qint64 playLevel = 0; // 0..255: `volume`, or where the play's fade has brought it
     bool lockVolume = false;
     qint64 oldVol = 0;
     bool queued = false; // the rack's keyboard selection
@@ -176,7 +184,6 @@ public:
     qint64 fadeoutTime = 0; // seconds before the end at which the rack fades the cart out
     bool clickRestartsPlayback = false;
     bool playBackwards = false;
-    qint64 oldVolumeTimer = 0; // ticks until `oldVolume` is put back
     bool isPlayList = false;
     PlayListWindow* Untitled = nullptr;
     PlayListWindow* thePlaylistWindow = nullptr;
@@ -276,8 +283,12 @@ private:
     void MarkPlaying();
     void ScheduleRepeat();
     void PlayPlaylist();
-    void EndFadeInThatNeverStarted();
-    // The immediate stop of both stop commands: rewound, volumes restored, clients told.
+    // `Play`, from silence with a fade-in when `fadeIn`.
+    void StartPlay(bool fadeIn);
+    void BeginPlayLevel(bool fadeIn);
+    void FadeOutStep();
+    void EndFadeOut();
+    void FadeInStep();
+    // The immediate stop of both stop commands: rewound, fades ended, clients told.
     void StopAndRewind();
-    void RestoreVolumeAfterInterruptedFades();
 };

@@ -149,7 +149,6 @@ bool CartClass::BandPress(int x, int y)
 bool CartClass::ModifierPress(const CartPressKeys& keys)
 {
     if (keys.shift && keys.option && keys.control && !playing) {
-        oldVolume = volume;
         if (AskQueue())
             return false;
         PlayFadeInFromLastFadeOut();
@@ -157,7 +156,6 @@ bool CartClass::ModifierPress(const CartPressKeys& keys)
     }
     const bool fadeInAsked = fadeInCart || app().prefsFadeInCart || (keys.shift && keys.option);
     if (fadeInAsked && !playing && !keys.contextual) {
-        oldVolume = volume;
         if (AskQueue())
             return false;
         PlayFadeIn();
@@ -173,7 +171,6 @@ bool CartClass::ModifierPress(const CartPressKeys& keys)
     if (keys.shift) {
         if (hasPlayer()) {
             m->GoToBeginning();
-            oldVolume = volume;
             Play();
         }
         return true;
@@ -201,12 +198,10 @@ bool CartClass::PressOnPlayingCart()
         return true;
     }
     if (app().prefsClickRepeats || clickRestartsPlayback) {
-        oldVolume = volume;
         PlayFrom(double(startOffset) + startOffsetFraction, false);
         return true;
     }
-    fadingIn = false;
-    volume = oldVolume;
+    // A fade the stop starts takes over from the level the play has reached.
     StopPlaying();
     return false;
 }
@@ -219,7 +214,6 @@ bool CartClass::PressOnIdleCart()
         repaint();
         return true;
     }
-    oldVolume = volume;
     if ((hasPlayer() || isPlayList) && !AskQueue())
         Play();
     return false;
@@ -251,8 +245,7 @@ void CartClass::Event_MouseDrag(int x, int y)
             oldVol = v;
         }
         volume = v;
-        if (hasPlayer())
-            m->setVolume(double(v));
+        FollowVolume();
     }
     update();
 }

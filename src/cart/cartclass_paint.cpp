@@ -31,8 +31,13 @@ void CartClass::UpdateTimesFromPlayer()
 {
     if (!hasPlayer())
         return;
-    duration = wholeSeconds(m->Duration());
-    elapsed = playing || app().prefsZeroPlayedDuration ? wholeSeconds(m->time() / m->TimeScale()) : 0;
+    // The times count the part that plays, from the in point to the out point.
+    const double in = double(startOffset) + startOffsetFraction;
+    const double out = m->Duration() - (double(endOffset) + endOffsetFraction);
+    const double length = std::max(out - in, 0.0);
+    const double played = std::clamp(m->time() / m->TimeScale() - in, 0.0, length);
+    duration = wholeSeconds(length);
+    elapsed = playing || app().prefsZeroPlayedDuration ? wholeSeconds(played) : 0;
     remaining = duration - elapsed;
 }
 

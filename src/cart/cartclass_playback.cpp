@@ -17,6 +17,11 @@ constexpr qint64 fullVolume = 255;
 
 void CartClass::Play()
 {
+    StartPlay(false);
+}
+
+void CartClass::StartPlay(bool fadeIn)
+{
     MarkChangedForRemote();
     app().SetSerialOutput(true);
     if (isPlayList) {
@@ -40,6 +45,11 @@ void CartClass::Play()
     if (app().prefsCartStartAbortsOthers || cartStartAbortsOthers)
         app().StopAllRacksPlaybackCanFade();
     if (paused) {
+        // A resume goes on with its play; a fade-in asked for starts from silence.
+        if (fadeIn) {
+            BeginPlayLevel(true);
+            m->setVolume(double(playLevel));
+        }
         PausePlaying();
         return;
     }
@@ -48,16 +58,21 @@ void CartClass::Play()
     const double start = double(startOffset) + startOffsetFraction;
     const double cut = double(endOffset) + endOffsetFraction;
     m->SetActiveSegment(start, m->Duration() - start - cut);
-    m->setVolume(wind && wind->isMuted() ? 0.0 : double(volume));
-    // While a fade runs or its restore is pending, `volume` is a passing level:
-    // taken as the volume to come back to, it would become the cart's setting.
-    if (!fading && !fadingIn && oldVolumeTimer <= 0)
-        oldVolume = volume;
+    BeginPlayLevel(fadeIn);
+    m->setVolume(wind && wind->isMuted() ? 0.0 : double(playLevel));
     StartPlayer();
     MarkPlaying();
     ScheduleRepeat();
     numTimesPlayed += 1;
     alreadyPlayed = true;
+}
+
+// However the last play ended, this one starts from the cart's setting.
+void CartClass::BeginPlayLevel(bool fadeIn)
+{
+    fading = false;
+    fadingIn = fadeIn;
+    playLevel = fadeIn ? 0 : volume;
 }
 
 void CartClass::RoutePlayer()
@@ -71,7 +86,6 @@ void CartClass::RoutePlayer()
 void CartClass::MarkPlaying()
 {
     playing = true;
-    fading = false;
     update();
     if (!wind)
         return;
@@ -143,83 +157,105 @@ void CartClass::StopAndRewind()
     m->GoToBeginning();
     playing = false;
     paused = false;
-    // A fade-in cut short here would leave its passing level as the cart's volume.
-    RestoreVolumeAfterInterruptedFades();
+    EndFades();
     update();
     app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
 }
 
-void CartClass::RestoreVolumeAfterInterruptedFades()
+void CartClass::EndFades()
 {
-    if (fading) {
-        fading = false;
-        volume = oldVolume;
-    }
-    if (fadingIn) {
-        fadingIn = false;
-        volume = oldVolume;
-    }
+    fading = false;
+    fadingIn = false;
+    playLevel = volume;
 }
 
 void CartClass::SetVolume(qint64 v)
 {
     volume = std::clamp<qint64>(v, 0, fullVolume);
     volSlider = volume;
-    if (hasPlayer())
-        m->setVolume(double(volume));
+    FollowVolume();
     update();
+}
+
+void CartClass::FollowVolume()
+{
+    playLevel = fading || fadingIn ? std::min(playLevel, volume) : volume;
+    if (hasPlayer())
+        m->setVolume(double(playLevel));
 }
 
 void CartClass::Fade()
 {
     fadeoutTriggerTime = m ? m->time() / m->TimeScale() : 0.0;
     MarkChangedForRemote();
-    if (oldVolumeTimer >= 1 || fading)
+    if (fading)
         return;
-    // A fade-out begun during a fade-in takes over from it: run together, the
-    // two steps cancel out and the cart would never fall silent. The volume to
-    // come back to stays the one from before the fade-in.
-    if (fadingIn)
-        fadingIn = false;
-    else
-        oldVolume = volume;
+    // A fade-out begun during a fade-in takes over from the level it reached:
+    // run together, the two steps would cancel out and the cart never fall silent.
+    fadingIn = false;
     fading = true;
 }
 
 void CartClass::PlayFadeIn()
 {
-    MarkChangedForRemote();
-    fadingIn = true;
-    oldVolume = volume;
-    volume = 0;
-    Play();
-    EndFadeInThatNeverStarted();
+    StartPlay(true);
 }
 
 void CartClass::PlayFadeInFromLastFadeOut()
 {
-    MarkChangedForRemote();
-    fadingIn = true;
-    oldVolume = volume;
-    if (volume == fullVolume)
-        volume = 0;
-    Play();
-    EndFadeInThatNeverStarted();
+    StartPlay(true);
     if (!playing || !hasPlayer())
         return;
     m->Play(title, false, looping);
     m->setTime(fadeoutTriggerTime * m->TimeScale());
-    m->setVolume(double(volume));
+    m->setVolume(double(playLevel));
 }
 
-void CartClass::EndFadeInThatNeverStarted()
+void CartClass::FadeTick()
 {
-    // A cart that did not start (empty, disabled, a playlist) would keep the
-    // silent starting level as its volume and fade in at its next start.
-    if (playing)
-        return;
-    volume = oldVolume;
-    fadingIn = false;
+    if (fading)
+        FadeOutStep();
+    else if (fadingIn)
+        FadeInStep();
+}
+
+void CartClass::FadeOutStep()
+{
+    playLevel -= fadeRate;
+    if (playLevel < 1)
+        EndFadeOut();
+    else if (hasPlayer())
+        m->setVolume(double(playLevel));
+    update();
+}
+
+void CartClass::EndFadeOut()
+{
+    playLevel = 0;
+    if (hasPlayer()) {
+        m->setTime(m->TimeScale() * m->Duration());
+        m->Stop();
+        m->isDone = true;
+    }
+    fading = false;
+    // These carts would never be seen as done: a looping player goes round
+    // again and a backwards one stands at its start.
+    if (playBackwards)
+        ForceStopPlaying();
+    if (looping)
+        ForceStopPlaying();
+}
+
+void CartClass::FadeInStep()
+{
+    playLevel += fadeRate;
+    if (playLevel > volume) {
+        playLevel = volume;
+        fadingIn = false;
+    }
+    if (hasPlayer())
+        m->setVolume(double(playLevel));
+    update();
 }
 
 void CartClass::PlayFrom(double seconds, bool pause)
@@ -234,7 +270,8 @@ void CartClass::PlayFrom(double seconds, bool pause)
     // A player still marked done from its last play would make the rack end
     // the cued cart at its next check, and start the next one on air.
     m->isDone = false;
-    m->setVolume(double(volume));
+    BeginPlayLevel(false);
+    m->setVolume(double(playLevel));
     paused = pause;
     MarkPlaying();
     if (!pause)

@@ -362,11 +362,9 @@ void CartPainter::DrawDuration(int n)
         if (cart_.MidiNote >= 1000)
             midi += QString::number(cart_.MidiNote - 1000);
     }
-    const MyMovieClass* m = cart_.m.get();
-    const double position = m ? m->time() / m->TimeScale() : 0.0;
     // A time before the start has no clock text; it reads as the start.
     const QString remainingText = App::SecondsToTimeString(std::max<qint64>(cart_.remaining, 0));
-    const QString elapsedText = App::SecondsToTimeString(qint64(std::max(position, 0.0)));
+    const QString elapsedText = App::SecondsToTimeString(std::max<qint64>(cart_.elapsed, 0));
 
     bold_ = false;
     colour_ = cart_.textColor;

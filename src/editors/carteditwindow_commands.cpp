@@ -7,6 +7,7 @@
 #include "editors/swatchcanvas.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/messageboxes.h"
 #include "player/mymovieclass.h"
 #include "player/outputdevicemenu.h"
 #include "rack/editingconfirmation.h"
@@ -70,6 +71,11 @@ void CartEditWindow::SelectSoundFileButton_Action()
     const QString chosen = FileDialogs::current().OpenFile(QString());
     if (chosen.isEmpty())
         return;
+    // Refused as a drop of it would be: saved, it would leave a cart that plays nothing.
+    if (!CartClass::CanTakeFile(chosen)) {
+        app().messages().Show(CartClass::NotPlayableMessage({chosen}));
+        return;
+    }
     fileSpec = chosen;
     TitleEditField->setText(QFileInfo(chosen).fileName());
     ShowFile(chosen);

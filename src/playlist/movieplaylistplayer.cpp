@@ -1,6 +1,7 @@
 #include "playlist/movieplaylistplayer.h"
 
 #include "app/app.h"
+#include "platform/audio/audioplayer.h"
 #include "player/mymovieclass.h"
 
 MoviePlaylistPlayer::MoviePlaylistPlayer(const QString& file) : movie_(app().MyOpenFileAsMovie(file, nullptr)) {}
@@ -70,6 +71,11 @@ void MoviePlaylistPlayer::GoToBeginning()
 bool MoviePlaylistPlayer::IsMovieDone() const
 {
     return movie_->IsMovieDone();
+}
+
+bool MoviePlaylistPlayer::IsPlaying() const
+{
+    return movie_->player && movie_->player->isPlaying();
 }
 
 void MoviePlaylistPlayer::MoviePoll()

@@ -25,6 +25,7 @@ public:
     void Stop() override;
     void GoToBeginning() override;
     bool IsMovieDone() const override;
+    bool IsPlaying() const override;
     void MoviePoll() override;
     void Route(const QString& device, qint64 leftChannel, qint64 rightChannel) override;
 

@@ -9,7 +9,8 @@ PlaylistQTFadeThread::PlaylistQTFadeThread(QObject* parent) : MyFakeThreadClass(
 void PlaylistQTFadeThread::Action()
 {
     setInterval(periodMs);
-    if (!wind || !wind->playing)
+    // A pause holds the cross-fade where it stands.
+    if (!wind || !wind->playing || wind->pauseHolds())
         return;
     PlayListWindow& w = *wind;
     if (PlaylistPlayer* current = w.movieAt(w.currentTrack))

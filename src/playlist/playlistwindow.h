@@ -15,6 +15,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class App;
 class PlaylistEntryList;
@@ -187,6 +188,10 @@ public:
     void StopAll();
     // Arms the delay timer for a delay of that many seconds.
     void ArmPlayTimer(qint64 seconds);
+    // Pauses everything the list sounds (during a cross-fade both entries)
+    // or resumes what the pause held; the sequencer waits while it holds.
+    void SetPaused(bool pause);
+    bool pauseHolds() const { return !heldPlayers_.empty(); }
 
     // ---- Playlist file and lifecycle (playlistwindow_file.cpp) ----
     void init(const QString& file);
@@ -250,6 +255,12 @@ private:
     void followMove(qint64 from, qint64 to);
     void startEntry(qint64 index, double from);
     bool currentHasPlayer() const;
+    struct HeldPlayer {
+        std::weak_ptr<PlaylistPlayer> player; // gone with its entry
+        QString title;
+    };
+    std::vector<HeldPlayer> soundingPlayers() const;
+    std::vector<HeldPlayer> heldPlayers_;
     void skipForward();
     PlaylistFileData fileData() const;
     void applyFileData(const PlaylistFileData& data);

@@ -10,7 +10,9 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -51,6 +53,7 @@ void PlayListWindow::StopAll()
         fadingOutMovie->Stop();
         fadingOutMovie.reset();
     }
+    heldPlayers_.clear();
 }
 
 void PlayListWindow::Play()
@@ -88,16 +91,41 @@ void PlayListWindow::Play()
 
 void PlayListWindow::PausePlaying()
 {
-    PlaylistPlayer* movie = movieAt(currentTrack);
-    if (!movie)
-        return;
-    if (paused) {
-        movie->ResumePlay(entries[currentTrack].displayTitle(), true);
-        paused = false;
+    if (currentHasPlayer() || fadingOutMovie)
+        SetPaused(!paused);
+}
+
+void PlayListWindow::SetPaused(bool pause)
+{
+    paused = pause;
+    if (pause) {
+        heldPlayers_ = soundingPlayers();
+        for (const HeldPlayer& held : heldPlayers_)
+            held.player.lock()->Stop();
         return;
     }
-    movie->Stop();
-    paused = true;
+    // Paused by the list itself (play once) nothing is held: the current entry goes on.
+    if (heldPlayers_.empty() && currentHasPlayer())
+        heldPlayers_.push_back({entries[currentTrack].movie, entries[currentTrack].displayTitle()});
+    const std::vector<HeldPlayer> resumed = std::exchange(heldPlayers_, {});
+    for (const HeldPlayer& held : resumed)
+        if (const std::shared_ptr<PlaylistPlayer> player = held.player.lock())
+            player->ResumePlay(held.title, true);
+}
+
+std::vector<PlayListWindow::HeldPlayer> PlayListWindow::soundingPlayers() const
+{
+    std::vector<HeldPlayer> sounding;
+    const auto take = [&](const std::shared_ptr<PlaylistPlayer>& player, const QString& title) {
+        if (player && player->IsPlaying())
+            sounding.push_back({player, title});
+    };
+    for (const PlaylistEntry& entry : entries)
+        take(entry.movie, entry.displayTitle());
+    if (fadingOutMovie && std::none_of(entries.begin(), entries.end(),
+                                       [&](const PlaylistEntry& entry) { return entry.movie == fadingOutMovie; }))
+        take(fadingOutMovie, QString());
+    return sounding;
 }
 
 void PlayListWindow::RecueBeginningOfTrack()
@@ -199,14 +227,8 @@ void PlayListWindow::StopBButton_Action()
 
 void PlayListWindow::PauseBButton_Action()
 {
-    PlaylistPlayer* movie = movieAt(currentTrack);
-    if (!movie)
-        return;
-    paused = PauseBButton->isChecked();
-    if (paused)
-        movie->Stop();
-    else
-        movie->ResumePlay(entries[currentTrack].displayTitle(), true);
+    if (currentHasPlayer() || fadingOutMovie)
+        SetPaused(PauseBButton->isChecked());
 }
 
 void PlayListWindow::SkipBButton_Action()

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr qint64 fullVolume = 255;
-
 // The cart in cell i, none for an empty cell or one past the array; the bound
 // is read again for every cell, as a pass may run while the grid changes.
 CartClass* cartAt(RackWindow& rack, qint64 i)
@@ -80,76 +78,15 @@ bool QTIdleThread::FadePass(RackWindow& rack)
     bool busy = false;
     for (qint64 i = 0; i < rack.numCarts; ++i) {
         CartClass* c = cartAt(rack, i);
-        if (!c)
+        if (!c || !c->playing)
             continue;
-        busy = busy || c->playing || c->oldVolumeTimer > 0;
-        if (c->playing) {
-            c->MarkChangedForRemote();
-            if (c->hasPlayer())
-                c->m->MoviePoll();
-            // Run together, a fade-out step and a fade-in step cancel out and
-            // the cart would never fall silent: the fade-out takes over.
-            if (c->fading)
-                FadeOutStep(*c);
-            else if (c->fadingIn)
-                FadeInStep(*c);
-        }
-        if (c->oldVolumeTimer > 0)
-            RestoreStep(*c);
+        busy = true;
+        c->MarkChangedForRemote();
+        if (c->hasPlayer())
+            c->m->MoviePoll();
+        c->FadeTick();
     }
     return busy;
-}
-
-void QTIdleThread::FadeOutStep(CartClass& c)
-{
-    c.volume -= c.fadeRate;
-    if (c.volume < 1)
-        EndFadeOut(c);
-    else if (c.hasPlayer())
-        c.m->setVolume(double(c.volume));
-    c.update();
-}
-
-void QTIdleThread::EndFadeOut(CartClass& c)
-{
-    if (c.hasPlayer()) {
-        c.m->setTime(c.m->TimeScale() * c.m->Duration());
-        c.m->Stop();
-        c.m->isDone = true;
-    }
-    c.fading = false;
-    c.oldVolumeTimer = restoreTicks;
-    // These carts would never be seen as done: a looping player goes round
-    // again and a backwards one stands at its start.
-    if (c.playBackwards)
-        c.ForceStopPlaying();
-    if (c.looping)
-        c.ForceStopPlaying();
-}
-
-void QTIdleThread::FadeInStep(CartClass& c)
-{
-    c.volume += c.fadeRate;
-    if (c.volume > fullVolume) {
-        c.volume = fullVolume;
-        c.fadingIn = false;
-    }
-    if (c.hasPlayer())
-        c.m->setVolume(double(c.volume));
-    c.update();
-}
-
-void QTIdleThread::RestoreStep(CartClass& c)
-{
-    if (c.oldVolumeTimer != 1) {
-        c.oldVolumeTimer -= 1;
-        return;
-    }
-    c.oldVolumeTimer = 0;
-    c.volume = c.oldVolume;
-    if (c.hasPlayer())
-        c.m->setVolume(double(c.volume));
-    c.update();
 }
 
 void QTIdleThread::ShowMeters(RackWindow& rack)

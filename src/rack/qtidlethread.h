@@ -11,7 +11,7 @@ class RackWindow;
 // (asleep otherwise, woken by the next play): polls the playing carts'
 // players (which enforces their out points), marks them for the remote
 // clients, feeds the level meters, draws played marks once a cart has
-// stopped, steps fades and puts a faded cart's volume back. Ends of playback
+// stopped and steps the plays' fades. Ends of playback
 // are left to the rack's one-second supervision.
 class QTIdleThread : public MyFakeThreadClass {
     Q_OBJECT
@@ -25,16 +25,10 @@ public:
     QPointer<RackWindow> wind;
 
     static constexpr int pollPeriodMs = 50;
-    // Ticks from the end of a fade-out until the cart's own volume comes back.
-    static constexpr int restoreTicks = 2;
 
 private:
     // Each true while the rack still has something to poll, draw or step.
     bool PollPass(RackWindow& rack);
     bool FadePass(RackWindow& rack);
     static void ShowMeters(RackWindow& rack);
-    static void FadeOutStep(CartClass& c);
-    static void EndFadeOut(CartClass& c);
-    static void FadeInStep(CartClass& c);
-    static void RestoreStep(CartClass& c);
 };

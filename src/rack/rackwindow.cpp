@@ -5,10 +5,12 @@
 #include "cart/cartclass.h"
 #include "platform/ui/windowstack.h"
 #include "player/mymovieclass.h"
+#include "platform/volume/systemvolume.h"
 #include "player/playbackclock.h"
 #include "rack/eventcanvas.h"
 #include "rackfile/rackinitthread.h"
 #include "triggers/rackkeyboard.h"
+#include "triggers/triggerservices.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -170,6 +172,9 @@ void RackWindow::ConnectControls()
     VolumeSlider->installEventFilter(this);
     connect(ScrollBarVert, &QScrollBar::valueChanged, this, &RackWindow::ScrollBarVert_ValueChanged);
     connect(ScrollBarHorz, &QScrollBar::valueChanged, this, &RackWindow::ScrollBarHorz_ValueChanged);
+    // The slider follows the output volume as soon as anyone changes it,
+    // without an idle rack polling for it.
+    connect(&TriggerServices::systemVolume(), &SystemVolume::changed, this, &RackWindow::SyncVolumeSlider);
 }
 
 bool RackWindow::eventFilter(QObject* watched, QEvent* event)
@@ -332,12 +337,7 @@ void RackWindow::StopCartsForClose()
         CartClass* c = cart[i];
         if (!c)
             continue;
-        // A fade cut off here would leave its faded level as the cart's volume.
-        if (c->fading || c->fadingIn || c->oldVolumeTimer > 0)
-            c->volume = c->oldVolume;
-        c->fading = false;
-        c->fadingIn = false;
-        c->oldVolumeTimer = 0;
+        c->EndFades();
         if (!c->m)
             continue;
         c->m->Stop();

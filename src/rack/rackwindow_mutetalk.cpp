@@ -31,8 +31,10 @@ void RackWindow::HandleMute()
 {
     const bool muted = MuteButton->isChecked();
     RackPlayback::forEachPlayingCart(*this, [muted](CartClass& c) {
-        if (c.hasPlayer())
-            c.m->setVolume(muted ? 0.0 : double(c.volume));
+        if (!muted)
+            c.FollowVolume();
+        else if (c.hasPlayer())
+            c.m->setVolume(0.0);
     });
 }
 
@@ -45,6 +47,9 @@ void RackWindow::MuteCarts()
 void RackWindow::HandleTalk()
 {
     if (TalkButton->isChecked()) {
+        // The level to come back to is the output's, though the slider may
+        // not have caught up with it yet.
+        SyncVolumeSlider();
         normalVolume = VolumeSlider->value();
         TalkPresses::Pressed(this, normalVolume);
         setOutputPercent(talkVolume);

@@ -29,6 +29,7 @@ bool HandleEndOfPlayback(CartClass& c, bool continuous)
     if (!c.m->IsMovieDone() || (c.looping && !continuous))
         return false;
     c.playing = false;
+    c.EndFades();
     c.m->Stop();
     app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
     if (c.oneShot || app().prefsDisablePlayedCarts)
@@ -191,8 +192,7 @@ void RackWindow::MaxVolumes()
 {
     forEachCart(*this, [](CartClass& c) {
         c.volume = fullVolume;
-        if (c.hasPlayer())
-            c.m->setVolume(double(fullVolume));
+        c.FollowVolume();
     });
     repaint();
 }
@@ -201,8 +201,7 @@ void RackWindow::SetPlayingCartVolume(qint64 v)
 {
     forEachPlayingCart(*this, [v](CartClass& c) {
         c.volume = v;
-        if (c.hasPlayer())
-            c.m->setVolume(double(v));
+        c.FollowVolume();
         c.repaint();
     });
 }

@@ -132,8 +132,8 @@ void RackWindow::Timer4_Action()
     LookAtQueuedAndTimedCarts();
     SyncVolumeSlider();
     // An idle rack ticks once a second: a repeat is only scheduled by a play,
-    // which brings the 200 ms back, a new playlist cart links up within that
-    // second, and so does the slider with the output volume.
+    // which brings the 200 ms back, and a new playlist cart links up within
+    // that second; the slider follows the output volume's change notices.
     const bool idle = !cartsMayPlay_ && cartQueue.isEmpty() && !timedCarts_;
     SetQueuePeriod(idle ? idleQueuePeriodMs : queuePeriodMs);
 }

@@ -58,13 +58,6 @@ QByteArray untilZero(const QByteArray& field)
     return zero < 0 ? field : field.left(zero);
 }
 
-// A fade cut off by a save would otherwise store the faded level as the
-// cart's own volume.
-qint64 volumeToStore(const CartClass& cart)
-{
-    return cart.fading || cart.fadingIn || cart.oldVolumeTimer > 0 ? cart.oldVolume : cart.volume;
-}
-
 } // namespace
 
 void CartRecord::Write(const CartClass& cart, BigEndianWriter& stream)
@@ -79,7 +72,7 @@ void CartRecord::WriteSettings(const CartClass& cart, BigEndianWriter& stream)
 {
     stream.writeInt16(format);
     stream.writePString(PString::storedForm(cart.title, cart.titleBytes));
-    stream.writeInt16(qint16(volumeToStore(cart)));
+    stream.writeInt16(qint16(cart.volume));
     stream.writePString(PString::storedForm(cart.hotkey, cart.hotkeyBytes));
     stream.writeInt16(qint16(cart.modifiers));
     writeColor(cart.buttonColor, stream);

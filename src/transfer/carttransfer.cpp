@@ -38,22 +38,16 @@ void CartTransfer::Copy(CartClass& destination, const CartClass& source)
         if (property.in(MovesWithCart) && property.copy)
             property.copy(destination, source);
     destination.file = app().PossiblyDuplicateSandboxFile(source.file);
-    MakeIdleCopy(destination, source);
+    MakeIdleCopy(destination);
     destination.queued = selected;
 }
 
-void CartTransfer::MakeIdleCopy(CartClass& destination, const CartClass& source)
+void CartTransfer::MakeIdleCopy(CartClass& destination)
 {
-    // A source in the middle of a fade passes a level, not its volume.
-    const bool passing = source.fading || source.fadingIn || source.oldVolumeTimer > 0;
-    destination.volume = passing ? source.oldVolume : source.volume;
-    destination.oldVolume = destination.volume;
     destination.playing = false;
     destination.paused = false;
-    destination.fading = false;
-    destination.fadingIn = false;
+    destination.EndFades();
     destination.volumeSliding = false;
-    destination.oldVolumeTimer = 0;
     destination.nextRepeatPlayTime = 0.0;
     destination.elapsed = 0;
     destination.queueNumber = 0;

@@ -19,5 +19,5 @@ public:
 
 private:
     static void LeaveQueueForOtherRack(CartClass& cart);
-    static void MakeIdleCopy(CartClass& destination, const CartClass& source);
+    static void MakeIdleCopy(CartClass& destination);
 };

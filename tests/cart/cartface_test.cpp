@@ -402,6 +402,38 @@ TEST_F(CartFaceTest, PaintTakesTheTimesFromThePlayer)
     }
 }
 
+TEST_F(CartFaceTest, TheTimesCountThePartBetweenTheInAndTheOutPoint)
+{
+    const struct {
+        const char* name;
+        bool playing, zeroPlayed;
+        double position;
+        qint64 elapsed, remaining;
+    } cases[] = {
+        {"idle", false, false, 0.0, 0, 5},
+        {"at the in point", true, false, 1.5, 0, 5},
+        {"two seconds in", true, false, 3.5, 2, 3},
+        {"at the out point", true, false, 6.5, 5, 0},
+        {"ended at the end of the file, kept at what is left", false, true, 10.0, 5, 0},
+    };
+    load(10.0);
+    cart->startOffset = 1;
+    cart->startOffsetFraction = 0.5;
+    cart->endOffset = 3;
+    cart->endOffsetFraction = 0.5;
+    for (const auto& c : cases) {
+        cart->m->setTime(c.position);
+        cart->playing = c.playing;
+        app().prefsZeroPlayedDuration = c.zeroPlayed;
+        QImage image(cart->size(), QImage::Format_RGB32);
+        QPainter g(&image);
+        cart->Event_Paint(g, 0);
+        EXPECT_EQ(cart->duration, 5) << c.name;
+        EXPECT_EQ(cart->elapsed, c.elapsed) << c.name;
+        EXPECT_EQ(cart->remaining, c.remaining) << c.name;
+    }
+}
+
 PlaylistFaceState runningPlaylist(const CartClass&)
 {
     return {true, false, QStringLiteral("Jingle")};

@@ -153,9 +153,7 @@ TEST_F(CartMouseTest, PressCascadeFollowsKeysStateAndSettings)
         cart->clickPausesPlayback = c.pauseOnClick;
         cart->clickRestartsPlayback = c.restartOnClick;
         cart->fadeoutCartOnClick = c.fadeOnStop;
-        cart->fadingIn = false;
-        cart->fading = false;
-        cart->oldVolumeTimer = 0;
+        cart->EndFades();
         cart->volume = 200;
         if (c.state != Idle) {
             cart->Play();
@@ -175,17 +173,23 @@ TEST_F(CartMouseTest, PressCascadeFollowsKeysStateAndSettings)
     }
 }
 
-TEST_F(CartMouseTest, StoppingPressPutsBackTheVolumeFromBeforeTheStart)
+TEST_F(CartMouseTest, AStoppingPressDuringAFadeInLeavesTheVolumeAndTheNextPressPlaysAtIt)
 {
     load(60.0);
     cart->volume = 180;
+    cart->fadeRate = 10;
+    cart->fadeInCart = true;
     cart->Event_MouseDown(60, 10, {});
-    cart->volume = 90; // a fade-in or the wheel moved it meanwhile
-    cart->fadingIn = true;
+    for (int tick = 0; tick < 9; ++tick)
+        cart->FadeTick();
     EXPECT_FALSE(cart->Event_MouseDown(60, 10, {}));
     EXPECT_FALSE(cart->playing);
     EXPECT_FALSE(cart->fadingIn);
     EXPECT_EQ(cart->volume, 180);
+    cart->fadeInCart = false;
+    cart->Event_MouseDown(60, 10, {});
+    EXPECT_TRUE(cart->playing);
+    EXPECT_NEAR(cart->m->Volume(), 180.0, 1e-9);
 }
 
 TEST_F(CartMouseTest, APressOnACartWithNothingToPlayDoesNothing)

@@ -1,6 +1,7 @@
 #include "cart/carttestsupport.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -198,32 +199,33 @@ TEST_F(CartPlaybackTest, SetVolumeClampsAndReachesThePlayer)
     }
 }
 
-TEST_F(CartPlaybackTest, AFadeOutRunsOutAfterItsTicksAndTheVolumeComesBackOnTheNext)
+TEST_F(CartPlaybackTest, AFadeOutRunsOutAfterItsTicksAndNeverTouchesTheVolume)
 {
     const struct {
         qint64 volume;
         qint64 fadeRate;
         int ticksToSilence;
-        qint64 lastLevel;
-    } cases[] = {{255, 5, 51, 0}, {200, 7, 29, -3}, {255, 255, 1, 0}, {10, 1, 10, 0}};
+    } cases[] = {{255, 5, 51}, {200, 7, 29}, {255, 255, 1}, {10, 1, 10}};
     load();
     for (const auto& c : cases) {
         cart->volume = c.volume;
         cart->fadeRate = c.fadeRate;
         cart->Play();
         cart->Fade();
-        const int ticks = ticksUntil([&] { return !cart->fading; });
+        double lastLevel = cart->m->Volume();
+        const int ticks = ticksUntil([&] {
+            EXPECT_LE(cart->m->Volume(), lastLevel) << c.volume << "/" << c.fadeRate << ": a fade only lowers";
+            lastLevel = cart->m->Volume();
+            return !cart->fading;
+        });
         EXPECT_EQ(ticks, c.ticksToSilence) << c.volume << "/" << c.fadeRate;
-        EXPECT_EQ(cart->volume, c.lastLevel) << c.volume << "/" << c.fadeRate;
         EXPECT_TRUE(cart->m->IsMovieDone());
-        EXPECT_EQ(cart->oldVolumeTimer, 1);
-        rackPlaybackTick({cart.get()});
-        EXPECT_EQ(cart->volume, c.volume) << c.volume << "/" << c.fadeRate << ": restored on the next tick";
+        EXPECT_EQ(cart->volume, c.volume) << c.volume << "/" << c.fadeRate;
         cart->ForceStopPlaying();
     }
 }
 
-TEST_F(CartPlaybackTest, AFadeDuringARunningFadeOrAPendingRestoreOnlyRecordsThePosition)
+TEST_F(CartPlaybackTest, AFadeDuringARunningFadeOnlyRecordsThePosition)
 {
     load();
     cart->fadeRate = 100;
@@ -231,61 +233,128 @@ TEST_F(CartPlaybackTest, AFadeDuringARunningFadeOrAPendingRestoreOnlyRecordsTheP
     render(0.5);
     cart->Fade();
     rackPlaybackTick({cart.get()});
-    const qint64 oldVolume = cart->oldVolume;
+    const double level = cart->m->Volume();
     render(0.5);
     cart->Fade();
-    EXPECT_EQ(cart->oldVolume, oldVolume);
     EXPECT_GT(cart->fadeoutTriggerTime, 0.9);
-    ticksUntil([&] { return !cart->fading; });
-    ASSERT_EQ(cart->oldVolumeTimer, 1);
-    cart->Fade();
-    EXPECT_FALSE(cart->fading) << "no new fade while the restore is pending";
+    EXPECT_DOUBLE_EQ(cart->m->Volume(), level);
+    rackPlaybackTick({cart.get()});
+    EXPECT_NEAR(cart->m->Volume(), 55.0, 1e-9) << "the fade goes on from where it stood";
 }
 
-TEST_F(CartPlaybackTest, APlayDuringAFadeOutKeepsTheLevelReached)
+// However the last play ended, the next one starts at the cart's volume.
+TEST_F(CartPlaybackTest, EveryPlayStartsFromTheVolumeSetForTheCart)
+{
+    const struct {
+        const char* name;
+        std::function<void()> lastPlay;
+        std::function<void()> nextPlay;
+    } cases[] = {
+        {"a play during a fade-out",
+         [this] {
+             cart->Play();
+             cart->Fade();
+             ticksUntil([this] { return cart->m->Volume() < 100; });
+         },
+         [this] { cart->Play(); }},
+        {"a play right after a fade ran out",
+         [this] {
+             cart->Play();
+             cart->Fade();
+             ticksUntil([&] { return !cart->fading; });
+         },
+         [this] { cart->Play(); }},
+        {"a fade-in cut short by the end of the file",
+         [this] {
+             cart->PlayFadeIn();
+             ticksUntil([this] { return cart->m->Volume() > 80; });
+             cart->playing = false; // the rack ended the cart
+         },
+         [this] { cart->Play(); }},
+        {"a looping cart stopped by its fade",
+         [this] {
+             cart->looping = true;
+             cart->Play();
+             cart->Fade();
+             ticksUntil([&] { return !cart->playing; });
+             cart->looping = false;
+         },
+         [this] { cart->Play(); }},
+        {"a restart from the in point during a fade-out",
+         [this] {
+             cart->Play();
+             cart->Fade();
+             ticksUntil([this] { return cart->m->Volume() < 100; });
+         },
+         [this] { cart->PlayFrom(2.0, false); }},
+    };
+    load();
+    for (const auto& c : cases) {
+        cart->volume = 200;
+        cart->fadeRate = 10;
+        c.lastPlay();
+        c.nextPlay();
+        EXPECT_TRUE(cart->playing) << c.name;
+        EXPECT_FALSE(cart->fading || cart->fadingIn) << c.name;
+        EXPECT_NEAR(cart->m->Volume(), 200.0, 1e-9) << c.name;
+        rackPlaybackTick({cart.get()});
+        EXPECT_NEAR(cart->m->Volume(), 200.0, 1e-9) << c.name << ": and stays there";
+        EXPECT_EQ(cart->volume, 200) << c.name;
+        cart->ForceStopPlaying();
+    }
+}
+
+TEST_F(CartPlaybackTest, ANewVolumeDuringAFadeNeverRaisesTheFadesLevel)
+{
+    const struct {
+        const char* name;
+        bool fadeIn;
+        qint64 newVolume;
+        double levelAfter;
+    } cases[] = {
+        {"fade-out, volume raised", false, 255, 150.0},
+        {"fade-out, volume lowered below the fade", false, 100, 100.0},
+        {"fade-in, volume raised", true, 255, 50.0},
+        {"fade-in, volume lowered below the fade", true, 30, 30.0},
+    };
+    load();
+    for (const auto& c : cases) {
+        cart->volume = 200;
+        cart->fadeRate = 10;
+        if (c.fadeIn) {
+            cart->PlayFadeIn();
+        } else {
+            cart->Play();
+            cart->Fade();
+        }
+        for (int tick = 0; tick < 5; ++tick)
+            rackPlaybackTick({cart.get()});
+        cart->SetVolume(c.newVolume);
+        EXPECT_NEAR(cart->m->Volume(), c.levelAfter, 1e-9) << c.name;
+        EXPECT_EQ(cart->volume, c.newVolume) << c.name;
+        cart->ForceStopPlaying();
+    }
+}
+
+TEST_F(CartPlaybackTest, AFadingStopClickedDuringAnEndFadeGoesOnFromTheLevelReached)
 {
     load();
-    cart->volume = 200;
+    cart->fadeoutCartOnClick = true;
+    cart->looping = true;
     cart->fadeRate = 10;
     cart->Play();
     cart->Fade();
-    for (int tick = 0; tick < 11; ++tick)
+    for (int tick = 0; tick < 15; ++tick)
         rackPlaybackTick({cart.get()});
-    ASSERT_EQ(cart->volume, 90);
-    cart->Play();
-    EXPECT_FALSE(cart->fading);
-    EXPECT_EQ(cart->volume, 90);
-    EXPECT_EQ(cart->oldVolume, 200) << "the level of a fade is never taken as the volume to go back to";
-}
-
-TEST_F(CartPlaybackTest, StartingRightAfterAFadeRanOutKeepsTheVolumeToRestore)
-{
-    load();
-    cart->fadeRate = 255;
-    cart->Play();
-    cart->Fade();
+    ASSERT_NEAR(cart->m->Volume(), 105.0, 1e-9);
+    cart->Event_MouseDown(60, 10, {});
+    EXPECT_TRUE(cart->fading);
+    EXPECT_NEAR(cart->m->Volume(), 105.0, 1e-9) << "the click does not bring the level back up";
     rackPlaybackTick({cart.get()});
-    ASSERT_EQ(cart->oldVolumeTimer, 1);
-    cart->Play();
-    rackPlaybackTick({cart.get()});
+    EXPECT_NEAR(cart->m->Volume(), 95.0, 1e-9) << "the fade goes on from 105";
+    const int ticks = ticksUntil([&] { return !cart->playing; });
+    EXPECT_EQ(ticks, 10) << "from 95 at 10 a tick";
     EXPECT_EQ(cart->volume, 255);
-}
-
-TEST_F(CartPlaybackTest, WithFadingStopsAPlayStillTakesTheVolumeToComeBackTo)
-{
-    // A cart started without a click (hot key, MIDI, queue) on a rack just
-    // read, then stopped by a click, which puts the volume to come back to
-    // before its fading stop.
-    load();
-    application->prefsFadeoutCartRatherThanStopping = true;
-    cart->volume = 180;
-    cart->fadeRate = 60;
-    cart->Play();
-    EXPECT_EQ(cart->oldVolume, 180);
-    cart->volume = cart->oldVolume;
-    cart->StopPlaying();
-    ticksUntil([&] { return cart->oldVolumeTimer == 0 && !cart->fading; });
-    EXPECT_EQ(cart->volume, 180);
 }
 
 TEST_F(CartPlaybackTest, ForcedAndPlainStopsPutTheVolumeFromBeforeAFadeBack)
@@ -320,22 +389,21 @@ TEST_F(CartPlaybackTest, ForcedAndPlainStopsPutTheVolumeFromBeforeAFadeBack)
     }
 }
 
-TEST_F(CartPlaybackTest, AFadeInRisesByTheRateEachTickAndEndsAtFullVolume)
+TEST_F(CartPlaybackTest, AFadeInRisesByTheRateEachTickUpToTheCartsVolume)
 {
     load();
     cart->volume = 180;
     cart->fadeRate = 10;
     cart->PlayFadeIn();
-    EXPECT_EQ(cart->oldVolume, 180);
     EXPECT_DOUBLE_EQ(cart->m->Volume(), 0.0);
-    for (int tick = 1; tick <= 25; ++tick)
+    for (int tick = 1; tick <= 17; ++tick)
         rackPlaybackTick({cart.get()});
-    EXPECT_EQ(cart->volume, 250);
+    EXPECT_NEAR(cart->m->Volume(), 170.0, 1e-9);
     EXPECT_TRUE(cart->fadingIn);
-    rackPlaybackTick({cart.get()});
-    EXPECT_EQ(cart->volume, 255);
-    EXPECT_FALSE(cart->fadingIn);
-    EXPECT_NEAR(cart->m->Volume(), 255.0, 1e-9);
+    const int ticks = ticksUntil([&] { return !cart->fadingIn; });
+    EXPECT_EQ(ticks, 2) << "180 exactly keeps the fade for one more tick";
+    EXPECT_NEAR(cart->m->Volume(), 180.0, 1e-9);
+    EXPECT_EQ(cart->volume, 180);
 }
 
 TEST_F(CartPlaybackTest, AFadeOutDuringAFadeInTakesOverAndSilencesTheCart)
@@ -353,8 +421,7 @@ TEST_F(CartPlaybackTest, AFadeOutDuringAFadeInTakesOverAndSilencesTheCart)
     const int ticks = ticksUntil([&] { return !cart->fading; });
     EXPECT_EQ(ticks, 8) << "from 80 at 10 a tick";
     EXPECT_TRUE(cart->m->IsMovieDone());
-    rackPlaybackTick({cart.get()});
-    EXPECT_EQ(cart->volume, 180) << "the volume from before the fade-in";
+    EXPECT_EQ(cart->volume, 180);
 }
 
 TEST_F(CartPlaybackTest, AFadeInThatDidNotStartLeavesTheVolumeAlone)
@@ -386,16 +453,16 @@ TEST_F(CartPlaybackTest, AFadeInFromTheLastFadeOutGoesOnWhereTheFadeBegan)
         const char* name;
         qint64 volume;
         double fadeBeganAt;
-        qint64 startLevel;
     } cases[] = {
-        {"full volume starts silent", 255, 42.7, 0},
-        {"a lower volume starts from itself", 200, 42.7, 200},
-        {"never faded plays from the start of the file", 255, 0.0, 0},
+        {"full volume", 255, 42.7},
+        {"a lower volume", 200, 42.7},
+        {"never faded plays from the start of the file", 255, 0.0},
     };
     load(60.0);
     logEverything();
     cart->LogFilePlay = true;
     cart->startOffset = 5;
+    cart->fadeRate = 60;
     for (const auto& c : cases) {
         cart->volume = c.volume;
         cart->fadeoutTriggerTime = c.fadeBeganAt;
@@ -403,8 +470,10 @@ TEST_F(CartPlaybackTest, AFadeInFromTheLastFadeOutGoesOnWhereTheFadeBegan)
         EXPECT_TRUE(cart->playing) << c.name;
         EXPECT_TRUE(cart->fadingIn) << c.name;
         EXPECT_NEAR(cart->m->time(), c.fadeBeganAt, 1e-3) << c.name;
-        EXPECT_EQ(cart->volume, c.startLevel) << c.name;
+        EXPECT_DOUBLE_EQ(cart->m->Volume(), 0.0) << c.name << ": from silence";
         EXPECT_FALSE(cart->m->shouldLog) << c.name << ": this play is not logged";
+        ticksUntil([&] { return !cart->fadingIn; });
+        EXPECT_NEAR(cart->m->Volume(), double(c.volume), 1e-9) << c.name << ": up to the cart's volume";
         cart->ForceStopPlaying();
     }
 }
@@ -443,21 +512,6 @@ TEST_F(CartPlaybackTest, ACueOnAFinishedPlayerIsNotTakenForItsEnd)
     EXPECT_FALSE(cart->m->IsMovieDone());
 }
 
-TEST_F(CartPlaybackTest, PlayFromDuringAFadeOutKeepsTheLevelReached)
-{
-    load();
-    cart->volume = 200;
-    cart->fadeRate = 10;
-    cart->Play();
-    cart->Fade();
-    for (int tick = 0; tick < 11; ++tick)
-        rackPlaybackTick({cart.get()});
-    cart->PlayFrom(3.0, false);
-    EXPECT_FALSE(cart->fading);
-    EXPECT_EQ(cart->volume, 90);
-    EXPECT_NEAR(cart->m->Volume(), 90.0, 1e-9);
-}
-
 TEST_F(CartPlaybackTest, PlayFromWithoutAPlayerChangesNothingButTheDirtyMark)
 {
     cart->PlayFrom(5.0, true);
@@ -476,7 +530,6 @@ TEST_F(CartPlaybackTest, ALoopingCartIsStoppedWhenItsFadeRunsOut)
     rackPlaybackTick({cart.get()});
     EXPECT_FALSE(cart->playing);
     EXPECT_FALSE(sounding(*cart));
-    rackPlaybackTick({cart.get()});
     EXPECT_EQ(cart->volume, 255);
 }
 

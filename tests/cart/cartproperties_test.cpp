@@ -15,8 +15,8 @@ QStringList words(const char* list)
 const QStringList declared = words(
     "file m playing wind cartNum elapsed remaining disabled abort buttonColor duration fadeRate hotkey "
     "looping modifiers oneShot title volume fileFormat cartSize xPos yPos volSlider cartMode volumeSliding "
-    "paused fading oldVolume lockVolume oldVol queued startOffset endOffset fadeoutTime "
-    "clickRestartsPlayback playBackwards oldVolumeTimer isPlayList Untitled thePlaylistWindow rateValue "
+    "paused fading playLevel lockVolume oldVol queued startOffset endOffset fadeoutTime "
+    "clickRestartsPlayback playBackwards isPlayList Untitled thePlaylistWindow rateValue "
     "pitchValue clickPausesPlayback cartStartAbortsOthers repeatPeriod nextRepeatPlayTime MidiNote "
     "soundOutputDevice leftCh rightCh fadeoutCartOnClick fx drawingTitle titleFontSize hotkeyTextSize "
     "rackNum fadingIn queueCartPlayback queueNumber clientSocketDirty fadeInCart startOffsetFraction "
@@ -70,7 +70,7 @@ QSet<QString> allBut(const QStringList& excluded)
 
 TEST(CartPropertiesTable, ListsEveryPropertyOnceInDeclarationOrder)
 {
-    EXPECT_EQ(declared.size(), 79);
+    EXPECT_EQ(declared.size(), 78);
     EXPECT_EQ(tableNames(), declared);
 }
 
@@ -83,15 +83,15 @@ TEST(CartPropertiesTable, EachPropertyIsInExactlyItsPartitions)
         qsizetype count;
     } cases[] = {
         {"reset by ClearCart", namesWhere([](const CartProperty& p) { return p.in(ResetByClearCart); }),
-         allBut(keptByClearCart), 61},
+         allBut(keptByClearCart), 60},
         {"has a reset", namesWhere([](const CartProperty& p) { return p.reset != nullptr; }),
-         allBut(keptByClearCart), 61},
+         allBut(keptByClearCart), 60},
         {"moves with the cart", namesWhere([](const CartProperty& p) { return p.in(MovesWithCart); }),
-         allBut(staysWithSlot), 64},
+         allBut(staysWithSlot), 63},
         {"stored in the record", namesWhere([](const CartProperty& p) { return p.in(StoredInRecord); }),
          QSet<QString>(stored.begin(), stored.end()), 39},
         {"copied as a value", namesWhere([](const CartProperty& p) { return p.copy != nullptr; }),
-         allBut({QStringLiteral("m")}), 78},
+         allBut({QStringLiteral("m")}), 77},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.actual, c.expected) << c.partition;
@@ -136,7 +136,7 @@ protected:
         c.volumeSliding = true;
         c.paused = true;
         c.fading = true;
-        c.oldVolume = 15 + seed;
+        c.playLevel = 15 + seed;
         c.lockVolume = true;
         c.oldVol = 16 + seed;
         c.queued = true;
@@ -145,7 +145,6 @@ protected:
         c.fadeoutTime = 19 + seed;
         c.clickRestartsPlayback = true;
         c.playBackwards = true;
-        c.oldVolumeTimer = 20 + seed;
         c.isPlayList = true;
         c.Untitled = reinterpret_cast<PlayListWindow*>(quintptr(0x100 + seed));
         c.thePlaylistWindow = reinterpret_cast<PlayListWindow*>(quintptr(0x200 + seed));

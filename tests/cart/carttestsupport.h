@@ -24,53 +24,13 @@ public:
     double now = 5000.0;
 };
 
-// One tick of the rack's 50 ms playback loop, stepping the carts' fade and
-// volume fields as the rack does: the fade-out, then the fade-in, of every
-// playing cart; then the volume restore of every cart.
+// One tick of the rack's 50 ms playback loop, as far as fades go: each
+// playing cart's fade takes its step.
 inline void rackPlaybackTick(std::initializer_list<CartClass*> carts)
 {
-    for (CartClass* cart : carts) {
-        if (!cart->playing)
-            continue;
-        MyMovieClass* m = cart->m.get();
-        if (cart->fading) {
-            cart->volume -= cart->fadeRate;
-            if (cart->volume <= 0) {
-                if (m) {
-                    m->setTime(m->Duration() * m->TimeScale());
-                    m->Stop();
-                    m->isDone = true;
-                }
-                cart->fading = false;
-                cart->oldVolumeTimer = 2;
-                if (cart->playBackwards || cart->looping)
-                    cart->ForceStopPlaying();
-            } else if (m) {
-                m->setVolume(double(cart->volume));
-            }
-        }
-        if (cart->fadingIn) {
-            cart->volume += cart->fadeRate;
-            if (cart->volume > 255) {
-                cart->volume = 255;
-                cart->fadingIn = false;
-            }
-            if (m)
-                m->setVolume(double(cart->volume));
-        }
-    }
-    for (CartClass* cart : carts) {
-        if (cart->oldVolumeTimer <= 0)
-            continue;
-        if (cart->oldVolumeTimer == 1) {
-            cart->oldVolumeTimer = 0;
-            cart->volume = cart->oldVolume;
-            if (cart->m)
-                cart->m->setVolume(double(cart->volume));
-        } else {
-            cart->oldVolumeTimer -= 1;
-        }
-    }
+    for (CartClass* cart : carts)
+        if (cart->playing)
+            cart->FadeTick();
 }
 
 // An App on the offline audio engine, a fake rack with one cart set up in

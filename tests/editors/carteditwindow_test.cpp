@@ -6,6 +6,7 @@
 #include "player/mymovieclass.h"
 #include "player/myoutputdevicesclass.h"
 #include "support/fakemidiinput.h"
+#include "support/soundlessfiles.h"
 #include "triggers/midiinputstream.h"
 #include "triggers/midiswitch.h"
 
@@ -286,6 +287,28 @@ TEST_F(CartEditWindowTest, ChoosingAFileShowsItAndTheCartTakesItOnSave)
     EXPECT_EQ(cart().file, chosen);
     EXPECT_TRUE(cart().hasPlayer());
     EXPECT_EQ(cart().title, QStringLiteral("Chosen.wav"));
+}
+
+TEST_F(CartEditWindowTest, AChosenFileWithoutSoundIsRefusedAsADropOfItWouldBe)
+{
+    CartClass& c = loaded(*rack, 3, QStringLiteral("Kept"));
+    const QString file = c.file;
+    const QStringList names = soundlessFileNames();
+    const QStringList chosen = writeSoundlessFiles(home() + QStringLiteral("/chosen"));
+    for (int k = 0; k < chosen.size(); ++k) {
+        const std::string name = names[k].toStdString();
+        CartEditWindow& dialog = openDialog(c);
+        messages.shown.clear();
+        files.openAnswer = chosen[k];
+        dialog.SelectSoundFileButton_Action();
+        EXPECT_EQ(messages.shown, QStringList{names[k] + QStringLiteral(" is not a sound file that can be played.")})
+            << name;
+        EXPECT_EQ(dialog.FilenameStaticText->text(), file) << name;
+        EXPECT_EQ(dialog.TitleEditField->text(), QStringLiteral("Kept")) << name;
+        save(dialog);
+        EXPECT_EQ(c.file, file) << name;
+        EXPECT_TRUE(c.hasPlayer()) << name;
+    }
 }
 
 TEST_F(CartEditWindowTest, SavingAPlayingCartStopsItBeforeItsPlayerIsReplaced)

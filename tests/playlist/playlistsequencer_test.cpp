@@ -55,6 +55,60 @@ TEST_F(PlaylistSequencerTest, FourSecondCrossFadeStepsBothLevelsAndHandsOverOnTh
     EXPECT_TRUE(b->playing);
 }
 
+// A pause mid-way through a cross-fade holds both entries and the fade;
+// playing again takes all of it on from there.
+TEST_F(PlaylistSequencerTest, PauseDuringACrossFadeHoldsBothEntriesAndPlayResumesTheFadeWhereItStood)
+{
+    const struct {
+        const char* name;
+        std::function<void(PlayListWindow&)> pause;
+        std::function<void(PlayListWindow&)> resume;
+    } cases[] = {
+        {"the Pause button",
+         [](PlayListWindow& w) {
+             w.PauseBButton->setChecked(true);
+             w.PauseBButton_Action();
+         },
+         [](PlayListWindow& w) {
+             w.PauseBButton->setChecked(false);
+             w.PauseBButton_Action();
+         }},
+        {"pause, then Play", [](PlayListWindow& w) { w.PausePlaying(); }, [](PlayListWindow& w) { w.Play(); }},
+    };
+    for (const auto& c : cases) {
+        delete window.data();
+        window = new PlayListWindow;
+        build({"a.wav", "b.wav", "c.wav"});
+        setCrossFade(4);
+        window->PlayBButton_Action();
+        FakePlaylistPlayer* a = player(0);
+        FakePlaylistPlayer* b = player(1);
+        tick(25 + 6);
+        ASSERT_TRUE(a->playing && b->playing) << c.name << ": the cross-fade is under way";
+        const double out = a->volume, in = b->volume, bAt = b->position;
+
+        c.pause(*window);
+        EXPECT_FALSE(a->playing) << c.name;
+        EXPECT_FALSE(b->playing) << c.name << ": the incoming entry pauses too";
+        tick(40);
+        EXPECT_EQ(window->currentTrack, 0) << c.name << ": no hand-over while paused";
+        EXPECT_DOUBLE_EQ(a->volume, out) << c.name;
+        EXPECT_DOUBLE_EQ(b->volume, in) << c.name;
+        EXPECT_DOUBLE_EQ(b->position, bAt) << c.name;
+
+        c.resume(*window);
+        EXPECT_FALSE(window->paused) << c.name;
+        EXPECT_TRUE(a->playing && b->playing) << c.name;
+        tick();
+        EXPECT_LT(a->volume, out) << c.name << ": the fade goes on from where it stood";
+        EXPECT_GT(b->volume, in) << c.name;
+        tick(10);
+        EXPECT_EQ(window->currentTrack, 1) << c.name << ": the hand-over comes";
+        EXPECT_FALSE(a->playing) << c.name;
+        EXPECT_TRUE(b->playing) << c.name;
+    }
+}
+
 struct SequencerCase {
     const char* name;
     std::initializer_list<const char*> entries;

@@ -18,18 +18,18 @@ using RackPollingTest = RackPlaybackTest;
 using RackSupervisionTest = RackPlaybackTest;
 using RackCommandsTest = RackPlaybackTest;
 
-TEST_F(RackPollingTest, FadeOutStepsDownEndsThePlayerAndPutsTheVolumeBack)
+TEST_F(RackPollingTest, FadeOutStepsTheLevelDownAndEndsThePlayerLeavingTheVolume)
 {
     struct Case {
         const char* name;
         qint64 volume;
         qint64 rate;
-        std::vector<qint64> volumes; // after each tick
+        std::vector<qint64> levels; // after each tick
         int endTick; // counted from 1
     };
     const Case cases[] = {
-        {"200 by 25", 200, 25, {175, 150, 125, 100, 75, 50, 25, 0, 200}, 8},
-        {"10 by 25 overshoots below 0", 10, 25, {-15, 10}, 1},
+        {"200 by 25", 200, 25, {175, 150, 125, 100, 75, 50, 25, 0, 0}, 8},
+        {"10 by 25 overshoots below 0", 10, 25, {0, 0}, 1},
     };
     RackWindow& rack = quietRack();
     CartClass& c = loaded(rack, 4, QStringLiteral("Bed"));
@@ -38,32 +38,34 @@ TEST_F(RackPollingTest, FadeOutStepsDownEndsThePlayerAndPutsTheVolumeBack)
         c.fadeRate = k.rate;
         c.Play();
         c.Fade();
-        for (size_t tick = 1; tick <= k.volumes.size(); ++tick) {
+        for (size_t tick = 1; tick <= k.levels.size(); ++tick) {
             poll(rack);
             const bool ended = int(tick) >= k.endTick;
-            EXPECT_EQ(c.volume, k.volumes[tick - 1]) << k.name << ", tick " << tick;
+            EXPECT_EQ(c.playLevel, k.levels[tick - 1]) << k.name << ", tick " << tick;
+            if (!ended) {
+                EXPECT_NEAR(c.m->Volume(), double(c.playLevel), 0.01) << k.name << ", tick " << tick;
+            }
+            EXPECT_EQ(c.volume, k.volume) << k.name << ", tick " << tick;
             EXPECT_EQ(c.fading, !ended) << k.name << ", tick " << tick;
             EXPECT_EQ(c.m->isDone, ended) << k.name << ", tick " << tick;
             EXPECT_TRUE(c.playing) << k.name << ": the supervision ends the cart, tick " << tick;
         }
-        EXPECT_EQ(c.oldVolumeTimer, 0) << k.name;
         EXPECT_DOUBLE_EQ(c.m->time(), c.m->Duration()) << k.name << ": the player stands at its end";
         EXPECT_FALSE(c.m->player->isPlaying()) << k.name;
-        EXPECT_NEAR(c.m->Volume(), double(k.volume), 0.01) << k.name << ": the player has the volume back";
         c.ForceStopPlaying();
     }
 }
 
-TEST_F(RackPollingTest, FadeInRisesToFullVolume)
+TEST_F(RackPollingTest, FadeInRisesToTheCartsVolume)
 {
     struct Case {
         const char* name;
         qint64 rate;
-        std::vector<qint64> volumes;
+        std::vector<qint64> levels;
     };
     const Case cases[] = {
-        {"by 50", 50, {50, 100, 150, 200, 250, 255}},
-        {"by 51 reaches 255 exactly one tick early", 51, {51, 102, 153, 204, 255, 255}},
+        {"by 50", 50, {50, 100, 120}},
+        {"by 60 reaches 120 exactly one tick early", 60, {60, 120, 120}},
     };
     RackWindow& rack = quietRack();
     CartClass& c = loaded(rack, 0, QStringLiteral("Sting"));
@@ -71,13 +73,47 @@ TEST_F(RackPollingTest, FadeInRisesToFullVolume)
         c.volume = 120;
         c.fadeRate = k.rate;
         c.PlayFadeIn();
-        for (size_t tick = 1; tick <= k.volumes.size(); ++tick) {
+        for (size_t tick = 1; tick <= k.levels.size(); ++tick) {
             poll(rack);
-            EXPECT_EQ(c.volume, k.volumes[tick - 1]) << k.name << ", tick " << tick;
-            EXPECT_EQ(c.fadingIn, tick < k.volumes.size()) << k.name << ", tick " << tick;
+            EXPECT_EQ(c.playLevel, k.levels[tick - 1]) << k.name << ", tick " << tick;
+            EXPECT_EQ(c.fadingIn, tick < k.levels.size()) << k.name << ", tick " << tick;
         }
-        EXPECT_NEAR(c.m->Volume(), 255.0, 0.01) << k.name;
+        EXPECT_NEAR(c.m->Volume(), 120.0, 0.01) << k.name;
+        EXPECT_EQ(c.volume, 120) << k.name;
         c.ForceStopPlaying();
+    }
+}
+
+// The end of the file cut the fade-in short; however the cart is started
+// next, it starts at its volume and stays there.
+TEST_F(RackPollingTest, AFadeInCutShortByTheEndLeavesNoTraceOnTheNextPlay)
+{
+    const struct {
+        const char* name;
+        std::function<void(CartClass&)> start;
+    } cases[] = {
+        {"a click", [](CartClass& c) { c.Event_MouseDown(60, 10, {}); }},
+        {"a remote request", [](CartClass&) { app().PlayRackCart(0, 6); }},
+    };
+    for (const auto& k : cases) {
+        RackWindow& rack = quietRack();
+        CartClass& c = loaded(rack, 6, QStringLiteral("Short"), 4.0);
+        c.volume = 230;
+        c.fadeRate = 1;
+        c.PlayFadeIn();
+        for (int tick = 0; tick < 80; ++tick)
+            poll(rack);
+        ASSERT_NEAR(c.m->Volume(), 80.0, 0.01) << k.name;
+        reachEnd(c);
+        rack.Timer2_Action();
+        ASSERT_FALSE(c.playing) << k.name;
+        EXPECT_EQ(c.volume, 230) << k.name;
+        k.start(c);
+        ASSERT_TRUE(c.playing) << k.name;
+        EXPECT_NEAR(c.m->Volume(), 230.0, 0.01) << k.name;
+        poll(rack);
+        EXPECT_NEAR(c.m->Volume(), 230.0, 0.01) << k.name << ": no ramp";
+        delete application->racks[0];
     }
 }
 
@@ -286,8 +322,7 @@ TEST_F(RackSupervisionTest, OutPointInWholeSecondsAndAutomaticFadeOut)
         rack.Timer2_Action();
         EXPECT_EQ(c.m->time() == c.m->Duration(), k.movedToEnd) << k.name << " at " << c.m->time();
         EXPECT_EQ(c.fading, k.fading) << k.name;
-        if (k.fading)
-            EXPECT_EQ(c.oldVolume, 240) << k.name;
+        EXPECT_EQ(c.volume, 240) << k.name;
         EXPECT_TRUE(c.playing) << k.name << ": the end is handled at a later tick";
         c.ForceStopPlaying();
     }

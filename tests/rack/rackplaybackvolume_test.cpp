@@ -90,6 +90,33 @@ TEST_F(RackTalkTest, OnlyADragReachesTheOutputAndTheSliderFollowsIt)
     EXPECT_DOUBLE_EQ(output.level, 0.29) << "once the pointer left, the drag no longer reaches the output";
 }
 
+TEST_F(RackTalkTest, IdleSlidersFollowAChangeElsewhereWithoutATick)
+{
+    RackWindow& a = quietRack(0);
+    RackWindow& b = quietRack(1);
+    b.VolumeSlider_MouseDown();
+    output.setElsewhere(0.5);
+    EXPECT_EQ(a.VolumeSlider->value(), 50);
+    EXPECT_EQ(b.VolumeSlider->value(), 80) << "a slider being dragged is left alone";
+    b.VolumeSlider_MouseUp();
+
+    output.setElsewhere(1.0);
+    output.setElsewhere(0.5);
+    a.ActionTalk();
+    a.ActionTalk();
+    EXPECT_DOUBLE_EQ(output.level, 0.50) << "Talk puts back the level the output had";
+}
+
+TEST_F(RackTalkTest, TalkPutsBackTheOutputsLevelEvenBeforeTheSliderCaughtUp)
+{
+    RackWindow& rack = quietRack();
+    output.level = 0.5; // no notice has reached the rack yet
+    rack.ActionTalk();
+    rack.ActionTalk();
+    EXPECT_DOUBLE_EQ(output.level, 0.50);
+    EXPECT_EQ(rack.VolumeSlider->value(), 50);
+}
+
 TEST_F(RackTalkTest, TwoRacksShareTheOneOutput)
 {
     RackWindow& a = quietRack(0);

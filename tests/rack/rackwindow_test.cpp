@@ -71,9 +71,10 @@ TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
     playing.SetFile(sound(QStringLiteral("a.wav"), 5.0), QStringLiteral("A"));
     playing.Play();
     ASSERT_TRUE(playing.playing);
-    playing.volume = 40;
-    playing.oldVolume = 220;
-    playing.fading = true;
+    playing.volume = 220;
+    playing.Fade();
+    for (int tick = 0; tick < 30; ++tick)
+        playing.FadeTick();
     rack->cart[1]->title = QStringLiteral("Changed");
     rack->close();
     EXPECT_FALSE(rack->isVisible());
@@ -81,7 +82,8 @@ TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
     EXPECT_FALSE(application->rackAutoOpen[5]);
     EXPECT_FALSE(playing.playing);
     EXPECT_FALSE(playing.fading);
-    EXPECT_EQ(playing.volume, 220) << "the fade cut off by the close is undone";
+    EXPECT_EQ(playing.volume, 220) << "the fade cut off by the close leaves the volume as it was set";
+    EXPECT_EQ(playing.playLevel, 220);
     EXPECT_TRUE(rackFileBytes(5).contains("Changed"));
     application->DisplayRack(5, 7);
     EXPECT_EQ(application->racks[5], rack);

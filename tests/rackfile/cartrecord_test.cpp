@@ -179,21 +179,18 @@ TEST_F(CartRecordTest, EverySettingSurvivesWriteAndRead)
     EXPECT_EQ(copy.file, source.file) << "a missing file keeps its reference across a save";
 }
 
-TEST_F(CartRecordTest, AFadeInProgressIsStoredAtTheVolumeItWillReturnTo)
+TEST_F(CartRecordTest, ACartFadingIsStoredAtItsVolumeNotItsFadesLevel)
 {
     struct Case {
         const char* name;
         bool fading, fadingIn;
-        qint64 oldVolumeTimer;
     };
-    for (const Case& test : {Case{"fading out", true, false, 0}, Case{"fading in", false, true, 0},
-                             Case{"restore pending", false, false, 1}}) {
+    for (const Case& test : {Case{"fading out", true, false}, Case{"fading in", false, true}}) {
         CartClass cart;
-        cart.volume = -15;
-        cart.oldVolume = 180;
+        cart.volume = 180;
+        cart.playLevel = 15;
         cart.fading = test.fading;
         cart.fadingIn = test.fadingIn;
-        cart.oldVolumeTimer = test.oldVolumeTimer;
         EXPECT_EQ(recordOf(cart).mid(3, 2).toHex(), QByteArray("00b4")) << test.name;
     }
 }

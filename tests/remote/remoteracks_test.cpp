@@ -315,6 +315,24 @@ TEST_F(RemoteRacksTest, HiddenRacksChangedCartsAreReportedWithFreshTimes)
     EXPECT_FALSE(shownCart.clientSocketDirty);
 }
 
+TEST_F(RemoteRacksTest, TimeLinesCountThePartBetweenTheInAndTheOutPoint)
+{
+    RackWindow& rack = quietRack(4);
+    CartClass& cart = loaded(rack, 2, QStringLiteral("Cut"), 10.0);
+    cart.startOffset = 1;
+    cart.startOffsetFraction = 0.5;
+    cart.endOffset = 3;
+    cart.endOffsetFraction = 0.5;
+    Client client = connectClient();
+    sweep(client);
+
+    play(cart);
+    EXPECT_EQ(sweep(client), QByteArray("\rTIME 04 02 00:00:05 00:00:00 00:00:05 1 04\r"));
+    cart.m->setTime(3.5);
+    cart.MarkChangedForRemote();
+    EXPECT_EQ(sweep(client), QByteArray("\rTIME 04 02 00:00:05 00:00:02 00:00:03 1 04\r"));
+}
+
 TEST_F(RemoteRacksTest, PlayRequestsOutOfRangeAreIgnored)
 {
     RackWindow& rack = quietRack(2);

@@ -66,7 +66,8 @@ TEST_F(RackHotKeyTest, StartsFadeInWhenTheCartOrTheSettingAsks)
         HotKeyAction::Apply(*rack, 2, HotKeyAction::Queue::Consulted);
         EXPECT_TRUE(c.playing) << bySetting;
         EXPECT_TRUE(c.fadingIn) << bySetting;
-        EXPECT_EQ(c.oldVolume, 180) << bySetting;
+        EXPECT_EQ(c.playLevel, 0) << bySetting;
+        EXPECT_EQ(c.volume, 180) << bySetting;
     }
 }
 

@@ -6,7 +6,11 @@
 class InProcessSystemVolume : public SystemVolume {
 public:
     double volume() const override { return middleOfStep(level_); }
-    void setVolume(double level) override { level_ = clamped(level); }
+    void setVolume(double level) override
+    {
+        level_ = clamped(level);
+        emit changed();
+    }
 
 private:
     double level_ = 1.0;

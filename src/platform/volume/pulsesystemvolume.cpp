@@ -36,8 +36,12 @@ void PulseSystemVolume::follow()
 void PulseSystemVolume::forget()
 {
     pa_context_set_subscribe_callback(connection_.context(), nullptr, nullptr);
-    std::lock_guard guard(cacheLock_);
-    known_ = false;
+    {
+        std::lock_guard guard(cacheLock_);
+        known_ = false;
+    }
+    // The in-process volume answers from now on.
+    emit changed();
 }
 
 void PulseSystemVolume::subscribed(pa_context*, int event, unsigned, void* userdata)
@@ -89,11 +93,19 @@ void PulseSystemVolume::sinkInfo(pa_context*, const pa_sink_info* info, int last
     auto* self = static_cast<PulseSystemVolume*>(userdata);
     if (last || !info)
         return;
-    std::lock_guard guard(self->cacheLock_);
-    if (self->sinkName_ != QByteArray(info->name))
-        return;
-    self->channels_.assign(info->volume.values, info->volume.values + info->volume.channels);
-    self->known_ = !self->channels_.empty();
+    const std::vector<unsigned> channels(info->volume.values, info->volume.values + info->volume.channels);
+    {
+        std::lock_guard guard(self->cacheLock_);
+        if (self->sinkName_ != QByteArray(info->name))
+            return;
+        const bool same = self->known_ && self->channels_ == channels;
+        self->channels_ = channels;
+        self->known_ = !channels.empty();
+        // Every change of any sink is reported: most are not the volume.
+        if (same)
+            return;
+    }
+    emit self->changed();
 }
 
 bool PulseSystemVolume::isConnected() const
@@ -118,6 +130,8 @@ void PulseSystemVolume::setVolume(double level)
     std::unique_lock guard(cacheLock_);
     if (!known_) {
         fallback_.setVolume(level);
+        guard.unlock();
+        emit changed();
         return;
     }
     pa_cvolume volumes {};
@@ -139,4 +153,6 @@ void PulseSystemVolume::setVolume(double level)
             pa_operation_unref(operation);
     }
     connection_.unlock();
+    // The server's own report will match the cache, which is already set.
+    emit changed();
 }

@@ -12,8 +12,9 @@ struct pa_sink_info;
 struct pa_server_info;
 
 // The default sink's volume on the sound server, cached and kept fresh by a
-// subscription. Setting it keeps the balance between the channels. While no
-// server answers, an in-process master volume stands in.
+// subscription, which also tells of each change. Setting it keeps the balance
+// between the channels. While no server answers, an in-process master volume
+// stands in.
 class PulseSystemVolume : public SystemVolume {
 public:
     PulseSystemVolume();

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QObject>
+
 // The computer's output volume, 0.0 (silent) to 1.0 (full).
-class SystemVolume {
+class SystemVolume : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~SystemVolume() = default;
+    ~SystemVolume() override = default;
     virtual double volume() const = 0;
     // Clamped to 0..1.
     virtual void setVolume(double level) = 0;
@@ -13,4 +17,10 @@ public:
     // level went through on the way.
     static double middleOfStep(double level);
     static double clamped(double level);
+
+signals:
+    // The level may have changed, by this program or another; emitted from
+    // whichever thread learnt of it, so receivers in the GUI thread get it
+    // queued there.
+    void changed();
 };

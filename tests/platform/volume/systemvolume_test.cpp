@@ -1,9 +1,11 @@
 #include "platform/volume/inprocesssystemvolume.h"
 #include "platform/volume/pulsesystemvolume.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
 #include <functional>
@@ -79,13 +81,26 @@ TEST(SystemVolumeTest, DefaultSinkVolumeIsSetReadAndFollowed)
     if (QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
         GTEST_SKIP() << "pactl is not installed";
     const double before = volume.volume();
+    // Each change is told, on the GUI thread, whoever made it.
+    QObject receiver;
+    int told = 0;
+    bool onGuiThread = true;
+    int percentTold = -1;
+    QObject::connect(&volume, &SystemVolume::changed, &receiver, [&] {
+        ++told;
+        onGuiThread = onGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        percentTold = shownPercent(volume.volume());
+    });
 
     volume.setVolume(0.56);
     EXPECT_EQ(shownPercent(volume.volume()), 56);
+    EXPECT_EQ(told, 1) << "a change made here is told at once";
     EXPECT_TRUE(waitFor([] { return pactl({"get-sink-volume", "@DEFAULT_SINK@"}).contains("56%"); }));
 
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "30%"});
     EXPECT_TRUE(waitFor([&] { return shownPercent(volume.volume()) == 30; })) << volume.volume();
+    EXPECT_TRUE(waitFor([&] { return percentTold == 30; })) << "another program's change is told";
+    EXPECT_TRUE(onGuiThread);
 
     pactl({"set-sink-volume", "@DEFAULT_SINK@", "50%", "25%"});
     ASSERT_TRUE(waitFor([&] { return shownPercent(volume.volume()) == 50; })) << volume.volume();
@@ -97,3 +112,4 @@ TEST(SystemVolumeTest, DefaultSinkVolumeIsSetReadAndFollowed)
 
     volume.setVolume(before);
 }
+
