@@ -1,5 +1,5 @@
 // Figures of the audio engine: trigger latency, start skew, mixing and tempo
-// cost, memory of idle players, rack preparation time, decoding speed, and
+// cost, memory of idle players, rack preparation time, decoding speed, the cost of loaded racks, and
 // underruns while the GUI thread stalls. Each is taken the way it can fail:
 // memory as the process's resident size, preparation from fresh files through
 // the loader's path, decoding against ffmpeg's own time, underruns as the
@@ -238,6 +238,36 @@ void decodeSpeed(const Files& files)
         std::printf("decode_speed_vs_ffmpeg: %.2f\n", theirs / ours);
 }
 
+double processSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The whole process's CPU, in percent of a core, while one cart plays among
+// fifty racks of loaded ones, on the sound server as the program plays.
+void loadedRacksCost()
+{
+    constexpr int carts = 50 * 75;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("eight.wav"));
+    WavWriter::write(file, Rate, 2, WavWriter::sine(Rate, 2, 8 * Rate, 440.0, 0.3));
+    AudioEngine engine(std::make_unique<PulseOutputBackend>(), Period);
+    std::vector<std::unique_ptr<AudioPlayer>> loaded;
+    for (int i = 0; i < carts; ++i) {
+        loaded.push_back(std::make_unique<AudioPlayer>(file, engine));
+        loaded.back()->prepareToPlay();
+    }
+    QThread::msleep(500);
+    loaded.front()->setVolume(0.01);
+    loaded.front()->play();
+    QThread::msleep(300);
+    const double start = processSeconds();
+    QThread::msleep(3000);
+    std::printf("one_playing_among_50_racks_cpu_percent: %.1f\n", 100.0 * (processSeconds() - start) / 3.0);
+}
+
 void guiStall(const Files& files)
 {
     AudioEngine engine(std::make_unique<PulseOutputBackend>(), Period);
@@ -275,6 +305,7 @@ int main(int argc, char** argv)
     idleMemory(files);
     rackPrepare();
     decodeSpeed(files);
+    loadedRacksCost();
     guiStall(files);
     return 0;
 }
