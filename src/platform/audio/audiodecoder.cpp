@@ -96,6 +96,14 @@ AudioDecoder::~AudioDecoder()
 
 void AudioDecoder::close()
 {
+    closeDecoding();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void AudioDecoder::closeDecoding()
+{
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     swr_free(&resampler_);
@@ -104,9 +112,6 @@ void AudioDecoder::close()
     if (io_)
         av_freep(&io_->buffer);
     avio_context_free(&io_);
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
     stream_ = -1;
     inputRate_ = channels_ = 0;
     length_ = position_ = 0;
@@ -125,15 +130,18 @@ bool AudioDecoder::fail(const QString& text)
 
 bool AudioDecoder::open(const QString& path, int outputRate, qint64 knownLength)
 {
-    const QString file = path; // may be path_, which close() keeps
     close();
     error_.clear();
-    path_ = file;
     // Damaged files are expected; their warnings are not for the user's terminal.
     static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
     Q_UNUSED(quiet);
     outputRate_ = outputRate;
-    if (!openFile(file) || !openContainer() || !openCodec() || !openResampler())
+    return openFile(path) && openDecoding(knownLength);
+}
+
+bool AudioDecoder::openDecoding(qint64 knownLength)
+{
+    if (!openIo() || !openContainer() || !openCodec() || !openResampler())
         return false;
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
@@ -145,10 +153,10 @@ bool AudioDecoder::open(const QString& path, int outputRate, qint64 knownLength)
         open_ = true;
         return true;
     }
-    const qint64 counted = countFrames();
-    if (counted <= 0)
+    length_ = countFrames();
+    if (length_ <= 0)
         return fail(QStringLiteral("no audio in the file"));
-    return open(file, outputRate, counted);
+    return rewind();
 }
 
 bool AudioDecoder::openFile(const QString& path)
@@ -163,6 +171,11 @@ bool AudioDecoder::openFile(const QString& path)
     if (info.st_size == 0)
         return fail(QStringLiteral("no audio in the file"));
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    return true;
+}
+
+bool AudioDecoder::openIo()
+{
     auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
     io_ = buffer ? avio_alloc_context(buffer, IoBufferSize, 0, &fd_, readFd, nullptr, seekFd) : nullptr;
     if (!io_) {
@@ -268,18 +281,19 @@ qint64 AudioDecoder::countFrames()
 // The decoder as it was just opened: what it reads now is the whole decode.
 bool AudioDecoder::rewind()
 {
-    const QString path = path_;
-    return open(path, outputRate_, length_);
+    const qint64 length = length_;
+    closeDecoding();
+    return lseek(fd_, 0, SEEK_SET) == 0 && openDecoding(length);
 }
 
+// Reads on, up to the end of the file at most.
 bool AudioDecoder::discard(qint64 frames)
 {
     std::array<float, 2 * 1024> scratch;
-    while (frames > 0) {
-        const int wanted = int(std::min<qint64>(frames, 1024));
+    for (int wanted; frames > 0; frames -= wanted) {
+        wanted = int(std::min<qint64>(frames, 1024));
         if (read(scratch.data(), wanted) < wanted)
             break;
-        frames -= wanted;
     }
     return true;
 }

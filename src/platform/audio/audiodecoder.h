@@ -39,7 +39,10 @@ public:
 
 private:
     bool fail(const QString& text);
+    void closeDecoding();
+    bool openDecoding(qint64 knownLength);
     bool openFile(const QString& path);
+    bool openIo();
     bool openContainer();
     bool openCodec();
     bool openResampler();
@@ -69,7 +72,6 @@ private:
     int channels_ = 0;
     qint64 length_ = 0;
     qint64 position_ = 0;
-    QString path_;
     qint64 inputAt_ = 0;    // the next decoded input sample; -1 = unknown until a frame's timestamp tells
     qint64 skipInput_ = -1; // input samples before this one are dropped; -1 = none
     bool landedLate_ = false; // a seek landed after the sample it had to reach
