@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -217,22 +218,32 @@ double ffmpegDecodeSeconds(const QString& file)
     return at < 0 ? -1.0 : text.mid(at + 6, text.indexOf('s', at + 6) - at - 6).toDouble();
 }
 
+double ourDecodeSeconds(const QString& file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    AudioDecoder decoder;
+    decoder.open(file, Rate);
+    std::vector<float> block(2 * 4096);
+    while (decoder.read(block.data(), 4096) > 0) {
+    }
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The best of three runs each, so that a busy machine does not decide the ratio.
 void decodeSpeed(const Files& files)
 {
     if (!files.haveFfmpeg) {
         std::printf("decode_speed_vs_ffmpeg: n/a (ffmpeg is missing)\n");
         return;
     }
-    QElapsedTimer timer;
-    timer.start();
-    AudioDecoder decoder;
-    decoder.open(files.fiveMinuteMp3, Rate);
-    std::vector<float> block(2 * 4096);
-    while (decoder.read(block.data(), 4096) > 0) {
+    double ours = 1e9, theirs = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        ours = std::min(ours, ourDecodeSeconds(files.fiveMinuteMp3));
+        const double taken = ffmpegDecodeSeconds(files.fiveMinuteMp3);
+        theirs = taken > 0 ? std::min(theirs, taken) : theirs;
     }
-    const double ours = double(timer.nsecsElapsed()) / 1e9;
-    const double theirs = ffmpegDecodeSeconds(files.fiveMinuteMp3);
-    if (theirs <= 0)
+    if (theirs == 1e9)
         std::printf("decode_speed_vs_ffmpeg: n/a (ffmpeg gave no benchmark time)\n");
     else
         std::printf("decode_speed_vs_ffmpeg: %.2f\n", theirs / ours);

@@ -468,8 +468,8 @@ void AudioDecoder::convert(const AVFrame* frame)
     }
     const int bytes = av_get_bytes_per_sample(AVSampleFormat(frame->format));
     const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
-    std::vector<const uint8_t*> planes(planar ? size_t(channels_) : 1);
-    for (size_t c = 0; c < planes.size(); ++c)
+    std::array<const uint8_t*, MaxChannels> planes {};
+    for (size_t c = 0; c < (planar ? size_t(channels_) : 1); ++c)
         planes[c] = frame->extended_data[c] + size_t(offset) * size_t(bytes) * (planar ? 1 : size_t(channels_));
     const int input = frame->nb_samples - offset;
     const int room = swr_get_out_samples(resampler_, input);
