@@ -1,6 +1,7 @@
 #include "cart/cartclass.h"
 
 #include "app/app.h"
+#include "common/dropanswer.h"
 #include "platform/ui/messageboxes.h"
 #include "rack/rackservices.h"
 #include "transfer/cartslots.h"
@@ -20,6 +21,13 @@ bool sameFile(const QString& a, const QString& b)
     return canonicalA.isEmpty() ? a == b : canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
+void answerIfTaken(QDragMoveEvent& event)
+{
+    const CartDrop drop = CartClass::DropOf(event);
+    if (!drop.file.isEmpty() || drop.cart)
+        DropAnswer::acceptAsCopy(event);
+}
+
 } // namespace
 
 CartDrop CartClass::DropOf(const QDropEvent& event)
@@ -34,7 +42,7 @@ CartDrop CartClass::DropOf(const QDropEvent& event)
         drop.file = urls.first().toLocalFile();
     // Cart drag data names carts by number: taken only from a drag that one
     // of this program's own widgets started.
-    if (qobject_cast<const QWidget*>(event.source()))
+    if (DropAnswer::fromThisProcess(event))
         drop.cart = CartDragData::fromMimeData(data);
     drop.shift = event.modifiers().testFlag(Qt::ShiftModifier);
     return drop;
@@ -42,16 +50,18 @@ CartDrop CartClass::DropOf(const QDropEvent& event)
 
 void CartClass::dragEnterEvent(QDragEnterEvent* event)
 {
-    const CartDrop drop = DropOf(*event);
-    if (drop.file.isEmpty() && !drop.cart)
-        return;
-    event->acceptProposedAction();
+    answerIfTaken(*event);
+}
+
+void CartClass::dragMoveEvent(QDragMoveEvent* event)
+{
+    answerIfTaken(*event);
 }
 
 void CartClass::dropEvent(QDropEvent* event)
 {
-    event->acceptProposedAction();
-    Event_DropObject(DropOf(*event));
+    const CartDrop drop = DropOf(*event);
+    DropAnswer::acceptThenRun(*event, this, [this, drop] { Event_DropObject(drop); });
 }
 
 void CartClass::Event_DropObject(const CartDrop& drop)

@@ -143,7 +143,7 @@ void CartSetInOutWindow::ConnectHandlers()
     connect(Timer1, &QTimer::timeout, this, &CartSetInOutWindow::Timer1_Action);
     connect(peaks_, &WaveformPeaks::ready, this, [this](const QByteArray& block) {
         Canvas1->dataMB = block;
-        Canvas1->CreateNewPic();
+        RedrawDisplay();
     });
 }
 
@@ -261,7 +261,7 @@ QList<QWidget*> CartSetInOutWindow::BottomControls() const
 void CartSetInOutWindow::EditStartOffset_TextChange()
 {
     Canvas1->inTime = Val(EditStartOffset);
-    Canvas1->CreateNewPic();
+    RedrawDisplay();
 }
 
 void CartSetInOutWindow::EditEndOffset_TextChange()
@@ -277,7 +277,7 @@ void CartSetInOutWindow::EditEndTime_TextChange()
     if (endEditTimeFocus)
         EditEndOffset->setText(NumberText::fixed3(t));
     Canvas1->outTime = Val(EditEndTime);
-    Canvas1->CreateNewPic();
+    RedrawDisplay();
 }
 
 void CartSetInOutWindow::EditEndOffset_GotFocus() { endEditOffsetFocus = true; }
@@ -319,10 +319,24 @@ void CartSetInOutWindow::UnUpdateCart()
 void CartSetInOutWindow::SetAudioDataDisplay()
 {
     const MyMovieClass* movie = player();
-    if (!movie)
+    // A hidden display needs no samples: an hour of sound is tens of
+    // megabytes and seconds of decoding. Whoever shows it asks again.
+    if (!movie || !DisplayShown() || !Canvas1->dataMB.isEmpty())
         return;
     // The player gives no samples; the file is decoded for them off the GUI thread.
     peaks_->start(movie->originalFile.isEmpty() ? movie->file : movie->originalFile, blockRate);
+}
+
+bool CartSetInOutWindow::DisplayShown() const
+{
+    return Canvas1->isVisibleTo(this);
+}
+
+// The picture goes over every sample shown: a hidden display is not drawn.
+void CartSetInOutWindow::RedrawDisplay()
+{
+    if (DisplayShown())
+        Canvas1->CreateNewPic();
 }
 
 void CartSetInOutWindow::DoPlay()
@@ -397,13 +411,13 @@ void CartSetInOutWindow::ZoomSlider_ValueChanged()
     secondsToDisplay = duration() - s;
     ScrollBar1->setRange(0, int(NumberParser::clampToInteger(1000.0 * s, 0, std::numeric_limits<int>::max())));
     Canvas1->secondsToDisplay = secondsToDisplay;
-    Canvas1->CreateNewPic();
+    RedrawDisplay();
 }
 
 void CartSetInOutWindow::ScrollBar1_ValueChanged()
 {
     Canvas1->startDisplayTIme = ScrollBar1->value() / 1000.0;
-    Canvas1->CreateNewPic();
+    RedrawDisplay();
 }
 
 void CartSetInOutWindow::OKButton_Action()

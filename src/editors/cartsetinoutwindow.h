@@ -113,6 +113,8 @@ private:
     // The cart's player when it has audio, else none.
     class MyMovieClass* player() const;
     double duration() const;
+    bool DisplayShown() const;
+    void RedrawDisplay();
     // The bottom-kept controls, moved up when the window shrinks.
     QList<QWidget*> BottomControls() const;
 

@@ -1,6 +1,7 @@
 #include "playlist/playlistentrylist.h"
 
 #include "common/cartdragdata.h"
+#include "common/dropanswer.h"
 #include "playlist/playlistwindow.h"
 
 #include <QDrag>
@@ -171,20 +172,25 @@ bool PlaylistEntryList::accepts(const QDropEvent& event) const
     return data->hasUrls() || (ours && (data->hasFormat(CartDragData::mimeType) || data->hasFormat(playlistMimeType)));
 }
 
+// Rows are reordered, as their drag offers; files and carts are copied.
+void PlaylistEntryList::answer(QDragMoveEvent& event) const
+{
+    if (!accepts(event))
+        event.ignore();
+    else if (event.mimeData()->hasFormat(rowMimeType))
+        event.acceptProposedAction();
+    else
+        DropAnswer::acceptAsCopy(event);
+}
+
 void PlaylistEntryList::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (accepts(*event))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    answer(*event);
 }
 
 void PlaylistEntryList::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (accepts(*event))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    answer(*event);
 }
 
 void PlaylistEntryList::dropEvent(QDropEvent* event)
@@ -193,12 +199,14 @@ void PlaylistEntryList::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     if (event->mimeData()->hasFormat(rowMimeType)) {
+        event->acceptProposedAction();
         const int row = rowAt(event->position().toPoint().y());
         window_->ListBox1_DragReorderRows(row < 0 ? rowCount() : row);
         return;
     }
-    window_->ListBox1_DropObject(*event->mimeData(), qobject_cast<const QWidget*>(event->source()) != nullptr);
+    const std::shared_ptr<const QMimeData> data = DropAnswer::keep(event->mimeData());
+    const bool ours = DropAnswer::fromThisProcess(*event);
+    PlayListWindow* window = window_;
+    DropAnswer::acceptThenRun(*event, window, [window, data, ours] { window->ListBox1_DropObject(*data, ours); });
 }

@@ -40,6 +40,7 @@ protected:
 
 private:
     bool accepts(const QDropEvent& event) const;
+    void answer(QDragMoveEvent& event) const;
     bool isEditing(int row, int column) const;
 
     PlayListWindow* window_;

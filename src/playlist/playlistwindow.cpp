@@ -125,9 +125,14 @@ qint64 PlayListWindow::indexOfEntry(quint64 id) const
 
 void PlayListWindow::appendEntry(PlaylistEntry entry)
 {
+    addEntryWithoutRows(std::move(entry));
+    CalcStats();
+}
+
+void PlayListWindow::addEntryWithoutRows(PlaylistEntry entry)
+{
     entry.id = nextEntryId_++;
     entries.append(std::move(entry));
-    CalcStats();
 }
 
 void PlayListWindow::AddFile(const QString& file, const QString& title, double cutIn, double cutOut)
@@ -137,21 +142,24 @@ void PlayListWindow::AddFile(const QString& file, const QString& title, double c
 
 void PlayListWindow::AddFile(const QString& file, const QByteArray& title, double cutIn, double cutOut)
 {
+    appendEntry(makeEntry(file, title, cutIn, cutOut));
+}
+
+PlaylistEntry PlayListWindow::makeEntry(const QString& file, const QByteArray& title, double cutIn, double cutOut)
+{
     app().WriteDebugMessage(QStringLiteral("Add file title: ") + PString::decode(title));
     PlaylistEntry entry;
     if (PlaylistEntry::isPauseTitle(title)) {
         entry.title = title;
-        appendEntry(std::move(entry));
         app().WriteDebugMessage(QStringLiteral("Added Pause"));
-        return;
+        return entry;
     }
     if (PlaylistEntry::isDelayTitle(title)) {
         entry.title = PlaylistEntry::delayTitle;
         entry.duration = NumberParser::toInteger(
             QString::fromLatin1(title.mid(PlaylistEntry::delayTitle.size())));
-        appendEntry(std::move(entry));
         app().WriteDebugMessage(QStringLiteral("Added Delay"));
-        return;
+        return entry;
     }
     entry.file = file;
     entry.title = title;
@@ -159,7 +167,7 @@ void PlayListWindow::AddFile(const QString& file, const QByteArray& title, doubl
     entry.duration = NumberParser::clampToInteger(entry.movie->Duration(), 0, std::numeric_limits<qint64>::max());
     entry.startPlayTime = cutIn;
     entry.endPlayTime = cutOut;
-    appendEntry(std::move(entry));
+    return entry;
 }
 
 void PlayListWindow::AddPause()

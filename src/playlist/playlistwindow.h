@@ -250,6 +250,9 @@ private:
     void StartTimers();
     void StopTimers();
     void appendEntry(PlaylistEntry entry);
+    // Appends without touching the rows: the caller builds them once after.
+    void addEntryWithoutRows(PlaylistEntry entry);
+    PlaylistEntry makeEntry(const QString& file, const QByteArray& title, double cutIn, double cutOut);
     void removeEntry(qint64 index);
     void followRemoval(qint64 index);
     void followMove(qint64 from, qint64 to);

@@ -91,8 +91,11 @@ void PlayListWindow::applyFileData(const PlaylistFileData& data)
     } else {
         EditCrossFade->setText(QStringLiteral("0"));
     }
+    // The rows are built once for the whole list: once per entry read, a
+    // long list froze the program for minutes.
     for (const PlaylistFileEntry& entry : data.entries)
-        AddFile(entry.file, entry.title, entry.cutIn, entry.cutOut);
+        addEntryWithoutRows(makeEntry(entry.file, entry.title, entry.cutIn, entry.cutOut));
+    CalcStats();
     VolumeSlider->setValue(fullLevel - data.volumeComplement);
     if (data.hasGeometry)
         applyGeometry(data);

@@ -1,6 +1,9 @@
 #include "rack/eventcanvas.h"
 
+#include "common/dropanswer.h"
+
 #include <QDragEnterEvent>
+#include <QMimeData>
 #include <QPainter>
 
 EventCanvas::EventCanvas(QWidget* parent) : QWidget(parent) {}
@@ -17,18 +20,20 @@ void EventCanvas::paintEvent(QPaintEvent* event)
 
 void EventCanvas::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (acceptsDrag && acceptsDrag(*event))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    answer(*event);
 }
 
 void EventCanvas::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (acceptsDrag && acceptsDrag(*event))
-        event->acceptProposedAction();
+    answer(*event);
+}
+
+void EventCanvas::answer(QDragMoveEvent& event) const
+{
+    if (acceptsDrag && acceptsDrag(event))
+        DropAnswer::acceptAsCopy(event);
     else
-        event->ignore();
+        event.ignore();
 }
 
 void EventCanvas::dropEvent(QDropEvent* event)
@@ -37,8 +42,13 @@ void EventCanvas::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
-    onDrop(event);
+    const std::shared_ptr<const QMimeData> data = DropAnswer::keep(event->mimeData());
+    const QPointF position = event->position();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    DropAnswer::acceptThenRun(*event, this, [this, data, position, modifiers] {
+        QDropEvent kept(position, Qt::CopyAction, data.get(), Qt::NoButton, modifiers);
+        onDrop(&kept);
+    });
 }
 
 void EventCanvas::mouseDoubleClickEvent(QMouseEvent* event)

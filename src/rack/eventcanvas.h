@@ -18,6 +18,7 @@ public:
     std::function<void(QPainter&)> onPaint;
     // Whether a drag may be dropped here.
     std::function<bool(const QDropEvent&)> acceptsDrag;
+    // Runs from the event loop once the drop is answered, with what it carried.
     std::function<void(QDropEvent*)> onDrop;
     std::function<void()> onDoubleClick;
 
@@ -27,4 +28,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void answer(QDragMoveEvent& event) const;
 };

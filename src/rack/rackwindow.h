@@ -170,8 +170,10 @@ public:
     bool ManagementArchive();
     bool ManagementLoadfromArchive();
     // False when `file` exists but could not be read; a missing file adds nothing.
-    bool AddAFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
-    bool AddFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
+    // They read and compress the whole file and touch nothing else, so that
+    // the archiver runs them on a worker thread.
+    static bool AddAFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
+    static bool AddFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
     void ExtractFilesFromArchive(BigEndianReader& stream, const QString& folder, bool prepend);
 
     // ---- Old rack import (rackfile/rackwindow_oldimport.cpp) ----

@@ -9,11 +9,25 @@
 
 #include <QStringList>
 
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// A tick waits for the worker no longer than its own period: between ticks
+// the event loop runs on.
+constexpr std::chrono::milliseconds tickWait(MyFakeThreadClass::runPeriodMs);
+
+} // namespace
+
 ArchiveThread::ArchiveThread(QObject* parent)
     : MyFakeThreadClass(parent)
 {
 }
 
+// A worker still busy with a long file is left to end on its own; it holds
+// the unfinished archive until then, which is never committed.
 ArchiveThread::~ArchiveThread()
 {
     if (w)
@@ -30,11 +44,42 @@ void ArchiveThread::Action()
         w = new ProgressWindow();
         w->init(QStringLiteral("Archiving"), lastCartIndex);
     }
-    BigEndianWriter stream(b.get());
-    const CartClass* c = i < wind->cart.size() ? wind->cart[i] : nullptr;
-    if (!wind->AddAFile(stream, c ? c->file : QString(), i))
+    if (!pending_.valid()) {
+        const CartClass* c = i < wind->cart.size() ? wind->cart[i] : nullptr;
+        // A cart without a file adds nothing and needs no worker.
+        if (!c || c->file.isEmpty()) {
+            TakeOutcome(Outcome{});
+            return;
+        }
+        StartCart(c->file);
+    }
+    if (pending_.wait_for(tickWait) != std::future_status::ready)
+        return;
+    TakeOutcome(pending_.get());
+}
+
+void ArchiveThread::StartCart(const QString& file)
+{
+    auto outcome = std::make_shared<std::promise<Outcome>>();
+    pending_ = outcome->get_future();
+    const auto archive = [outcome, out = b, file, cart = i] {
+        BigEndianWriter stream(out.get());
+        const bool readable = RackWindow::AddAFile(stream, file, cart);
+        outcome->set_value(Outcome{readable, !stream.failed()});
+    };
+    // Detached: a program quitting in the middle of a long file must not wait for it.
+    try {
+        std::thread(archive).detach();
+    } catch (const std::system_error&) {
+        archive();
+    }
+}
+
+void ArchiveThread::TakeOutcome(const Outcome& outcome)
+{
+    if (!outcome.readable)
         unreadable_.append(i);
-    if (stream.failed()) {
+    if (!outcome.written) {
         Finish(false);
         return;
     }

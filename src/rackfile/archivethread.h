@@ -7,16 +7,19 @@
 #include <QSaveFile>
 #include <QtGlobal>
 
+#include <future>
 #include <memory>
 
 class ProgressWindow;
 class RackWindow;
 
-// The rack's archiver: appends the sound file of one cart per 10 ms tick to
+// The rack's archiver: appends the sound file of one cart after another to
 // an archive whose head is already written, while a progress window counts
-// the carts. The archive takes its file's place only once every cart is in
-// it; an archiver destroyed before that (the program quitting) leaves the old
-// file as it was.
+// the carts. Reading, compressing and writing a file run on a worker thread;
+// the 10 ms ticks start each file and take its outcome, so that the event
+// loop is never held by a long file. The archive takes its file's place only
+// once every cart is in it; an archiver destroyed before that (the program
+// quitting) leaves the old file as it was.
 class ArchiveThread : public MyFakeThreadClass {
     Q_OBJECT
 
@@ -25,7 +28,8 @@ public:
     ~ArchiveThread() override;
 
     QPointer<RackWindow> wind;
-    std::unique_ptr<QSaveFile> b; // open, positioned after the zero block
+    // Open, positioned after the zero block; shared with the worker writing to it.
+    std::shared_ptr<QSaveFile> b;
     qint64 i = 0;                 // the next cart to archive
     QPointer<ProgressWindow> w;
 
@@ -40,7 +44,16 @@ public:
     bool running() const { return b != nullptr; }
 
 private:
+    // What the worker made of one cart's file.
+    struct Outcome {
+        bool readable = true;
+        bool written = true;
+    };
+
+    void StartCart(const QString& file);
+    void TakeOutcome(const Outcome& outcome);
     void Finish(bool written);
 
+    std::future<Outcome> pending_; // the cart `i` on the worker
     QList<qint64> unreadable_; // carts whose sound file could not be read
 };

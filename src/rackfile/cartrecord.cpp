@@ -116,12 +116,23 @@ void CartRecord::WriteLaterSettings(const CartClass& cart, BigEndianWriter& stre
 
 void CartRecord::Read(CartClass& cart, BigEndianReader& stream)
 {
-    ReadSettings(cart, stream);
-    ReadLaterSettings(cart, stream);
-    stream.skip(reservedBytes);
+    ReadEverySetting(cart, stream);
     cart.file = FileReference::readCartReference(stream, app().ourSandboxFilesFolder);
     if (!cart.file.isEmpty() && cart.m)
         cart.m->setVolume(double(cart.volume));
+}
+
+void CartRecord::ReadWithoutFile(CartClass& cart, BigEndianReader& stream)
+{
+    ReadEverySetting(cart, stream);
+    FileReference::skip(stream);
+}
+
+void CartRecord::ReadEverySetting(CartClass& cart, BigEndianReader& stream)
+{
+    ReadSettings(cart, stream);
+    ReadLaterSettings(cart, stream);
+    stream.skip(reservedBytes);
     if (cart.fadeRate < 1)
         cart.fadeRate = 1;
 }

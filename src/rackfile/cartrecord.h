@@ -19,10 +19,15 @@ public:
     // Reads one record into the cart; a record cut short leaves the reader in
     // its error state and the fields read so far in the cart.
     static void Read(CartClass& cart, BigEndianReader& stream);
+    // Reads one record as Read does but leaves the reference to the sound
+    // file unresolved and the cart's file as it was: looking for a moved
+    // file can take seconds per record.
+    static void ReadWithoutFile(CartClass& cart, BigEndianReader& stream);
 
 private:
     static void WriteSettings(const CartClass& cart, BigEndianWriter& stream);
     static void WriteLaterSettings(const CartClass& cart, BigEndianWriter& stream);
+    static void ReadEverySetting(CartClass& cart, BigEndianReader& stream);
     static void ReadSettings(CartClass& cart, BigEndianReader& stream);
     static void ReadLaterSettings(CartClass& cart, BigEndianReader& stream);
 };

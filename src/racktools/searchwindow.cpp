@@ -8,6 +8,7 @@
 #include "platform/os/plainfiles.h"
 #include "platform/ui/windowstack.h"
 #include "prefs/utilitywindowframe.h"
+#include "rackfile/cartrecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,10 +130,11 @@ void SearchWindow::SearchRackFile(const QString& path, int rackNumber, const QSt
     stream.readInt16();
     stream.readInt16();
     // One scratch cart for the whole file; a damaged record ends this file
-    // and keeps the rows found before it.
+    // and keeps the rows found before it. Only titles are wanted: the sound
+    // files are not looked for.
     CartClass scratch;
     for (int m = 1; m <= count && !stream.failed(); ++m) {
-        scratch.ReadCartDataFromFile(stream);
+        CartRecord::ReadWithoutFile(scratch, stream);
         if (!stream.failed() && Matches(scratch.title, text))
             AddRow(rackName, scratch.title, rackNumber, m);
     }

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/menubar1.h"
 #include "common/cartdragdata.h"
+#include "common/dropanswer.h"
 #include "timed/cartreferencetitle.h"
 #include "timed/timedstartwindow.h"
 
@@ -130,18 +131,21 @@ void ListboxCopyPaste::keyPressEvent(QKeyEvent* event)
 void ListboxCopyPaste::dragEnterEvent(QDragEnterEvent* event)
 {
     if (carriesSomethingToAdd(*event))
-        event->acceptProposedAction();
+        DropAnswer::acceptAsCopy(*event);
 }
 
 void ListboxCopyPaste::dragMoveEvent(QDragMoveEvent* event)
 {
     if (carriesSomethingToAdd(*event))
-        event->acceptProposedAction();
+        DropAnswer::acceptAsCopy(*event);
 }
 
 void ListboxCopyPaste::dropEvent(QDropEvent* event)
 {
-    event->acceptProposedAction();
-    if (parentWindow)
-        parentWindow->ListBox1_DropObject(event->mimeData(), qobject_cast<const QWidget*>(event->source()) != nullptr);
+    const std::shared_ptr<const QMimeData> data = DropAnswer::keep(event->mimeData());
+    const bool ours = DropAnswer::fromThisProcess(*event);
+    DropAnswer::acceptThenRun(*event, this, [this, data, ours] {
+        if (parentWindow)
+            parentWindow->ListBox1_DropObject(data.get(), ours);
+    });
 }

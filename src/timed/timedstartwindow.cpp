@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -170,8 +171,16 @@ void TimedStartWindow::Event_Open()
 
 void TimedStartWindow::AddEntry(const QString& file, const QByteArray& title, double start, bool openPlayer)
 {
-    if (numFiles() >= TimedPlaylistFile::maxEntries)
+    if (!InsertEntry(file, title, start, openPlayer))
         return;
+    BuildRows();
+    dirty = true;
+}
+
+bool TimedStartWindow::InsertEntry(const QString& file, const QByteArray& title, double start, bool openPlayer)
+{
+    if (numFiles() >= TimedPlaylistFile::maxEntries)
+        return false;
     TimedEntry entry;
     entry.movie = std::make_unique<MyMovieClass>();
     if (openPlayer)
@@ -181,8 +190,8 @@ void TimedStartWindow::AddEntry(const QString& file, const QByteArray& title, do
     entry.duration = wholeSeconds(entry.movie->Duration());
     entry.startTime = start;
     entries.push_back(std::move(entry));
-    CalcStats();
-    dirty = true;
+    SortEntries();
+    return true;
 }
 
 void TimedStartWindow::AddFile(const QString& file, const QByteArray& title, double start)
@@ -203,13 +212,51 @@ void TimedStartWindow::AddCartFile(int rack, int cart, double start)
 
 void TimedStartWindow::CalcStats()
 {
-    // The exchange sort exactly: equal start times keep no particular order,
-    // and lists saved by earlier runs must come back in the same order.
+    SortEntries();
+    BuildRows();
+}
+
+// The exchange sort exactly: equal start times keep no particular order,
+// and lists saved by earlier runs must come back in the same order. On
+// entries in order it changes nothing, and on entries in order but for the
+// last, as adding one leaves them, it comes down to the last one's pass
+// over the others; a full sort of a long list on every entry read made
+// opening it take hours.
+void TimedStartWindow::SortEntries()
+{
+    const auto inOrder = orderedPrefix();
     const std::size_t n = entries.size();
+    if (inOrder == n)
+        return;
+    if (inOrder == n - 1) {
+        TimedEntry& last = entries.back();
+        const auto from = std::upper_bound(entries.begin(), entries.end() - 1, last.startTime,
+                                           [](double start, const TimedEntry& entry) { return start < entry.startTime; });
+        for (auto i = from; i != entries.end() - 1; ++i)
+            if (last.startTime < i->startTime)
+                std::swap(*i, last);
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
             if (entries[j].startTime < entries[i].startTime)
                 std::swap(entries[i], entries[j]);
+}
+
+// How many entries from the first are in order. A start time that is not a
+// number compares neither way, so it ends the run.
+std::size_t TimedStartWindow::orderedPrefix() const
+{
+    std::size_t k = 0;
+    while (k < entries.size() && !std::isnan(entries[k].startTime)
+           && (k == 0 || entries[k - 1].startTime <= entries[k].startTime))
+        ++k;
+    return k;
+}
+
+void TimedStartWindow::BuildRows()
+{
+    const std::size_t n = entries.size();
     ListBox1->setRowCount(0);
     ListBox1->setRowCount(int(n));
     for (std::size_t j = 0; j < n; ++j) {

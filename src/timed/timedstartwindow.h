@@ -148,8 +148,13 @@ private:
     void CreateControls();
     void ConnectControls();
     void AddMenuHandlers();
-    // Appends a whole entry; refused past the most the file can count.
+    // Appends a whole entry and shows it; refused past the most the file can count.
     void AddEntry(const QString& file, const QByteArray& title, double start, bool openPlayer);
+    // Appends and sorts as AddEntry does, without touching the rows; false when refused.
+    bool InsertEntry(const QString& file, const QByteArray& title, double start, bool openPlayer);
+    void SortEntries();
+    std::size_t orderedPrefix() const;
+    void BuildRows();
     void MarkPlayed(int row);
     void FireEntry(TimedEntry& entry);
     void StopAllPlayers();

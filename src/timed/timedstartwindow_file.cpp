@@ -96,14 +96,16 @@ void TimedStartWindow::ReadContents(const QByteArray& bytes)
     BigEndianReader reader(&buffer);
     const TimedPlaylistFile::Contents contents =
         TimedPlaylistFile::read(reader, [](BigEndianReader& in) { return app().ReadAlias(in); });
+    // The rows are built once for the whole list, not once per entry read.
     for (const TimedPlaylistFile::Entry& entry : contents.entries) {
         // A cart entry plays its rack slot, not the file stored with it, so
         // it stays even when that file is gone.
         if (entry.file.isEmpty() && CartReferenceTitle::isCartReference(entry.title))
-            AddEntry(QString(), entry.title, entry.startTime, false);
-        else
-            AddFile(entry.file, entry.title, entry.startTime);
+            InsertEntry(QString(), entry.title, entry.startTime, false);
+        else if (!entry.file.isEmpty())
+            InsertEntry(entry.file, entry.title, entry.startTime, true);
     }
+    BuildRows();
     if (const auto& trailer = contents.trailer) {
         ApplyBounds(trailer->top, trailer->left, trailer->width, trailer->height);
         soundOutputDevice = PString::decode(trailer->soundOutputDevice);

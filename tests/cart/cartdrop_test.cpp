@@ -1,4 +1,5 @@
 #include "cart/carttestsupport.h"
+#include "support/dropevents.h"
 #include "support/soundlessfiles.h"
 
 #include <QDir>
@@ -211,6 +212,27 @@ TEST_F(CartDropTest, OnlyLocalFilesAndCartDataFromThisProgramAreTaken)
     data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/b.wav"))});
     EXPECT_EQ(CartClass::DropOf(fromOutside).file, QStringLiteral("/tmp/b.wav"));
     delete data;
+}
+
+// A file manager told "move" deletes the operator's original, and one whose
+// drop is still open while a message box waits is held as long.
+TEST_F(CartDropTest, AFileDropIsAnsweredAsACopyAndItsMessageShowsAfterTheDrop)
+{
+    const QString picture = writeSoundlessFiles(home() + QStringLiteral("/drops")).constFirst();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(picture)});
+    EXPECT_EQ(answersToAMoveProposal(*cart, data), "copy|copy|copy");
+    EXPECT_TRUE(messages.shown.isEmpty()) << "a message was shown inside the drop";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].endsWith(QStringLiteral(" is not a sound file that can be played.")));
+
+    const QString bed = sound(QStringLiteral("bed.wav"), 5.0);
+    data.setUrls({QUrl::fromLocalFile(bed)});
+    EXPECT_EQ(answersToAMoveProposal(*cart, data), "copy|copy|copy");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cart->file, bed);
+    EXPECT_TRUE(QFileInfo::exists(bed));
 }
 
 } // namespace

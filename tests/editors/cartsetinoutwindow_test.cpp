@@ -228,9 +228,27 @@ TEST_F(CartSetInOutWindowTest, ACartWithoutAPlayerKeepsTheDesignedWindowAndIsNev
     EXPECT_EQ(empty.startOffset, 2);
 }
 
-TEST_F(CartSetInOutWindowTest, TheHiddenDisplayGetsTheDecodedSamplesOfTheFile)
+// An hour of sound is tens of megabytes of samples and seconds of decoding,
+// and each picture goes over every sample shown.
+TEST_F(CartSetInOutWindowTest, TheHiddenDisplayIsNeitherDecodedNorDrawnWhileTheFieldsAreTyped)
 {
     CartSetInOutWindow& editor = openEditor(2.0);
+    ASSERT_FALSE(editor.Canvas1->isVisibleTo(&editor));
+    editor.peaks().finish();
+    EXPECT_TRUE(editor.Canvas1->dataMB.isEmpty()) << "the file was decoded for a hidden display";
+    for (QLineEdit* field : {editor.EditStartOffset, editor.EditEndTime, editor.EditEndOffset})
+        field->setText(QStringLiteral("1.25"));
+    editor.ZoomSlider->setValue(500);
+    editor.peaks().finish();
+    EXPECT_TRUE(editor.Canvas1->dataMB.isEmpty());
+    EXPECT_TRUE(editor.Canvas1->thePic.isNull()) << "the hidden display was drawn";
+}
+
+TEST_F(CartSetInOutWindowTest, AShownDisplayGetsTheDecodedSamplesOfTheFile)
+{
+    CartSetInOutWindow& editor = openEditor(2.0);
+    editor.Canvas1->show();
+    editor.SetAudioDataDisplay();
     editor.peaks().finish();
     EXPECT_NEAR(double(editor.Canvas1->dataMB.size()), 2.0 * 11025, 64.0);
     EXPECT_DOUBLE_EQ(editor.Canvas1->recordingSeconds, 2.0);

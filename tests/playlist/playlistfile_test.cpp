@@ -1,9 +1,11 @@
 #include "common/bigendianwriter.h"
 #include "platform/os/filereference.h"
 #include "platform/ui/filedialogs.h"
+#include "playlist/playlistentrylist.h"
 #include "playlist/playlistfile.h"
 #include "playlisttestsupport.h"
 
+#include <QAbstractItemModel>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -127,6 +129,25 @@ TEST_F(PlaylistFileTest, HandBuiltFilesOpenAsTheyStand)
     EXPECT_EQ(window->entries[0].startPlayTime, 0.0);
     EXPECT_EQ(window->EditCrossFade->text(), QStringLiteral("0"));
     EXPECT_EQ(window->leftCh, 3);
+}
+
+// Rows rebuilt for every entry read made a long list take minutes to open.
+TEST_F(PlaylistFileTest, ALongListBuildsItsRowsOnceWhenOpened)
+{
+    const QString sound = writeFile(path("tone.wav"), "RIFF");
+    PlaylistFileData data;
+    for (int k = 0; k < 500; ++k)
+        data.entries.append({QByteArray("Take ") + QByteArray::number(k), sound, 0.0, 0.0});
+    writeFile(path("long"), PlaylistFile::write(data));
+    delete window.data();
+    window = new PlayListWindow;
+    int rowBuilds = 0;
+    QObject::connect(window->ListBox1->model(), &QAbstractItemModel::rowsInserted, [&rowBuilds] { ++rowBuilds; });
+    window->init(path("long"));
+    ASSERT_EQ(window->numFiles(), 500);
+    EXPECT_EQ(rowBuilds, 1);
+    EXPECT_EQ(window->ListBox1->item(499, 1)->text(), QStringLiteral("Take 499"));
+    EXPECT_EQ(window->ListBox1->item(499, 2)->text(), QStringLiteral("01:23:10")) << "499 entries of 10 s before it";
 }
 
 TEST_F(PlaylistFileTest, DamagedAndHostileFilesOpenWhatTheyHoldAndAreNeverWrittenBack)

@@ -4,6 +4,7 @@
 #include "playlist/playlistentryeditcutswindow.h"
 #include "playlist/playlistentrylist.h"
 #include "playlisttestsupport.h"
+#include "support/dropevents.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -229,6 +230,18 @@ TEST_F(PlaylistInteractionTest, TheDialogsActOnTheirEntryWhereverItMoved)
     window->ListBox1->clearSelection();
     window->ListBox1_DoubleClick();
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before) << "no selection opens nothing";
+}
+
+TEST_F(PlaylistInteractionTest, AFileDropIsAnsweredAsACopyAndTakenAfterTheDrop)
+{
+    const QString one = writeFile(home() + "/one.wav", "x");
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(one)});
+    EXPECT_EQ(answersToAMoveProposal(*window->ListBox1->viewport(), drop), "copy|copy|copy");
+    EXPECT_EQ(window->numFiles(), 0) << "the file was taken inside the drop";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->numFiles(), 1);
+    EXPECT_EQ(window->entries[0].file, one);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "rack/eventcanvas.h"
 #include "support/rackfixture.h"
+#include "support/dropevents.h"
 #include "support/soundlessfiles.h"
 
 #include <QCoreApplication>
@@ -217,6 +218,21 @@ TEST_F(RackStatusTest, TheClockShowsTheShiftedTimeOfDay)
     clock.now = QDateTime(QDate(2026, 3, 9), QTime(23, 30, 17, 999));
     rack->Timer3_Action();
     EXPECT_EQ(rack->Timer3->interval(), 6);
+}
+
+// The refusal is shown once the drop has been answered, never inside it.
+TEST_F(RackStatusTest, AFileDropIsAnsweredAsACopyAndTakenAfterTheDrop)
+{
+    RackWindow* rack = openLoadedRack(0);
+    const QString picture = writeSoundlessFiles(home() + QStringLiteral("/drops")).constFirst();
+    QMimeData data;
+    data.setUrls(sounds({QStringLiteral("a.wav")}) << QUrl::fromLocalFile(picture));
+    EXPECT_EQ(answersToAMoveProposal(*rack->CanvasStatus, data), "copy|copy|copy");
+    EXPECT_TRUE(rack->cart[0]->title.isEmpty()) << "the file was taken inside the drop";
+    EXPECT_TRUE(messages.shown.isEmpty()) << "a message was shown inside the drop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rack->cart[0]->title, QStringLiteral("a.wav"));
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 } // namespace

@@ -28,6 +28,18 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// Bytes the calling thread has read from files so far.
+qint64 bytesReadByThisThread()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 QByteArray randomBytes(int size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -337,3 +349,23 @@ TEST_F(ArchiveTest, ManagedFilesGoToTheManagedFolderWithoutAskingForAFolder)
 }
 
 } // namespace
+
+// A long file would hold every click, hot key and remote client for as long
+// as it takes to read and compress.
+TEST_F(ArchiveTest, SoundFilesAreReadAndCompressedOffTheGuiThread)
+{
+    const QByteArray music = randomBytes(4 << 20);
+    RackWindow* rack = openLoadedRack(0);
+    rack->cart[5]->file = sound(QStringLiteral("Long.wav"), music);
+    dialogs.saveAnswer = archivePath();
+    const qint64 before = bytesReadByThisThread();
+    ASSERT_GE(before, 0);
+    ASSERT_TRUE(rack->ManagementArchive());
+    for (int tick = 0; tick < 100000 && rack->archThread->running(); ++tick)
+        rack->archThread->Action();
+    const qint64 read = bytesReadByThisThread() - before;
+    ASSERT_FALSE(rack->archThread->running());
+    EXPECT_LT(read, music.size() / 4) << "the GUI thread read the sound file";
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(contentOf(archivePath()).contains(music)) << "a file that does not shrink is stored as it is";
+}

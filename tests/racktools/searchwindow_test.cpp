@@ -1,11 +1,14 @@
 #include "racktools/racktooltest.h"
 #include "racktools/searchwindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class SearchWindowTest : public RackToolTest {
 protected:
@@ -123,4 +126,30 @@ TEST_F(SearchWindowTest, DoubleClickShowsTheFoundCartHighlightedWhereverItsRackI
     ASSERT_NE(application->racks[41], nullptr) << "a rack without a window is opened";
     finishLoading(*application->racks[41]);
     EXPECT_TRUE(application->racks[41]->cart[0]->highlight);
+}
+
+// A missing file whose folder still exists starts the search for a moved
+// file, thousands of folder entries per cart; titles are all a search needs.
+TEST_F(SearchWindowTest, FindsTitlesWithoutLookingForTheCartsSoundFiles)
+{
+    const QString folder = home() + QStringLiteral("/unplugged");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString sound = folder + QStringLiteral("/gone.wav");
+    writeFile(sound, "RIFF");
+    RackWindow* rack = openLoadedRack(2);
+    rack->cart[6]->file = sound;
+    rack->cart[6]->title = QStringLiteral("Gone Jingle");
+    ASSERT_TRUE(rack->WriteRack(false));
+    ASSERT_TRUE(rackFileBytes(2).contains(QFile::encodeName(sound)));
+    ASSERT_TRUE(QFile::remove(sound));
+
+    const int watcher = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, QFile::encodeName(folder).constData(), IN_OPEN), 0);
+    search(QStringLiteral("jingle"));
+    char events[4096];
+    const ssize_t opened = read(watcher, events, sizeof events);
+    close(watcher);
+    EXPECT_EQ(rows(), "Untitled 3|Gone Jingle|3|7");
+    EXPECT_LT(opened, 0) << "the folder of a cart's missing file was searched";
 }

@@ -2,6 +2,7 @@
 #include "common/cartdragdata.h"
 #include "timed/refactortimedstartwindow.h"
 #include "timed/timedtestsupport.h"
+#include "support/dropevents.h"
 
 #include <QAction>
 #include <QMimeData>
@@ -198,6 +199,17 @@ TEST_F(TimedEditingTest, ClickingAHeadingLeavesTheOrder)
     list->AddFile(sound(QStringLiteral("a.wav"), 1.0), title("A"), 20);
     EXPECT_TRUE(list->ListBox1_SortColumn(1));
     EXPECT_EQ(titles(*list), QStringList({"B", "A"}));
+}
+
+TEST_F(TimedEditingTest, AFileDropIsAnsweredAsACopyAndTakenAfterTheDrop)
+{
+    TimedStartWindow* list = newList();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(sound(QStringLiteral("one.wav"), 1.0))});
+    EXPECT_EQ(answersToAMoveProposal(*list->ListBox1->viewport(), files), "copy|copy|copy");
+    EXPECT_EQ(list->numFiles(), 0) << "the file was taken inside the drop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titles(*list), QStringList({"one.wav"}));
 }
 
 } // namespace

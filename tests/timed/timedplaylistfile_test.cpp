@@ -3,6 +3,7 @@
 #include "timed/timedplaylistfile.h"
 #include "timed/timedtestsupport.h"
 
+#include <QAbstractItemModel>
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
@@ -103,6 +104,39 @@ TEST_F(TimedFileTest, AHandBuiltFileOpensWithItsEntriesBoundsDeviceAndChannels)
     ASSERT_EQ(again->numFiles(), 2);
     EXPECT_EQ(again->entries[1].file, file);
     EXPECT_EQ(again->entries[0].title, QByteArray("CART001002Cart"));
+}
+
+// Rows rebuilt for every entry read, and the whole list sorted again each
+// time, made a long list take hours to open.
+TEST_F(TimedFileTest, ALongListBuildsItsRowsOnceAndComesInTheOrderOfAddingItsEntries)
+{
+    const QString file = sound(QStringLiteral("a.wav"), 1.0);
+    TimedPlaylistFile::Contents contents;
+    for (int k = 0; k < 150; ++k) {
+        // In order, with runs of equal times and some entries out of place.
+        const double start = k % 50 == 7 ? 100.0 * (150 - k) : 60.0 * (k / 3);
+        contents.entries << TimedPlaylistFile::Entry{QByteArray("T") + QByteArray::number(k), start, file};
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    BigEndianWriter writer(&buffer);
+    TimedPlaylistFile::write(writer, contents, [](const QString& path, BigEndianWriter& out) {
+        FileReference::write(path, out);
+    });
+    TimedStartWindow* list = newList();
+    int rowBuilds = 0;
+    QObject::connect(list->ListBox1->model(), &QAbstractItemModel::rowsInserted, [&rowBuilds] { ++rowBuilds; });
+    list->myFile = writeFile(playlistPath(QStringLiteral("Long")), bytes);
+    list->OpenTimedList();
+    ASSERT_EQ(list->numFiles(), 150);
+    EXPECT_EQ(rowBuilds, 1);
+
+    TimedStartWindow* added = newList();
+    for (const TimedPlaylistFile::Entry& entry : contents.entries)
+        added->AddFile(file, entry.title, entry.startTime);
+    EXPECT_EQ(titles(*list), titles(*added));
+    EXPECT_EQ(list->ListBox1->Cell(149, 2), added->ListBox1->Cell(149, 2));
 }
 
 TEST_F(TimedFileTest, EachStoredBoundIsTestedAloneAndAPlaceOnlyWhereTheWindowFits)

@@ -214,3 +214,8 @@ QString FileReference::readCartReference(BigEndianReader& stream, const QString&
     const Resolution resolution = resolveRecord(readRecord(stream), sandboxFolder);
     return resolution.path.isEmpty() ? resolution.recordedPath : resolution.path;
 }
+
+void FileReference::skip(BigEndianReader& stream)
+{
+    readRecord(stream);
+}

@@ -38,6 +38,8 @@ public:
     // One reference, for the cart record: a file that can't be found keeps
     // its recorded path, and nothing is tested for existence.
     static QString readCartReference(BigEndianReader& stream, const QString& sandboxFolder);
+    // Steps over one reference without looking for its file.
+    static void skip(BigEndianReader& stream);
 
 private:
     static QByteArray readRecord(BigEndianReader& stream);
