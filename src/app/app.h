@@ -328,7 +328,7 @@ public:
     bool FileGoToVelmoraWebsite();
     bool FileCheckForLatestVersion();
     bool ActionNextRack();
-    bool ActionPrevioisRack();
+    bool ActionPreviousRack();
     bool ManagementDisableCartClicks();
     bool HelpOpenHelp();
     // Timed playlists: the File menu's commands and the lists opened from the desktop.

@@ -99,7 +99,7 @@ void MenuBar1::Untitled2()
                    {"ActionClearPlayTimes", "Clear PlayTimes", "", true},
                    {"ActionSetFadeRates", "Set Fade Rates...", "", true},
                    {"ActionNextRack", "Next Rack", "Cmd++", true},
-                   {"ActionPrevioisRack", "Previous Rack", "Cmd+-", true},
+                   {"ActionPreviousRack", "Previous Rack", "Cmd+-", true},
                });
     // On most layouts "+" shares its key with "=" and needs Shift; the
     // unshifted key and the keypad's plus step to the next rack as well.

@@ -50,7 +50,7 @@ void splitSeconds(double value, qint64& whole, double& fraction)
 CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      Canvas1(UtilityWindowFrame::place(new SetCutCanvas(content_), "Canvas1", {20, 14, 560, 256})),
+      WaveformCanvas(UtilityWindowFrame::place(new SetCutCanvas(content_), "WaveformCanvas", {20, 14, 560, 256})),
       ScrollBar1(UtilityWindowFrame::place(new QScrollBar(Qt::Horizontal, content_), "ScrollBar1",
                                            {20, 270, 560, 16})),
       Label4(NewLabel("Label4", QStringLiteral("Shift click to set in point - Control click to set out point"),
@@ -67,9 +67,9 @@ CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
       EditEndTime(NewField("EditEndTime", {157, 348, 65, 22})),
       Label3(NewLabel("Label3", QStringLiteral("From End:"), {240, 349, 68, 20})),
       EditEndOffset(NewField("EditEndOffset", {310, 348, 65, 22})),
-      BevelButton1(NewBevel("BevelButton1", QStringLiteral("Play"), {390, 348, 60, 22})),
+      BevelButtonPlay(NewBevel("BevelButtonPlay", QStringLiteral("Play"), {390, 348, 60, 22})),
       BevelButtonPause(NewBevel("BevelButtonPause", QStringLiteral("Pause"), {455, 348, 60, 22})),
-      BevelButton2(NewBevel("BevelButton2", QStringLiteral("Stop"), {520, 348, 60, 22})),
+      BevelButtonStop(NewBevel("BevelButtonStop", QStringLiteral("Stop"), {520, 348, 60, 22})),
       StaticText3(NewLabel("StaticText3", QStringLiteral("Fade Rate:"), {20, 392, 78, 20})),
       FadeRateEditField(NewField("FadeRateEditField", {94, 392, 65, 22})),
       StaticText4(NewLabel("StaticText4", QStringLiteral("Fadeout From End:"), {182, 392, 123, 20})),
@@ -80,7 +80,7 @@ CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
                                              {73, 424, 80, 20})),
       OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Save"), content_), "OKButton",
                                          {420, 424, 80, 20})),
-      Timer1(new QTimer(this)),
+      PreviewTimer(new QTimer(this)),
       peaks_(new WaveformPeaks(this))
 {
     setWindowTitle(QStringLiteral("Set Cart In Out"));
@@ -97,10 +97,10 @@ CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
     setTabOrder(EditStartOffset, EditEndTime);
     setTabOrder(EditEndTime, FadeRateEditField);
     setTabOrder(FadeRateEditField, EditFadeout);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(previewPeriod);
+    PreviewTimer->setObjectName(QStringLiteral("PreviewTimer"));
+    PreviewTimer->setInterval(previewPeriod);
     ConnectHandlers();
-    Timer1->start();
+    PreviewTimer->start();
 }
 
 CartSetInOutWindow::~CartSetInOutWindow() = default;
@@ -134,15 +134,15 @@ void CartSetInOutWindow::ConnectHandlers()
     EditEndTime->installEventFilter(this);
     connect(OKButton, &QPushButton::clicked, this, &CartSetInOutWindow::OKButton_Action);
     connect(CancelButton, &QPushButton::clicked, this, &CartSetInOutWindow::CancelButton_Action);
-    connect(BevelButton1, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButton1_Action);
-    connect(BevelButton2, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButton2_Action);
+    connect(BevelButtonPlay, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButtonPlay_Action);
+    connect(BevelButtonStop, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButtonStop_Action);
     connect(BevelButtonPause, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButtonPause_Action);
     connect(ZoomSlider, &QSlider::valueChanged, this, &CartSetInOutWindow::ZoomSlider_ValueChanged);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &CartSetInOutWindow::ScrollBar1_ValueChanged);
-    connect(Timer1, &QTimer::timeout, this, &CartSetInOutWindow::Timer1_Action);
+    connect(PreviewTimer, &QTimer::timeout, this, &CartSetInOutWindow::PreviewTimer_Action);
     connect(peaks_, &WaveformPeaks::ready, this, [this](const QByteArray& block) {
-        Canvas1->dataMB = block;
-        Canvas1->CreateNewPic();
+        WaveformCanvas->dataMB = block;
+        WaveformCanvas->CreateNewPic();
     });
 }
 
@@ -193,7 +193,7 @@ void CartSetInOutWindow::init(CartClass* newCart)
     // The events just run may have taken the cart or its player away.
     if (player()) {
         HideControls();
-        Canvas1->theparent = this;
+        WaveformCanvas->theparent = this;
         FillFromCart();
     }
     QApplication::restoreOverrideCursor();
@@ -214,8 +214,8 @@ void CartSetInOutWindow::FillFromCart()
     FadeRateEditField->setText(QString::number(oldFadeRate));
     LabelLength->setText(App::SecondsToFractionalTimeString(duration()));
     EditEndTime->setText(NumberText::fixed3(duration() - oldEndOffset));
-    Canvas1->startDisplayTIme = 0;
-    Canvas1->recordingSeconds = 0;
+    WaveformCanvas->startDisplayTIme = 0;
+    WaveformCanvas->recordingSeconds = 0;
     SetAudioDataDisplay();
     SetUpZoom();
 }
@@ -224,7 +224,7 @@ void CartSetInOutWindow::SetUpZoom()
 {
     const double d = std::max(0.0, duration() - 1.0);
     ZoomSlider->setRange(0, int(NumberParser::clampToInteger(1000.0 * d * d, 0, std::numeric_limits<int>::max())));
-    Canvas1->recordingSeconds = duration();
+    WaveformCanvas->recordingSeconds = duration();
     const QSignalBlocker quiet(ZoomSlider);
     ZoomSlider->setValue(0);
     ZoomSlider_ValueChanged();
@@ -232,7 +232,7 @@ void CartSetInOutWindow::SetUpZoom()
 
 void CartSetInOutWindow::HideControls()
 {
-    Canvas1->hide();
+    WaveformCanvas->hide();
     ScrollBar1->hide();
     Label4->hide();
     ZoomSlider->hide();
@@ -245,14 +245,14 @@ QList<QWidget*> CartSetInOutWindow::BottomControls() const
 {
     return {Label2,       LabelCurrentSeconds, Label1,      LabelLength,       StaticText2,
             EditStartOffset, StaticText1,     EditEndTime, Label3,            EditEndOffset,
-            BevelButton1, BevelButtonPause,    BevelButton2, StaticText3,     FadeRateEditField,
+            BevelButtonPlay, BevelButtonPause,    BevelButtonStop, StaticText3,     FadeRateEditField,
             StaticText4,  EditFadeout,         CheckBoxFadeIn, CancelButton,  OKButton};
 }
 
 void CartSetInOutWindow::EditStartOffset_TextChange()
 {
-    Canvas1->inTime = Val(EditStartOffset);
-    Canvas1->CreateNewPic();
+    WaveformCanvas->inTime = Val(EditStartOffset);
+    WaveformCanvas->CreateNewPic();
 }
 
 void CartSetInOutWindow::EditEndOffset_TextChange()
@@ -267,8 +267,8 @@ void CartSetInOutWindow::EditEndTime_TextChange()
     const double t = std::max(0.0, duration() - Val(EditEndTime));
     if (endEditTimeFocus)
         EditEndOffset->setText(NumberText::fixed3(t));
-    Canvas1->outTime = Val(EditEndTime);
-    Canvas1->CreateNewPic();
+    WaveformCanvas->outTime = Val(EditEndTime);
+    WaveformCanvas->CreateNewPic();
 }
 
 void CartSetInOutWindow::EditEndOffset_GotFocus() { endEditOffsetFocus = true; }
@@ -336,7 +336,7 @@ void CartSetInOutWindow::DoPlay()
     start();
 }
 
-void CartSetInOutWindow::BevelButton1_Action()
+void CartSetInOutWindow::BevelButtonPlay_Action()
 {
     if (player())
         DoPlay();
@@ -348,7 +348,7 @@ void CartSetInOutWindow::BevelButtonPause_Action()
         cart->PausePlaying();
 }
 
-void CartSetInOutWindow::BevelButton2_Action()
+void CartSetInOutWindow::BevelButtonStop_Action()
 {
     if (!player())
         return;
@@ -365,20 +365,20 @@ void CartSetInOutWindow::BevelButton2_Action()
     movie->setTime(Val(EditStartOffset) * movie->TimeScale());
 }
 
-void CartSetInOutWindow::Timer1_Action()
+void CartSetInOutWindow::PreviewTimer_Action()
 {
     MyMovieClass* movie = player();
     if (!movie)
         return;
     const double p = movie->time() / movie->TimeScale();
     LabelCurrentSeconds->setText(App::SecondsToFractionalTimeString(p));
-    Canvas1->currentPlayTime = p;
+    WaveformCanvas->currentPlayTime = p;
     if (!cart->playing) {
         const double held = movie->TimeScale() * Val(EditStartOffset);
         if (movie->time() != held)
             movie->setTime(held);
     }
-    Canvas1->update();
+    WaveformCanvas->update();
 }
 
 void CartSetInOutWindow::ZoomSlider_ValueChanged()
@@ -387,14 +387,14 @@ void CartSetInOutWindow::ZoomSlider_ValueChanged()
     const double s = v > 0 ? std::sqrt(v) : 0.0;
     secondsToDisplay = duration() - s;
     ScrollBar1->setRange(0, int(NumberParser::clampToInteger(1000.0 * s, 0, std::numeric_limits<int>::max())));
-    Canvas1->secondsToDisplay = secondsToDisplay;
-    Canvas1->CreateNewPic();
+    WaveformCanvas->secondsToDisplay = secondsToDisplay;
+    WaveformCanvas->CreateNewPic();
 }
 
 void CartSetInOutWindow::ScrollBar1_ValueChanged()
 {
-    Canvas1->startDisplayTIme = ScrollBar1->value() / 1000.0;
-    Canvas1->CreateNewPic();
+    WaveformCanvas->startDisplayTIme = ScrollBar1->value() / 1000.0;
+    WaveformCanvas->CreateNewPic();
 }
 
 void CartSetInOutWindow::OKButton_Action()

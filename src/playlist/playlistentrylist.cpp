@@ -29,7 +29,7 @@ public:
             const int row = index.row(), column = index.column();
             PlayListWindow* window = window_;
             QObject::connect(line, &QLineEdit::textEdited, line, [window, row, column](const QString& text) {
-                window->ListBox1_CellTextChange(row, column, text);
+                window->EntryList_CellTextChange(row, column, text);
             });
         }
         return editor;
@@ -137,13 +137,13 @@ void PlaylistEntryList::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid())
-        window_->ListBox1_CellClick(at.row(), at.column());
+        window_->EntryList_CellClick(at.row(), at.column());
     QTableWidget::mousePressEvent(event);
 }
 
 void PlaylistEntryList::keyPressEvent(QKeyEvent* event)
 {
-    if (state() != QAbstractItemView::EditingState && window_->ListBox1_KeyDown(keyText(*event))) {
+    if (state() != QAbstractItemView::EditingState && window_->EntryList_KeyDown(keyText(*event))) {
         event->accept();
         return;
     }
@@ -197,8 +197,8 @@ void PlaylistEntryList::dropEvent(QDropEvent* event)
     event->accept();
     if (event->mimeData()->hasFormat(rowMimeType)) {
         const int row = rowAt(event->position().toPoint().y());
-        window_->ListBox1_DragReorderRows(row < 0 ? rowCount() : row);
+        window_->EntryList_DragReorderRows(row < 0 ? rowCount() : row);
         return;
     }
-    window_->ListBox1_DropObject(*event->mimeData(), qobject_cast<const QWidget*>(event->source()) != nullptr);
+    window_->EntryList_DropObject(*event->mimeData(), qobject_cast<const QWidget*>(event->source()) != nullptr);
 }

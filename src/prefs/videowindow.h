@@ -17,10 +17,10 @@ public:
     // Whether to keep the window when the user closes it: true, hiding it,
     // unless the program is quitting.
     bool CancelClose(bool appQuitting);
-    void Timer1_Action() {}
+    void FrameTimer_Action() {}
 
-    QWidget* Canvas1;
-    QTimer* Timer1;
+    QWidget* DrawingArea;
+    QTimer* FrameTimer;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

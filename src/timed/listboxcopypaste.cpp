@@ -106,7 +106,7 @@ void ListboxCopyPaste::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEd
     const QPersistentModelIndex edited = std::exchange(editing_, QPersistentModelIndex());
     PercentColumnsTable::closeEditor(editor, hint);
     if (parentWindow && edited.isValid())
-        parentWindow->ListBox1_CellLostFocus(edited.row(), edited.column());
+        parentWindow->EntryList_CellLostFocus(edited.row(), edited.column());
 }
 
 void ListboxCopyPaste::keyPressEvent(QKeyEvent* event)
@@ -143,5 +143,5 @@ void ListboxCopyPaste::dropEvent(QDropEvent* event)
 {
     event->acceptProposedAction();
     if (parentWindow)
-        parentWindow->ListBox1_DropObject(event->mimeData(), qobject_cast<const QWidget*>(event->source()) != nullptr);
+        parentWindow->EntryList_DropObject(event->mimeData(), qobject_cast<const QWidget*>(event->source()) != nullptr);
 }

@@ -166,7 +166,7 @@ bool TimedStartWindow::Event_CancelClose(bool)
     StopAllPlayers();
     if (dirty) {
         // Nothing may start while the question waits; a cancel resumes the schedule.
-        Timer1->stop();
+        ScheduleTimer->stop();
         EditingQuestion question;
         question.message = QStringLiteral("Do you want to save changes to this playlist before closing?");
         question.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
@@ -185,7 +185,7 @@ bool TimedStartWindow::Event_CancelClose(bool)
             break;
         }
         if (keepOpen)
-            Timer1->start();
+            ScheduleTimer->start();
         return keepOpen;
     }
     if (sizeDirty)

@@ -385,7 +385,7 @@ TEST_F(CartEditWindowTest, LearnsTheLastQualifyingNoteOrControllerOfATick)
     for (const LearnCase& c : cases) {
         for (const MidiInput::Event& event : c.events)
             input.queue(0, event.status, event.data1, event.data2);
-        dialog.Timer1_Action();
+        dialog.MidiLearnTimer_Action();
         EXPECT_EQ(input.waiting(0), 0u) << c.name;
         EXPECT_EQ(dialog.CartEditMIDI->text(), c.note) << c.name;
         EXPECT_EQ(dialog.CartEditMIDIChannel->text(), c.channel) << c.name;
@@ -424,7 +424,7 @@ namespace {
 // The controls of each row from the top, left to right.
 const QList<QStringList> layoutRows = {
     {"StaticText3", "TitleEditField"},
-    {"SelectSoundFileButton", "PushButton2"},
+    {"SelectSoundFileButton", "DetailsButton"},
     {"FilenameStaticText"},
     {"StaticText1", "HotkeyEditField", "StaticText10", "CartEditMIDIChannel", "CartEditMIDI", "StaticText2",
      "FadeRateEditField"},

@@ -139,7 +139,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.seconds(15);
              EXPECT_EQ(t.window->currentTrack, 1);
              EXPECT_TRUE(t.window->playing);
-             t.window->ListBox1_KeyDown(QString(QChar(13)));
+             t.window->EntryList_KeyDown(QString(QChar(13)));
              t.seconds(10.5);
          },
          3, true, {false, false, true}},
@@ -152,8 +152,8 @@ TEST_F(SequencerTable, TimingCasesAndMends)
          1, false, {false, false},
          [](T& t, const std::string& name) {
              EXPECT_EQ(t.window->nextTrack, 0) << name;
-             t.window->Timer1_Action();
-             t.window->Timer1_Action();
+             t.window->StatusTimer_Action();
+             t.window->StatusTimer_Action();
              EXPECT_EQ(t.window->currentTrack, 0) << name;
              EXPECT_FALSE(t.player(0)->playing) << name;
          }},
@@ -163,8 +163,8 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.press(t.window->LoopPlaylistButton);
              t.window->PlayBButton_Action();
              t.seconds(21);
-             t.window->Timer1_Action();
-             t.window->Timer1_Action();
+             t.window->StatusTimer_Action();
+             t.window->StatusTimer_Action();
          },
          0, true, {true, false}},
         {"the end of the list after a cross-fade",
@@ -214,7 +214,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.seconds(1);
              app().StopAllRacksPlayback();
              for (int i = 0; i < 3; ++i)
-                 t.window->Timer1_Action();
+                 t.window->StatusTimer_Action();
          },
          0, false, {false, false}},
         {"mend: Skip during a fade plays on",
