@@ -20,7 +20,6 @@ class HeldMessages;
 class MessageBoxes;
 class SoundFileHolders;
 class RackSoundFiles;
-class QSerialPort;
 class QTimer;
 class QWidget;
 class MenuBar1;
@@ -151,7 +150,6 @@ public:
     bool lastSerialOutputValue = false;
     qint64 lastPrefsPanel = 0;
     QString remoteAddress;
-    double overallVolume = 0.0;
 
     // Owned helper objects, made by start-up and by the services that use them.
     PlayerFinishReceiver* avFoundationClassMBS = nullptr; // marks the wrapper whose player finished
@@ -159,7 +157,6 @@ public:
     IRRemoteClass* irRemote = nullptr;
     MyServerSocket* theServerSocket = nullptr;
     ClientSocket* remoteSocket = nullptr;
-    QSerialPort* Serial1 = nullptr;
     AppTimerClass* appTimer = nullptr;
     QTimer* midiTimer = nullptr;
     MidiInputStream* theMIDIStream = nullptr;
@@ -195,8 +192,6 @@ public:
     // True, with the user told, while the settings lock refuses changes to racks and carts.
     bool RefusesChanges();
     void WriteDebugMessage(const QString&) {}
-    void CheckForDLLs() {}
-    void CheckIfRunningOnDiskImage() {}
 
     // Documents opened from the desktop and the get-data request.
     void Event_OpenDocument(const QString& file);
@@ -263,7 +258,6 @@ public:
     void StopAllRacksPlayback();
     void StopAllRacksPlaybackCanFade();
     void SetFadeRateForAllOpenRacks(qint64 fadeRate);
-    void SetOverallVolume(double level);
     void UpdateAllRacksAndCarts();
 
     // Playlists held by carts. A cart's playlist file is taken with the cart

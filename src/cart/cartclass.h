@@ -85,7 +85,6 @@ public:
     void WriteCartDataToFile(BigEndianWriter& stream) const;
     void ReadCartDataFromFile(BigEndianReader& stream);
     void SetVideoOutput() {}
-    void SetMoveiFromURL(const QString&) {}
 
     // Playback commands.
     void Play();

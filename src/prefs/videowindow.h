@@ -6,7 +6,8 @@ class QTimer;
 
 // An empty, resizable drawing area with a fast timer that does nothing. There
 // is only ever one: closing it hides it, and it goes away when the program
-// quits.
+// quits. Nothing opens it yet: it is where a cart's pictures are to be shown,
+// and carts do not give their video an output (`CartClass::SetVideoOutput`).
 class VideoWindow : public QWidget {
     Q_OBJECT
 

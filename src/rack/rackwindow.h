@@ -103,10 +103,7 @@ public:
     qint64 cartsInitNum = 0;
 
     void setWindowNum(int rackIndex);
-    void setInsertingBlankCart(bool on) { insertingBlankCart_ = on; }
-    void setDeletingBlankCart(bool on) { deletingBlankCart_ = on; }
     void setCopyingCartColor(bool on) { copyingCartColor_ = on; }
-    void setGotCartCopyColor(bool on) { gotCartCopyColor_ = on; }
 
     // The client area's size and place, as the rack file stores them.
     int Width() const;
