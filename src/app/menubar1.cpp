@@ -16,8 +16,8 @@ const char* const indexProperty = "index";
 
 } // namespace
 
-// Kinds are the macOS application-menu roles; elsewhere the items stay where
-// the tree puts them.
+// Kinds are Qt's menu roles (about, quit, ...); they move no item: each stays
+// where the tree puts it.
 struct MenuBar1::ItemSpec {
     const char* name;
     const char* caption;

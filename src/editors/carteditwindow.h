@@ -28,7 +28,7 @@ public:
     static CartEditWindow* Shared();
     // The open dialog, none while it is closed.
     static CartEditWindow* Current();
-    // What a Command-click or contextual click on an idle cart opens.
+    // What a Ctrl-click or right-click on an idle cart opens.
     static void OpenFor(CartClass* cart);
     // Makes the carts open this dialog.
     static void install();

@@ -89,7 +89,7 @@ public:
     void seconds(double s) { tick(int(s * 4)); }
 };
 
-TEST_F(SequencerTable, TimingCasesAndMends)
+TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStops)
 {
     using T = SequencerTable;
     const SequencerCase cases[] = {
@@ -132,7 +132,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
          },
          2, true, {false, true},
          [](T& t, const std::string& name) { EXPECT_EQ(t.player(2)->position, 5.0) << name; }},
-        {"mend: Return after a pause entry plays on and the list advances to its end",
+        {"Return after a pause entry plays on and the list advances to its end",
          {"a.wav", "PAUSE", "b.wav", "c.wav"},
          [](T& t) {
              t.window->PlayBButton_Action();
@@ -188,7 +188,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.window->PlayBButton_Action();
              EXPECT_TRUE(t.player(1)->playing) << name << ": Play resumes it";
          }},
-        {"mend: Stop cancels a pending delay",
+        {"Stop cancels a pending delay",
          {"a.wav", "DELAY 5", "b.wav"},
          [](T& t) {
              t.window->PlayBButton_Action();
@@ -197,7 +197,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
          },
          1, false, {false, false},
          [](T& t, const std::string& name) { EXPECT_FALSE(t.window->PlayTimer->isActive()) << name; }},
-        {"mend: the application-wide stop cancels a pending delay",
+        {"the application-wide stop cancels a pending delay",
          {"a.wav", "DELAY 5", "b.wav"},
          [](T& t) {
              t.window->PlayBButton_Action();
@@ -206,7 +206,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
          },
          1, false, {false, false},
          [](T& t, const std::string& name) { EXPECT_FALSE(t.window->PlayTimer->isActive()) << name; }},
-        {"mend: an application-wide stop is not undone by the whole-list loop",
+        {"an application-wide stop is not undone by the whole-list loop",
          {"a.wav", "b.wav"},
          [](T& t) {
              t.press(t.window->LoopPlaylistButton);
@@ -217,7 +217,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
                  t.window->StatusTimer_Action();
          },
          0, false, {false, false}},
-        {"mend: Skip during a fade plays on",
+        {"Skip during a fade plays on",
          {"a.wav", "b.wav", "c.wav"},
          [](T& t) {
              t.setCrossFade(4);
@@ -228,7 +228,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.seconds(3);
          },
          1, true, {false, true, false}},
-        {"mend: Loop each track with a cross-fade loops without fading",
+        {"Loop each track with a cross-fade loops without fading",
          {"a.wav", "b.wav"},
          [](T& t) {
              t.setCrossFade(2);
@@ -237,7 +237,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.seconds(25);
          },
          0, true, {true, false}},
-        {"mend: a fade into a pause entry fades the outgoing entry out and stops it",
+        {"a fade into a pause entry fades the outgoing entry out and stops it",
          {"a.wav", "PAUSE", "b.wav"},
          [](T& t) {
              t.setCrossFade(2);
@@ -252,7 +252,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              EXPECT_EQ(t.player(0)->position, 0.0) << name << ": rewound";
              EXPECT_LT(t.player(0)->levels.back(), 255.0 / 8 + 1) << name;
          }},
-        {"mend: the playing entry stays supervised when an entry above it goes",
+        {"the playing entry stays supervised when an entry above it goes",
          {"a.wav", "b.wav", "c.wav"},
          [](T& t) {
              t.window->PlayBButton_Action();
