@@ -167,8 +167,8 @@ public:
     bool ManagementArchive();
     bool ManagementLoadfromArchive();
     // False when `file` exists but could not be read; a missing file adds nothing.
-    bool AddAFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
-    bool AddFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
+    bool AddAFile(BigEndianWriter& stream, const QString& soundFile, qint64 cartIndex);
+    bool AddFile(BigEndianWriter& stream, const QString& soundFile, qint64 cartIndex);
     void ExtractFilesFromArchive(BigEndianReader& stream, const QString& folder, bool prepend);
 
     // ---- Old rack import (rackfile/rackwindow_oldimport.cpp) ----

@@ -463,9 +463,10 @@ TEST_F(CartEditWindowTest, TheControlsStandInTheirRowsAndColumns)
             EXPECT_TRUE(QRect(QPoint(0, 0), panel->size()).contains(place)) << name.toStdString();
             EXPECT_GE(place.left(), right) << name.toStdString() << " stands right of its row neighbour";
             EXPECT_GE(place.top(), rowBottom) << name.toStdString() << " stands below the row above";
-            if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLabel*>(widget))
+            if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLabel*>(widget)) {
                 EXPECT_GE(widget->width(), widget->sizeHint().width() - 4)
                     << name.toStdString() << " shows its whole caption";
+            }
             for (const QRect& other : placed)
                 EXPECT_FALSE(other.intersects(place)) << name.toStdString() << " overlaps a control";
             placed << place;

@@ -123,8 +123,9 @@ TEST_F(MidiWindowTest, TheDeviceListHoldsInputsAndSelectsTheSavedOne)
             rows << window->PopupMenu1->itemText(i);
         EXPECT_EQ(rows, c.rows) << c.name;
         EXPECT_EQ(window->PopupMenu1->currentIndex(), c.selected) << c.name;
-        if (c.selected < 0)
+        if (c.selected < 0) {
             EXPECT_TRUE(window->PopupMenu1->placeholderText().startsWith(QString::fromLatin1(c.saved))) << c.name;
+        }
         window->OKButton_Action();
         EXPECT_EQ(application->prefsMidiDeviceName, QString::fromLatin1(c.saved))
             << c.name << ": OK keeps the saved name";

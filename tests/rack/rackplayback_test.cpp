@@ -286,8 +286,9 @@ TEST_F(RackSupervisionTest, OutPointInWholeSecondsAndAutomaticFadeOut)
         rack.SupervisionTimer_Action();
         EXPECT_EQ(c.m->time() == c.m->Duration(), k.movedToEnd) << k.name << " at " << c.m->time();
         EXPECT_EQ(c.fading, k.fading) << k.name;
-        if (k.fading)
+        if (k.fading) {
             EXPECT_EQ(c.oldVolume, 240) << k.name;
+        }
         EXPECT_TRUE(c.playing) << k.name << ": the end is handled at a later tick";
         c.ForceStopPlaying();
     }

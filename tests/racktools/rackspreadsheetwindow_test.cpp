@@ -165,8 +165,9 @@ TEST_F(RackSpreadsheetTest, WritesEveryFinishedEditIntoTheLiveCart)
         RackSpreadsheetWindow* sheet = openSheet();
         type(*sheet, 9, test.column, QString::fromLatin1(test.typed));
         EXPECT_EQ(test.read(c), test.expected) << test.name;
-        if (test.column == 4)
+        if (test.column == 4) {
             EXPECT_DOUBLE_EQ(c.startOffsetFraction, 0.5) << test.name << ": the fraction stays";
+        }
         sheet->close();
     }
 }
