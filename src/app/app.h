@@ -20,7 +20,6 @@ class HeldMessages;
 class MessageBoxes;
 class SoundFileHolders;
 class RackSoundFiles;
-class QSerialPort;
 class QTimer;
 class QWidget;
 class MenuBar1;
@@ -152,7 +151,6 @@ public:
     bool lastSerialOutputValue = false;
     qint64 lastPrefsPanel = 0;
     QString remoteAddress;
-    double overallVolume = 0.0;
 
     // Owned helper objects, made by start-up and by the services that use them.
     PlayerFinishReceiver* avFoundationClassMBS = nullptr; // marks the wrapper whose player finished
@@ -160,7 +158,6 @@ public:
     IRRemoteClass* irRemote = nullptr;
     MyServerSocket* theServerSocket = nullptr;
     ClientSocket* remoteSocket = nullptr;
-    QSerialPort* Serial1 = nullptr;
     AppTimerClass* appTimer = nullptr;
     QTimer* midiTimer = nullptr;
     MidiInputStream* theMIDIStream = nullptr;
@@ -196,8 +193,6 @@ public:
     // True, with the user told, while the settings lock refuses changes to racks and carts.
     bool RefusesChanges();
     void WriteDebugMessage(const QString&) {}
-    void CheckForDLLs() {}
-    void CheckIfRunningOnDiskImage() {}
 
     // Documents opened from the desktop and the get-data request.
     void Event_OpenDocument(const QString& file);
@@ -264,7 +259,6 @@ public:
     void StopAllRacksPlayback();
     void StopAllRacksPlaybackCanFade();
     void SetFadeRateForAllOpenRacks(qint64 fadeRate);
-    void SetOverallVolume(double level);
     void UpdateAllRacksAndCarts();
 
     // Playlists held by carts. A cart's playlist file is taken with the cart
@@ -329,7 +323,7 @@ public:
     bool FileGoToVelmoraWebsite();
     bool FileCheckForLatestVersion();
     bool ActionNextRack();
-    bool ActionPrevioisRack();
+    bool ActionPreviousRack();
     bool ManagementDisableCartClicks();
     bool HelpOpenHelp();
     // Timed playlists: the File menu's commands and the lists opened from the desktop.

@@ -60,7 +60,7 @@ void App::BindMenuHandlers()
     bind("FileGoToVelmoraWebsite", &App::FileGoToVelmoraWebsite);
     bind("FileCheckForLatestVersion", &App::FileCheckForLatestVersion);
     bind("ActionNextRack", &App::ActionNextRack);
-    bind("ActionPrevioisRack", &App::ActionPrevioisRack);
+    bind("ActionPreviousRack", &App::ActionPreviousRack);
     bind("ManagementDisableCartClicks", &App::ManagementDisableCartClicks);
     bind("HelpOpenHelp", &App::HelpOpenHelp);
     BindTimedPlayListHandlers();
@@ -155,7 +155,7 @@ bool App::ActionNextRack()
     return true;
 }
 
-bool App::ActionPrevioisRack()
+bool App::ActionPreviousRack()
 {
     SelectPreviousRack();
     return true;

@@ -35,7 +35,6 @@ const FileType& FileTypes1::Untitled() { return pAllFileTypes()[UntitledEntry]; 
 const FileType& FileTypes1::Rack() { return pAllFileTypes()[RackEntry]; }
 const FileType& FileTypes1::Myprefs() { return pAllFileTypes()[PrefsEntry]; }
 const FileType& FileTypes1::Playlist() { return pAllFileTypes()[PlaylistEntry]; }
-const FileType& FileTypes1::OldRack() { return pAllFileTypes()[OldRackEntry]; }
 const FileType& FileTypes1::TimedList() { return pAllFileTypes()[TimedListEntry]; }
 const FileType& FileTypes1::arcv() { return pAllFileTypes()[ArchiveEntry]; }
 

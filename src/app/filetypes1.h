@@ -25,7 +25,6 @@ public:
     static const FileType& Rack();
     static const FileType& Myprefs();
     static const FileType& Playlist();
-    static const FileType& OldRack();
     static const FileType& TimedList();
     static const FileType& arcv();
 

@@ -16,8 +16,8 @@ const char* const indexProperty = "index";
 
 } // namespace
 
-// Kinds are the macOS application-menu roles; elsewhere the items stay where
-// the tree puts them.
+// Kinds are Qt's menu roles (about, quit, ...); they move no item: each stays
+// where the tree puts it.
 struct MenuBar1::ItemSpec {
     const char* name;
     const char* caption;
@@ -99,7 +99,7 @@ void MenuBar1::Untitled2()
                    {"ActionClearPlayTimes", "Clear PlayTimes", "", true},
                    {"ActionSetFadeRates", "Set Fade Rates...", "", true},
                    {"ActionNextRack", "Next Rack", "Cmd++", true},
-                   {"ActionPrevioisRack", "Previous Rack", "Cmd+-", true},
+                   {"ActionPreviousRack", "Previous Rack", "Cmd+-", true},
                });
     // On most layouts "+" shares its key with "=" and needs Shift; the
     // unshifted key and the keypad's plus step to the next rack as well.

@@ -2,7 +2,7 @@
 
 void MenuCommandTarget::BindMenuHandler(const QString& itemName, Handler handler)
 {
-    handlers_.insert(itemName, std::move(handler));
+    handlers_.emplace(itemName, std::move(handler));
 }
 
 bool MenuCommandTarget::ServesMenuItem(const QString& itemName) const

@@ -84,7 +84,6 @@ public:
     void WriteCartDataToFile(BigEndianWriter& stream) const;
     void ReadCartDataFromFile(BigEndianReader& stream);
     void SetVideoOutput() {}
-    void SetMoveiFromURL(const QString&) {}
 
     // Playback commands.
     void Play();

@@ -112,8 +112,8 @@ Hsv toHsv(const QColor& c)
     return hsv;
 }
 
-// Components rounded to the nearest whole value, ties to even, as the
-// colour model of the original drawing layer gave them.
+// Components rounded to the nearest whole value, ties to even, not cut
+// toward zero: a colour taken to HSV and back keeps its components.
 QColor fromHsv(const Hsv& hsv)
 {
     const double sector = std::fmod(hsv.h * 6.0, 6.0);

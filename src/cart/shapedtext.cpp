@@ -38,7 +38,7 @@ const ShapedText& ShapedText::of(const QString& text, const QFont& font, const Q
     // A layout breaks the line at these, where the painter draws on.
     if (text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator)) {
         shaped.unbroken_ = text;
-        return *cache.insert(std::move(key), std::move(shaped));
+        return *cache.emplace(std::move(key), std::move(shaped));
     }
     QTextLayout layout(text, font, const_cast<QPaintDevice*>(&device));
     layout.beginLayout();
@@ -48,7 +48,7 @@ const ShapedText& ShapedText::of(const QString& text, const QFont& font, const Q
         shaped.ascent_ = line.ascent();
         shaped.runs_ = line.glyphRuns();
     }
-    return *cache.insert(std::move(key), std::move(shaped));
+    return *cache.emplace(std::move(key), std::move(shaped));
 }
 
 void ShapedText::draw(QPainter& g, const QPointF& baseline) const

@@ -36,8 +36,8 @@ StartTimeWindow::StartTimeWindow()
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::WindowMinimizeButtonHint),
       content(new QWidget(this)),
-      PushButton1(new QPushButton(QStringLiteral("OK"), content)),
-      PushButton2(new QPushButton(QStringLiteral("Cancel"), content)),
+      OKButton(new QPushButton(QStringLiteral("OK"), content)),
+      CancelButton(new QPushButton(QStringLiteral("Cancel"), content)),
       StaticText1(new QLabel(QStringLiteral("Track Start Time (MM:SS):"), content)),
       EditStartTime(new QLineEdit(content))
 {
@@ -55,24 +55,24 @@ StartTimeWindow::StartTimeWindow()
     layout->addWidget(content);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(150, 90, 80, 20);
-    PushButton1->setDefault(true);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(20, 90, 80, 20);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(150, 90, 80, 20);
+    OKButton->setDefault(true);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(20, 90, 80, 20);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(20, 11, 182, 20);
     StaticText1->setTextFormat(Qt::PlainText);
     EditStartTime->setObjectName(QStringLiteral("EditStartTime"));
     EditStartTime->setGeometry(20, 43, 113, 22);
 
-    setTabOrder(PushButton1, PushButton2);
-    setTabOrder(PushButton2, EditStartTime);
+    setTabOrder(OKButton, CancelButton);
+    setTabOrder(CancelButton, EditStartTime);
     // The operator types the time straight away: the first control in the tab
     // order would otherwise take the keys, and Return would cue the cart at 0.
     EditStartTime->setFocus();
-    connect(PushButton1, &QPushButton::clicked, this, &StartTimeWindow::PushButton1_Action);
-    connect(PushButton2, &QPushButton::clicked, this, &StartTimeWindow::PushButton2_Action);
+    connect(OKButton, &QPushButton::clicked, this, &StartTimeWindow::OKButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &StartTimeWindow::CancelButton_Action);
 }
 
 StartTimeWindow* StartTimeWindow::Instance()
@@ -87,13 +87,13 @@ StartTimeWindow* StartTimeWindow::Instance()
 void StartTimeWindow::init(CartClass* cart)
 {
     if (!cart) {
-        PushButton2_Action();
+        CancelButton_Action();
         return;
     }
     theCart = cart;
 }
 
-void StartTimeWindow::PushButton1_Action()
+void StartTimeWindow::OKButton_Action()
 {
     const qint64 total = StartTimeFromText(EditStartTime->text());
     if (theCart)
@@ -102,7 +102,7 @@ void StartTimeWindow::PushButton1_Action()
     accept();
 }
 
-void StartTimeWindow::PushButton2_Action()
+void StartTimeWindow::CancelButton_Action()
 {
     theCart = nullptr;
     QDialog::reject();
@@ -110,7 +110,7 @@ void StartTimeWindow::PushButton2_Action()
 
 void StartTimeWindow::reject()
 {
-    PushButton2_Action();
+    CancelButton_Action();
 }
 
 qint64 StartTimeWindow::StartTimeFromText(const QString& text)

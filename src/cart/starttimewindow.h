@@ -23,9 +23,9 @@ public:
     void init(CartClass* cart);
 
     // OK: cues the cart at the typed time and closes.
-    void PushButton1_Action();
+    void OKButton_Action();
     // Cancel: closes; the cart is not touched.
-    void PushButton2_Action();
+    void CancelButton_Action();
 
     // Seconds for the typed text: "M:S" (anything after a second colon
     // ignored) or "S"; each part's number cut toward zero; never refused.
@@ -39,8 +39,8 @@ private:
     StartTimeWindow();
 
     QWidget* content;
-    QPushButton* PushButton1;
-    QPushButton* PushButton2;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
     QLabel* StaticText1;
     QLineEdit* EditStartTime;
 };

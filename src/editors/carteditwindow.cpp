@@ -113,7 +113,7 @@ CartEditWindow::CartEditWindow(QWidget* parent)
       TitleEditField(NewField("TitleEditField", {64, 12, 336, 22})),
       SelectSoundFileButton(NewButton("SelectSoundFileButton", QStringLiteral("Select Sound File..."),
                                       {20, 42, 150, 24})),
-      PushButton2(NewButton("PushButton2", QStringLiteral("Details..."), {180, 42, 100, 24})),
+      DetailsButton(NewButton("DetailsButton", QStringLiteral("Details..."), {180, 42, 100, 24})),
       FilenameStaticText(NewLabel("FilenameStaticText", QStringLiteral("-"), {20, 72, 380, 32})),
       StaticText1(NewLabel("StaticText1", QStringLiteral("Hotkey:"), {20, 110, 50, 20})),
       HotkeyEditField(NewField("HotkeyEditField", {72, 108, 40, 22})),
@@ -168,7 +168,7 @@ CartEditWindow::CartEditWindow(QWidget* parent)
       CancelButton(NewButton("CancelButton", QStringLiteral("Cancel"), {20, 488, 100, 24})),
       ClearButton(NewButton("ClearButton", QStringLiteral("Clear"), {160, 488, 100, 24})),
       OKButton(NewButton("OKButton", QStringLiteral("Save"), {300, 488, 100, 24})),
-      Timer1(new QTimer(this))
+      MidiLearnTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Cart Options"));
     UtilityWindowFrame::install(this, content_, {contentWidth, contentHeight}, true);
@@ -176,11 +176,11 @@ CartEditWindow::CartEditWindow(QWidget* parent)
     FilenameStaticText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     OKButton->setAutoDefault(true);
     OKButton->setDefault(true);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(learnPeriod);
+    MidiLearnTimer->setObjectName(QStringLiteral("MidiLearnTimer"));
+    MidiLearnTimer->setInterval(learnPeriod);
     ConnectCommands();
     SetTabOrder();
-    Timer1->start();
+    MidiLearnTimer->start();
 }
 
 CartEditWindow::~CartEditWindow() = default;
@@ -217,18 +217,18 @@ void CartEditWindow::ConnectCommands()
     connect(CancelButton, &QPushButton::clicked, this, &CartEditWindow::CancelButton_Action);
     connect(ClearButton, &QPushButton::clicked, this, &CartEditWindow::ClearButton_Action);
     connect(SelectSoundFileButton, &QPushButton::clicked, this, &CartEditWindow::SelectSoundFileButton_Action);
-    connect(PushButton2, &QPushButton::clicked, this, &CartEditWindow::PushButton2_Action);
+    connect(DetailsButton, &QPushButton::clicked, this, &CartEditWindow::DetailsButton_Action);
     connect(SetButtonColorPushButton, &QPushButton::clicked, this,
             &CartEditWindow::SetButtonColorPushButton_Action);
     connect(SetTextColorPushButton, &QPushButton::clicked, this, &CartEditWindow::SetTextColorPushButton_Action);
     connect(SetInOutPushButton, &QPushButton::clicked, this, &CartEditWindow::SetInOutPushButton_Action);
-    connect(Timer1, &QTimer::timeout, this, &CartEditWindow::Timer1_Action);
+    connect(MidiLearnTimer, &QTimer::timeout, this, &CartEditWindow::MidiLearnTimer_Action);
 }
 
 void CartEditWindow::SetTabOrder()
 {
     const QList<QWidget*> order = {
-        OKButton, CancelButton, ClearButton, TitleEditField, SelectSoundFileButton, PushButton2,
+        OKButton, CancelButton, ClearButton, TitleEditField, SelectSoundFileButton, DetailsButton,
         HotkeyEditField, CartEditMIDIChannel, CartEditMIDI, FadeRateEditField, AbortCheckBox,
         LockVolumeCheckBox, CheckClickRestarts, LoopCheckBox, DisableCheckBox, PlayBackwardsCheck,
         ClickStartAbortsOthers, ClickPausesPlayback, FadeoutCartOnClickCheckbox, CheckQueuePlayback,

@@ -28,7 +28,7 @@ public:
     static CartEditWindow* Shared();
     // The open dialog, none while it is closed.
     static CartEditWindow* Current();
-    // What a Command-click or contextual click on an idle cart opens.
+    // What a Ctrl-click or right-click on an idle cart opens.
     static void OpenFor(CartClass* cart);
     // Makes the carts open this dialog.
     static void install();
@@ -43,9 +43,9 @@ public:
     void CancelButton_Action();
     void ClearButton_Action();
     void SelectSoundFileButton_Action();
-    void PushButton2_Action();
+    void DetailsButton_Action();
     void SetButtonColorPushButton_Action();
-    void Timer1_Action();
+    void MidiLearnTimer_Action();
     void SetInOutPushButton_Action();
     void SetTextColorPushButton_Action();
     void Event_Close();
@@ -70,7 +70,7 @@ public:
     QLabel* StaticText3;
     QLineEdit* TitleEditField;
     QPushButton* SelectSoundFileButton;
-    QPushButton* PushButton2;
+    QPushButton* DetailsButton;
     QLabel* FilenameStaticText;
     QLabel* StaticText1;
     QLineEdit* HotkeyEditField;
@@ -114,7 +114,7 @@ public:
     QPushButton* CancelButton;
     QPushButton* ClearButton;
     QPushButton* OKButton;
-    QTimer* Timer1;
+    QTimer* MidiLearnTimer;
 
 private:
     QLabel* NewLabel(const char* name, const QString& text, const QRect& geometry);

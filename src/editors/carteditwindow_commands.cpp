@@ -81,7 +81,7 @@ void CartEditWindow::SelectSoundFileButton_Action()
     ShowFile(chosen);
 }
 
-void CartEditWindow::PushButton2_Action()
+void CartEditWindow::DetailsButton_Action()
 {
     DetailsWindow::Shared()->init(fileSpec, cart ? cart->m.get() : nullptr);
 }
@@ -103,7 +103,7 @@ void CartEditWindow::SetTextColorPushButton_Action()
     PickColor(textColor, TextColorCanvas);
 }
 
-void CartEditWindow::Timer1_Action()
+void CartEditWindow::MidiLearnTimer_Action()
 {
     MidiInputStream* stream = app().theMIDIStream;
     if (!stream)

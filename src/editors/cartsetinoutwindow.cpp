@@ -51,7 +51,7 @@ void splitSeconds(double value, qint64& whole, double& fraction)
 CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      Canvas1(UtilityWindowFrame::place(new SetCutCanvas(content_), "Canvas1", {20, 14, 560, 256})),
+      WaveformCanvas(UtilityWindowFrame::place(new SetCutCanvas(content_), "WaveformCanvas", {20, 14, 560, 256})),
       ScrollBar1(UtilityWindowFrame::place(new QScrollBar(Qt::Horizontal, content_), "ScrollBar1",
                                            {20, 270, 560, 16})),
       Label4(NewLabel("Label4", QStringLiteral("Shift click to set in point - Control click to set out point"),
@@ -68,9 +68,9 @@ CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
       EditEndTime(NewField("EditEndTime", {157, 348, 65, 22})),
       Label3(NewLabel("Label3", QStringLiteral("From End:"), {240, 349, 68, 20})),
       EditEndOffset(NewField("EditEndOffset", {310, 348, 65, 22})),
-      BevelButton1(NewBevel("BevelButton1", QStringLiteral("Play"), {390, 348, 60, 22})),
+      BevelButtonPlay(NewBevel("BevelButtonPlay", QStringLiteral("Play"), {390, 348, 60, 22})),
       BevelButtonPause(NewBevel("BevelButtonPause", QStringLiteral("Pause"), {455, 348, 60, 22})),
-      BevelButton2(NewBevel("BevelButton2", QStringLiteral("Stop"), {520, 348, 60, 22})),
+      BevelButtonStop(NewBevel("BevelButtonStop", QStringLiteral("Stop"), {520, 348, 60, 22})),
       StaticText3(NewLabel("StaticText3", QStringLiteral("Fade Rate:"), {20, 392, 78, 20})),
       FadeRateEditField(NewField("FadeRateEditField", {94, 392, 65, 22})),
       StaticText4(NewLabel("StaticText4", QStringLiteral("Fadeout From End:"), {182, 392, 123, 20})),
@@ -81,7 +81,7 @@ CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
                                              {73, 424, 80, 20})),
       OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Save"), content_), "OKButton",
                                          {420, 424, 80, 20})),
-      Timer1(new QTimer(this)),
+      PreviewTimer(new QTimer(this)),
       peaks_(new WaveformPeaks(this))
 {
     setWindowTitle(QStringLiteral("Set Cart In Out"));
@@ -98,10 +98,10 @@ CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
     setTabOrder(EditStartOffset, EditEndTime);
     setTabOrder(EditEndTime, FadeRateEditField);
     setTabOrder(FadeRateEditField, EditFadeout);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(previewPeriod);
+    PreviewTimer->setObjectName(QStringLiteral("PreviewTimer"));
+    PreviewTimer->setInterval(previewPeriod);
     ConnectHandlers();
-    Timer1->start();
+    PreviewTimer->start();
 }
 
 CartSetInOutWindow::~CartSetInOutWindow() = default;
@@ -135,14 +135,14 @@ void CartSetInOutWindow::ConnectHandlers()
     EditEndTime->installEventFilter(this);
     connect(OKButton, &QPushButton::clicked, this, &CartSetInOutWindow::OKButton_Action);
     connect(CancelButton, &QPushButton::clicked, this, &CartSetInOutWindow::CancelButton_Action);
-    connect(BevelButton1, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButton1_Action);
-    connect(BevelButton2, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButton2_Action);
+    connect(BevelButtonPlay, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButtonPlay_Action);
+    connect(BevelButtonStop, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButtonStop_Action);
     connect(BevelButtonPause, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButtonPause_Action);
     connect(ZoomSlider, &QSlider::valueChanged, this, &CartSetInOutWindow::ZoomSlider_ValueChanged);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &CartSetInOutWindow::ScrollBar1_ValueChanged);
-    connect(Timer1, &QTimer::timeout, this, &CartSetInOutWindow::Timer1_Action);
+    connect(PreviewTimer, &QTimer::timeout, this, &CartSetInOutWindow::PreviewTimer_Action);
     connect(peaks_, &WaveformPeaks::ready, this, [this](const QByteArray& block) {
-        Canvas1->dataMB = block;
+        WaveformCanvas->dataMB = block;
         RedrawDisplay();
     });
 }
@@ -202,7 +202,7 @@ void CartSetInOutWindow::init(CartClass* newCart)
     // The events just run may have taken the cart or its player away.
     if (player()) {
         HideControls();
-        Canvas1->theparent = this;
+        WaveformCanvas->theparent = this;
         FillFromCart();
     }
     QApplication::restoreOverrideCursor();
@@ -223,8 +223,8 @@ void CartSetInOutWindow::FillFromCart()
     FadeRateEditField->setText(QString::number(oldFadeRate));
     LabelLength->setText(App::SecondsToFractionalTimeString(duration()));
     EditEndTime->setText(NumberText::fixed3(duration() - oldEndOffset));
-    Canvas1->startDisplayTIme = 0;
-    Canvas1->recordingSeconds = 0;
+    WaveformCanvas->startDisplayTIme = 0;
+    WaveformCanvas->recordingSeconds = 0;
     SetAudioDataDisplay();
     SetUpZoom();
 }
@@ -233,7 +233,7 @@ void CartSetInOutWindow::SetUpZoom()
 {
     const double d = std::max(0.0, duration() - 1.0);
     ZoomSlider->setRange(0, int(NumberParser::clampToInteger(1000.0 * d * d, 0, std::numeric_limits<int>::max())));
-    Canvas1->recordingSeconds = duration();
+    WaveformCanvas->recordingSeconds = duration();
     const QSignalBlocker quiet(ZoomSlider);
     ZoomSlider->setValue(0);
     ZoomSlider_ValueChanged();
@@ -241,7 +241,7 @@ void CartSetInOutWindow::SetUpZoom()
 
 void CartSetInOutWindow::HideControls()
 {
-    Canvas1->hide();
+    WaveformCanvas->hide();
     ScrollBar1->hide();
     Label4->hide();
     ZoomSlider->hide();
@@ -254,13 +254,13 @@ QList<QWidget*> CartSetInOutWindow::BottomControls() const
 {
     return {Label2,       LabelCurrentSeconds, Label1,      LabelLength,       StaticText2,
             EditStartOffset, StaticText1,     EditEndTime, Label3,            EditEndOffset,
-            BevelButton1, BevelButtonPause,    BevelButton2, StaticText3,     FadeRateEditField,
+            BevelButtonPlay, BevelButtonPause,    BevelButtonStop, StaticText3,     FadeRateEditField,
             StaticText4,  EditFadeout,         CheckBoxFadeIn, CancelButton,  OKButton};
 }
 
 void CartSetInOutWindow::EditStartOffset_TextChange()
 {
-    Canvas1->inTime = Val(EditStartOffset);
+    WaveformCanvas->inTime = Val(EditStartOffset);
     RedrawDisplay();
 }
 
@@ -276,7 +276,7 @@ void CartSetInOutWindow::EditEndTime_TextChange()
     const double t = std::max(0.0, duration() - Val(EditEndTime));
     if (endEditTimeFocus)
         EditEndOffset->setText(NumberText::fixed3(t));
-    Canvas1->outTime = Val(EditEndTime);
+    WaveformCanvas->outTime = Val(EditEndTime);
     RedrawDisplay();
 }
 
@@ -321,7 +321,7 @@ void CartSetInOutWindow::SetAudioDataDisplay()
     const MyMovieClass* movie = player();
     // A hidden display needs no samples: an hour of sound is tens of
     // megabytes and seconds of decoding. Whoever shows it asks again.
-    if (!movie || !DisplayShown() || !Canvas1->dataMB.isEmpty())
+    if (!movie || !DisplayShown() || !WaveformCanvas->dataMB.isEmpty())
         return;
     // The player gives no samples; the file is decoded for them off the GUI thread.
     peaks_->start(movie->originalFile.isEmpty() ? movie->file : movie->originalFile, blockRate);
@@ -329,14 +329,14 @@ void CartSetInOutWindow::SetAudioDataDisplay()
 
 bool CartSetInOutWindow::DisplayShown() const
 {
-    return Canvas1->isVisibleTo(this);
+    return WaveformCanvas->isVisibleTo(this);
 }
 
 // The picture goes over every sample shown: a hidden display is not drawn.
 void CartSetInOutWindow::RedrawDisplay()
 {
     if (DisplayShown())
-        Canvas1->CreateNewPic();
+        WaveformCanvas->CreateNewPic();
 }
 
 void CartSetInOutWindow::DoPlay()
@@ -359,7 +359,7 @@ void CartSetInOutWindow::DoPlay()
     start();
 }
 
-void CartSetInOutWindow::BevelButton1_Action()
+void CartSetInOutWindow::BevelButtonPlay_Action()
 {
     if (player())
         DoPlay();
@@ -371,7 +371,7 @@ void CartSetInOutWindow::BevelButtonPause_Action()
         cart->PausePlaying();
 }
 
-void CartSetInOutWindow::BevelButton2_Action()
+void CartSetInOutWindow::BevelButtonStop_Action()
 {
     if (!player())
         return;
@@ -388,20 +388,20 @@ void CartSetInOutWindow::BevelButton2_Action()
     movie->setTime(Val(EditStartOffset) * movie->TimeScale());
 }
 
-void CartSetInOutWindow::Timer1_Action()
+void CartSetInOutWindow::PreviewTimer_Action()
 {
     MyMovieClass* movie = player();
     if (!movie)
         return;
     const double p = movie->time() / movie->TimeScale();
     LabelCurrentSeconds->setText(App::SecondsToFractionalTimeString(p));
-    Canvas1->currentPlayTime = p;
+    WaveformCanvas->currentPlayTime = p;
     if (!cart->playing) {
         const double held = movie->TimeScale() * Val(EditStartOffset);
         if (movie->time() != held)
             movie->setTime(held);
     }
-    Canvas1->update();
+    WaveformCanvas->update();
 }
 
 void CartSetInOutWindow::ZoomSlider_ValueChanged()
@@ -410,13 +410,13 @@ void CartSetInOutWindow::ZoomSlider_ValueChanged()
     const double s = v > 0 ? std::sqrt(v) : 0.0;
     secondsToDisplay = duration() - s;
     ScrollBar1->setRange(0, int(NumberParser::clampToInteger(1000.0 * s, 0, std::numeric_limits<int>::max())));
-    Canvas1->secondsToDisplay = secondsToDisplay;
+    WaveformCanvas->secondsToDisplay = secondsToDisplay;
     RedrawDisplay();
 }
 
 void CartSetInOutWindow::ScrollBar1_ValueChanged()
 {
-    Canvas1->startDisplayTIme = ScrollBar1->value() / 1000.0;
+    WaveformCanvas->startDisplayTIme = ScrollBar1->value() / 1000.0;
     RedrawDisplay();
 }
 

@@ -44,9 +44,9 @@ public:
     void EditStartOffset_TextChange();
     void OKButton_Action();
     void CancelButton_Action();
-    void BevelButton1_Action();
-    void BevelButton2_Action();
-    void Timer1_Action();
+    void BevelButtonPlay_Action();
+    void BevelButtonStop_Action();
+    void PreviewTimer_Action();
     void EditEndTime_TextChange();
     void EditEndTime_GotFocus();
     void EditEndTime_LostFocus();
@@ -77,7 +77,7 @@ private:
     QWidget* content_;
 
 public:
-    SetCutCanvas* Canvas1;
+    SetCutCanvas* WaveformCanvas;
     QScrollBar* ScrollBar1;
     QLabel* Label4;
     QLabel* Label2;
@@ -91,9 +91,9 @@ public:
     QLineEdit* EditEndTime;
     QLabel* Label3;
     QLineEdit* EditEndOffset;
-    QPushButton* BevelButton1;
+    QPushButton* BevelButtonPlay;
     QPushButton* BevelButtonPause;
-    QPushButton* BevelButton2;
+    QPushButton* BevelButtonStop;
     QLabel* StaticText3;
     QLineEdit* FadeRateEditField;
     QLabel* StaticText4;
@@ -101,7 +101,7 @@ public:
     QCheckBox* CheckBoxFadeIn;
     QPushButton* CancelButton;
     QPushButton* OKButton;
-    QTimer* Timer1;
+    QTimer* PreviewTimer;
 
 private:
     QLabel* NewLabel(const char* name, const QString& text, const QRect& geometry);

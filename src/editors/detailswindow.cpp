@@ -36,9 +36,9 @@ DetailsWindow::DetailsWindow(QWidget* parent)
                                             {20, 14, 40, 20})),
       EditPath(UtilityWindowFrame::place(new QLineEdit(content_), "EditPath", {64, 12, 466, 22})),
       Listbox1(UtilityWindowFrame::place(new QListWidget(content_), "Listbox1", {20, 46, 510, 227})),
-      PushButton1(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_), "PushButton1",
+      CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_), "CancelButton",
                                             {20, 287, 80, 22})),
-      PushButton2(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "PushButton2",
+      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "OKButton",
                                             {450, 287, 80, 22}))
 {
     setWindowTitle(QStringLiteral("Untitled"));
@@ -48,10 +48,10 @@ DetailsWindow::DetailsWindow(QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     StaticText4->setTextFormat(Qt::PlainText);
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    PushButton1->setAutoDefault(false);
-    PushButton2->setDefault(true);
-    connect(PushButton1, &QPushButton::clicked, this, &DetailsWindow::PushButton1_Action);
-    connect(PushButton2, &QPushButton::clicked, this, &DetailsWindow::PushButton2_Action);
+    CancelButton->setAutoDefault(false);
+    OKButton->setDefault(true);
+    connect(CancelButton, &QPushButton::clicked, this, &DetailsWindow::CancelButton_Action);
+    connect(OKButton, &QPushButton::clicked, this, &DetailsWindow::OKButton_Action);
 }
 
 DetailsWindow::~DetailsWindow() = default;
@@ -102,6 +102,6 @@ void DetailsWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void DetailsWindow::PushButton1_Action() { close(); }
+void DetailsWindow::CancelButton_Action() { close(); }
 
-void DetailsWindow::PushButton2_Action() { close(); }
+void DetailsWindow::OKButton_Action() { close(); }

@@ -25,8 +25,8 @@ public:
     QString file;
 
     void init(const QString& newFile, MyMovieClass* movie);
-    void PushButton1_Action();
-    void PushButton2_Action();
+    void CancelButton_Action();
+    void OKButton_Action();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -38,8 +38,8 @@ public:
     QLabel* StaticText4;
     QLineEdit* EditPath;
     QListWidget* Listbox1;
-    QPushButton* PushButton1;
-    QPushButton* PushButton2;
+    QPushButton* CancelButton;
+    QPushButton* OKButton;
 
 private:
     void ShowTimingOf(MyMovieClass& movie);

@@ -37,28 +37,28 @@ struct Action {
     qint64 App::*channel;
 };
 constexpr Action actionTable[SelectMIDIDeviceWindow::actionCount] = {
-    {"PushButton3", "Abort:", "LabelAbortCh", "LabelAbort", &App::midiNoteAbort, &App::midiNoteAbortCh},
-    {"PushButton4", "Pause", "LabelPauseCh", "LabelPause", &App::midiNotePause, &App::midiNotePauseCh},
-    {"PushButton5", "Fade", "LabelFadeCh", "LabelFade", &App::midiNoteFade, &App::midiNoteFadeCh},
-    {"PushButton6", "Max Volumes", "LabelMaxVolumesCh", "LabelMaxVolumes", &App::midiNoteMaxVolumes,
+    {"LearnAbortButton", "Abort:", "LabelAbortCh", "LabelAbort", &App::midiNoteAbort, &App::midiNoteAbortCh},
+    {"LearnPauseButton", "Pause", "LabelPauseCh", "LabelPause", &App::midiNotePause, &App::midiNotePauseCh},
+    {"LearnFadeButton", "Fade", "LabelFadeCh", "LabelFade", &App::midiNoteFade, &App::midiNoteFadeCh},
+    {"LearnMaxVolumesButton", "Max Volumes", "LabelMaxVolumesCh", "LabelMaxVolumes", &App::midiNoteMaxVolumes,
      &App::midiNoteMaxVolumesCh},
-    {"PushButton7", "Mute", "LabelMuteCh", "LabelMute", &App::midiNoteMute, &App::midiNoteMuteCh},
-    {"PushButton13", "Talk", "LabelTalkCh", "LabelTalk", &App::midiNoteTalk, &App::midiNoteTalkCh},
-    {"PushButton8", "Reset Disabled", "LabelResetDisabledCh", "LabelResetDisabled", &App::midiNoteResetDisabled,
+    {"LearnMuteButton", "Mute", "LabelMuteCh", "LabelMute", &App::midiNoteMute, &App::midiNoteMuteCh},
+    {"LearnTalkButton", "Talk", "LabelTalkCh", "LabelTalk", &App::midiNoteTalk, &App::midiNoteTalkCh},
+    {"LearnResetDisabledButton", "Reset Disabled", "LabelResetDisabledCh", "LabelResetDisabled", &App::midiNoteResetDisabled,
      &App::midiNoteResetDisabledCh},
-    {"PushButton9", "Reset Played", "LabelResetPlayedCh", "LabelResetPlayed", &App::midiNoteResetPlayed,
+    {"LearnResetPlayedButton", "Reset Played", "LabelResetPlayedCh", "LabelResetPlayed", &App::midiNoteResetPlayed,
      &App::midiNoteResetPlayedCh},
-    {"PushButton10", "Clear Play Times", "LabelClearPlayTimesCh", "LabelClearPlayTimes",
+    {"LearnClearPlayTimesButton", "Clear Play Times", "LabelClearPlayTimesCh", "LabelClearPlayTimes",
      &App::midiNoteClearPlayTimes, &App::midiNoteClearPlayTimesCh},
-    {"PushButton11", "Next Rack", "LabelNextRackCh", "LabelNextRack", &App::midiNoteNextRack,
+    {"LearnNextRackButton", "Next Rack", "LabelNextRackCh", "LabelNextRack", &App::midiNoteNextRack,
      &App::midiNoteNextRackCh},
-    {"PushButton12", "Previous Rack", "LabelPreviousRackCh", "LabelPreviousRack", &App::midiNotePreviousRack,
+    {"LearnPreviousRackButton", "Previous Rack", "LabelPreviousRackCh", "LabelPreviousRack", &App::midiNotePreviousRack,
      &App::midiNotePreviousRackCh},
-    {"PushButton14", "Cart Volume", "LabelCartVolumeCh", "LabelCartVolume", &App::midiNoteCartVolume,
+    {"LearnCartVolumeButton", "Cart Volume", "LabelCartVolumeCh", "LabelCartVolume", &App::midiNoteCartVolume,
      &App::midiNoteCartVolumeCh},
-    {"PushButton15", "Rack Volume", "LabelRackVolumeCh", "LabelRackVolume", &App::midiNoteRackVolume,
+    {"LearnRackVolumeButton", "Rack Volume", "LabelRackVolumeCh", "LabelRackVolume", &App::midiNoteRackVolume,
      &App::midiNoteRackVolumeCh},
-    {"PushButton16", "Play Next", "LabelPlayNextCh", "LabelPlayNext", &App::midiNotePlayNext,
+    {"LearnPlayNextButton", "Play Next", "LabelPlayNextCh", "LabelPlayNext", &App::midiNotePlayNext,
      &App::midiNotePlayNextCh},
 };
 
@@ -90,20 +90,20 @@ SelectMIDIDeviceWindow::SelectMIDIDeviceWindow(QWidget* parent)
       CheckMIDI(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("MIDI Enabled"), content_), "CheckMIDI",
                                           {27, 59, 200, 20})),
       PushButtonClear(NewButton("PushButtonClear", QStringLiteral("Clear Selected Trigger"), {27, 549, 202, 20})),
-      PushButton1(NewButton("PushButton1", QStringLiteral("OK"), {250, 549, 80, 20})),
-      Timer1(new QTimer(this))
+      OKButton(NewButton("OKButton", QStringLiteral("OK"), {250, 549, 80, 20})),
+      MidiLearnTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("MIDI Management"));
     UtilityWindowFrame::install(this, content_, {422, 589}, false);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     Label1->setTextFormat(Qt::PlainText);
     MakeRows();
-    PushButton1->setDefault(true);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(learnPeriod);
+    OKButton->setDefault(true);
+    MidiLearnTimer->setObjectName(QStringLiteral("MidiLearnTimer"));
+    MidiLearnTimer->setInterval(learnPeriod);
     ConnectCommands();
     Event_Open();
-    Timer1->start();
+    MidiLearnTimer->start();
     show();
 }
 
@@ -148,8 +148,8 @@ void SelectMIDIDeviceWindow::ConnectCommands()
     for (int code = 1; code <= actionCount; ++code)
         connect(row(code).learn, &QPushButton::clicked, this, [this, code] { LearnButton_Action(code); });
     connect(PushButtonClear, &QPushButton::clicked, this, &SelectMIDIDeviceWindow::PushButtonClear_Action);
-    connect(PushButton1, &QPushButton::clicked, this, &SelectMIDIDeviceWindow::PushButton1_Action);
-    connect(Timer1, &QTimer::timeout, this, &SelectMIDIDeviceWindow::Timer1_Action);
+    connect(OKButton, &QPushButton::clicked, this, &SelectMIDIDeviceWindow::OKButton_Action);
+    connect(MidiLearnTimer, &QTimer::timeout, this, &SelectMIDIDeviceWindow::MidiLearnTimer_Action);
 }
 
 void SelectMIDIDeviceWindow::Event_Open()
@@ -221,7 +221,7 @@ void SelectMIDIDeviceWindow::PushButtonClear_Action()
     noteCommandGetting = 0;
 }
 
-void SelectMIDIDeviceWindow::PushButton1_Action()
+void SelectMIDIDeviceWindow::OKButton_Action()
 {
     App& application = app();
     // With no row chosen the saved device is absent: its name is kept.
@@ -236,7 +236,7 @@ void SelectMIDIDeviceWindow::PushButton1_Action()
     close();
 }
 
-void SelectMIDIDeviceWindow::Timer1_Action()
+void SelectMIDIDeviceWindow::MidiLearnTimer_Action()
 {
     PushButtonClear->setEnabled(noteCommandGetting > 0);
     MidiInputStream* stream = app().theMIDIStream;
@@ -306,6 +306,6 @@ void SelectMIDIDeviceWindow::closeEvent(QCloseEvent* event)
 {
     // Every way of closing hands the stream back to the MIDI dispatch.
     app().midiDeviceWindowOpen = false;
-    Timer1->stop();
+    MidiLearnTimer->stop();
     QDialog::closeEvent(event);
 }

@@ -43,8 +43,8 @@ public:
     // The learn button of the row `code` arms that row when none is armed.
     void LearnButton_Action(int code);
     void PushButtonClear_Action();
-    void PushButton1_Action();
-    void Timer1_Action();
+    void OKButton_Action();
+    void MidiLearnTimer_Action();
 
     const Row& row(int code) const { return rows_[size_t(code - 1)]; }
 
@@ -64,8 +64,8 @@ public:
     QComboBox* PopupMenu1;
     QCheckBox* CheckMIDI;
     QPushButton* PushButtonClear;
-    QPushButton* PushButton1;
-    QTimer* Timer1;
+    QPushButton* OKButton;
+    QTimer* MidiLearnTimer;
 
 private:
     std::array<Row, actionCount> rows_{};

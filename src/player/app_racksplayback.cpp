@@ -61,8 +61,3 @@ void App::UpdateAllRacksAndCarts()
 {
     forEachRack(*this, [](RackWindow& rack) { forEachCart(rack, [](CartClass& cart) { cart.update(); }); });
 }
-
-void App::SetOverallVolume(double level)
-{
-    overallVolume = level;
-}

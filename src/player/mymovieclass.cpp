@@ -113,16 +113,16 @@ void MyMovieClass::SetMovieOutputComponent(const QString& deviceName, qint64, qi
     prepareStart();
 }
 
-void MyMovieClass::OpenAsMovie(const QString& file)
+void MyMovieClass::OpenAsMovie(const QString& path)
 {
-    if (file.isEmpty())
+    if (path.isEmpty())
         return;
-    this->file = file;
+    file = path;
     originalFile.clear();
-    const QString name = QFileInfo(file).fileName();
+    const QString name = QFileInfo(path).fileName();
     if (name.isEmpty())
         return;
-    auto opened = std::make_unique<AudioPlayer>(file);
+    auto opened = std::make_unique<AudioPlayer>(path);
     lastError = opened->errorText();
     if (!lastError.isEmpty())
         app().WriteDebugMessage(lastError);
@@ -158,7 +158,7 @@ void MyMovieClass::Stop()
     LogPlayback();
 }
 
-void MyMovieClass::Play(const QString& title, bool doLogging, bool loop)
+void MyMovieClass::Play(const QString& playTitle, bool doLogging, bool loop)
 {
     if (!player)
         return;
@@ -167,7 +167,7 @@ void MyMovieClass::Play(const QString& title, bool doLogging, bool loop)
     player->setNumberOfLoops(loop ? -1 : 0);
     isDone = false;
     player->play();
-    this->title = title;
+    title = playTitle;
     shouldLog = doLogging;
     startTime = wallClockSeconds(PlaybackClock::current().currentDateTime());
 }

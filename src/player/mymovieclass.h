@@ -58,10 +58,10 @@ public:
     void SetMovieOutputComponent(const QString& deviceName, qint64 leftChannel, qint64 rightChannel,
                                  const QVector<qint64>& deviceIDs, const QStringList& deviceNames,
                                  const QStringList& deviceUIDs);
-    void OpenAsMovie(const QString& file);
+    void OpenAsMovie(const QString& path);
     void MoviePoll();
     void Stop(); // pauses, keeping the position, and logs the play
-    void Play(const QString& title, bool doLogging, bool loop);
+    void Play(const QString& playTitle, bool doLogging, bool loop);
     void GoToBeginning(); // the start of the file, not the in point
     bool IsMovieDone() const { return isDone; }
     double TimeScale() const { return 1.0; }

@@ -44,16 +44,16 @@ PlaylistDelayWindow::PlaylistDelayWindow(QWidget* parent)
       EditField1(UtilityWindowFrame::place(new QLineEdit(content), "EditField1", {84, 13, 47, 22})),
       StaticText2(
           UtilityWindowFrame::place(label(content, QStringLiteral("seconds")), "StaticText2", {143, 14, 100, 20})),
-      PushButton1(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content), "PushButton1",
+      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content), "OKButton",
                                             {240, 66, 80, 20})),
-      PushButton2(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content), "PushButton2",
+      CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content), "CancelButton",
                                             {46, 66, 80, 20}))
 {
     setWindowTitle(QStringLiteral("Set Delay Time"));
     UtilityWindowFrame::install(this, content, {366, 106}, true);
-    PushButton1->setDefault(true);
-    connect(PushButton1, &QPushButton::clicked, this, &PlaylistDelayWindow::PushButton1_Action);
-    connect(PushButton2, &QPushButton::clicked, this, &PlaylistDelayWindow::PushButton2_Action);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &PlaylistDelayWindow::OKButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &PlaylistDelayWindow::CancelButton_Action);
     show();
 }
 
@@ -64,7 +64,7 @@ void PlaylistDelayWindow::init(PlayListWindow* window, quint64 entry, qint64 sec
     EditField1->setText(QString::number(seconds));
 }
 
-void PlaylistDelayWindow::PushButton1_Action()
+void PlaylistDelayWindow::OKButton_Action()
 {
     // The entry may have moved since the dialog opened, or be gone with its
     // playlist: then nothing is written.
@@ -77,7 +77,7 @@ void PlaylistDelayWindow::PushButton1_Action()
     close();
 }
 
-void PlaylistDelayWindow::PushButton2_Action()
+void PlaylistDelayWindow::CancelButton_Action()
 {
     close();
 }

@@ -25,13 +25,13 @@ public:
     quint64 entryId = 0;
 
     void init(PlayListWindow* window, quint64 entry, qint64 seconds);
-    void PushButton1_Action();
-    void PushButton2_Action();
+    void OKButton_Action();
+    void CancelButton_Action();
 
     QWidget* content;
     QLabel* StaticText1;
     QLineEdit* EditField1;
     QLabel* StaticText2;
-    QPushButton* PushButton1;
-    QPushButton* PushButton2;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
 };

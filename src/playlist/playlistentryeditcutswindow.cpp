@@ -38,28 +38,28 @@ PlaylistEntryEditCutsWindow::PlaylistEntryEditCutsWindow(QWidget* parent)
       StaticText1(UtilityWindowFrame::place(label(content, QStringLiteral("Cut in:")), "StaticText1", {20, 14, 56, 20})),
       StaticText2(
           UtilityWindowFrame::place(label(content, QStringLiteral("Cut out:")), "StaticText2", {20, 48, 56, 20})),
-      TextField1(UtilityWindowFrame::place(new QLineEdit(content), "TextField1", {88, 13, 80, 22})),
-      TextField2(UtilityWindowFrame::place(new QLineEdit(content), "TextField2", {88, 47, 80, 22})),
-      PushButton1(UtilityWindowFrame::place(button(content, QStringLiteral("OK")), "PushButton1", {274, 122, 80, 20})),
-      PushButton2(
-          UtilityWindowFrame::place(button(content, QStringLiteral("Cancel")), "PushButton2", {20, 122, 80, 20})),
-      PushButton3(
-          UtilityWindowFrame::place(button(content, QStringLiteral("Delete")), "PushButton3", {147, 122, 80, 20}))
+      CutInField(UtilityWindowFrame::place(new QLineEdit(content), "CutInField", {88, 13, 80, 22})),
+      CutOutField(UtilityWindowFrame::place(new QLineEdit(content), "CutOutField", {88, 47, 80, 22})),
+      OKButton(UtilityWindowFrame::place(button(content, QStringLiteral("OK")), "OKButton", {274, 122, 80, 20})),
+      CancelButton(
+          UtilityWindowFrame::place(button(content, QStringLiteral("Cancel")), "CancelButton", {20, 122, 80, 20})),
+      DeleteButton(
+          UtilityWindowFrame::place(button(content, QStringLiteral("Delete")), "DeleteButton", {147, 122, 80, 20}))
 {
     setWindowTitle(QStringLiteral("Edit Cut in/out"));
     UtilityWindowFrame::install(this, content, {374, 162}, true);
-    PushButton1->setDefault(true);
-    connect(PushButton1, &QPushButton::clicked, this, &PlaylistEntryEditCutsWindow::PushButton1_Action);
-    connect(PushButton2, &QPushButton::clicked, this, &PlaylistEntryEditCutsWindow::PushButton2_Action);
-    connect(PushButton3, &QPushButton::clicked, this, &PlaylistEntryEditCutsWindow::PushButton3_Action);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &PlaylistEntryEditCutsWindow::OKButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &PlaylistEntryEditCutsWindow::CancelButton_Action);
+    connect(DeleteButton, &QPushButton::clicked, this, &PlaylistEntryEditCutsWindow::DeleteButton_Action);
 }
 
 void PlaylistEntryEditCutsWindow::init(PlayListWindow* window, quint64 entry, qint64 cutIn, qint64 cutOut)
 {
     parentWindow = window;
     entryId = entry;
-    TextField1->setText(QString::number(cutIn));
-    TextField2->setText(QString::number(cutOut));
+    CutInField->setText(QString::number(cutIn));
+    CutOutField->setText(QString::number(cutOut));
 }
 
 // Where the entry is now; -1 when it or its playlist is gone.
@@ -68,21 +68,21 @@ qint64 PlaylistEntryEditCutsWindow::row() const
     return parentWindow ? parentWindow->indexOfEntry(entryId) : -1;
 }
 
-void PlaylistEntryEditCutsWindow::PushButton1_Action()
+void PlaylistEntryEditCutsWindow::OKButton_Action()
 {
-    const qint64 cutIn = wholeSeconds(*TextField1);
-    const qint64 cutOut = wholeSeconds(*TextField2);
+    const qint64 cutIn = wholeSeconds(*CutInField);
+    const qint64 cutOut = wholeSeconds(*CutOutField);
     if (row() >= 0)
         parentWindow->SetCutInOutTimes(row(), cutIn, cutOut);
     close();
 }
 
-void PlaylistEntryEditCutsWindow::PushButton2_Action()
+void PlaylistEntryEditCutsWindow::CancelButton_Action()
 {
     close();
 }
 
-void PlaylistEntryEditCutsWindow::PushButton3_Action()
+void PlaylistEntryEditCutsWindow::DeleteButton_Action()
 {
     EditingQuestion question;
     question.message = QStringLiteral("Do you want to delete this entry from the playlist?");

@@ -21,18 +21,18 @@ public:
     quint64 entryId = 0;
 
     void init(PlayListWindow* window, quint64 entry, qint64 cutIn, qint64 cutOut);
-    void PushButton1_Action();
-    void PushButton2_Action();
-    void PushButton3_Action();
+    void OKButton_Action();
+    void CancelButton_Action();
+    void DeleteButton_Action();
 
     QWidget* content;
     QLabel* StaticText1;
     QLabel* StaticText2;
-    QLineEdit* TextField1;
-    QLineEdit* TextField2;
-    QPushButton* PushButton1;
-    QPushButton* PushButton2;
-    QPushButton* PushButton3;
+    QLineEdit* CutInField;
+    QLineEdit* CutOutField;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+    QPushButton* DeleteButton;
 
 private:
     qint64 row() const;

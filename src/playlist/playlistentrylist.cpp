@@ -30,7 +30,7 @@ public:
             const int row = index.row(), column = index.column();
             PlayListWindow* window = window_;
             QObject::connect(line, &QLineEdit::textEdited, line, [window, row, column](const QString& text) {
-                window->ListBox1_CellTextChange(row, column, text);
+                window->EntryList_CellTextChange(row, column, text);
             });
         }
         return editor;
@@ -138,13 +138,13 @@ void PlaylistEntryList::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid())
-        window_->ListBox1_CellClick(at.row(), at.column());
+        window_->EntryList_CellClick(at.row(), at.column());
     QTableWidget::mousePressEvent(event);
 }
 
 void PlaylistEntryList::keyPressEvent(QKeyEvent* event)
 {
-    if (state() != QAbstractItemView::EditingState && window_->ListBox1_KeyDown(keyText(*event))) {
+    if (state() != QAbstractItemView::EditingState && window_->EntryList_KeyDown(keyText(*event))) {
         event->accept();
         return;
     }
@@ -202,11 +202,11 @@ void PlaylistEntryList::dropEvent(QDropEvent* event)
     if (event->mimeData()->hasFormat(rowMimeType)) {
         event->acceptProposedAction();
         const int row = rowAt(event->position().toPoint().y());
-        window_->ListBox1_DragReorderRows(row < 0 ? rowCount() : row);
+        window_->EntryList_DragReorderRows(row < 0 ? rowCount() : row);
         return;
     }
     const std::shared_ptr<const QMimeData> data = DropAnswer::keep(event->mimeData());
     const bool ours = DropAnswer::fromThisProcess(*event);
     PlayListWindow* window = window_;
-    DropAnswer::acceptThenRun(*event, window, [window, data, ours] { window->ListBox1_DropObject(*data, ours); });
+    DropAnswer::acceptThenRun(*event, window, [window, data, ours] { window->EntryList_DropObject(*data, ours); });
 }

@@ -5,7 +5,7 @@
 class PlayListWindow;
 class QKeyEvent;
 
-// The playlist's entry list `ListBox1`: six columns with widths in percent,
+// The playlist window's entry list (`PlayListWindow::EntryList`): six columns with widths in percent,
 // the two cut columns edited in place, rows reordered by dragging, files and
 // carts dropped on it. Rows are rewritten in place, so that an open cell
 // editor, the selection and the scroll position survive a refresh.

@@ -47,43 +47,43 @@ PlaylistsWindow* PlaylistsWindow::existing()
     return sharedBrowser();
 }
 
-PlaylistsWindow::PlaylistsWindow(QWidget* parent) : QMainWindow(parent), ListBox1(new QTableWidget(this))
+PlaylistsWindow::PlaylistsWindow(QWidget* parent) : QMainWindow(parent), PlaylistTable(new QTableWidget(this))
 {
     setObjectName(QStringLiteral("PlaylistsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Playlists"));
     setMenuBar(app().menuBar().createMenuBar(this));
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setColumnCount(3);
-    ListBox1->verticalHeader()->hide();
-    ListBox1->setShowGrid(false);
-    ListBox1->setSortingEnabled(false);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ListBox1->horizontalHeader()->setSectionsClickable(false);
-    setCentralWidget(ListBox1);
+    PlaylistTable->setObjectName(QStringLiteral("PlaylistTable"));
+    PlaylistTable->setColumnCount(3);
+    PlaylistTable->verticalHeader()->hide();
+    PlaylistTable->setShowGrid(false);
+    PlaylistTable->setSortingEnabled(false);
+    PlaylistTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    PlaylistTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PlaylistTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PlaylistTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    PlaylistTable->horizontalHeader()->setSectionsClickable(false);
+    setCentralWidget(PlaylistTable);
     setMinimumSize(64, 64);
     resize(300, 300 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
     for (int c = 0; c < 3; ++c)
-        ListBox1->setColumnWidth(c, 300 * columnPercent[c] / 100);
-    ListBox1->setColumnHidden(0, true);
-    connect(ListBox1, &QTableWidget::cellDoubleClicked, this, &PlaylistsWindow::ListBox1_DoubleClick);
+        PlaylistTable->setColumnWidth(c, 300 * columnPercent[c] / 100);
+    PlaylistTable->setColumnHidden(0, true);
+    connect(PlaylistTable, &QTableWidget::cellDoubleClicked, this, &PlaylistsWindow::PlaylistTable_DoubleClick);
     app().windowStack().add(this);
     Event_Open();
 }
 
 void PlaylistsWindow::Event_Open()
 {
-    ListBox1->setHorizontalHeaderLabels({QString(), QStringLiteral("Name"), QStringLiteral("Entries")});
+    PlaylistTable->setHorizontalHeaderLabels({QString(), QStringLiteral("Name"), QStringLiteral("Entries")});
     BuildPlaylistList();
 }
 
 void PlaylistsWindow::BuildPlaylistList()
 {
-    ListBox1->setRowCount(0);
+    PlaylistTable->setRowCount(0);
     const QString folder = app().ourPlayListsFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
@@ -106,20 +106,20 @@ void PlaylistsWindow::BuildPlaylistList()
         if (reader.failed() || format < lowestPlaylistFormat || format > highestPlaylistFormat)
             continue;
         const qint16 count = reader.readInt16();
-        const int row = ListBox1->rowCount();
-        ListBox1->insertRow(row);
-        ListBox1->setItem(row, 0, cell(QString::number(i)));
-        ListBox1->setItem(row, 1, cell(item.fileName()));
-        ListBox1->setItem(row, 2, cell(QString::number(count)));
+        const int row = PlaylistTable->rowCount();
+        PlaylistTable->insertRow(row);
+        PlaylistTable->setItem(row, 0, cell(QString::number(i)));
+        PlaylistTable->setItem(row, 1, cell(item.fileName()));
+        PlaylistTable->setItem(row, 2, cell(QString::number(count)));
     }
 }
 
-void PlaylistsWindow::ListBox1_DoubleClick()
+void PlaylistsWindow::PlaylistTable_DoubleClick()
 {
-    const QList<QTableWidgetSelectionRange> ranges = ListBox1->selectedRanges();
+    const QList<QTableWidgetSelectionRange> ranges = PlaylistTable->selectedRanges();
     if (ranges.isEmpty())
         return;
-    const QTableWidgetItem* key = ListBox1->item(ranges.first().topRow(), 0);
+    const QTableWidgetItem* key = PlaylistTable->item(ranges.first().topRow(), 0);
     const int i = key ? key->text().toInt() : 0;
     if (i < 1 || i >= playlists.size())
         return;

@@ -20,9 +20,9 @@ public:
 
     // Element i (from 1) is the folder's item i; element 0 is not used.
     QStringList playlists;
-    QTableWidget* ListBox1;
+    QTableWidget* PlaylistTable;
 
     void Event_Open();
     void BuildPlaylistList();
-    void ListBox1_DoubleClick();
+    void PlaylistTable_DoubleClick();
 };

@@ -194,8 +194,8 @@ void PlayListWindow::SetCutInOutTimes(qint64 row, qint64 cutIn, qint64 cutOut)
         return;
     entry->startPlayTime = double(cutIn);
     entry->endPlayTime = double(cutOut);
-    ListBox1->setCellText(int(row), 4, QString::number(cutIn));
-    ListBox1->setCellText(int(row), 5, QString::number(cutOut));
+    EntryList->setCellText(int(row), 4, QString::number(cutIn));
+    EntryList->setCellText(int(row), 5, QString::number(cutOut));
     dirty = true;
 }
 
@@ -242,7 +242,7 @@ void PlayListWindow::deleteRow(qint64 row)
 
 bool PlayListWindow::_EditClear_Action()
 {
-    const qint64 row = ListBox1->currentRowIndex();
+    const qint64 row = EntryList->currentRowIndex();
     if (entryAt(row))
         removeEntry(row);
     return true;

@@ -31,7 +31,7 @@ class QTimer;
 class QToolButton;
 
 // The window of one playlist, which is at the same time the playlist: its
-// entries, its play state and its controls. Entry i is row i of `ListBox1`.
+// entries, its play state and its controls. Entry i is row i of `EntryList`.
 //
 // Split by topic over several sources, one header:
 //   playlistwindow.cpp            entries and their editing, opening
@@ -114,7 +114,7 @@ public:
     int referencesTo(const QString& canonicalPath) const override;
 
     // ---- Controls (playlistwindow_layout.cpp) ----
-    PlaylistEntryList* ListBox1 = nullptr;
+    PlaylistEntryList* EntryList = nullptr;
     QToolButton* PlayBButton = nullptr;
     QToolButton* StopBButton = nullptr;
     QToolButton* PauseBButton = nullptr;
@@ -123,7 +123,7 @@ public:
     QToolButton* RewindBButton = nullptr;
     QToolButton* OnceBButton = nullptr;
     QLabel* StaticStatus = nullptr;
-    QTimer* Timer1 = nullptr;
+    QTimer* StatusTimer = nullptr;
     QLabel* StaticStatus2 = nullptr;
     QLabel* StaticStatus3 = nullptr;
     QToolButton* AddPauseButton = nullptr;
@@ -132,7 +132,7 @@ public:
     QLineEdit* EditCrossFade = nullptr;
     QLabel* StaticText2 = nullptr;
     QSlider* VolumeSlider = nullptr;
-    QTimer* Timer2 = nullptr;
+    QTimer* TallyTimer = nullptr;
     QToolButton* AddFileButton = nullptr;
     QToolButton* LoopPlaylistButton = nullptr;
     QToolButton* AddPauseButton1 = nullptr;
@@ -174,8 +174,8 @@ public:
     void PauseBButton_Action();
     void SkipBButton_Action();
     void RewindBButton_Action();
-    void Timer1_Action();
-    void Timer2_Action();
+    void StatusTimer_Action();
+    void TallyTimer_Action();
     void PlayTimer_Action();
     void VolumeSlider_ValueChanged();
     bool VolumeSlider_MouseDown();
@@ -213,17 +213,17 @@ public:
 
     // ---- Adding files and drops (playlistwindow_drops.cpp) ----
     // `fromThisProcess`: the drag was started by a widget of this program.
-    void ListBox1_DropObject(const QMimeData& data, bool fromThisProcess);
+    void EntryList_DropObject(const QMimeData& data, bool fromThisProcess);
     void AddFileButton_Action();
     bool _FileAddFileToPlaylist_Action();
 
     // ---- List interaction and keys (playlistwindow_keys.cpp) ----
-    bool ListBox1_CellClick(qint64 row, int column);
-    bool ListBox1_DragReorderRows(qint64 newPosition);
-    void ListBox1_CellTextChange(qint64 row, int column, const QString& text);
-    bool ListBox1_KeyDown(const QString& key);
+    bool EntryList_CellClick(qint64 row, int column);
+    bool EntryList_DragReorderRows(qint64 newPosition);
+    void EntryList_CellTextChange(qint64 row, int column, const QString& text);
+    bool EntryList_KeyDown(const QString& key);
     bool Event_KeyDown(const QString& key);
-    void ListBox1_DoubleClick();
+    void EntryList_DoubleClick();
     void StopEverything();
 
     // ---- Output device and channels (playlistwindow_device.cpp) ----

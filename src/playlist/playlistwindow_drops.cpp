@@ -10,7 +10,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-void PlayListWindow::ListBox1_DropObject(const QMimeData& data, bool fromThisProcess)
+void PlayListWindow::EntryList_DropObject(const QMimeData& data, bool fromThisProcess)
 {
     if (data.hasUrls()) {
         for (const QUrl& url : data.urls()) {

@@ -36,9 +36,9 @@ qint64 truncatedCut(double seconds)
 
 } // namespace
 
-bool PlayListWindow::ListBox1_CellClick(qint64 row, int)
+bool PlayListWindow::EntryList_CellClick(qint64 row, int)
 {
-    app().WriteDebugMessage(QStringLiteral("cellclick %1  %2").arg(ListBox1->currentRowIndex()).arg(row));
+    app().WriteDebugMessage(QStringLiteral("cellclick %1  %2").arg(EntryList->currentRowIndex()).arg(row));
     lastRowClicked = row;
     currentTrack = row;
     nextTrack = row + 1;
@@ -47,20 +47,20 @@ bool PlayListWindow::ListBox1_CellClick(qint64 row, int)
         movie->Stop();
     playing = false;
     SetPlayListMovieVolume(movie, fullLevel);
-    for (int r = 0; r < ListBox1->rowCount(); ++r)
-        ListBox1->setCellText(r, 0, r == row ? currentMark : QStringLiteral(" "));
+    for (int r = 0; r < EntryList->rowCount(); ++r)
+        EntryList->setCellText(r, 0, r == row ? currentMark : QStringLiteral(" "));
     return false;
 }
 
-bool PlayListWindow::ListBox1_DragReorderRows(qint64 newPosition)
+bool PlayListWindow::EntryList_DragReorderRows(qint64 newPosition)
 {
-    app().WriteDebugMessage(QStringLiteral("drag reorder %1  %2").arg(ListBox1->currentRowIndex()).arg(newPosition));
+    app().WriteDebugMessage(QStringLiteral("drag reorder %1  %2").arg(EntryList->currentRowIndex()).arg(newPosition));
     dirty = true;
     MoveRow(lastRowClicked, newPosition);
     return true;
 }
 
-void PlayListWindow::ListBox1_CellTextChange(qint64 row, int column, const QString& text)
+void PlayListWindow::EntryList_CellTextChange(qint64 row, int column, const QString& text)
 {
     PlaylistEntry* entry = entryAt(row);
     if (!entry)
@@ -82,7 +82,7 @@ void PlayListWindow::StopEverything()
     StaticStatus3->setText(QString());
 }
 
-bool PlayListWindow::ListBox1_KeyDown(const QString& key)
+bool PlayListWindow::EntryList_KeyDown(const QString& key)
 {
     if (isStopKey(key)) {
         StopEverything();
@@ -132,9 +132,9 @@ void PlayListWindow::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
-void PlayListWindow::ListBox1_DoubleClick()
+void PlayListWindow::EntryList_DoubleClick()
 {
-    const PlaylistEntry* entry = entryAt(ListBox1->currentRowIndex());
+    const PlaylistEntry* entry = entryAt(EntryList->currentRowIndex());
     if (!entry || entry->isPause())
         return;
     if (entry->isDelay()) {

@@ -109,9 +109,9 @@ void PlayListWindow::CreateControls()
     setMaximumHeight(maximumHeight + menuHeight());
     resize(designedWidth, designedHeight + menuHeight());
 
-    ListBox1 = new PlaylistEntryList(this);
-    ListBox1->setParent(content);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    EntryList = new PlaylistEntryList(this);
+    EntryList->setParent(content);
+    EntryList->setObjectName(QStringLiteral("EntryList"));
     PlayBButton = makePictureBevel(content, "PlayBButton", {6, 4, 28, 20}, false, VelmoraResources::_x_playbutton());
     StopBButton = makePictureBevel(content, "StopBButton", {38, 4, 28, 20}, false, VelmoraResources::_x_stopbutton());
     PauseBButton = makePictureBevel(content, "PauseBButton", {70, 4, 28, 20}, true, VelmoraResources::_x_pausebutton());
@@ -122,7 +122,7 @@ void PlayListWindow::CreateControls()
                                      VelmoraResources::_x_skippreviousbutton());
     OnceBButton = makeCaptionBevel(content, "OnceBButton", {198, 4, 28, 20}, true, QStringLiteral("1"), 12);
     StaticStatus = makeLabel(content, "StaticStatus", {17, 93, 190, 20}, QStringLiteral("-"));
-    Timer1 = makeTimer(this, "Timer1", 1000);
+    StatusTimer = makeTimer(this, "StatusTimer", 1000);
     StaticStatus2 = makeLabel(content, "StaticStatus2", {215, 93, 91, 20}, QStringLiteral("Untitled"));
     StaticStatus3 = makeLabel(content, "StaticStatus3", {311, 93, 82, 20}, QStringLiteral("Untitled"));
     AddPauseButton = makeCaptionBevel(content, "AddPauseButton", {6, 31, 60, 20}, false, QStringLiteral("Add Pause"), 10);
@@ -143,7 +143,7 @@ void PlayListWindow::CreateControls()
     VolumeSlider->setSingleStep(1);
     VolumeSlider->setPageStep(20);
     VolumeSlider->setTracking(true);
-    Timer2 = makeTimer(this, "Timer2", 100);
+    TallyTimer = makeTimer(this, "TallyTimer", 100);
     AddFileButton = makeCaptionBevel(content, "AddFileButton", {134, 31, 60, 20}, false, QStringLiteral("Add File"), 10);
     LoopPlaylistButton = makeCaptionBevel(content, "LoopPlaylistButton", {230, 4, 40, 20}, true,
                                           QStringLiteral("Loop"), 10);
@@ -176,8 +176,8 @@ void PlayListWindow::ConnectControls()
     connect(AddPauseButton, &QToolButton::clicked, this, &PlayListWindow::AddPauseButton_Action);
     connect(AddPauseButton1, &QToolButton::clicked, this, &PlayListWindow::AddPauseButton1_Action);
     connect(AddFileButton, &QToolButton::clicked, this, &PlayListWindow::AddFileButton_Action);
-    connect(Timer1, &QTimer::timeout, this, &PlayListWindow::Timer1_Action);
-    connect(Timer2, &QTimer::timeout, this, &PlayListWindow::Timer2_Action);
+    connect(StatusTimer, &QTimer::timeout, this, &PlayListWindow::StatusTimer_Action);
+    connect(TallyTimer, &QTimer::timeout, this, &PlayListWindow::TallyTimer_Action);
     connect(PlayTimer, &QTimer::timeout, this, &PlayListWindow::PlayTimer_Action);
     connect(VolumeSlider, &QSlider::valueChanged, this, &PlayListWindow::VolumeSlider_ValueChanged);
     connect(EditCrossFade, &QLineEdit::textChanged, this, &PlayListWindow::EditCrossFade_TextChange);
@@ -185,12 +185,12 @@ void PlayListWindow::ConnectControls()
             &PlayListWindow::PopupSoundOutputDevice_Change);
     connect(EditLeftChannel, &QLineEdit::textChanged, this, &PlayListWindow::EditLeftChannel_TextChange);
     connect(EditRightChannel, &QLineEdit::textChanged, this, &PlayListWindow::EditRightChannel_TextChange);
-    connect(ListBox1, &QTableWidget::cellDoubleClicked, this, &PlayListWindow::ListBox1_DoubleClick);
+    connect(EntryList, &QTableWidget::cellDoubleClicked, this, &PlayListWindow::EntryList_DoubleClick);
     StatusProgressBar->installEventFilter(this);
     VolumeSlider->installEventFilter(this);
     EditCrossFade->installEventFilter(this);
-    Timer1->start();
-    Timer2->start();
+    StatusTimer->start();
+    TallyTimer->start();
 }
 
 void PlayListWindow::InstallTooltips()
@@ -250,7 +250,7 @@ void PlayListWindow::AddMenuHandlers()
 
 void PlayListWindow::Event_EnableMenuItems()
 {
-    if (ListBox1->currentRowIndex() >= 0)
+    if (EntryList->currentRowIndex() >= 0)
         app().menuBar().Enable(QStringLiteral("EditClear"));
 }
 
@@ -258,11 +258,11 @@ void PlayListWindow::Event_EnableMenuItems()
 // and its scroll bar can always be seen.
 void PlayListWindow::LayOutList()
 {
-    if (!ListBox1)
+    if (!EntryList)
         return;
     const int height = centralWidget() ? centralWidget()->height() : designedHeight;
-    ListBox1->setGeometry(0, listTop, designedWidth - 1, std::max(0, height - listTop));
-    ListBox1->applyColumnWidths();
+    EntryList->setGeometry(0, listTop, designedWidth - 1, std::max(0, height - listTop));
+    EntryList->applyColumnWidths();
 }
 
 int PlayListWindow::menuHeight() const

@@ -40,16 +40,16 @@ void PlayListWindow::CalcStats()
                                                     previous->startPlayTime - previous->endPlayTime)
                                         : 0;
     }
-    ListBox1->setRowCountKeepingRows(int(numFiles()));
+    EntryList->setRowCountKeepingRows(int(numFiles()));
     for (qint64 i = 0; i < numFiles(); ++i) {
         const PlaylistEntry& entry = entries[i];
         const int row = int(i);
-        ListBox1->setCellText(row, 0, i == currentTrack ? currentMark : QStringLiteral(" "));
-        ListBox1->setCellText(row, 1, entry.displayTitle());
-        ListBox1->setCellText(row, 2, App::SecondsToTimeString(entry.startTime));
-        ListBox1->setCellText(row, 3, App::SecondsToTimeString(effectiveLength(entry)));
-        ListBox1->setCellText(row, 4, cutText(entry.startPlayTime));
-        ListBox1->setCellText(row, 5, cutText(entry.endPlayTime));
+        EntryList->setCellText(row, 0, i == currentTrack ? currentMark : QStringLiteral(" "));
+        EntryList->setCellText(row, 1, entry.displayTitle());
+        EntryList->setCellText(row, 2, App::SecondsToTimeString(entry.startTime));
+        EntryList->setCellText(row, 3, App::SecondsToTimeString(effectiveLength(entry)));
+        EntryList->setCellText(row, 4, cutText(entry.startPlayTime));
+        EntryList->setCellText(row, 5, cutText(entry.endPlayTime));
     }
     PlaylistPlayer* movie = playing ? movieAt(currentTrack) : nullptr;
     if (!movie) {

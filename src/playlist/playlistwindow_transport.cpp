@@ -261,7 +261,7 @@ void PlayListWindow::RewindBButton_Action()
     CalcStats();
 }
 
-void PlayListWindow::Timer1_Action()
+void PlayListWindow::StatusTimer_Action()
 {
     if (inPlayMode && LoopPlaylistButton->isChecked() && !playing && nextTrack == 0 && currentTrack == 0) {
         InitStuffForNewPlay();
@@ -291,7 +291,7 @@ void PlayListWindow::Timer1_Action()
     CalcStats();
 }
 
-void PlayListWindow::Timer2_Action()
+void PlayListWindow::TallyTimer_Action()
 {
     if (playing && !(paused && app().prefsDropDtrOnPause))
         app().SetSerialOutput(true);

@@ -20,31 +20,31 @@
 AboutWindow::AboutWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      Canvas1(UtilityWindowFrame::place(new QLabel(content_), "Canvas1", {20, 20, 64, 64})),
+      IconCanvas(UtilityWindowFrame::place(new QLabel(content_), "IconCanvas", {20, 20, 64, 64})),
       StaticVersion(UtilityWindowFrame::place(new QLabel(content_), "StaticVersion", {104, 20, 349, 22})),
       StaticText2(UtilityWindowFrame::place(new QLabel(content_), "StaticText2", {104, 120, 349, 22})),
-      PushButton1(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Open Help File"), content_),
-                                            "PushButton1", {176, 191, 120, 24})),
-      PushButton2(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Racks Folder"), content_),
-                                            "PushButton2", {20, 191, 120, 24})),
-      PushButton3(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Playlist Folder"), content_),
-                                            "PushButton3", {333, 191, 120, 24}))
+      OpenHelpButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Open Help File"), content_),
+                                            "OpenHelpButton", {176, 191, 120, 24})),
+      RacksFolderButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Racks Folder"), content_),
+                                            "RacksFolderButton", {20, 191, 120, 24})),
+      PlaylistFolderButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Playlist Folder"), content_),
+                                            "PlaylistFolderButton", {333, 191, 120, 24}))
 {
     setWindowTitle(QStringLiteral("About Velmora"));
     UtilityWindowFrame::install(this, content_, {473, 235}, true);
 
-    Canvas1->setPixmap(QPixmap::fromImage(VelmoraResources::_x_velmoraicon64()));
+    IconCanvas->setPixmap(QPixmap::fromImage(VelmoraResources::_x_velmoraicon64()));
     StaticVersion->setTextFormat(Qt::PlainText);
     StaticText2->setTextFormat(Qt::PlainText);
     StaticText2->setText(SiteAddress());
     StaticText2->setStyleSheet(QStringLiteral("color: rgb(16, 60, 178);"));
     StaticText2->setCursor(Qt::PointingHandCursor);
     StaticText2->installEventFilter(this);
-    for (QPushButton* button : {PushButton1, PushButton2, PushButton3})
+    for (QPushButton* button : {OpenHelpButton, RacksFolderButton, PlaylistFolderButton})
         button->setAutoDefault(false);
-    connect(PushButton1, &QPushButton::clicked, this, &AboutWindow::PushButton1_Action);
-    connect(PushButton2, &QPushButton::clicked, this, &AboutWindow::PushButton2_Action);
-    connect(PushButton3, &QPushButton::clicked, this, &AboutWindow::PushButton3_Action);
+    connect(OpenHelpButton, &QPushButton::clicked, this, &AboutWindow::OpenHelpButton_Action);
+    connect(RacksFolderButton, &QPushButton::clicked, this, &AboutWindow::RacksFolderButton_Action);
+    connect(PlaylistFolderButton, &QPushButton::clicked, this, &AboutWindow::PlaylistFolderButton_Action);
 
     StaticVersion_Open();
     show();
@@ -106,12 +106,12 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void AboutWindow::PushButton1_Action()
+void AboutWindow::OpenHelpButton_Action()
 {
     app().OpenHelp();
 }
 
-void AboutWindow::PushButton2_Action()
+void AboutWindow::RacksFolderButton_Action()
 {
     const QString racks = app().ourRacksFolder;
     const QString firstRack = racks.isEmpty() ? QString() : QDir(racks).filePath(QStringLiteral("Rack 1"));
@@ -121,7 +121,7 @@ void AboutWindow::PushButton2_Action()
         ShowFolder(QStringLiteral("The racks folder"), racks);
 }
 
-void AboutWindow::PushButton3_Action()
+void AboutWindow::PlaylistFolderButton_Action()
 {
     ShowFolder(QStringLiteral("The playlists folder"), app().ourPlayListsFolder);
 }

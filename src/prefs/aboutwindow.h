@@ -23,9 +23,9 @@ public:
 
     void StaticVersion_Open();
     void StaticText2_MouseDown();
-    void PushButton1_Action();
-    void PushButton2_Action();
-    void PushButton3_Action();
+    void OpenHelpButton_Action();
+    void RacksFolderButton_Action();
+    void PlaylistFolderButton_Action();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,12 +35,12 @@ private:
     QWidget* content_;
 
 public:
-    QLabel* Canvas1;
+    QLabel* IconCanvas;
     QLabel* StaticVersion;
     QLabel* StaticText2;
-    QPushButton* PushButton1;
-    QPushButton* PushButton2;
-    QPushButton* PushButton3;
+    QPushButton* OpenHelpButton;
+    QPushButton* RacksFolderButton;
+    QPushButton* PlaylistFolderButton;
 
 private:
     // The maker's web site as the label shows it; empty when no host is set.

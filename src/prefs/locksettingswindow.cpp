@@ -35,10 +35,10 @@ LockSettingsWindow::LockSettingsWindow(const QString& handedOverPassword, QWidge
       ShowPwdCheckbox(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_),
                                                 "ShowPwdCheckbox", {385, 46, 60, 22})),
       StaticText1(UtilityWindowFrame::place(new QLabel(explanation, content_), "StaticText1", {20, 80, 425, 170})),
-      PushButton1(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_),
-                                            "PushButton1", {365, 265, 80, 24})),
-      PushButton2(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
-                                            "PushButton2", {265, 265, 80, 24}))
+      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_),
+                                            "OKButton", {365, 265, 80, 24})),
+      CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
+                                            "CancelButton", {265, 265, 80, 24}))
 {
     setWindowTitle(QStringLiteral("Untitled"));
     UtilityWindowFrame::install(this, content_, {465, 305}, true);
@@ -49,14 +49,14 @@ LockSettingsWindow::LockSettingsWindow(const QString& handedOverPassword, QWidge
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     StaticText1->setTextInteractionFlags(Qt::NoTextInteraction);
     LockPwdTextField->setEchoMode(QLineEdit::Password);
-    PushButton1->setDefault(true);
+    OKButton->setDefault(true);
     connect(ShowPwdCheckbox, &QCheckBox::clicked, this, &LockSettingsWindow::ShowPwdCheckbox_Action);
-    connect(PushButton1, &QPushButton::clicked, this, &LockSettingsWindow::PushButton1_Action);
-    connect(PushButton2, &QPushButton::clicked, this, &LockSettingsWindow::PushButton2_Action);
+    connect(OKButton, &QPushButton::clicked, this, &LockSettingsWindow::OKButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &LockSettingsWindow::CancelButton_Action);
 
-    setTabOrder(CheckBox1, PushButton1);
-    setTabOrder(PushButton1, PushButton2);
-    setTabOrder(PushButton2, LockPwdTextField);
+    setTabOrder(CheckBox1, OKButton);
+    setTabOrder(OKButton, CancelButton);
+    setTabOrder(CancelButton, LockPwdTextField);
     setTabOrder(LockPwdTextField, ShowPwdCheckbox);
 
     CheckBox1_Open();
@@ -96,21 +96,21 @@ void LockSettingsWindow::ShowPwdCheckbox_Action()
     LockPwdTextField->setEchoMode(ShowPwdCheckbox->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
-void LockSettingsWindow::PushButton1_Action()
+void LockSettingsWindow::OKButton_Action()
 {
     app().prefsDisallowChanges = CheckBox1->isChecked();
     app().prefsLockPwd = LockPassword::hash(LockPwdTextField->text());
     close();
 }
 
-void LockSettingsWindow::PushButton2_Action()
+void LockSettingsWindow::CancelButton_Action()
 {
     close();
 }
 
 void LockSettingsWindow::reject()
 {
-    PushButton2_Action();
+    CancelButton_Action();
 }
 
 void LockSettingsWindow::closeEvent(QCloseEvent* event)

@@ -26,8 +26,8 @@ public:
     void CheckBox1_Open();
     void Event_Open(const QString& handedOverPassword);
     void ShowPwdCheckbox_Action();
-    void PushButton1_Action();
-    void PushButton2_Action();
+    void OKButton_Action();
+    void CancelButton_Action();
 
     void reject() override;
 
@@ -41,8 +41,8 @@ public:
     QLineEdit* LockPwdTextField;
     QCheckBox* ShowPwdCheckbox;
     QLabel* StaticText1;
-    QPushButton* PushButton1;
-    QPushButton* PushButton2;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 TempMessageWindow::TempMessageWindow(QWidget* parent)
-    : QDialog(parent), StaticText1(new QLabel(QStringLiteral("Untitled"), this)), Timer1(new QTimer(this))
+    : QDialog(parent), StaticText1(new QLabel(QStringLiteral("Untitled"), this)), CloseTimer(new QTimer(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Untitled"));
@@ -25,10 +25,10 @@ TempMessageWindow::TempMessageWindow(QWidget* parent)
     layout->setContentsMargins(20, 14, 20, 20);
     layout->addWidget(StaticText1);
 
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TempMessageWindow::Timer1_Action);
+    CloseTimer->setObjectName(QStringLiteral("CloseTimer"));
+    CloseTimer->setSingleShot(true);
+    CloseTimer->setInterval(1000);
+    connect(CloseTimer, &QTimer::timeout, this, &TempMessageWindow::CloseTimer_Action);
     show();
 }
 
@@ -36,11 +36,11 @@ void TempMessageWindow::init(const QString& message, int period, int width, int 
 {
     setFixedSize(width, height);
     StaticText1->setText(message);
-    Timer1->setInterval(period);
-    Timer1->start();
+    CloseTimer->setInterval(period);
+    CloseTimer->start();
 }
 
-void TempMessageWindow::Timer1_Action()
+void TempMessageWindow::CloseTimer_Action()
 {
     close();
 }

@@ -13,8 +13,8 @@ public:
     explicit TempMessageWindow(QWidget* parent = nullptr);
 
     void init(const QString& message, int period, int width, int height);
-    void Timer1_Action();
+    void CloseTimer_Action();
 
     QLabel* StaticText1;
-    QTimer* Timer1;
+    QTimer* CloseTimer;
 };

@@ -22,24 +22,24 @@ VerifyLockPwdWindow::VerifyLockPwdWindow(QWidget* parent)
       PwdTextField(UtilityWindowFrame::place(new QLineEdit(content_), "PwdTextField", {20, 42, 230, 22})),
       CheckBox1(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_),
                                           "CheckBox1", {260, 42, 59, 22})),
-      PushButton1(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_),
-                                            "PushButton1", {239, 104, 80, 24})),
-      PushButton2(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
-                                            "PushButton2", {139, 104, 80, 24}))
+      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_),
+                                            "OKButton", {239, 104, 80, 24})),
+      CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
+                                            "CancelButton", {139, 104, 80, 24}))
 {
     setWindowTitle(QStringLiteral("Authenticate"));
     UtilityWindowFrame::install(this, content_, {339, 144}, false);
 
     Label1->setTextFormat(Qt::PlainText);
     PwdTextField->setEchoMode(QLineEdit::Password);
-    PushButton1->setDefault(true);
+    OKButton->setDefault(true);
     connect(CheckBox1, &QCheckBox::clicked, this, &VerifyLockPwdWindow::CheckBox1_Action);
-    connect(PushButton1, &QPushButton::clicked, this, &VerifyLockPwdWindow::PushButton1_Action);
-    connect(PushButton2, &QPushButton::clicked, this, &VerifyLockPwdWindow::PushButton2_Action);
+    connect(OKButton, &QPushButton::clicked, this, &VerifyLockPwdWindow::OKButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &VerifyLockPwdWindow::CancelButton_Action);
 
-    setTabOrder(PwdTextField, PushButton1);
-    setTabOrder(PushButton1, PushButton2);
-    setTabOrder(PushButton2, CheckBox1);
+    setTabOrder(PwdTextField, OKButton);
+    setTabOrder(OKButton, CancelButton);
+    setTabOrder(CancelButton, CheckBox1);
     show();
     PwdTextField->setFocus();
 }
@@ -58,7 +58,7 @@ void VerifyLockPwdWindow::CheckBox1_Action()
     PwdTextField->setEchoMode(CheckBox1->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
-void VerifyLockPwdWindow::PushButton1_Action()
+void VerifyLockPwdWindow::OKButton_Action()
 {
     const QString typed = PwdTextField->text();
     if (!PasswordMatches(typed)) {
@@ -69,14 +69,14 @@ void VerifyLockPwdWindow::PushButton1_Action()
     close();
 }
 
-void VerifyLockPwdWindow::PushButton2_Action()
+void VerifyLockPwdWindow::CancelButton_Action()
 {
     close();
 }
 
 void VerifyLockPwdWindow::reject()
 {
-    PushButton2_Action();
+    CancelButton_Action();
 }
 
 void VerifyLockPwdWindow::closeEvent(QCloseEvent* event)

@@ -20,8 +20,8 @@ public:
     static VerifyLockPwdWindow* ShowShared();
 
     void CheckBox1_Action();
-    void PushButton1_Action();
-    void PushButton2_Action();
+    void OKButton_Action();
+    void CancelButton_Action();
 
     void reject() override;
 
@@ -33,8 +33,8 @@ public:
     QLabel* Label1;
     QLineEdit* PwdTextField;
     QCheckBox* CheckBox1;
-    QPushButton* PushButton1;
-    QPushButton* PushButton2;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

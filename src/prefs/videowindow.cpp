@@ -19,26 +19,26 @@ constexpr int timerPeriodMs = 20;
 VideoWindow::VideoWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinimizeButtonHint),
-      Canvas1(new QWidget(this)),
-      Timer1(new QTimer(this))
+      DrawingArea(new QWidget(this)),
+      FrameTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Untitled"));
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setFocusPolicy(Qt::NoFocus);
-    Canvas1->setAutoFillBackground(true);
+    DrawingArea->setObjectName(QStringLiteral("DrawingArea"));
+    DrawingArea->setFocusPolicy(Qt::NoFocus);
+    DrawingArea->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(app().menuBar().createMenuBar(this));
-    layout->addWidget(Canvas1);
-    Canvas1->setMinimumSize(64, 64);
+    layout->addWidget(DrawingArea);
+    DrawingArea->setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(200, 200 + layout->menuBar()->sizeHint().height());
 
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(timerPeriodMs);
-    connect(Timer1, &QTimer::timeout, this, &VideoWindow::Timer1_Action);
-    Timer1->start();
+    FrameTimer->setObjectName(QStringLiteral("FrameTimer"));
+    FrameTimer->setInterval(timerPeriodMs);
+    connect(FrameTimer, &QTimer::timeout, this, &VideoWindow::FrameTimer_Action);
+    FrameTimer->start();
 
     app().windowStack().add(this);
 }

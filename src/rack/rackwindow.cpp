@@ -100,9 +100,9 @@ RackWindow::RackWindow(QWidget* parent) : QMainWindow(parent)
     // whichever of the window's controls has the focus.
     RackKeyboard::of(*this);
     VolumeSlider_Open();
-    Timer2->start();
-    Timer3->start();
-    Timer4->start();
+    SupervisionTimer->start();
+    ClockTimer->start();
+    QueueTimer->start();
     ScheduleClockTick(PlaybackClock::current().currentDateTime());
 }
 
@@ -115,7 +115,7 @@ RackWindow::~RackWindow()
 void RackWindow::CreateControls()
 {
     QWidget* client = centralWidget();
-    Timer2 = makeTimer(this, "Timer2", 1000);
+    SupervisionTimer = makeTimer(this, "SupervisionTimer", 1000);
     MuteButton = makeToggle(client, "MuteButton", QStringLiteral("Mute"), QRect(231, 3, 60, 22));
     CanvasStatus = new EventCanvas(client);
     CanvasStatus->setObjectName(QStringLiteral("CanvasStatus"));
@@ -132,12 +132,12 @@ void RackWindow::CreateControls()
     VolumeSlider->setTickPosition(QSlider::NoTicks);
     VolumeSlider->setGeometry(20, 32, 180, 16);
     VolumeSlider->setMouseTracking(true);
-    Canvas1 = new QWidget(client);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(20, 114, 566, 440);
+    GridArea = new QWidget(client);
+    GridArea->setObjectName(QStringLiteral("GridArea"));
+    GridArea->setGeometry(20, 114, 566, 440);
     // The carts keep their places in client coordinates; scrolling moves
     // this holder inside the grid area, the carts with it.
-    gridContent_ = new QWidget(Canvas1);
+    gridContent_ = new QWidget(GridArea);
     gridContent_->setObjectName(QStringLiteral("GridContent"));
     gridContent_->setGeometry(-gridLeft, -gridTop, gridContentWidth, gridContentHeight);
     ScrollBarVert = makeScrollBar(client, "ScrollBarVert", Qt::Vertical, QRect(609, 114, 16, 440));
@@ -149,8 +149,8 @@ void RackWindow::CreateControls()
     clockFont.setPixelSize(24);
     StaticClock->setFont(clockFont);
     StaticClock->setGeometry(20, 3, 199, 24);
-    Timer3 = makeTimer(this, "Timer3", 1000);
-    Timer4 = makeTimer(this, "Timer4", queuePeriodMs);
+    ClockTimer = makeTimer(this, "ClockTimer", 1000);
+    QueueTimer = makeTimer(this, "QueueTimer", queuePeriodMs);
     LeftChannelVolume = makeBar(client, "LeftChannelVolume", 255, QRect(303, 7, 175, 16));
     RightChannelVolume = makeBar(client, "RightChannelVolume", 255, QRect(303, 31, 175, 16));
     TalkButton = makeToggle(client, "TalkButton", QStringLiteral("Talk"), QRect(231, 27, 60, 22));
@@ -161,9 +161,9 @@ void RackWindow::CreateControls()
 // its action.
 void RackWindow::ConnectControls()
 {
-    connect(Timer2, &QTimer::timeout, this, &RackWindow::Timer2_Action);
-    connect(Timer3, &QTimer::timeout, this, &RackWindow::Timer3_Action);
-    connect(Timer4, &QTimer::timeout, this, &RackWindow::Timer4_Action);
+    connect(SupervisionTimer, &QTimer::timeout, this, &RackWindow::SupervisionTimer_Action);
+    connect(ClockTimer, &QTimer::timeout, this, &RackWindow::ClockTimer_Action);
+    connect(QueueTimer, &QTimer::timeout, this, &RackWindow::QueueTimer_Action);
     connect(MuteButton, &QPushButton::clicked, this, &RackWindow::MuteButton_Action);
     connect(TalkButton, &QPushButton::clicked, this, &RackWindow::TalkButton_Action);
     connect(VolumeSlider, &QSlider::valueChanged, this, &RackWindow::VolumeSlider_ValueChanged);

@@ -103,10 +103,7 @@ public:
     qint64 cartsInitNum = 0;
 
     void setWindowNum(int rackIndex);
-    void setInsertingBlankCart(bool on) { insertingBlankCart_ = on; }
-    void setDeletingBlankCart(bool on) { deletingBlankCart_ = on; }
     void setCopyingCartColor(bool on) { copyingCartColor_ = on; }
-    void setGotCartCopyColor(bool on) { gotCartCopyColor_ = on; }
 
     // The client area's size and place, as the rack file stores them.
     int Width() const;
@@ -214,14 +211,14 @@ public:
     void AddToNextEmptyCart(const QString& soundFile, const QString& title, qint64 order);
     // The strip's font at a text size in pixels.
     QFont StatusStripFont(int pixelSize) const;
-    void Timer3_Action();
+    void ClockTimer_Action();
     void SetClockDisplay();
     // From `now` to just after the next second begins.
     static int clockTickMs(const QDateTime& now);
 
     // ---- Player polling and supervision (rackwindow_playback.cpp, qtidlethread.*) ----
     void DoSoundMetering(MyMovieClass& m);
-    void Timer2_Action();
+    void SupervisionTimer_Action();
     bool EndFinishedCart(CartClass& c) override;
     // rackwindow_pollingloop.cpp
     void LookAtCarts() override;
@@ -231,7 +228,7 @@ public:
     // Whether a cart was marked for the remote clients since the last call.
     bool TakeRemoteChanges() { return std::exchange(remoteChanges_, false); }
     // ---- Cart queue and repeats (rackwindow_queue.cpp) ----
-    void Timer4_Action();
+    void QueueTimer_Action();
     void QueueCart(int n);
     void PlayNextQueuedCart();
     void UnqueueAllCarts();
@@ -289,16 +286,16 @@ public:
     bool ManagementDeleteCart();
 
     // ---- Designed controls (made by rackwindow.cpp, objectName = the name) ----
-    QTimer* Timer2 = nullptr; // 1000 ms supervision
-    QTimer* Timer3 = nullptr; // the clock, just after each second begins
-    QTimer* Timer4 = nullptr; // repeats, queue and slider: 200 ms, 1 s while the rack is idle
+    QTimer* SupervisionTimer = nullptr; // 1000 ms supervision
+    QTimer* ClockTimer = nullptr; // the clock, just after each second begins
+    QTimer* QueueTimer = nullptr; // repeats, queue and slider: 200 ms, 1 s while the rack is idle
     static constexpr int queuePeriodMs = 200;
     static constexpr int idleQueuePeriodMs = 1000;
     QPushButton* MuteButton = nullptr; // checkable; down = muted
     EventCanvas* CanvasStatus = nullptr;
     QProgressBar* StatusProgressBar = nullptr;
     QSlider* VolumeSlider = nullptr;
-    QWidget* Canvas1 = nullptr; // the grid area
+    QWidget* GridArea = nullptr; // the grid area
     QScrollBar* ScrollBarVert = nullptr;
     QScrollBar* ScrollBarHorz = nullptr;
     QLabel* StaticClock = nullptr;
@@ -365,7 +362,7 @@ private:
     bool timedCarts_ = false; // a playlist cart or a scheduled repeat at the last look
     bool remoteChanges_ = false;
 
-    QWidget* gridContent_ = nullptr; // inside Canvas1, holds the carts, moved to scroll them
+    QWidget* gridContent_ = nullptr; // inside GridArea, holds the carts, moved to scroll them
     QByteArray rackNameBytes_; // the name as read, written back while the name is unchanged
     // The rack file existed but could not be read whole; it is kept in the
     // backups folder before it is first overwritten.

@@ -61,7 +61,7 @@ void RackWindow::HandleWindowSize()
     // Below 36 x 72 the formulas give a negative size; the area is then empty.
     const int canvasWidth = std::max(0, Width() - gridLeft - scrollBarSize);
     const int canvasHeight = std::max(0, Height() - gridTop - scrollBarSize);
-    Canvas1->setGeometry(gridLeft, gridTop, canvasWidth, canvasHeight);
+    GridArea->setGeometry(gridLeft, gridTop, canvasWidth, canvasHeight);
     ScrollBarHorz->setGeometry(gridLeft, canvasHeight + gridTop, canvasWidth, scrollBarSize);
     ScrollBarHorz->setRange(0, std::max(0, extent.width() - canvasWidth + scrollSlack));
     ScrollBarVert->setGeometry(canvasWidth + gridLeft, gridTop, scrollBarSize, canvasHeight);

@@ -56,12 +56,12 @@ void RackWindow::DoSoundMetering(MyMovieClass& m)
     m.DoSoundMetering(currentLeftVolume, currentRightVolume);
 }
 
-void RackWindow::Timer2_Action()
+void RackWindow::SupervisionTimer_Action()
 {
     // Every cart was idle at the last tick and none has played since: the
     // supervision rests until the next play.
     if (!cartsMayPlay_) {
-        Timer2->stop();
+        SupervisionTimer->stop();
         return;
     }
     bool anyPlaying = false;

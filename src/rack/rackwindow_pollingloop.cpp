@@ -27,8 +27,8 @@ void RackWindow::LookAtCarts()
     cartsMayPlay_ = true;
     // Restarted, the supervision's first tick is a second away: the strip
     // shows the playing cart at once.
-    if (!Timer2->isActive()) {
-        Timer2->start();
+    if (!SupervisionTimer->isActive()) {
+        SupervisionTimer->start();
         CanvasStatus->update();
     }
     SetQueuePeriod(queuePeriodMs);

@@ -127,7 +127,7 @@ void RackWindow::CartCellsExchanged(int a, int b)
     queuedCart = follow(queuedCart);
 }
 
-void RackWindow::Timer4_Action()
+void RackWindow::QueueTimer_Action()
 {
     LookAtQueuedAndTimedCarts();
     SyncVolumeSlider();
@@ -141,8 +141,8 @@ void RackWindow::Timer4_Action()
 void RackWindow::SetQueuePeriod(int periodMs)
 {
     // Setting the period of a running timer restarts it.
-    if (Timer4->interval() != periodMs)
-        Timer4->setInterval(periodMs);
+    if (QueueTimer->interval() != periodMs)
+        QueueTimer->setInterval(periodMs);
 }
 
 void RackWindow::LookAtQueuedAndTimedCarts()

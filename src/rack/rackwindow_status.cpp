@@ -237,7 +237,7 @@ void RackWindow::CanvasStatus_DoubleClick()
     repaint();
 }
 
-void RackWindow::Timer3_Action()
+void RackWindow::ClockTimer_Action()
 {
     SetClockDisplay();
 }
@@ -253,8 +253,8 @@ void RackWindow::SetClockDisplay()
 
 void RackWindow::ScheduleClockTick(const QDateTime& now)
 {
-    if (Timer3->isActive())
-        Timer3->setInterval(clockTickMs(now));
+    if (ClockTimer->isActive())
+        ClockTimer->setInterval(clockTickMs(now));
 }
 
 int RackWindow::clockTickMs(const QDateTime& now)

@@ -102,20 +102,20 @@ bool RackWindow::ManagementArchive()
     return true;
 }
 
-bool RackWindow::AddAFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex)
+bool RackWindow::AddAFile(BigEndianWriter& stream, const QString& soundFile, qint64 cartIndex)
 {
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    if (soundFile.isEmpty() || !QFileInfo::exists(soundFile))
         return true;
-    return AddFile(stream, file, cartIndex);
+    return AddFile(stream, soundFile, cartIndex);
 }
 
 // A file that cannot be read gets no record rather than an empty one, so that
 // its cart keeps its reference when the archive is extracted. Only regular
 // files are read: a pipe would block the program.
-bool RackWindow::AddFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex)
+bool RackWindow::AddFile(BigEndianWriter& stream, const QString& soundFile, qint64 cartIndex)
 {
-    const QFileInfo info(file);
-    QFile sound(file);
+    const QFileInfo info(soundFile);
+    QFile sound(soundFile);
     if (!info.isFile() || info.size() > std::numeric_limits<qint32>::max() || !sound.open(QIODevice::ReadOnly))
         return false;
     const QByteArray content = sound.readAll();

@@ -39,7 +39,7 @@ OrganizeRacksWindow::OrganizeRacksWindow(QWidget* parent)
     : QWidget(parent),
       content_(new QWidget(this)),
       Listbox1(new QListWidget(content_)),
-      PushButton1(new QPushButton(QStringLiteral("Reset To Default Order"), content_))
+      ResetOrderButton(new QPushButton(QStringLiteral("Reset To Default Order"), content_))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Organize Racks"));
@@ -61,11 +61,11 @@ OrganizeRacksWindow::OrganizeRacksWindow(QWidget* parent)
     Listbox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setFixedSize(163, 20);
-    PushButton1->setAutoDefault(false);
-    setTabOrder(Listbox1, PushButton1);
-    connect(PushButton1, &QPushButton::clicked, this, &OrganizeRacksWindow::PushButton1_Action);
+    ResetOrderButton->setObjectName(QStringLiteral("ResetOrderButton"));
+    ResetOrderButton->setFixedSize(163, 20);
+    ResetOrderButton->setAutoDefault(false);
+    setTabOrder(Listbox1, ResetOrderButton);
+    connect(ResetOrderButton, &QPushButton::clicked, this, &OrganizeRacksWindow::ResetOrderButton_Action);
 
     // The list takes every pixel the window grows by; the button keeps its
     // distance from the bottom left corner.
@@ -75,7 +75,7 @@ OrganizeRacksWindow::OrganizeRacksWindow(QWidget* parent)
     rows->addWidget(Listbox1, 1);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(20, 0, 0, 0);
-    buttonRow->addWidget(PushButton1);
+    buttonRow->addWidget(ResetOrderButton);
     buttonRow->addStretch(1);
     rows->addLayout(buttonRow);
     resize(contentWidth, contentHeight + menus->sizeHint().height());
@@ -106,7 +106,7 @@ void OrganizeRacksWindow::UpdateTheList()
     }
 }
 
-void OrganizeRacksWindow::PushButton1_Action()
+void OrganizeRacksWindow::ResetOrderButton_Action()
 {
     for (int p = 0; p < MenuPositions(); ++p)
         app().rackMenuOrder[p] = p + 1;

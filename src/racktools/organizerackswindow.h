@@ -20,7 +20,7 @@ public:
 
     void UpdateTheList();
     void Event_Open();
-    void PushButton1_Action();
+    void ResetOrderButton_Action();
     // Writes the order back; never cancels the close.
     bool Event_CancelClose(bool appQuitting);
 
@@ -36,5 +36,5 @@ private:
 
 public:
     QListWidget* Listbox1;
-    QPushButton* PushButton1;
+    QPushButton* ResetOrderButton;
 };

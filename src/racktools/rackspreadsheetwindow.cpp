@@ -76,9 +76,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         painter->save();
-        const bool painted = window_->ListBox1_CellBackgroundPaint(*painter, option.rect, index.row(), index.column());
+        const bool painted = window_->CartTable_CellBackgroundPaint(*painter, option.rect, index.row(), index.column());
         painter->restore();
-        if (painted || window_->ListBox1_CellTextPaint(index.column()))
+        if (painted || window_->CartTable_CellTextPaint(index.column()))
             return;
         QStyledItemDelegate::paint(painter, option, index);
     }
@@ -96,7 +96,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonDblClick)
-            window_->ListBox1_DoubleClick();
+            window_->CartTable_DoubleClick();
         return QObject::eventFilter(watched, event);
     }
 
@@ -107,7 +107,7 @@ private:
 } // namespace
 
 RackSpreadsheetWindow::RackSpreadsheetWindow(QWidget* parent)
-    : QMainWindow(parent), ListBox1(new QTableWidget(0, columnCount))
+    : QMainWindow(parent), CartTable(new QTableWidget(0, columnCount))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Untitled"));
@@ -117,23 +117,23 @@ RackSpreadsheetWindow::RackSpreadsheetWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(content);
     // The designed list is 800 x 422 in a 802 x 442 window, anchored to every edge.
     layout->setContentsMargins(0, 0, 2, 20);
-    layout->addWidget(ListBox1);
+    layout->addWidget(CartTable);
     setCentralWidget(content);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListBox1->setSortingEnabled(false);
-    ListBox1->verticalHeader()->hide();
-    ListBox1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ListBox1->horizontalHeader()->setSectionsClickable(false);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ListBox1->setItemDelegate(new SpreadsheetCellDelegate(this));
-    ListBox1->viewport()->installEventFilter(new DoubleClickFilter(this));
-    connect(ListBox1, &QTableWidget::cellPressed, this, [this](int row, int column) {
-        ListBox1_CellClick(row, column, 0, 0);
+    CartTable->setObjectName(QStringLiteral("CartTable"));
+    CartTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    CartTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    CartTable->setSortingEnabled(false);
+    CartTable->verticalHeader()->hide();
+    CartTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    CartTable->horizontalHeader()->setSectionsClickable(false);
+    CartTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    CartTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    CartTable->setItemDelegate(new SpreadsheetCellDelegate(this));
+    CartTable->viewport()->installEventFilter(new DoubleClickFilter(this));
+    connect(CartTable, &QTableWidget::cellPressed, this, [this](int row, int column) {
+        CartTable_CellClick(row, column, 0, 0);
     });
-    connect(ListBox1, &QTableWidget::itemChanged, this, &RackSpreadsheetWindow::ItemChanged);
+    connect(CartTable, &QTableWidget::itemChanged, this, &RackSpreadsheetWindow::ItemChanged);
     resize(802, 442 + menuBar()->sizeHint().height());
     app().windowStack().add(this);
     Event_Open();
@@ -148,8 +148,8 @@ void RackSpreadsheetWindow::install()
 void RackSpreadsheetWindow::Event_Open()
 {
     for (int column = 0; column < columnCount; ++column) {
-        ListBox1->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromLatin1(headings[column])));
-        ListBox1->setColumnWidth(column, widths[column]);
+        CartTable->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromLatin1(headings[column])));
+        CartTable->setColumnWidth(column, widths[column]);
     }
     repeatFont_ = FontFitting(App::SecondsToTimeString(0), widths[RepeatColumn]);
 }
@@ -157,9 +157,9 @@ void RackSpreadsheetWindow::Event_Open()
 QFont RackSpreadsheetWindow::FontFitting(const QString& text, int columnWidth) const
 {
     // A cell keeps a margin of the focus frame and one pixel on each side, and a grid line.
-    const int margin = ListBox1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox1) + 1;
+    const int margin = CartTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, CartTable) + 1;
     const int room = columnWidth - 2 * margin - 1;
-    QFont font = ListBox1->font();
+    QFont font = CartTable->font();
     while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > smallestCellPoints)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     return font;
@@ -177,10 +177,10 @@ void RackSpreadsheetWindow::Init(RackWindow* rack)
 
 void RackSpreadsheetWindow::FillRow(int row, CartClass* cart)
 {
-    ListBox1->insertRow(row);
+    CartTable->insertRow(row);
     auto* number = new QTableWidgetItem(QString::number(row));
     number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    ListBox1->setItem(row, NumColumn, number);
+    CartTable->setItem(row, NumColumn, number);
     if (!cart)
         return;
     for (int column = NameColumn; column < columnCount; ++column) {
@@ -199,7 +199,7 @@ void RackSpreadsheetWindow::FillRow(int row, CartClass* cart)
                 flags |= Qt::ItemIsEditable;
         }
         item->setFlags(flags);
-        ListBox1->setItem(row, column, item);
+        CartTable->setItem(row, column, item);
     }
 }
 
@@ -305,42 +305,42 @@ void RackSpreadsheetWindow::ItemChanged(QTableWidgetItem* item)
     if (filling_ || !item)
         return;
     if (IsCheckColumn(item->column()))
-        ListBox1_CellAction(item->row(), item->column());
+        CartTable_CellAction(item->row(), item->column());
     else if (IsTextColumn(item->column()))
-        ListBox1_CellLostFocus(item->row(), item->column());
+        CartTable_CellLostFocus(item->row(), item->column());
 }
 
-bool RackSpreadsheetWindow::ListBox1_CellClick(int row, int column, int, int)
+bool RackSpreadsheetWindow::CartTable_CellClick(int row, int column, int, int)
 {
     lastRow = row;
     lastColumn = column;
     return false;
 }
 
-void RackSpreadsheetWindow::ListBox1_CellLostFocus(int row, int column)
+void RackSpreadsheetWindow::CartTable_CellLostFocus(int row, int column)
 {
     CartClass* c = CartOfRow(row);
     if (!c || !IsTextColumn(column) || app().RefusesChanges())
         return;
-    const QTableWidgetItem* item = ListBox1->item(row, column);
+    const QTableWidgetItem* item = CartTable->item(row, column);
     WriteText(*c, column, item ? item->text() : QString());
     if (column == NameColumn || column == HotkeyColumn)
         c->SetDrawingInformation();
     c->update();
 }
 
-void RackSpreadsheetWindow::ListBox1_CellAction(int row, int column)
+void RackSpreadsheetWindow::CartTable_CellAction(int row, int column)
 {
     CartClass* c = CartOfRow(row);
     if (!c || !IsCheckColumn(column) || app().RefusesChanges())
         return;
-    WriteCheck(*c, column, ListBox1->item(row, column)->checkState() == Qt::Checked);
+    WriteCheck(*c, column, CartTable->item(row, column)->checkState() == Qt::Checked);
     c->update();
 }
 
-void RackSpreadsheetWindow::ListBox1_DoubleClick()
+void RackSpreadsheetWindow::CartTable_DoubleClick()
 {
-    if (lastRow < 0 || lastRow >= ListBox1->rowCount())
+    if (lastRow < 0 || lastRow >= CartTable->rowCount())
         return;
     if (lastColumn == ColorColumn)
         PickColor();
@@ -352,7 +352,7 @@ void RackSpreadsheetWindow::PickColor()
 {
     if (app().RefusesChanges())
         return;
-    QTableWidgetItem* cell = ListBox1->item(lastRow, ColorColumn);
+    QTableWidgetItem* cell = CartTable->item(lastRow, ColorColumn);
     const std::optional<QColor> picked =
         ColorPicker::current().PickColor(QStringLiteral("Select color"), ColorOfText(cell ? cell->text() : QString()));
     if (!picked)
@@ -360,7 +360,7 @@ void RackSpreadsheetWindow::PickColor()
     if (!cell) {
         cell = new QTableWidgetItem;
         cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        ListBox1->setItem(lastRow, ColorColumn, cell);
+        CartTable->setItem(lastRow, ColorColumn, cell);
     }
     cell->setText(ColorText(*picked));
     if (CartClass* c = CartOfRow(lastRow)) {
@@ -386,24 +386,24 @@ void RackSpreadsheetWindow::PickFile()
     c->title = title;
     c->SetDrawingInformation();
     c->update();
-    if (QTableWidgetItem* cell = ListBox1->item(lastRow, FileColumn))
+    if (QTableWidgetItem* cell = CartTable->item(lastRow, FileColumn))
         cell->setText(QFileInfo(c->file).absoluteFilePath());
 }
 
-bool RackSpreadsheetWindow::ListBox1_CellBackgroundPaint(QPainter& g, const QRect& area, int row, int column)
+bool RackSpreadsheetWindow::CartTable_CellBackgroundPaint(QPainter& g, const QRect& area, int row, int column)
 {
     if (column != ColorColumn)
         return false;
-    if (row < 0 || row >= ListBox1->rowCount())
+    if (row < 0 || row >= CartTable->rowCount())
         return true;
-    const QTableWidgetItem* cell = ListBox1->item(row, ColorColumn);
+    const QTableWidgetItem* cell = CartTable->item(row, ColorColumn);
     g.fillRect(area, ColorOfText(cell ? cell->text() : QString()));
     g.setPen(Qt::black);
     g.drawRect(area.adjusted(0, 0, -1, -1));
     return true;
 }
 
-bool RackSpreadsheetWindow::ListBox1_CellTextPaint(int column) const
+bool RackSpreadsheetWindow::CartTable_CellTextPaint(int column) const
 {
     return column == ColorColumn;
 }

@@ -35,18 +35,18 @@ public:
     void Init(RackWindow* rack);
 
     // The list's events.
-    bool ListBox1_CellClick(int row, int column, int x, int y);
-    void ListBox1_DoubleClick();
-    void ListBox1_CellLostFocus(int row, int column);
-    void ListBox1_CellAction(int row, int column);
-    bool ListBox1_CellBackgroundPaint(QPainter& g, const QRect& area, int row, int column);
-    bool ListBox1_CellTextPaint(int column) const;
+    bool CartTable_CellClick(int row, int column, int x, int y);
+    void CartTable_DoubleClick();
+    void CartTable_CellLostFocus(int row, int column);
+    void CartTable_CellAction(int row, int column);
+    bool CartTable_CellBackgroundPaint(QPainter& g, const QRect& area, int row, int column);
+    bool CartTable_CellTextPaint(int column) const;
 
     QPointer<RackWindow> wind;
     int lastRow = 0;
     int lastColumn = 0;
 
-    QTableWidget* ListBox1;
+    QTableWidget* CartTable;
 
     // The cell texts of a cart's settings, as its row shows them.
     static QString CellText(const CartClass& cart, int column);

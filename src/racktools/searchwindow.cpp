@@ -29,8 +29,8 @@ constexpr int designedHeight = 400;
 
 SearchWindow::SearchWindow(QWidget* parent)
     : QDialog(parent),
-      TextField1(nullptr),
-      PushButton1(nullptr),
+      SearchField(nullptr),
+      SearchButton(nullptr),
       Listbox1(nullptr),
       content_(new QWidget(this))
 {
@@ -43,11 +43,11 @@ SearchWindow::SearchWindow(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(app().menuBar().createMenuBar(this));
     layout->addWidget(content_);
-    TextField1 = UtilityWindowFrame::place(new QLineEdit(content_), "TextField1", {20, 15, 330, 22});
-    PushButton1 = UtilityWindowFrame::place(new QPushButton(QStringLiteral("Search"), content_), "PushButton1",
+    SearchField = UtilityWindowFrame::place(new QLineEdit(content_), "SearchField", {20, 15, 330, 22});
+    SearchButton = UtilityWindowFrame::place(new QPushButton(QStringLiteral("Search"), content_), "SearchButton",
                                             {491, 15, 80, 20});
     Listbox1 = UtilityWindowFrame::place(new QTreeWidget(content_), "Listbox1", {20, 49, 560, 332});
-    PushButton1->setDefault(true);
+    SearchButton->setDefault(true);
     Listbox1->setColumnCount(4);
     Listbox1->setRootIsDecorated(false);
     Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,9 +56,9 @@ SearchWindow::SearchWindow(QWidget* parent)
     Listbox1->header()->setStretchLastSection(false);
     Listbox1->setColumnHidden(RackNumberColumn, true);
     Listbox1->setColumnHidden(CartNumberColumn, true);
-    setTabOrder(TextField1, PushButton1);
-    setTabOrder(PushButton1, Listbox1);
-    connect(PushButton1, &QPushButton::clicked, this, &SearchWindow::PushButton1_Action);
+    setTabOrder(SearchField, SearchButton);
+    setTabOrder(SearchButton, Listbox1);
+    connect(SearchButton, &QPushButton::clicked, this, &SearchWindow::SearchButton_Action);
     connect(Listbox1, &QTreeWidget::itemDoubleClicked, this, &SearchWindow::Listbox1_DoubleClick);
     resize(designedWidth, designedHeight + layout->menuBar()->sizeHint().height());
     app().windowStack().add(this);
@@ -106,13 +106,13 @@ bool SearchWindow::Matches(const QString& title, const QString& text)
     return title.contains(text, Qt::CaseInsensitive);
 }
 
-void SearchWindow::PushButton1_Action()
+void SearchWindow::SearchButton_Action()
 {
     Listbox1->clear();
     const QString folder = app().ourRacksFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
-    const QString text = TextField1->text();
+    const QString text = SearchField->text();
     for (int n = 1; n <= app().numRacks; ++n)
         SearchRackFile(QDir(folder).filePath(QStringLiteral("Rack ") + QString::number(n)), n, text);
 }

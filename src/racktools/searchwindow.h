@@ -20,11 +20,11 @@ public:
     static SearchWindow* ShowNew();
 
     void Event_Open();
-    void PushButton1_Action();
+    void SearchButton_Action();
     void Listbox1_DoubleClick();
 
-    QLineEdit* TextField1;
-    QPushButton* PushButton1;
+    QLineEdit* SearchField;
+    QPushButton* SearchButton;
     QTreeWidget* Listbox1;
 
     // The title contains the text, letters compared without regard to case.

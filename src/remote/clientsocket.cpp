@@ -269,13 +269,6 @@ void ClientSocket::SendCartInfo(int rack, int cart)
         Send(RemoteProtocol::CartLine(*snapshot));
 }
 
-void ClientSocket::SendCartTimeInfo(int rack, int cart)
-{
-    RemoteRackAccess* racks = remoteRackAccess();
-    if (const auto snapshot = racks ? racks->Cart(rack, cart) : std::nullopt)
-        Send(RemoteProtocol::TimeLine(*snapshot));
-}
-
 void ClientSocket::PeriodicTimer()
 {
     RemoteRackAccess* racks = remoteRackAccess();

@@ -39,7 +39,6 @@ public:
     void SendRacksInfo();
     void InputCharStateMachine(char ch);
     void SendCartInfo(int rack, int cart);
-    void SendCartTimeInfo(int rack, int cart);
     // This connection's part of the server's 250 ms sweep.
     void PeriodicTimer();
     void SelectPreviousRack();

@@ -23,9 +23,9 @@ RemoteControlStatusWindow::RemoteControlStatusWindow(QWidget* parent)
           NewLabel("StaticConnectionStatus", QStringLiteral("Connection Status:"), {20, 48, 366, 20})),
       StaticIPAddress(NewLabel("StaticIPAddress", QStringLiteral("IP Address:"), {20, 72, 366, 20})),
       StaticText2(NewLabel("StaticText2", QStringLiteral("Untitled"), {20, 96, 366, 20})),
-      PushButton1(new QPushButton(QStringLiteral("OK"), content_)),
-      PushButton2(new QPushButton(QStringLiteral("Cancel"), content_)),
-      Timer1(new QTimer(this))
+      OKButton(new QPushButton(QStringLiteral("OK"), content_)),
+      CancelButton(new QPushButton(QStringLiteral("Cancel"), content_)),
+      StatusTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Remote Port Settings"));
     // The menu bar sits above the window's 406 by 180 of controls.
@@ -33,18 +33,18 @@ RemoteControlStatusWindow::RemoteControlStatusWindow(QWidget* parent)
 
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(126, 14, 120, 22);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(216, 140, 80, 24);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(306, 140, 80, 24);
-    PushButton1->setDefault(true);
-    connect(PushButton1, &QPushButton::clicked, this, &RemoteControlStatusWindow::PushButton1_Action);
-    connect(PushButton2, &QPushButton::clicked, this, &RemoteControlStatusWindow::PushButton2_Action);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(216, 140, 80, 24);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(306, 140, 80, 24);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &RemoteControlStatusWindow::OKButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &RemoteControlStatusWindow::CancelButton_Action);
 
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &RemoteControlStatusWindow::Timer1_Action);
-    Timer1->start();
+    StatusTimer->setObjectName(QStringLiteral("StatusTimer"));
+    StatusTimer->setInterval(1000);
+    connect(StatusTimer, &QTimer::timeout, this, &RemoteControlStatusWindow::StatusTimer_Action);
+    StatusTimer->start();
 
     Event_Open();
     show();
@@ -73,7 +73,7 @@ void RemoteControlStatusWindow::Event_Open()
     EditField1->setText(QString::number(app().prefsRemotePortNumber));
 }
 
-void RemoteControlStatusWindow::PushButton1_Action()
+void RemoteControlStatusWindow::OKButton_Action()
 {
     // The port is kept as a 32-bit field of the preferences file: a longer
     // number is held at the field's bounds instead of wrapping into a valid port.
@@ -84,9 +84,9 @@ void RemoteControlStatusWindow::PushButton1_Action()
     close();
 }
 
-void RemoteControlStatusWindow::PushButton2_Action() { close(); }
+void RemoteControlStatusWindow::CancelButton_Action() { close(); }
 
-void RemoteControlStatusWindow::Timer1_Action()
+void RemoteControlStatusWindow::StatusTimer_Action()
 {
     if (const MyServerSocket* server = app().theServerSocket) {
         StaticIPAddress->setText(QStringLiteral("Local: ") + server->LocalAddress() + QStringLiteral("   Remote: ") +

@@ -19,9 +19,9 @@ public:
     static RemoteControlStatusWindow* ShowShared();
 
     void Event_Open();
-    void PushButton1_Action();
-    void PushButton2_Action();
-    void Timer1_Action();
+    void OKButton_Action();
+    void CancelButton_Action();
+    void StatusTimer_Action();
 
 private:
     // The panel under the menu bar that holds the controls; made first.
@@ -33,9 +33,9 @@ public:
     QLabel* StaticConnectionStatus;
     QLabel* StaticIPAddress;
     QLabel* StaticText2;
-    QPushButton* PushButton1;
-    QPushButton* PushButton2;
-    QTimer* Timer1;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+    QTimer* StatusTimer;
 
 private:
     QLabel* NewLabel(const char* name, const QString& text, const QRect& geometry);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-// The tally port, `App.Serial1`: none until the first opening, and a new,
+// The tally port: none until the first opening, and a new,
 // unopened object at each later opening. Tests give it a factory of fakes.
 class TallyPortRegistry {
 public:

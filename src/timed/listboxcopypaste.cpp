@@ -107,7 +107,7 @@ void ListboxCopyPaste::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEd
     const QPersistentModelIndex edited = std::exchange(editing_, QPersistentModelIndex());
     PercentColumnsTable::closeEditor(editor, hint);
     if (parentWindow && edited.isValid())
-        parentWindow->ListBox1_CellLostFocus(edited.row(), edited.column());
+        parentWindow->EntryList_CellLostFocus(edited.row(), edited.column());
 }
 
 void ListboxCopyPaste::keyPressEvent(QKeyEvent* event)
@@ -146,6 +146,6 @@ void ListboxCopyPaste::dropEvent(QDropEvent* event)
     const bool ours = DropAnswer::fromThisProcess(*event);
     DropAnswer::acceptThenRun(*event, this, [this, data, ours] {
         if (parentWindow)
-            parentWindow->ListBox1_DropObject(data.get(), ours);
+            parentWindow->EntryList_DropObject(data.get(), ours);
     });
 }

@@ -28,7 +28,7 @@ QTableWidgetItem* readOnlyCell(const QString& text)
 
 } // namespace
 
-TimedPlaylistsWindow::TimedPlaylistsWindow(QWidget* parent) : QWidget(parent), ListBox1(new PercentColumnsTable(this))
+TimedPlaylistsWindow::TimedPlaylistsWindow(QWidget* parent) : QWidget(parent), PlaylistTable(new PercentColumnsTable(this))
 {
     setObjectName(QStringLiteral("TimedPlaylistsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -38,25 +38,25 @@ TimedPlaylistsWindow::TimedPlaylistsWindow(QWidget* parent) : QWidget(parent), L
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(app().menuBar().createMenuBar(this));
-    layout->addWidget(ListBox1);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setColumnCount(3);
-    ListBox1->SetColumnShares({0, 80, 20});
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setSortingEnabled(false);
-    ListBox1->setDragEnabled(false);
-    ListBox1->verticalHeader()->hide();
-    ListBox1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(PlaylistTable);
+    PlaylistTable->setObjectName(QStringLiteral("PlaylistTable"));
+    PlaylistTable->setColumnCount(3);
+    PlaylistTable->SetColumnShares({0, 80, 20});
+    PlaylistTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    PlaylistTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PlaylistTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PlaylistTable->setSortingEnabled(false);
+    PlaylistTable->setDragEnabled(false);
+    PlaylistTable->verticalHeader()->hide();
+    PlaylistTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    PlaylistTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    PlaylistTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMinimumSize(300, 64);
     setMaximumSize(402, 32000);
     resize(300, 300);
-    connect(ListBox1, &QTableWidget::cellDoubleClicked, this, [this] { ListBox1_DoubleClick(); });
-    connect(ListBox1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { ListBox1_SortColumn(column); });
+    connect(PlaylistTable, &QTableWidget::cellDoubleClicked, this, [this] { PlaylistTable_DoubleClick(); });
+    connect(PlaylistTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { PlaylistTable_SortColumn(column); });
     app().windowStack().add(this);
     Event_Open();
 }
@@ -72,13 +72,13 @@ TimedPlaylistsWindow* TimedPlaylistsWindow::ShowShared()
 
 void TimedPlaylistsWindow::Event_Open()
 {
-    ListBox1->setHorizontalHeaderLabels({QString(), QStringLiteral("Name"), QStringLiteral("Entries")});
+    PlaylistTable->setHorizontalHeaderLabels({QString(), QStringLiteral("Name"), QStringLiteral("Entries")});
     BuildPlaylistList();
 }
 
 void TimedPlaylistsWindow::BuildPlaylistList()
 {
-    ListBox1->setRowCount(0);
+    PlaylistTable->setRowCount(0);
     playlists = {QString()};
     const QFileInfo folder(app().ourPlayListsFolder);
     if (app().ourPlayListsFolder.isEmpty() || !folder.isDir())
@@ -103,19 +103,19 @@ void TimedPlaylistsWindow::BuildPlaylistList()
 
 void TimedPlaylistsWindow::AddRow(int item, const QString& name, qint16 count)
 {
-    const int row = ListBox1->rowCount();
-    ListBox1->insertRow(row);
-    ListBox1->setItem(row, 0, readOnlyCell(QString::number(item)));
-    ListBox1->setItem(row, 1, readOnlyCell(name));
-    ListBox1->setItem(row, 2, readOnlyCell(QString::number(count)));
+    const int row = PlaylistTable->rowCount();
+    PlaylistTable->insertRow(row);
+    PlaylistTable->setItem(row, 0, readOnlyCell(QString::number(item)));
+    PlaylistTable->setItem(row, 1, readOnlyCell(name));
+    PlaylistTable->setItem(row, 2, readOnlyCell(QString::number(count)));
 }
 
-void TimedPlaylistsWindow::ListBox1_DoubleClick()
+void TimedPlaylistsWindow::PlaylistTable_DoubleClick()
 {
-    const int row = ListBox1->currentRow();
-    if (row < 0 || !ListBox1->item(row, 0))
+    const int row = PlaylistTable->currentRow();
+    if (row < 0 || !PlaylistTable->item(row, 0))
         return;
-    const qsizetype idx = ListBox1->item(row, 0)->text().toInt();
+    const qsizetype idx = PlaylistTable->item(row, 0)->text().toInt();
     if (idx < 1 || idx >= playlists.size() || playlists[idx].isEmpty())
         return;
     auto* window = new TimedStartWindow;
@@ -123,4 +123,4 @@ void TimedPlaylistsWindow::ListBox1_DoubleClick()
     window->Show();
 }
 
-bool TimedPlaylistsWindow::ListBox1_SortColumn(int) { return true; }
+bool TimedPlaylistsWindow::PlaylistTable_SortColumn(int) { return true; }

@@ -22,10 +22,10 @@ public:
 
     void Event_Open();
     void BuildPlaylistList();
-    void ListBox1_DoubleClick();
-    bool ListBox1_SortColumn(int column);
+    void PlaylistTable_DoubleClick();
+    bool PlaylistTable_SortColumn(int column);
 
-    PercentColumnsTable* ListBox1;
+    PercentColumnsTable* PlaylistTable;
 
 private:
     void AddRow(int item, const QString& name, qint16 count);

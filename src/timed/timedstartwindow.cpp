@@ -71,11 +71,11 @@ TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
     setMinimumSize(minimumWidth, minimumHeight + layout()->menuBar()->sizeHint().height());
     setMaximumSize(maximumWidth, maximumHeight);
     resize(designedWidth, designedHeight);
-    ListBox1_Open();
+    EntryList_Open();
     ConnectControls();
     AddMenuHandlers();
     Event_Open();
-    Timer1->start();
+    ScheduleTimer->start();
     app().windowStack().add(this);
     app().soundFileHolders.append(this);
 }
@@ -127,11 +127,11 @@ void TimedStartWindow::CreateControls()
     layout->setMenuBar(app().menuBar().createMenuBar(this));
     auto* controls = new QWidget(this);
     controls->setFixedHeight(controlsHeight);
-    ListBox1 = new ListboxCopyPaste(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(scheduleCheckMs);
+    EntryList = new ListboxCopyPaste(this);
+    EntryList->setObjectName(QStringLiteral("EntryList"));
+    ScheduleTimer = new QTimer(this);
+    ScheduleTimer->setObjectName(QStringLiteral("ScheduleTimer"));
+    ScheduleTimer->setInterval(scheduleCheckMs);
     PopupSoundOutputDevice = new QComboBox(controls);
     PopupSoundOutputDevice->setObjectName(QStringLiteral("PopupSoundOutputDevice"));
     PopupSoundOutputDevice->setGeometry(10, 6, 382, 24);
@@ -140,18 +140,18 @@ void TimedStartWindow::CreateControls()
     EditLeftChannel = makeField(controls, "EditLeftChannel", {106, 36, 60, 22});
     StaticText4 = makeLabel(controls, "StaticText4", QStringLiteral("Left Channel:"), {10, 36, 90, 22});
     layout->addWidget(controls);
-    layout->addWidget(ListBox1, 1);
+    layout->addWidget(EntryList, 1);
 }
 
 void TimedStartWindow::ConnectControls()
 {
-    connect(Timer1, &QTimer::timeout, this, &TimedStartWindow::Timer1_Action);
+    connect(ScheduleTimer, &QTimer::timeout, this, &TimedStartWindow::ScheduleTimer_Action);
     connect(PopupSoundOutputDevice, &QComboBox::currentIndexChanged, this,
             &TimedStartWindow::PopupSoundOutputDevice_Change);
     connect(EditLeftChannel, &QLineEdit::textChanged, this, &TimedStartWindow::EditLeftChannel_TextChange);
     connect(EditRightChannel, &QLineEdit::textChanged, this, &TimedStartWindow::EditRightChannel_TextChange);
-    connect(ListBox1, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { ListBox1_CellClick(row, column); });
+    connect(EntryList, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { EntryList_CellClick(row, column); });
 }
 
 void TimedStartWindow::AddMenuHandlers()
@@ -257,15 +257,15 @@ std::size_t TimedStartWindow::orderedPrefix() const
 void TimedStartWindow::BuildRows()
 {
     const std::size_t n = entries.size();
-    ListBox1->setRowCount(0);
-    ListBox1->setRowCount(int(n));
+    EntryList->setRowCount(0);
+    EntryList->setRowCount(int(n));
     for (std::size_t j = 0; j < n; ++j) {
         const TimedEntry& entry = entries[j];
         const int row = int(j);
-        ListBox1->SetCell(row, 0, entry.hasPlayed ? QStringLiteral("\u2022") : QStringLiteral(" "));
-        ListBox1->SetCell(row, 1, DisplayTitle(entry));
-        ListBox1->SetCell(row, 2, App::SecondsToTimeString(wholeSeconds(entry.startTime)));
-        ListBox1->SetCell(row, 3, App::SecondsToTimeString(entry.duration) + QLatin1Char(' '));
+        EntryList->SetCell(row, 0, entry.hasPlayed ? QStringLiteral("\u2022") : QStringLiteral(" "));
+        EntryList->SetCell(row, 1, DisplayTitle(entry));
+        EntryList->SetCell(row, 2, App::SecondsToTimeString(wholeSeconds(entry.startTime)));
+        EntryList->SetCell(row, 3, App::SecondsToTimeString(entry.duration) + QLatin1Char(' '));
     }
 }
 

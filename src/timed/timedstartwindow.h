@@ -93,7 +93,7 @@ public:
     int referencesTo(const QString& canonicalPath) const override;
 
     // ---- Schedule and output (timedstartwindow_schedule.cpp) ----
-    void Timer1_Action();
+    void ScheduleTimer_Action();
     void SetSoundOutputDevices();
     void PopupSoundOutputDevice_Change();
     void EditLeftChannel_TextChange();
@@ -114,12 +114,12 @@ public:
     bool Event_CancelClose(bool appQuitting);
 
     // ---- Editing (timedstartwindow_editing.cpp) ----
-    void ListBox1_Open();
+    void EntryList_Open();
     // `fromThisProgram`: the drag started in one of this program's widgets.
-    void ListBox1_DropObject(const QMimeData* data, bool fromThisProgram);
-    bool ListBox1_SortColumn(int column);
-    bool ListBox1_CellClick(int row, int column);
-    void ListBox1_CellLostFocus(int row, int column);
+    void EntryList_DropObject(const QMimeData* data, bool fromThisProgram);
+    bool EntryList_SortColumn(int column);
+    bool EntryList_CellClick(int row, int column);
+    void EntryList_CellLostFocus(int row, int column);
     void Event_EnableMenuItems() override;
     bool Event_KeyDown(const QString& key);
     void Event_Resized();
@@ -129,8 +129,8 @@ public:
     void Refactor(qint64 newStart);
 
     // ---- Controls, in creation order ----
-    ListboxCopyPaste* ListBox1;
-    QTimer* Timer1;
+    ListboxCopyPaste* EntryList;
+    QTimer* ScheduleTimer;
     QComboBox* PopupSoundOutputDevice;
     QLineEdit* EditRightChannel;
     QLabel* StaticText3;

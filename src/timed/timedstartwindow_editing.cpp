@@ -28,17 +28,17 @@ constexpr int settleMs = 1000;
 
 } // namespace
 
-void TimedStartWindow::ListBox1_Open()
+void TimedStartWindow::EntryList_Open()
 {
-    ListBox1->setColumnCount(4);
-    ListBox1->setHorizontalHeaderLabels(
+    EntryList->setColumnCount(4);
+    EntryList->setHorizontalHeaderLabels(
         {QStringLiteral("#"), QStringLiteral("Title"), QStringLiteral("Start"), QStringLiteral("Duration")});
-    ListBox1->SetColumnShares({5, 47, 24, 24});
-    connect(ListBox1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { ListBox1_SortColumn(column); });
+    EntryList->SetColumnShares({5, 47, 24, 24});
+    connect(EntryList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { EntryList_SortColumn(column); });
 }
 
-void TimedStartWindow::ListBox1_DropObject(const QMimeData* data, bool fromThisProgram)
+void TimedStartWindow::EntryList_DropObject(const QMimeData* data, bool fromThisProgram)
 {
     if (!data)
         return;
@@ -60,13 +60,13 @@ void TimedStartWindow::ListBox1_DropObject(const QMimeData* data, bool fromThisP
     // Cart numbers are taken only from this program's own carts.
     if (const auto slot = fromThisProgram ? CartDragData::fromMimeData(data) : std::nullopt) {
         AddCartFile(slot->rack, slot->cart, 0);
-        ListBox1->viewport()->update();
+        EntryList->viewport()->update();
     }
 }
 
-bool TimedStartWindow::ListBox1_SortColumn(int) { return true; }
+bool TimedStartWindow::EntryList_SortColumn(int) { return true; }
 
-bool TimedStartWindow::ListBox1_CellClick(int row, int)
+bool TimedStartWindow::EntryList_CellClick(int row, int)
 {
     if (row < 0 || row >= numFiles())
         return false;
@@ -77,12 +77,12 @@ bool TimedStartWindow::ListBox1_CellClick(int row, int)
     return false;
 }
 
-void TimedStartWindow::ListBox1_CellLostFocus(int row, int column)
+void TimedStartWindow::EntryList_CellLostFocus(int row, int column)
 {
     if (column != ListboxCopyPaste::startColumn || row < 0 || row >= numFiles())
         return;
-    const qint64 seconds = App::StringToSeconds(ListBox1->Cell(row, column));
-    ListBox1->SetCell(row, column, App::SecondsToTimeString(seconds));
+    const qint64 seconds = App::StringToSeconds(EntryList->Cell(row, column));
+    EntryList->SetCell(row, column, App::SecondsToTimeString(seconds));
     entries[std::size_t(row)].startTime = double(seconds);
     entries[std::size_t(row)].hasPlayed = false;
     CalcStats();
@@ -92,7 +92,7 @@ void TimedStartWindow::ListBox1_CellLostFocus(int row, int column)
 void TimedStartWindow::Event_EnableMenuItems()
 {
     app().menuBar().Enable(QStringLiteral("ManagementResetStartTimes"));
-    if (ListBox1->currentRow() >= 0 && !ListBox1->selectedItems().isEmpty())
+    if (EntryList->currentRow() >= 0 && !EntryList->selectedItems().isEmpty())
         app().menuBar().Enable(QStringLiteral("EditClear"));
 }
 
@@ -152,7 +152,7 @@ void TimedStartWindow::resizeEvent(QResizeEvent* event)
 
 bool TimedStartWindow::EditClear()
 {
-    const int k = ListBox1->selectedItems().isEmpty() ? -1 : ListBox1->currentRow();
+    const int k = EntryList->selectedItems().isEmpty() ? -1 : EntryList->currentRow();
     if (k < 0 || k >= numFiles())
         return true;
     // A removed entry that is sounding is stopped first: nothing could reach

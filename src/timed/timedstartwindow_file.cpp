@@ -177,7 +177,7 @@ bool TimedStartWindow::Event_CancelClose(bool)
     }
     if (dirty) {
         // Nothing may start while the question waits; a cancel resumes the schedule.
-        Timer1->stop();
+        ScheduleTimer->stop();
         EditingQuestion question;
         question.message = QStringLiteral("Do you want to save changes to this playlist before closing?");
         question.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
@@ -196,7 +196,7 @@ bool TimedStartWindow::Event_CancelClose(bool)
             break;
         }
         if (keepOpen)
-            Timer1->start();
+            ScheduleTimer->start();
         return keepOpen;
     }
     // Only the window's place is unsaved: it never holds up a quit.

@@ -42,7 +42,7 @@ qint64 TimedStartWindow::TimeOfDay()
     return now.hour() * 3600 + now.minute() * 60 + now.second() + app().timeOffset;
 }
 
-void TimedStartWindow::Timer1_Action()
+void TimedStartWindow::ScheduleTimer_Action()
 {
     const qint64 now = TimeOfDay();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -86,7 +86,7 @@ void TimedStartWindow::FireEntry(TimedEntry& entry)
 void TimedStartWindow::MarkPlayed(int row)
 {
     entries[std::size_t(row)].hasPlayed = true;
-    ListBox1->SetCell(row, 0, QStringLiteral("\u2022"));
+    EntryList->SetCell(row, 0, QStringLiteral("\u2022"));
 }
 
 void TimedStartWindow::SetSoundOutputDevices()

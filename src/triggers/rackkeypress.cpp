@@ -48,9 +48,9 @@ std::optional<int> navigationCode(int qtKey)
     }
 }
 
-// Ctrl stands for the original's Command key, with which a key gives its
-// own character; the control character Qt reports instead would turn
-// Ctrl+[ into Escape and Ctrl+K into Page Up.
+// Ctrl is the command key, with which a key gives its own character; the
+// control character Qt reports instead would turn Ctrl+[ into Escape and
+// Ctrl+K into Page Up.
 QString commandKeyText(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     const QChar character(qtKey);

@@ -58,8 +58,9 @@ TEST_F(WorkingFolderTest, WhateverStandsWhereTheFolderMustBeIsKeptAside)
         c.prepare(path);
         EXPECT_EQ(WorkingFolder::ensureExists(path), c.created) << c.name;
         EXPECT_TRUE(QFileInfo(path).isDir()) << c.name;
-        if (c.asideAt)
+        if (c.asideAt) {
             EXPECT_TRUE(WorkingFolder::isPresent(path + QString::fromLatin1(c.asideAt))) << c.name;
+        }
     }
     EXPECT_EQ(readAll(at("a plain file.old")), QByteArray("user data"));
     EXPECT_EQ(readAll(at("a plain file with an earlier .old.old")), QByteArray("older"));

@@ -60,7 +60,7 @@ const ItemCase menuTree[] = {
     {"ActionMenu", "ActionClearPlayTimes", "Clear PlayTimes", "", true},
     {"ActionMenu", "ActionSetFadeRates", "Set Fade Rates...", "", true},
     {"ActionMenu", "ActionNextRack", "Next Rack", "Ctrl++", true},
-    {"ActionMenu", "ActionPrevioisRack", "Previous Rack", "Ctrl+-", true},
+    {"ActionMenu", "ActionPreviousRack", "Previous Rack", "Ctrl+-", true},
     {"ManagementMenu", "EditAlphabetizeRack", "Alphabetize Rack", "", true},
     {"ManagementMenu", "ManagementLockVolumeSliders", "Lock Volume Sliders", "", false},
     {"ManagementMenu", "ManagementDisableCartClicks", "Disable Cart Clicks", "", true},
@@ -147,7 +147,7 @@ TEST_F(MenuBarTest, NoTwoItemsShareAShortcut)
 TEST_F(MenuBarTest, WithoutWindowsOnlyTheApplicationsCommandsAreAvailable)
 {
     bar().EnableMenuItems();
-    for (const char* name : {"FileQuit", "ActionNextRack", "ActionPrevioisRack", "ManagementDisableCartClicks",
+    for (const char* name : {"FileQuit", "ActionNextRack", "ActionPreviousRack", "ManagementDisableCartClicks",
                              "HelpOpenHelp", "ManagementOrganizeRacks"})
         EXPECT_TRUE(enabled(name)) << name;
     // No window is open and no web site is set.

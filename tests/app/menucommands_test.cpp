@@ -26,7 +26,7 @@ TEST_F(MenuCommandsTest, HandlersAnswerTheMenuDispatch)
     };
     const Case cases[] = {
         {"FileCloseWind", false},        {"FileGoToVelmoraWebsite", false}, {"FileCheckForLatestVersion", false},
-        {"ActionNextRack", true},        {"ActionPrevioisRack", true},      {"ManagementDisableCartClicks", false},
+        {"ActionNextRack", true},        {"ActionPreviousRack", true},      {"ManagementDisableCartClicks", false},
         {"HelpOpenHelp", true},          {"FileQuit", false},
     };
     for (const Case& c : cases) {

@@ -480,10 +480,11 @@ TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
         EXPECT_TRUE(application->prefsUseQuickTime) << c.name;
         EXPECT_TRUE(application->rackAutoOpen[0]) << c.name;
         EXPECT_EQ(messages.shown.size(), c.unreadable ? 1 : 0) << c.name << ": an order of zeros is reset silently";
-        if (c.unreadable && !messages.shown.isEmpty())
+        if (c.unreadable && !messages.shown.isEmpty()) {
             EXPECT_TRUE(messages.shown.first().startsWith(QStringLiteral("The preferences file \"") + prefsPath()
                                                           + QStringLiteral("\" could not be read completely")))
                 << c.name;
+        }
     }
 
     startWith(random);

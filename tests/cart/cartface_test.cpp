@@ -173,8 +173,9 @@ TEST_F(CartFaceTest, ActivitySquareShowsReplayAndPlayWithAContrastingHotKey)
         EXPECT_EQ(face.pixelColor(165, 10), black) << c.name << ": outline";
         const QRect inside(167, 5, 16, 14);
         EXPECT_EQ(pixelsOf(face, inside, QColor(255, 255, 255)) > 0, c.lightHotKey) << c.name;
-        if (!c.lightHotKey)
+        if (!c.lightHotKey) {
             EXPECT_GT(pixelsOf(face, inside, black), 0) << c.name;
+        }
     }
 }
 

@@ -67,8 +67,9 @@ TEST_F(CartLayoutTest, BoldTitlesAreMeasuredBold)
     EXPECT_EQ(cart->drawingTitle, plainFit);
     cart->boldText = true;
     cart->SetDrawingInformation(); // the same title, now bold, is measured again
-    if (qint64(titleWidth(plainFit, 12, true)) > 150)
+    if (qint64(titleWidth(plainFit, 12, true)) > 150) {
         EXPECT_LT(cart->drawingTitle.size(), plainFit.size());
+    }
     EXPECT_LE(qint64(titleWidth(cart->drawingTitle, 12, true)), 150);
 }
 
@@ -93,10 +94,12 @@ TEST_F(CartLayoutTest, TheHotKeyShrinksUntilItFitsButNotBelowSix)
         const qint64 reached = cart->hotkeyTextSize;
         EXPECT_GE(reached, 6) << c.name;
         EXPECT_LE(reached, startSizes[c.size]) << c.name;
-        if (reached > 6)
+        if (reached > 6) {
             EXPECT_LE(hotkeyWidth(c.hotkey, reached), limits[c.size]) << c.name << ": fits";
-        if (reached < startSizes[c.size])
+        }
+        if (reached < startSizes[c.size]) {
             EXPECT_GT(hotkeyWidth(c.hotkey, reached + 1), limits[c.size]) << c.name << ": the largest that fits";
+        }
     }
     cart->SetCartSize(0);
     cart->hotkey = QStringLiteral("WWWWWWWWWW");

@@ -69,8 +69,8 @@ TEST_F(StartTimeWindowTest, IsTheSmallSetStartTimeWindow)
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("content"))->size(), QSize(250, 130));
     EXPECT_TRUE(window->findChild<QMenuBar*>()) << "the application's menus";
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    auto* ok = window->findChild<QPushButton*>(QStringLiteral("PushButton1"));
-    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("PushButton2"));
+    auto* ok = window->findChild<QPushButton*>(QStringLiteral("OKButton"));
+    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton"));
     auto* label = window->findChild<QLabel*>(QStringLiteral("StaticText1"));
     auto* entry = window->findChild<QLineEdit*>(QStringLiteral("EditStartTime"));
     ASSERT_TRUE(ok && cancel && label && entry);
@@ -91,7 +91,7 @@ TEST_F(StartTimeWindowTest, OkCuesTheCartPausedAtTheTypedTimeAndCloses)
     StartTimeWindow* window = StartTimeWindow::Instance();
     window->init(cart.get());
     type(window, QStringLiteral("1:30"));
-    window->PushButton1_Action();
+    window->OKButton_Action();
     EXPECT_TRUE(cart->playing);
     EXPECT_TRUE(cart->paused);
     EXPECT_FALSE(sounding(*cart));
@@ -127,7 +127,7 @@ TEST_F(StartTimeWindowTest, ASecondRequestRetargetsTheOpenPromptAndKeepsTheText)
     window->init(cart.get());
     type(window, QStringLiteral("10"));
     StartTimeWindow::Instance()->init(other.get());
-    window->PushButton1_Action();
+    window->OKButton_Action();
     EXPECT_FALSE(cart->playing);
     EXPECT_TRUE(other->paused);
     EXPECT_NEAR(other->m->time(), 10.0, 1e-3);
@@ -139,7 +139,7 @@ TEST_F(StartTimeWindowTest, CancelAndNoCartLeaveTheCartAsItWas)
     StartTimeWindow* window = StartTimeWindow::Instance();
     window->init(cart.get());
     type(window, QStringLiteral("1:30"));
-    window->PushButton2_Action();
+    window->CancelButton_Action();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(cart->playing);
     EXPECT_FALSE(cart->paused);

@@ -436,7 +436,7 @@ TEST_F(CartEditWindowTest, LearnsTheLastQualifyingNoteOrControllerOfATick)
     for (const LearnCase& c : cases) {
         for (const MidiInput::Event& event : c.events)
             input.queue(0, event.status, event.data1, event.data2);
-        dialog.Timer1_Action();
+        dialog.MidiLearnTimer_Action();
         EXPECT_EQ(input.waiting(0), 0u) << c.name;
         EXPECT_EQ(dialog.CartEditMIDI->text(), c.note) << c.name;
         EXPECT_EQ(dialog.CartEditMIDIChannel->text(), c.channel) << c.name;
@@ -475,7 +475,7 @@ namespace {
 // The controls of each row from the top, left to right.
 const QList<QStringList> layoutRows = {
     {"StaticText3", "TitleEditField"},
-    {"SelectSoundFileButton", "PushButton2"},
+    {"SelectSoundFileButton", "DetailsButton"},
     {"FilenameStaticText"},
     {"StaticText1", "HotkeyEditField", "StaticText10", "CartEditMIDIChannel", "CartEditMIDI", "StaticText2",
      "FadeRateEditField"},
@@ -514,9 +514,10 @@ TEST_F(CartEditWindowTest, TheControlsStandInTheirRowsAndColumns)
             EXPECT_TRUE(QRect(QPoint(0, 0), panel->size()).contains(place)) << name.toStdString();
             EXPECT_GE(place.left(), right) << name.toStdString() << " stands right of its row neighbour";
             EXPECT_GE(place.top(), rowBottom) << name.toStdString() << " stands below the row above";
-            if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLabel*>(widget))
+            if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLabel*>(widget)) {
                 EXPECT_GE(widget->width(), widget->sizeHint().width() - 4)
                     << name.toStdString() << " shows its whole caption";
+            }
             for (const QRect& other : placed)
                 EXPECT_FALSE(other.intersects(place)) << name.toStdString() << " overlaps a control";
             placed << place;

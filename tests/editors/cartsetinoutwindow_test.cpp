@@ -61,14 +61,14 @@ TEST_F(CartSetInOutWindowTest, OpensWithThePointsOfAHundredSecondFileAndShrinks)
     EXPECT_EQ(editor.EditEndTime->text(), QStringLiteral("96.500"));
     EXPECT_EQ(editor.LabelLength->text(), QStringLiteral("00:01:40.000"));
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Set Cart In Out"));
-    EXPECT_FALSE(editor.Canvas1->isVisibleTo(&editor));
+    EXPECT_FALSE(editor.WaveformCanvas->isVisibleTo(&editor));
     EXPECT_FALSE(editor.ScrollBar1->isVisibleTo(&editor));
     EXPECT_FALSE(editor.Label4->isVisibleTo(&editor));
     EXPECT_FALSE(editor.ZoomSlider->isVisibleTo(&editor));
     EXPECT_EQ(editor.EditStartOffset->parentWidget()->height(), 164);
     EXPECT_EQ(editor.EditStartOffset->y(), 48);
     EXPECT_EQ(editor.OKButton->y(), 124);
-    EXPECT_EQ(editor.Canvas1->secondsToDisplay, 100.0);
+    EXPECT_EQ(editor.WaveformCanvas->secondsToDisplay, 100.0);
     EXPECT_EQ(editor.ScrollBar1->maximum(), 0);
     EXPECT_EQ(editor.ZoomSlider->maximum(), 9801000);
 }
@@ -119,14 +119,14 @@ TEST_F(CartSetInOutWindowTest, PlayWritesTheFieldsThenStartsStopsAndStarts)
         editor.EditStartOffset->setText(p.in);
         editor.EditEndOffset->setText(p.fromEnd);
         editor.FadeRateEditField->setText(p.rate);
-        editor.BevelButton1_Action();
+        editor.BevelButtonPlay_Action();
         EXPECT_EQ(cart().startOffset, p.start) << p.name;
         EXPECT_DOUBLE_EQ(cart().startOffsetFraction, p.startFraction) << p.name;
         EXPECT_EQ(cart().endOffset, p.end) << p.name;
         EXPECT_DOUBLE_EQ(cart().endOffsetFraction, p.endFraction) << p.name;
         EXPECT_EQ(cart().fadeRate, p.fadeRate) << p.name;
         EXPECT_TRUE(cart().playing) << p.name;
-        editor.BevelButton2_Action();
+        editor.BevelButtonStop_Action();
     }
 }
 
@@ -138,14 +138,14 @@ TEST_F(CartSetInOutWindowTest, StopNeverStartsTheCartAndHoldsItAtTheInPoint)
     cart().abort = true;
     cart().cartStartAbortsOthers = true;
     editor.EditStartOffset->setText(QStringLiteral("4.5"));
-    editor.BevelButton2_Action();
+    editor.BevelButtonStop_Action();
     EXPECT_TRUE(other.playing) << "Stop must not start the cart and abort what is on air";
     EXPECT_FALSE(cart().playing);
     EXPECT_DOUBLE_EQ(cart().m->time(), 4.5);
     editor.EditStartOffset->setText(QStringLiteral("2"));
-    editor.Timer1_Action();
+    editor.PreviewTimer_Action();
     EXPECT_DOUBLE_EQ(cart().m->time(), 2.0);
-    editor.Timer1_Action();
+    editor.PreviewTimer_Action();
     EXPECT_EQ(editor.LabelCurrentSeconds->text(), QStringLiteral("00:00:02.000"));
 }
 
@@ -154,7 +154,7 @@ TEST_F(CartSetInOutWindowTest, PauseActsOnlyWhileTheCartPlays)
     CartSetInOutWindow& editor = openEditor(10.0);
     editor.BevelButtonPause_Action();
     EXPECT_FALSE(cart().paused);
-    editor.BevelButton1_Action();
+    editor.BevelButtonPlay_Action();
     editor.BevelButtonPause_Action();
     EXPECT_TRUE(cart().paused);
     editor.BevelButtonPause_Action();
@@ -173,7 +173,7 @@ TEST_F(CartSetInOutWindowTest, CancelPutsBackTheValuesOfTheOpening)
     editor.EditStartOffset->setText(QStringLiteral("6"));
     editor.FadeRateEditField->setText(QStringLiteral("40"));
     editor.CheckBoxFadeIn->setChecked(true);
-    editor.BevelButton1_Action();
+    editor.BevelButtonPlay_Action();
     ASSERT_EQ(c.startOffset, 6);
     editor.CancelButton_Action();
     EXPECT_FALSE(c.playing);
@@ -215,13 +215,13 @@ TEST_F(CartSetInOutWindowTest, ACartWithoutAPlayerKeepsTheDesignedWindowAndIsNev
     empty.startOffset = 2;
     CartSetInOutWindow& editor = openEditorOn(empty);
     EXPECT_EQ(editor.EditStartOffset->parentWidget()->height(), 464);
-    EXPECT_TRUE(editor.Canvas1->isVisibleTo(&editor));
+    EXPECT_TRUE(editor.WaveformCanvas->isVisibleTo(&editor));
     EXPECT_EQ(editor.EditStartOffset->text(), QString());
     EXPECT_EQ(editor.LabelLength->text(), QStringLiteral("-"));
-    editor.BevelButton1_Action();
-    editor.BevelButton2_Action();
+    editor.BevelButtonPlay_Action();
+    editor.BevelButtonStop_Action();
     editor.BevelButtonPause_Action();
-    editor.Timer1_Action();
+    editor.PreviewTimer_Action();
     EXPECT_FALSE(empty.playing);
     editor.OKButton_Action();
     EXPECT_EQ(empty.fadeRate, 6);
@@ -233,27 +233,27 @@ TEST_F(CartSetInOutWindowTest, ACartWithoutAPlayerKeepsTheDesignedWindowAndIsNev
 TEST_F(CartSetInOutWindowTest, TheHiddenDisplayIsNeitherDecodedNorDrawnWhileTheFieldsAreTyped)
 {
     CartSetInOutWindow& editor = openEditor(2.0);
-    ASSERT_FALSE(editor.Canvas1->isVisibleTo(&editor));
+    ASSERT_FALSE(editor.WaveformCanvas->isVisibleTo(&editor));
     editor.peaks().finish();
-    EXPECT_TRUE(editor.Canvas1->dataMB.isEmpty()) << "the file was decoded for a hidden display";
+    EXPECT_TRUE(editor.WaveformCanvas->dataMB.isEmpty()) << "the file was decoded for a hidden display";
     for (QLineEdit* field : {editor.EditStartOffset, editor.EditEndTime, editor.EditEndOffset})
         field->setText(QStringLiteral("1.25"));
     editor.ZoomSlider->setValue(500);
     editor.peaks().finish();
-    EXPECT_TRUE(editor.Canvas1->dataMB.isEmpty());
-    EXPECT_TRUE(editor.Canvas1->thePic.isNull()) << "the hidden display was drawn";
+    EXPECT_TRUE(editor.WaveformCanvas->dataMB.isEmpty());
+    EXPECT_TRUE(editor.WaveformCanvas->thePic.isNull()) << "the hidden display was drawn";
 }
 
 TEST_F(CartSetInOutWindowTest, AShownDisplayGetsTheDecodedSamplesOfTheFile)
 {
     CartSetInOutWindow& editor = openEditor(2.0);
-    editor.Canvas1->show();
+    editor.WaveformCanvas->show();
     editor.SetAudioDataDisplay();
     editor.peaks().finish();
-    EXPECT_NEAR(double(editor.Canvas1->dataMB.size()), 2.0 * 11025, 64.0);
-    EXPECT_DOUBLE_EQ(editor.Canvas1->recordingSeconds, 2.0);
-    EXPECT_GT(editor.Canvas1->samplesPerSecond, 0.0) << "the picture was built from the samples";
-    const QByteArray& block = editor.Canvas1->dataMB;
+    EXPECT_NEAR(double(editor.WaveformCanvas->dataMB.size()), 2.0 * 11025, 64.0);
+    EXPECT_DOUBLE_EQ(editor.WaveformCanvas->recordingSeconds, 2.0);
+    EXPECT_GT(editor.WaveformCanvas->samplesPerSecond, 0.0) << "the picture was built from the samples";
+    const QByteArray& block = editor.WaveformCanvas->dataMB;
     const auto [low, high] = std::minmax_element(block.begin(), block.end(), [](char a, char b) {
         return quint8(a) < quint8(b);
     });

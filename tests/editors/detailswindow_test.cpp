@@ -22,14 +22,14 @@ TEST_F(DetailsWindowTest, AStoppedCartShowsItsTiming)
 {
     CartClass& c = loaded(*rack, 1, QStringLiteral("Twelve"), 12.5);
     CartEditWindow& dialog = openDialog(c);
-    dialog.PushButton2_Action();
+    dialog.DetailsButton_Action();
     DetailsWindow* details = DetailsWindow::Shared();
     EXPECT_EQ(details->windowTitle(), QStringLiteral("Untitled"));
     EXPECT_EQ(details->EditPath->text(), c.file);
     EXPECT_EQ(rows(*details), QStringList({"Time: 0", "Duration 12.5", "Rate 1", "TimeScale 1"}));
-    details->PushButton2_Action();
+    details->OKButton_Action();
     releaseClosed();
-    dialog.PushButton2_Action();
+    dialog.DetailsButton_Action();
     EXPECT_EQ(rows(*DetailsWindow::Shared()).size(), 4) << "a fresh window each time";
 }
 
@@ -39,7 +39,7 @@ TEST_F(DetailsWindowTest, AChosenFileNotYetSavedShowsItsOwnTiming)
     files.openAnswer = sound(QStringLiteral("New.wav"), 3.0);
     CartEditWindow& dialog = openDialog(c);
     dialog.SelectSoundFileButton_Action();
-    dialog.PushButton2_Action();
+    dialog.DetailsButton_Action();
     DetailsWindow* details = DetailsWindow::Shared();
     EXPECT_EQ(details->EditPath->text(), files.openAnswer);
     EXPECT_EQ(rows(*details), QStringList({"Time: 0", "Duration 3", "Rate 1", "TimeScale 1"}));
@@ -48,12 +48,12 @@ TEST_F(DetailsWindowTest, AChosenFileNotYetSavedShowsItsOwnTiming)
 TEST_F(DetailsWindowTest, NoFileIsToldAndAFileWithoutAPlayerShowsThePathAlone)
 {
     CartEditWindow& dialog = openDialog(*rack->cart[1]);
-    dialog.PushButton2_Action();
+    dialog.DetailsButton_Action();
     EXPECT_EQ(messages.shown, QStringList({"No sound file selected"}));
     releaseClosed();
     files.openAnswer = sound(QStringLiteral("Fresh.wav"), 1.0);
     dialog.SelectSoundFileButton_Action();
-    dialog.PushButton2_Action();
+    dialog.DetailsButton_Action();
     DetailsWindow* details = DetailsWindow::Shared();
     EXPECT_EQ(details->EditPath->text(), files.openAnswer);
     EXPECT_EQ(details->Listbox1->count(), 0);

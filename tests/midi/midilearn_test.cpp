@@ -44,14 +44,14 @@ TEST_F(MidiLearnTest, ANoteOnIsLearnedWithItsChannelPlusOne)
     EXPECT_TRUE(armedLook(window->row(3).note));
     EXPECT_TRUE(armedLook(window->row(3).channel));
     input.queue(1, 146, 61, 100);
-    window->Timer1_Action();
+    window->MidiLearnTimer_Action();
     EXPECT_EQ(note(3), QStringLiteral("61"));
     EXPECT_EQ(channel(3), QStringLiteral("3"));
     EXPECT_EQ(window->noteCommandGetting, 0);
     EXPECT_TRUE(plainLook(window->row(3).note));
     EXPECT_TRUE(plainLook(window->row(3).channel));
     EXPECT_TRUE(window->PushButtonClear->isEnabled()) << "the tick that captured saw a row armed";
-    window->Timer1_Action();
+    window->MidiLearnTimer_Action();
     EXPECT_FALSE(window->PushButtonClear->isEnabled());
     EXPECT_EQ(application->midiNoteFade, 0) << "only OK stores";
 }
@@ -79,7 +79,7 @@ TEST_F(MidiLearnTest, OnlyNoteOnsAndControllersAboveZeroAreLearned)
         window->PushButtonClear_Action();
         arm(1);
         input.queue(1, c.status, c.data1, c.data2);
-        window->Timer1_Action();
+        window->MidiLearnTimer_Action();
         EXPECT_EQ(input.waiting(1), 0u) << c.name;
         if (!c.note) {
             EXPECT_EQ(window->noteCommandGetting, 1) << c.name << ": still armed";
@@ -95,13 +95,13 @@ TEST_F(MidiLearnTest, OnlyNoteOnsAndControllersAboveZeroAreLearned)
 TEST_F(MidiLearnTest, TheFirstOfSeveralIsLearnedAndTheRestAreDropped)
 {
     input.queue(1, 0x90, 40, 10);
-    window->Timer1_Action();
+    window->MidiLearnTimer_Action();
     EXPECT_EQ(input.reads, 0) << "nothing armed, nothing read";
     EXPECT_EQ(input.waiting(1), 1u);
     input.queue(1, 0x91, 41, 10);
     input.queue(1, 0x92, 42, 10);
     arm(5);
-    window->Timer1_Action();
+    window->MidiLearnTimer_Action();
     EXPECT_EQ(note(5), QStringLiteral("40")) << "played before arming, learned all the same";
     EXPECT_EQ(channel(5), QStringLiteral("1"));
     EXPECT_EQ(input.waiting(1), 0u);
@@ -113,15 +113,15 @@ TEST_F(MidiLearnTest, AFailingStreamEndsTheTickAndKeepsTheRowArmed)
     arm(4);
     input.queue(1, 0x90, 40, 10);
     input.readResult = -1;
-    window->Timer1_Action();
+    window->MidiLearnTimer_Action();
     EXPECT_EQ(input.reads, 1);
     input.readResult.reset();
     input.pollResult = -1;
-    window->Timer1_Action();
+    window->MidiLearnTimer_Action();
     EXPECT_EQ(window->noteCommandGetting, 4);
     input.pollResult = 1;
     input.readResult = 0;
-    window->Timer1_Action();
+    window->MidiLearnTimer_Action();
     EXPECT_LE(input.reads, 1 + MidiInputStream::maxEventsPerTick) << "a stream that always says waiting";
     EXPECT_EQ(window->noteCommandGetting, 4);
 }
@@ -146,7 +146,7 @@ TEST_F(MidiLearnTest, ArmingWaitsWhileARowIsArmedAndClearEmptiesOnlyThatRow)
     EXPECT_EQ(application->midiNotePause, 1060);
     window->PushButtonClear->click();
     EXPECT_EQ(window->noteCommandGetting, 0);
-    window->PushButton1_Action();
+    window->OKButton_Action();
     EXPECT_EQ(application->midiNotePause, -999);
     EXPECT_EQ(application->midiNotePauseCh, -999);
 }
@@ -154,14 +154,14 @@ TEST_F(MidiLearnTest, ArmingWaitsWhileARowIsArmedAndClearEmptiesOnlyThatRow)
 TEST_F(MidiLearnTest, ARowArmsWhileMidiIsOffAndWaitsWithoutAStream)
 {
     window->CheckMIDI->setChecked(false);
-    window->PushButton1_Action();
+    window->OKButton_Action();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(application->theMIDIStream, nullptr);
     window = open();
     EXPECT_FALSE(window->row(7).note->isEnabled());
     arm(7);
     EXPECT_TRUE(armedLook(window->row(7).note));
-    window->Timer1_Action();
+    window->MidiLearnTimer_Action();
     EXPECT_EQ(window->noteCommandGetting, 7);
     EXPECT_TRUE(window->PushButtonClear->isEnabled());
 }

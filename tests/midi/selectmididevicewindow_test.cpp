@@ -75,7 +75,7 @@ TEST_F(MidiWindowTest, TriggersLoadAsShownAndStoreAsTyped)
         if (c.typedChannel)
             row.channel->setText(text(c.typedChannel));
     }
-    window->PushButton1_Action();
+    window->OKButton_Action();
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(application.get()->*notes[i], cases[i].storedNote) << cases[i].name;
         EXPECT_EQ(application.get()->*channels[i], cases[i].storedChannel) << cases[i].name;
@@ -88,7 +88,7 @@ TEST_F(MidiWindowTest, RowsStandInCodeOrderWithTheirNames)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("MIDI Management"));
     EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
     const SelectMIDIDeviceWindow::Row& talk = window->row(6);
-    EXPECT_EQ(talk.learn->objectName(), QStringLiteral("PushButton13"));
+    EXPECT_EQ(talk.learn->objectName(), QStringLiteral("LearnTalkButton"));
     EXPECT_EQ(talk.learn->text(), QStringLiteral("Talk"));
     EXPECT_EQ(talk.note->objectName(), QStringLiteral("LabelTalk"));
     EXPECT_EQ(talk.channel->objectName(), QStringLiteral("LabelTalkCh"));
@@ -123,9 +123,10 @@ TEST_F(MidiWindowTest, TheDeviceListHoldsInputsAndSelectsTheSavedOne)
             rows << window->PopupMenu1->itemText(i);
         EXPECT_EQ(rows, c.rows) << c.name;
         EXPECT_EQ(window->PopupMenu1->currentIndex(), c.selected) << c.name;
-        if (c.selected < 0)
+        if (c.selected < 0) {
             EXPECT_TRUE(window->PopupMenu1->placeholderText().startsWith(QString::fromLatin1(c.saved))) << c.name;
-        window->PushButton1_Action();
+        }
+        window->OKButton_Action();
         EXPECT_EQ(application->prefsMidiDeviceName, QString::fromLatin1(c.saved))
             << c.name << ": OK keeps the saved name";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -183,7 +184,7 @@ TEST_F(MidiWindowTest, OkWithMidiUntickedClosesTheStream)
     startMidi();
     SelectMIDIDeviceWindow* window = open();
     window->CheckMIDI->click();
-    window->PushButton1_Action();
+    window->OKButton_Action();
     EXPECT_FALSE(application->prefsMIDI);
     EXPECT_EQ(application->theMIDIStream, nullptr);
     EXPECT_EQ(input.closes, QList<int>{1});
@@ -195,7 +196,7 @@ TEST_F(MidiWindowTest, OkWithMidiTickedOpensTheDeviceOnce)
     application->prefsMidiDeviceName = QStringLiteral("Pads");
     SelectMIDIDeviceWindow* window = open();
     window->CheckMIDI->setChecked(true);
-    window->PushButton1_Action();
+    window->OKButton_Action();
     EXPECT_TRUE(application->prefsMIDI);
     ASSERT_EQ(input.opens.size(), 1);
     EXPECT_EQ(input.opens[0].device, 2);
@@ -264,7 +265,7 @@ TEST_F(MidiWindowTest, StoredTriggersSurviveAQuitAndARestart)
     window->row(1).channel->setText(QStringLiteral("3"));
     window->row(14).note->setText(QStringLiteral("127"));
     window->row(14).channel->clear();
-    window->PushButton1_Action();
+    window->OKButton_Action();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     application->WritePrefs();
     restartApp();

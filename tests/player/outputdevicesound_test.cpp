@@ -241,7 +241,7 @@ TEST_F(OutputDeviceSoundTest, EverySourceIsHeardOnTheSinkChosenForItAndOnNoOther
     routed.Play();
     onDefault.Play();
     playlist->PlayBButton_Action();
-    timed->Timer1_Action();
+    timed->ScheduleTimer_Action();
     // A null sink hands its audio on in blocks of up to two seconds.
     for (int waited = 0; waited < 15000; waited += 250) {
         runEventLoopFor(250);

@@ -101,12 +101,4 @@ TEST_F(RacksPlaybackTest, TheTallyPollSeesPlayingCartsOfHiddenRacksAndThePauseRu
     TallyPortRegistry::setFactory({});
 }
 
-TEST_F(RacksPlaybackTest, TheOverallVolumeIsOnlyRemembered)
-{
-    output.level = 0.8;
-    application->SetOverallVolume(0.25);
-    EXPECT_DOUBLE_EQ(application->overallVolume, 0.25);
-    EXPECT_DOUBLE_EQ(output.level, 0.8);
-}
-
 } // namespace

@@ -52,7 +52,7 @@ TEST_F(PlaylistCartTest, APlaylistCartShowsTheNextTitlePlaysItAndKeepsItsFile)
     cart->SetFile(list, QStringLiteral("Morning"));
     ASSERT_TRUE(cart->isPlayList);
     EXPECT_EQ(renderFace(*cart).pixelColor(166, 4), QColor(0, 0, 0)) << "no window yet: stopped";
-    rack->Timer4_Action();
+    rack->QueueTimer_Action();
     PlayListWindow* window = cart->thePlaylistWindow;
     ASSERT_NE(window, nullptr) << "linked by the rack's timer, outside any paint";
     EXPECT_FALSE(window->isVisible()) << "hidden unless playlists of carts are shown";
@@ -88,7 +88,7 @@ TEST_F(PlaylistCartTest, TheRackStaysInFrontOfThePlaylistsItsCartsOpen)
     application->windowStack().showAndRaise(rack);
     CartClass* cart = rack->cart[0];
     cart->SetFile(list, QStringLiteral("Morning"));
-    rack->Timer4_Action();
+    rack->QueueTimer_Action();
     for (const char* when : {"opened at start-up", "opened again by a play"}) {
         QCoreApplication::processEvents();
         PlayListWindow* window = cart->thePlaylistWindow;
@@ -120,7 +120,7 @@ TEST_F(PlaylistCartTest, ACartAndAPlaylistPlayTogetherAndAnApplicationStopEndsBo
         render(0.25);
         window->fadeThread->Action();
         window->qtThread->Action();
-        rack->Timer4_Action();
+        rack->QueueTimer_Action();
     }
     EXPECT_TRUE(cart->playing) << "the cart plays on through the playlist";
     EXPECT_TRUE(window->playing);
@@ -149,18 +149,18 @@ TEST_F(PlaylistCartTest, TheBrowserListsFirstValuesFrom101To299WithTheirCounts)
     PlaylistsWindow& browser = PlaylistsWindow::ShowShared();
     const QStringList expected = {"1 a list 12", "4 d old 3", "5 e 101 1", "6 f 299 2"};
     QStringList rows;
-    for (int r = 0; r < browser.ListBox1->rowCount(); ++r)
-        rows << QStringLiteral("%1 %2 %3").arg(browser.ListBox1->item(r, 0)->text(), browser.ListBox1->item(r, 1)->text(),
-                                               browser.ListBox1->item(r, 2)->text());
+    for (int r = 0; r < browser.PlaylistTable->rowCount(); ++r)
+        rows << QStringLiteral("%1 %2 %3").arg(browser.PlaylistTable->item(r, 0)->text(), browser.PlaylistTable->item(r, 1)->text(),
+                                               browser.PlaylistTable->item(r, 2)->text());
     EXPECT_EQ(rows, expected);
 
     PlayListWindow saver;
     saver.myFile = folder + "/j new";
     ASSERT_TRUE(saver.SavePlayList());
-    EXPECT_EQ(browser.ListBox1->rowCount(), 5) << "a save refreshes the browser";
+    EXPECT_EQ(browser.PlaylistTable->rowCount(), 5) << "a save refreshes the browser";
 
-    browser.ListBox1->selectRow(0);
-    browser.ListBox1_DoubleClick();
+    browser.PlaylistTable->selectRow(0);
+    browser.PlaylistTable_DoubleClick();
     EXPECT_EQ(PlayListWindows::all().size(), 2);
     EXPECT_EQ(PlayListWindows::all().back()->windowTitle(), QStringLiteral("a list"));
 }
@@ -174,7 +174,7 @@ TEST_F(PlaylistCartTest, ADocumentFromTheDesktopOpensTitledAndQuittingLeavesItBy
     PlayListWindow* window = PlayListWindows::all().front();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Evening"));
     EXPECT_TRUE(window->isVisible());
-    window->Timer1_Action();
+    window->StatusTimer_Action();
     EXPECT_TRUE(application->QuitApplication());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(bytesOf(list), before);

@@ -142,12 +142,12 @@ TEST_F(PlaylistFileTest, ALongListBuildsItsRowsOnceWhenOpened)
     delete window.data();
     window = new PlayListWindow;
     int rowBuilds = 0;
-    QObject::connect(window->ListBox1->model(), &QAbstractItemModel::rowsInserted, [&rowBuilds] { ++rowBuilds; });
+    QObject::connect(window->EntryList->model(), &QAbstractItemModel::rowsInserted, [&rowBuilds] { ++rowBuilds; });
     window->init(path("long"));
     ASSERT_EQ(window->numFiles(), 500);
     EXPECT_EQ(rowBuilds, 1);
-    EXPECT_EQ(window->ListBox1->item(499, 1)->text(), QStringLiteral("Take 499"));
-    EXPECT_EQ(window->ListBox1->item(499, 2)->text(), QStringLiteral("01:23:10")) << "499 entries of 10 s before it";
+    EXPECT_EQ(window->EntryList->item(499, 1)->text(), QStringLiteral("Take 499"));
+    EXPECT_EQ(window->EntryList->item(499, 2)->text(), QStringLiteral("01:23:10")) << "499 entries of 10 s before it";
 }
 
 TEST_F(PlaylistFileTest, DamagedAndHostileFilesOpenWhatTheyHoldAndAreNeverWrittenBack)

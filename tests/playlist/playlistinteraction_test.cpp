@@ -18,7 +18,7 @@ class PlaylistInteractionTest : public PlaylistTest {
 protected:
     QString mark(int row) const
     {
-        const QTableWidgetItem* item = window->ListBox1->item(row, 0);
+        const QTableWidgetItem* item = window->EntryList->item(row, 0);
         return item ? item->text() : QString();
     }
     static QString key(int code) { return QString(QChar(code)); }
@@ -32,7 +32,7 @@ TEST_F(PlaylistInteractionTest, DroppedLocalFilesAreAppendedUnderTheirOwnNames)
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(one), QUrl(QStringLiteral("https://example.org/x.wav")),
                   QUrl::fromLocalFile(two)});
-    window->ListBox1_DropObject(drop, false);
+    window->EntryList_DropObject(drop, false);
     ASSERT_EQ(window->numFiles(), 4) << "the web address is passed over";
     EXPECT_EQ(window->entries[2].displayTitle(), QStringLiteral("one.wav"));
     EXPECT_EQ(window->entries[3].file, two);
@@ -40,7 +40,7 @@ TEST_F(PlaylistInteractionTest, DroppedLocalFilesAreAppendedUnderTheirOwnNames)
     EXPECT_TRUE(window->dirty);
 
     application->prefsCopyFilesToOurSpecialFolder = true;
-    window->ListBox1_DropObject(drop, false);
+    window->EntryList_DropObject(drop, false);
     EXPECT_EQ(window->entries.back().displayTitle(), QStringLiteral("two.aiff"));
     EXPECT_EQ(QFileInfo(window->entries.back().file).absolutePath(),
               QFileInfo(application->ourSandboxFilesFolder).absoluteFilePath())
@@ -51,14 +51,14 @@ TEST_F(PlaylistInteractionTest, CartDataIsTakenOnlyFromThisProgramsOwnDrags)
 {
     QMimeData drop;
     drop.setData(CartDragData::mimeType, CartDragData::encode({3, 7}));
-    window->ListBox1_DropObject(drop, true);
+    window->EntryList_DropObject(drop, true);
     EXPECT_EQ(window->numFiles(), 0) << "rack 3 has no window";
     QMimeData bad;
     bad.setData(CartDragData::mimeType, QByteArray("0 99"));
-    window->ListBox1_DropObject(bad, true);
+    window->EntryList_DropObject(bad, true);
     QMimeData plst;
     plst.setData(PlaylistEntryList::playlistMimeType, QByteArray("x"));
-    window->ListBox1_DropObject(plst, true);
+    window->EntryList_DropObject(plst, true);
     EXPECT_EQ(window->numFiles(), 0);
     EXPECT_FALSE(window->dirty);
 }
@@ -68,7 +68,7 @@ TEST_F(PlaylistInteractionTest, ACellClickMakesTheRowCurrentAndStopsOnlyThatEntr
     build({"a.wav", "b.wav", "c.wav", "d.wav"});
     window->currentTrack = 1;
     window->PlayBButton_Action();
-    window->ListBox1_CellClick(3, 4);
+    window->EntryList_CellClick(3, 4);
     EXPECT_EQ(window->currentTrack, 3);
     EXPECT_EQ(window->nextTrack, 4);
     EXPECT_EQ(window->lastRowClicked, 3);
@@ -77,7 +77,7 @@ TEST_F(PlaylistInteractionTest, ACellClickMakesTheRowCurrentAndStopsOnlyThatEntr
     EXPECT_EQ(mark(3), QString(QChar(0x2022)));
     EXPECT_EQ(mark(1), QStringLiteral(" "));
 
-    window->ListBox1_DragReorderRows(0);
+    window->EntryList_DragReorderRows(0);
     EXPECT_EQ(window->entries[0].displayTitle(), QStringLiteral("d.wav"));
     EXPECT_EQ(window->currentTrack, 0) << "the dragged row stays the current entry";
     EXPECT_TRUE(window->dirty);
@@ -91,10 +91,10 @@ TEST_F(PlaylistInteractionTest, TypingACutStoresEveryStepOfTheText)
         double stored;
     } steps[] = {{"1", 1}, {"12", 12}, {"12.", 12}, {"12.5", 12.5}, {"ab", 0}};
     for (const auto& s : steps) {
-        window->ListBox1_CellTextChange(0, 4, QString::fromLatin1(s.text));
+        window->EntryList_CellTextChange(0, 4, QString::fromLatin1(s.text));
         EXPECT_EQ(window->entries[0].startPlayTime, s.stored) << s.text;
     }
-    window->ListBox1_CellTextChange(0, 5, QStringLiteral("3"));
+    window->EntryList_CellTextChange(0, 5, QStringLiteral("3"));
     EXPECT_EQ(window->entries[0].endPlayTime, 3.0);
     EXPECT_TRUE(window->dirty);
 }
@@ -128,7 +128,7 @@ TEST_F(PlaylistInteractionTest, KeysInTheListAndInTheWindow)
         build({"a.wav", "b.wav", "c.wav"});
         application->prefsSpaceAbortsPlayback = c.spaceAborts;
         window->currentTrack = c.startTrack;
-        EXPECT_EQ(window->ListBox1_KeyDown(key(c.code)), c.handled) << c.name;
+        EXPECT_EQ(window->EntryList_KeyDown(key(c.code)), c.handled) << c.name;
         EXPECT_EQ(window->currentTrack, c.currentTrack) << c.name;
         EXPECT_EQ(window->playing, c.playing) << c.name;
     }
@@ -141,7 +141,7 @@ TEST_F(PlaylistInteractionTest, KeysInTheListAndInTheWindow)
 
     delete window.data();
     window = new PlayListWindow;
-    EXPECT_TRUE(window->ListBox1_KeyDown(key(30)));
+    EXPECT_TRUE(window->EntryList_KeyDown(key(30)));
     EXPECT_EQ(window->currentTrack, 0) << "an empty list never gets -1";
 }
 
@@ -185,50 +185,50 @@ TEST_F(PlaylistInteractionTest, TheDialogsActOnTheirEntryWhereverItMoved)
     window->entries[0].startPlayTime = 2.7;
     window->entries[0].endPlayTime = 0.4;
 
-    window->ListBox1->selectRow(1);
-    window->ListBox1_DoubleClick();
+    window->EntryList->selectRow(1);
+    window->EntryList_DoubleClick();
     PlaylistDelayWindow* delay = PlaylistDelayWindow::existing();
     ASSERT_NE(delay, nullptr);
     EXPECT_EQ(delay->EditField1->text(), QStringLiteral("10"));
     window->MoveRow(1, 3);
     delay->EditField1->setText(QStringLiteral("12.9"));
     window->dirty = false;
-    delay->PushButton1_Action();
+    delay->OKButton_Action();
     EXPECT_EQ(window->entries[3].duration, 12) << "the delay, now the last entry";
     EXPECT_TRUE(window->dirty);
 
-    window->ListBox1->selectRow(0);
-    window->ListBox1_DoubleClick();
+    window->EntryList->selectRow(0);
+    window->EntryList_DoubleClick();
     PlaylistEntryEditCutsWindow* cuts = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* c = qobject_cast<PlaylistEntryEditCutsWindow*>(w); c && c->isVisible())
             cuts = c;
     }
     ASSERT_NE(cuts, nullptr);
-    EXPECT_EQ(cuts->TextField1->text(), QStringLiteral("2"));
-    EXPECT_EQ(cuts->TextField2->text(), QStringLiteral("0"));
+    EXPECT_EQ(cuts->CutInField->text(), QStringLiteral("2"));
+    EXPECT_EQ(cuts->CutOutField->text(), QStringLiteral("0"));
     window->MoveRow(0, 2);
-    cuts->TextField1->setText(QStringLiteral("5"));
-    cuts->PushButton1_Action();
+    cuts->CutInField->setText(QStringLiteral("5"));
+    cuts->OKButton_Action();
     EXPECT_EQ(window->entries[2].startPlayTime, 5.0);
     EXPECT_EQ(window->entries[2].displayTitle(), QStringLiteral("a.wav"));
 
-    window->ListBox1->selectRow(2);
-    window->ListBox1_DoubleClick();
+    window->EntryList->selectRow(2);
+    window->EntryList_DoubleClick();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* c = qobject_cast<PlaylistEntryEditCutsWindow*>(w); c && c->isVisible())
             cuts = c;
     }
     window->deleteRow(2);
     answer = EditingConfirmation::Answer::Action;
-    cuts->PushButton3_Action();
+    cuts->DeleteButton_Action();
     EXPECT_EQ(window->numFiles(), 3) << "the entry is gone already: nothing else is deleted";
     EXPECT_EQ(questions.back(), QStringLiteral("Do you want to delete this entry from the playlist?"));
 
-    window->ListBox1->selectRow(2);
+    window->EntryList->selectRow(2);
     const int before = int(QApplication::topLevelWidgets().size());
-    window->ListBox1->clearSelection();
-    window->ListBox1_DoubleClick();
+    window->EntryList->clearSelection();
+    window->EntryList_DoubleClick();
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before) << "no selection opens nothing";
 }
 
@@ -237,7 +237,7 @@ TEST_F(PlaylistInteractionTest, AFileDropIsAnsweredAsACopyAndTakenAfterTheDrop)
     const QString one = writeFile(home() + "/one.wav", "x");
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(one)});
-    EXPECT_EQ(answersToAMoveProposal(*window->ListBox1->viewport(), drop), "copy|copy|copy");
+    EXPECT_EQ(answersToAMoveProposal(*window->EntryList->viewport(), drop), "copy|copy|copy");
     EXPECT_EQ(window->numFiles(), 0) << "the file was taken inside the drop";
     QCoreApplication::processEvents();
     ASSERT_EQ(window->numFiles(), 1);

@@ -19,7 +19,7 @@ protected:
     }
     QString cell(int row, int column) const
     {
-        const QTableWidgetItem* item = window->ListBox1->item(row, column);
+        const QTableWidgetItem* item = window->EntryList->item(row, column);
         return item ? item->text() : QString();
     }
 };
@@ -42,10 +42,10 @@ TEST_F(PlaylistModelTest, ANewWindowStartsEmptyAndStopped)
     EXPECT_EQ(window->Height(), 470);
     const QStringList headings = {" ", "Title", "Start", "Duration", "Cut In Time", "Cut Out Time"};
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(window->ListBox1->horizontalHeaderItem(c)->text(), headings[c]);
+        EXPECT_EQ(window->EntryList->horizontalHeaderItem(c)->text(), headings[c]);
     window->show();
     window->setHeight(600);
-    EXPECT_EQ(window->ListBox1->geometry().bottom() + 1, window->centralWidget()->height())
+    EXPECT_EQ(window->EntryList->geometry().bottom() + 1, window->centralWidget()->height())
         << "the list ends at the bottom of the window";
 }
 
@@ -112,7 +112,7 @@ TEST_F(PlaylistModelTest, RemovalsTakeTheRightEntry)
     EXPECT_EQ(window->entries[1].startPlayTime, 4.0);
     EXPECT_TRUE(window->dirty);
     window->dirty = false;
-    window->ListBox1->clearSelection();
+    window->EntryList->clearSelection();
     EXPECT_TRUE(window->_EditClear_Action());
     EXPECT_EQ(window->numFiles(), 2) << "Clear without a selection";
     EXPECT_FALSE(window->dirty);
@@ -122,7 +122,7 @@ TEST_F(PlaylistModelTest, RemovalsTakeTheRightEntry)
 
     build({"D"});
     window->currentTrack = 2;
-    window->ListBox1->selectRow(0);
+    window->EntryList->selectRow(0);
     EXPECT_TRUE(window->_EditDeletePlaylistTrack_Action());
     EXPECT_EQ(titles(), QStringList({"A", "C"})) << "the current entry goes, not the selected row";
     EXPECT_EQ(window->currentTrack, 2) << "past the last entry";
@@ -163,7 +163,7 @@ TEST_F(PlaylistModelTest, RowsShowStartsDurationsCutsAndTheMark)
         {" ", "DELAY PLAYBACK", "00:02:36", "00:00:10", "0", "0"},
         {" ", "10s.wav", "00:02:46", "00:00:10", "0", "0"},
     };
-    ASSERT_EQ(window->ListBox1->rowCount(), 5);
+    ASSERT_EQ(window->EntryList->rowCount(), 5);
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(cell(r, c), QString::fromUtf8(expected[r][c])) << r << "," << c;
@@ -188,7 +188,7 @@ TEST_F(PlaylistModelTest, TheStatusShowsThePlayingEntryMeasuredOverItsWholeFile)
     window->entries[0].startPlayTime = 10;
     window->PlayBButton_Action();
     player(0)->position = 20;
-    window->Timer1_Action();
+    window->StatusTimer_Action();
     EXPECT_EQ(window->StaticStatus->text(), QStringLiteral("180s.wav"));
     EXPECT_EQ(window->StaticStatus2->text(), QStringLiteral("00:00:20"));
     EXPECT_EQ(window->StaticStatus3->text(), QStringLiteral("00:02:40"));
@@ -202,23 +202,23 @@ TEST_F(PlaylistModelTest, TheRefreshLeavesAnOpenCellEditorTheSelectionAndTheScro
     for (int i = 0; i < 40; ++i)
         build({"10s.wav"});
     window->show();
-    window->ListBox1->selectRow(30);
-    window->ListBox1->scrollToBottom();
-    const int scrolled = window->ListBox1->verticalScrollBar()->value();
+    window->EntryList->selectRow(30);
+    window->EntryList->scrollToBottom();
+    const int scrolled = window->EntryList->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
-    QTableWidgetItem* cutIn = window->ListBox1->item(35, 4);
-    window->ListBox1->setCurrentItem(cutIn);
-    window->ListBox1->editItem(cutIn);
-    QPointer<QLineEdit> editor = window->ListBox1->findChild<QLineEdit*>();
+    QTableWidgetItem* cutIn = window->EntryList->item(35, 4);
+    window->EntryList->setCurrentItem(cutIn);
+    window->EntryList->editItem(cutIn);
+    QPointer<QLineEdit> editor = window->EntryList->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("12"));
-    window->Timer1_Action();
-    window->Timer1_Action();
+    window->StatusTimer_Action();
+    window->StatusTimer_Action();
     ASSERT_NE(editor, nullptr) << "the editor is still open";
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->text(), QStringLiteral("12"));
-    EXPECT_EQ(window->ListBox1->currentRowIndex(), 35);
-    EXPECT_EQ(window->ListBox1->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(window->EntryList->currentRowIndex(), 35);
+    EXPECT_EQ(window->EntryList->verticalScrollBar()->value(), scrolled);
 }
 
 } // namespace

@@ -143,7 +143,7 @@ public:
     void seconds(double s) { tick(int(s * 4)); }
 };
 
-TEST_F(SequencerTable, TimingCasesAndMends)
+TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStops)
 {
     using T = SequencerTable;
     const SequencerCase cases[] = {
@@ -186,14 +186,14 @@ TEST_F(SequencerTable, TimingCasesAndMends)
          },
          2, true, {false, true},
          [](T& t, const std::string& name) { EXPECT_EQ(t.player(2)->position, 5.0) << name; }},
-        {"mend: Return after a pause entry plays on and the list advances to its end",
+        {"Return after a pause entry plays on and the list advances to its end",
          {"a.wav", "PAUSE", "b.wav", "c.wav"},
          [](T& t) {
              t.window->PlayBButton_Action();
              t.seconds(15);
              EXPECT_EQ(t.window->currentTrack, 1);
              EXPECT_TRUE(t.window->playing);
-             t.window->ListBox1_KeyDown(QString(QChar(13)));
+             t.window->EntryList_KeyDown(QString(QChar(13)));
              t.seconds(10.5);
          },
          3, true, {false, false, true}},
@@ -206,8 +206,8 @@ TEST_F(SequencerTable, TimingCasesAndMends)
          1, false, {false, false},
          [](T& t, const std::string& name) {
              EXPECT_EQ(t.window->nextTrack, 0) << name;
-             t.window->Timer1_Action();
-             t.window->Timer1_Action();
+             t.window->StatusTimer_Action();
+             t.window->StatusTimer_Action();
              EXPECT_EQ(t.window->currentTrack, 0) << name;
              EXPECT_FALSE(t.player(0)->playing) << name;
          }},
@@ -217,8 +217,8 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.press(t.window->LoopPlaylistButton);
              t.window->PlayBButton_Action();
              t.seconds(21);
-             t.window->Timer1_Action();
-             t.window->Timer1_Action();
+             t.window->StatusTimer_Action();
+             t.window->StatusTimer_Action();
          },
          0, true, {true, false}},
         {"the end of the list after a cross-fade",
@@ -242,7 +242,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.window->PlayBButton_Action();
              EXPECT_TRUE(t.player(1)->playing) << name << ": Play resumes it";
          }},
-        {"mend: Stop cancels a pending delay",
+        {"Stop cancels a pending delay",
          {"a.wav", "DELAY 5", "b.wav"},
          [](T& t) {
              t.window->PlayBButton_Action();
@@ -251,7 +251,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
          },
          1, false, {false, false},
          [](T& t, const std::string& name) { EXPECT_FALSE(t.window->PlayTimer->isActive()) << name; }},
-        {"mend: the application-wide stop cancels a pending delay",
+        {"the application-wide stop cancels a pending delay",
          {"a.wav", "DELAY 5", "b.wav"},
          [](T& t) {
              t.window->PlayBButton_Action();
@@ -260,7 +260,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
          },
          1, false, {false, false},
          [](T& t, const std::string& name) { EXPECT_FALSE(t.window->PlayTimer->isActive()) << name; }},
-        {"mend: an application-wide stop is not undone by the whole-list loop",
+        {"an application-wide stop is not undone by the whole-list loop",
          {"a.wav", "b.wav"},
          [](T& t) {
              t.press(t.window->LoopPlaylistButton);
@@ -268,10 +268,10 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.seconds(1);
              app().StopAllRacksPlayback();
              for (int i = 0; i < 3; ++i)
-                 t.window->Timer1_Action();
+                 t.window->StatusTimer_Action();
          },
          0, false, {false, false}},
-        {"mend: Skip during a fade plays on",
+        {"Skip during a fade plays on",
          {"a.wav", "b.wav", "c.wav"},
          [](T& t) {
              t.setCrossFade(4);
@@ -282,7 +282,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.seconds(3);
          },
          1, true, {false, true, false}},
-        {"mend: Loop each track with a cross-fade loops without fading",
+        {"Loop each track with a cross-fade loops without fading",
          {"a.wav", "b.wav"},
          [](T& t) {
              t.setCrossFade(2);
@@ -291,7 +291,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              t.seconds(25);
          },
          0, true, {true, false}},
-        {"mend: a fade into a pause entry fades the outgoing entry out and stops it",
+        {"a fade into a pause entry fades the outgoing entry out and stops it",
          {"a.wav", "PAUSE", "b.wav"},
          [](T& t) {
              t.setCrossFade(2);
@@ -306,7 +306,7 @@ TEST_F(SequencerTable, TimingCasesAndMends)
              EXPECT_EQ(t.player(0)->position, 0.0) << name << ": rewound";
              EXPECT_LT(t.player(0)->levels.back(), 255.0 / 8 + 1) << name;
          }},
-        {"mend: the playing entry stays supervised when an entry above it goes",
+        {"the playing entry stays supervised when an entry above it goes",
          {"a.wav", "b.wav", "c.wav"},
          [](T& t) {
              t.window->PlayBButton_Action();

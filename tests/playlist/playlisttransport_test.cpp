@@ -1,4 +1,5 @@
 #include "playlisttestsupport.h"
+#include "remote/tallyportregistry.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -105,13 +106,13 @@ TEST_F(TransportTable, Transitions)
              static_cast<TransportTable&>(t).player(0)->position = 1.0;
          },
          [](W& w) { w.RewindBButton_Action(); }, true, false, true, 0, {true, false}},
-        {"Timer1 past the end without Loop", {"a.wav"},
+        {"StatusTimer past the end without Loop", {"a.wav"},
          [](PlaylistTransportTest& t) {
              auto& w = *static_cast<TransportTable&>(t).window;
              w.playing = true;
              w.currentTrack = 1;
          },
-         [](W& w) { w.Timer1_Action(); }, false, false, false, 0, {false}},
+         [](W& w) { w.StatusTimer_Action(); }, false, false, false, 0, {false}},
         {"PlayNextTrack does not enter play mode", {"a.wav"}, nullptr, [](W& w) { w.PlayNextTrack(); }, true,
          false, false, 0, {true}},
         {"the delay timer starts the entry after the delay", {"DELAY 2", "a.wav"}, nullptr,
@@ -158,8 +159,8 @@ TEST_F(PlaylistTransportTest, TheProgressBarSeeksOverTheWholeFileAndTheTallyFoll
     window->StatusProgressBar_MouseDown(185);
     EXPECT_DOUBLE_EQ(player(0)->position, 90.5);
     EXPECT_EQ(window->GetNextTitle(), QStringLiteral("181s.wav"));
-    window->Timer2_Action();
-    EXPECT_TRUE(application->lastSerialOutputValue || !application->Serial1) << "no port: nothing to raise";
+    window->TallyTimer_Action();
+    EXPECT_TRUE(application->lastSerialOutputValue || !TallyPortRegistry::current()) << "no port: nothing to raise";
 }
 
 TEST_F(PlaylistTransportTest, RoutingUsesThePlaylistsDeviceOrTheGlobalOne)

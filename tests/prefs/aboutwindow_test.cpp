@@ -64,17 +64,17 @@ TEST_F(AboutWindowTest, ShowsTheIconTheVersionAndTheButtons)
     QPointer<AboutWindow> window = AboutWindow::ShowShared();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("About Velmora"));
-    EXPECT_EQ(window->Canvas1->parentWidget()->size(), QSize(473, 235));
+    EXPECT_EQ(window->IconCanvas->parentWidget()->size(), QSize(473, 235));
     EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(window->Canvas1->size(), QSize(64, 64));
-    EXPECT_FALSE(window->Canvas1->pixmap().isNull());
+    EXPECT_EQ(window->IconCanvas->size(), QSize(64, 64));
+    EXPECT_FALSE(window->IconCanvas->pixmap().isNull());
     EXPECT_EQ(window->findChild<QLabel*>("StaticVersion")->text(), QStringLiteral("Velmora 5.0.0b5    "));
     const struct {
         const char* name;
         const char* caption;
     } buttons[] = {
-        {"PushButton1", "Open Help File"}, {"PushButton2", "Racks Folder"}, {"PushButton3", "Playlist Folder"}};
+        {"OpenHelpButton", "Open Help File"}, {"RacksFolderButton", "Racks Folder"}, {"PlaylistFolderButton", "Playlist Folder"}};
     for (const auto& b : buttons) {
         const QPushButton* button = window->findChild<QPushButton*>(b.name);
         ASSERT_NE(button, nullptr) << b.name;
@@ -129,16 +129,16 @@ TEST_F(AboutWindowTest, TheFolderButtonsSelectTheirItemInTheFileManagerOrSayWhyN
     };
     const QUrl baseUrl = QUrl::fromLocalFile(base);
     const Case cases[] = {
-        {"racks, no folder", &AboutWindow::PushButton2_Action, false, false, true, true, {}, {},
+        {"racks, no folder", &AboutWindow::RacksFolderButton_Action, false, false, true, true, {}, {},
          {"The racks folder could not be shown: " + racks + " does not exist."}},
-        {"playlists, no folder", &AboutWindow::PushButton3_Action, false, false, true, true, {}, {},
+        {"playlists, no folder", &AboutWindow::PlaylistFolderButton_Action, false, false, true, true, {}, {},
          {"The playlists folder could not be shown: " + playlists + " does not exist."}},
-        {"racks folder without rack 1", &AboutWindow::PushButton2_Action, true, false, true, true, {racks}, {}, {}},
-        {"rack 1 present", &AboutWindow::PushButton2_Action, true, true, true, true, {rack1}, {}, {}},
-        {"playlists", &AboutWindow::PushButton3_Action, true, true, true, true, {playlists}, {}, {}},
-        {"no file manager: the folder opens", &AboutWindow::PushButton3_Action, true, true, false, true,
+        {"racks folder without rack 1", &AboutWindow::RacksFolderButton_Action, true, false, true, true, {racks}, {}, {}},
+        {"rack 1 present", &AboutWindow::RacksFolderButton_Action, true, true, true, true, {rack1}, {}, {}},
+        {"playlists", &AboutWindow::PlaylistFolderButton_Action, true, true, true, true, {playlists}, {}, {}},
+        {"no file manager: the folder opens", &AboutWindow::PlaylistFolderButton_Action, true, true, false, true,
          {playlists}, {baseUrl}, {}},
-        {"nothing shows folders", &AboutWindow::PushButton3_Action, true, true, false, false, {playlists},
+        {"nothing shows folders", &AboutWindow::PlaylistFolderButton_Action, true, true, false, false, {playlists},
          {baseUrl}, {"No file manager could show " + playlists + "."}},
     };
     for (const Case& c : cases) {
@@ -162,13 +162,13 @@ TEST_F(AboutWindowTest, TheFolderButtonsSelectTheirItemInTheFileManagerOrSayWhyN
 
     messages.shown.clear();
     app().ourPlayListsFolder.clear();
-    pressed(&AboutWindow::PushButton3_Action);
+    pressed(&AboutWindow::PlaylistFolderButton_Action);
     EXPECT_EQ(messages.shown, QStringList{"The playlists folder could not be shown: it is not set."});
 }
 
 TEST_F(AboutWindowTest, OpenHelpFileHandsTheHelpDocumentToTheViewer)
 {
-    const QList<QUrl> opened = pressed(&AboutWindow::PushButton1_Action);
+    const QList<QUrl> opened = pressed(&AboutWindow::OpenHelpButton_Action);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().isLocalFile());
     EXPECT_TRUE(opened.first().path().endsWith(QStringLiteral(".pdf")));

@@ -50,7 +50,7 @@ protected:
         LockSettingsWindow::ShowGuarded();
         QPointer<VerifyLockPwdWindow> prompt = frontAs<VerifyLockPwdWindow>();
         prompt->PwdTextField->setText(typed);
-        prompt->PushButton1_Action();
+        prompt->OKButton_Action();
         releaseClosedWindows();
         return prompt;
     }
@@ -75,10 +75,10 @@ TEST_F(LockWindowsTest, WithoutAPasswordTheMenuCommandOpensTheLockWindowShowingT
         EXPECT_TRUE(window->StaticText1->text().startsWith(
             QStringLiteral("When checked, the user will not be allowed to make changes to racks and carts.\n\n"
                            "This is to prevent")));
-        EXPECT_TRUE(window->PushButton1->isDefault());
-        EXPECT_EQ(window->PushButton1->text(), QStringLiteral("OK"));
-        EXPECT_EQ(window->PushButton2->text(), QStringLiteral("Cancel"));
-        window->PushButton2_Action();
+        EXPECT_TRUE(window->OKButton->isDefault());
+        EXPECT_EQ(window->OKButton->text(), QStringLiteral("OK"));
+        EXPECT_EQ(window->CancelButton->text(), QStringLiteral("Cancel"));
+        window->CancelButton_Action();
         releaseClosedWindows();
         EXPECT_TRUE(window.isNull()) << "a closed window is released";
     }
@@ -89,7 +89,7 @@ TEST_F(LockWindowsTest, OkStoresTheLockAndOnlyTheHashedPasswordAsTyped)
     LockSettingsWindow* window = LockSettingsWindow::ShowShared();
     window->CheckBox1->setChecked(true);
     window->LockPwdTextField->setText(QStringLiteral(" s3cret "));
-    window->PushButton1_Action();
+    window->OKButton_Action();
     EXPECT_TRUE(app().prefsDisallowChanges);
     const QString stored = app().prefsLockPwd;
     EXPECT_TRUE(LockPassword::isStoredForm(stored)) << stored.toStdString();
@@ -98,7 +98,7 @@ TEST_F(LockWindowsTest, OkStoresTheLockAndOnlyTheHashedPasswordAsTyped)
     EXPECT_FALSE(LockPassword::verify(QStringLiteral("s3cret"), stored)) << "no trimming";
 
     releaseClosedWindows();
-    LockSettingsWindow::ShowShared(QStringLiteral(" s3cret "))->PushButton1_Action();
+    LockSettingsWindow::ShowShared(QStringLiteral(" s3cret "))->OKButton_Action();
     EXPECT_NE(app().prefsLockPwd, stored) << "a fresh salt on every store";
     EXPECT_TRUE(LockPassword::verify(QStringLiteral(" s3cret "), app().prefsLockPwd));
 }
@@ -108,7 +108,7 @@ TEST_F(LockWindowsTest, OkWithAnEmptyFieldRemovesThePassword)
     app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"));
     LockSettingsWindow* window = LockSettingsWindow::ShowShared(QStringLiteral("pw"));
     window->LockPwdTextField->clear();
-    window->PushButton1_Action();
+    window->OKButton_Action();
     releaseClosedWindows();
     EXPECT_TRUE(app().prefsLockPwd.isEmpty());
 
@@ -122,7 +122,7 @@ TEST_F(LockWindowsTest, EveryWayOfClosingButOkLeavesBothSettingsAlone)
         const char* name;
         std::function<void(LockSettingsWindow*)> closeWindow;
     } cases[] = {
-        {"Cancel", [](LockSettingsWindow* w) { w->PushButton2_Action(); }},
+        {"Cancel", [](LockSettingsWindow* w) { w->CancelButton_Action(); }},
         {"Escape", [](LockSettingsWindow* w) { w->reject(); }},
         {"close box", [](LockSettingsWindow* w) { w->close(); }},
         {"Close Window", [](LockSettingsWindow*) { app().FileCloseWind(); }},
@@ -157,8 +157,8 @@ TEST_F(LockWindowsTest, WithAPasswordTheMenuCommandAsksForItFirst)
         EXPECT_EQ(prompt->Label1->text(), QStringLiteral("Enter the lock password:"));
         EXPECT_EQ(prompt->PwdTextField->echoMode(), QLineEdit::Password);
         EXPECT_EQ(prompt->CheckBox1->text(), QStringLiteral("Show"));
-        EXPECT_TRUE(prompt->PushButton1->isDefault());
-        prompt->PushButton2_Action();
+        EXPECT_TRUE(prompt->OKButton->isDefault());
+        prompt->CancelButton_Action();
         releaseClosedWindows();
         EXPECT_TRUE(prompt.isNull()) << "Cancel closes the prompt";
         EXPECT_EQ(app().windowStack().front(), nullptr) << "and opens nothing";
@@ -193,7 +193,7 @@ TEST_F(LockWindowsTest, TheRightPasswordHandsItToTheLockWindowAndClosesThePrompt
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->LockPwdTextField->text(), QStringLiteral("Secret"));
     EXPECT_EQ(window->LockPwdTextField->echoMode(), QLineEdit::Password);
-    window->PushButton1_Action();
+    window->OKButton_Action();
     EXPECT_TRUE(LockPassword::verify(QStringLiteral("Secret"), app().prefsLockPwd)) << "the same password in force";
 }
 

@@ -441,7 +441,7 @@ TEST_F(PrefsWindowTest, ANewRemotePortTakesEffectAtOk)
     auto* window = qobject_cast<RemoteControlStatusWindow*>(app().windowStack().front());
     ASSERT_NE(window, nullptr);
     window->EditField1->setText(QString::number(port));
-    window->PushButton1_Action();
+    window->OKButton_Action();
     releaseClosedWindows();
 
     QTcpSocket client;
@@ -455,7 +455,7 @@ TEST_F(PrefsWindowTest, ThePreferencesFileNeverHoldsTheLockPassword)
     const QString typed = QStringLiteral("studio-Secret-42");
     LockSettingsWindow* lock = LockSettingsWindow::ShowShared();
     lock->LockPwdTextField->setText(typed);
-    lock->PushButton1_Action();
+    lock->OKButton_Action();
     releaseClosedWindows();
     QPointer<PrefsWindow> window = open();
     ok(window);

@@ -18,11 +18,11 @@ TEST(TempMessageWindow, InitSizesTheWindowAndArmsASingleShot)
     window->layout()->activate();
     EXPECT_EQ(window->StaticText1->size(), QSize(360, 66));
     EXPECT_EQ(window->StaticText1->text(), QStringLiteral("MIDI Input Device Keys Opened"));
-    EXPECT_TRUE(window->Timer1->isActive());
-    EXPECT_TRUE(window->Timer1->isSingleShot());
-    EXPECT_EQ(window->Timer1->interval(), 2000);
+    EXPECT_TRUE(window->CloseTimer->isActive());
+    EXPECT_TRUE(window->CloseTimer->isSingleShot());
+    EXPECT_EQ(window->CloseTimer->interval(), 2000);
 
-    window->Timer1_Action();
+    window->CloseTimer_Action();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "the window closes and is released";
 }
@@ -32,7 +32,7 @@ TEST(TempMessageWindow, WithoutInitItStaysUntitledAndNeverClosesItself)
     TempMessageWindow* window = new TempMessageWindow;
     EXPECT_EQ(window->StaticText1->text(), QStringLiteral("Untitled"));
     EXPECT_EQ(window->size(), QSize(557, 196));
-    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_FALSE(window->CloseTimer->isActive());
     window->close();
 }
 

@@ -33,14 +33,14 @@ TEST_F(VideoWindowTest, ClosingHidesTheOneWindowUntilTheProgramQuits)
     EXPECT_TRUE(shared->isVisible());
     EXPECT_EQ(shared->windowTitle(), QStringLiteral("Untitled"));
     EXPECT_NE(shared->findChild<QMenuBar*>("MenuBar1"), nullptr);
-    EXPECT_EQ(shared->Canvas1->size(), QSize(200, 200));
-    EXPECT_EQ(shared->Timer1->interval(), 20);
-    EXPECT_TRUE(shared->Timer1->isActive());
-    EXPECT_FALSE(shared->Timer1->isSingleShot());
+    EXPECT_EQ(shared->DrawingArea->size(), QSize(200, 200));
+    EXPECT_EQ(shared->FrameTimer->interval(), 20);
+    EXPECT_TRUE(shared->FrameTimer->isActive());
+    EXPECT_FALSE(shared->FrameTimer->isSingleShot());
     EXPECT_FALSE(shared->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
     shared->resize(420, 300);
-    const QSize resized = shared->Canvas1->size();
+    const QSize resized = shared->DrawingArea->size();
     EXPECT_GT(resized.width(), 400) << "the drawing area follows the window";
     EXPECT_EQ(shared->CancelClose(false), true);
     shared->show();
@@ -48,11 +48,11 @@ TEST_F(VideoWindowTest, ClosingHidesTheOneWindowUntilTheProgramQuits)
     releaseClosedWindows();
     ASSERT_FALSE(shared.isNull()) << "closing only hides it";
     EXPECT_FALSE(shared->isVisible());
-    EXPECT_TRUE(shared->Timer1->isActive()) << "the timer runs on while hidden";
+    EXPECT_TRUE(shared->FrameTimer->isActive()) << "the timer runs on while hidden";
 
     EXPECT_EQ(VideoWindow::ShowShared(), shared.data()) << "the same window again";
     EXPECT_TRUE(shared->isVisible());
-    EXPECT_EQ(shared->Canvas1->size(), resized);
+    EXPECT_EQ(shared->DrawingArea->size(), resized);
 
     application->quitting = true;
     EXPECT_FALSE(shared->CancelClose(true));

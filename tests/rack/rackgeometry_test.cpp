@@ -46,7 +46,7 @@ TEST_F(RackGeometryTest, WorkedLayoutsForTheSizesARackOpensAt)
     for (const Case& test : cases) {
         RackWindow* rack = rackOfSize(index++, test.size);
         EXPECT_EQ(QSize(rack->Width(), rack->Height()), test.window) << test.size;
-        EXPECT_EQ(rack->Canvas1->geometry(), QRect(QPoint(20, 56), test.canvas)) << test.size;
+        EXPECT_EQ(rack->GridArea->geometry(), QRect(QPoint(20, 56), test.canvas)) << test.size;
         EXPECT_EQ(rack->ScrollBarHorz->geometry().top(), test.horzTop) << test.size;
         EXPECT_EQ(rack->ScrollBarHorz->maximum(), test.horzMax) << test.size;
         EXPECT_EQ(rack->ScrollBarVert->geometry().left(), test.vertLeft) << test.size;

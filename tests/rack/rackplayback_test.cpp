@@ -105,7 +105,7 @@ TEST_F(RackPollingTest, AFadeInCutShortByTheEndLeavesNoTraceOnTheNextPlay)
             poll(rack);
         ASSERT_NEAR(c.m->Volume(), 80.0, 0.01) << k.name;
         reachEnd(c);
-        rack.Timer2_Action();
+        rack.SupervisionTimer_Action();
         ASSERT_FALSE(c.playing) << k.name;
         EXPECT_EQ(c.volume, 230) << k.name;
         k.start(c);
@@ -205,14 +205,14 @@ TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay
     CartClass& c = loaded(*rack, 0, QStringLiteral("Bed"));
     loop.Action();
     EXPECT_FALSE(loop.isActive()) << "an idle rack's loop sleeps";
-    rack->Timer2_Action();
-    EXPECT_FALSE(rack->Timer2->isActive()) << "and so does its supervision";
-    rack->Timer4_Action();
-    EXPECT_EQ(rack->Timer4->interval(), RackWindow::idleQueuePeriodMs) << "the queue timer slows down";
+    rack->SupervisionTimer_Action();
+    EXPECT_FALSE(rack->SupervisionTimer->isActive()) << "and so does its supervision";
+    rack->QueueTimer_Action();
+    EXPECT_EQ(rack->QueueTimer->interval(), RackWindow::idleQueuePeriodMs) << "the queue timer slows down";
     c.Play();
     EXPECT_TRUE(loop.isActive()) << "a play wakes it";
-    EXPECT_TRUE(rack->Timer2->isActive());
-    EXPECT_EQ(rack->Timer4->interval(), RackWindow::queuePeriodMs);
+    EXPECT_TRUE(rack->SupervisionTimer->isActive());
+    EXPECT_EQ(rack->QueueTimer->interval(), RackWindow::queuePeriodMs);
     loop.Action();
     EXPECT_TRUE(loop.isActive()) << "awake while the cart plays";
     c.ForceStopPlaying();
@@ -272,7 +272,7 @@ TEST_F(RackSupervisionTest, EndOfPlaybackStopsDisablesOrPlaysOn)
         ending.fadeoutTime = 10;
         ending.Play();
         reachEnd(ending);
-        rack.Timer2_Action();
+        rack.SupervisionTimer_Action();
         EXPECT_EQ(ending.playing, k.stillPlaying) << k.name;
         EXPECT_EQ(ending.disabled, k.disabled) << k.name;
         EXPECT_EQ(next.playing, k.nextStarts) << k.name;
@@ -289,7 +289,7 @@ TEST_F(RackSupervisionTest, ContinuousPlayStopsAtTheLastCart)
     CartClass& last = loaded(rack, 74, QStringLiteral("Last"));
     last.Play();
     reachEnd(last);
-    rack.Timer2_Action();
+    rack.SupervisionTimer_Action();
     EXPECT_FALSE(last.playing);
     EXPECT_FALSE(first.playing) << "no wrap-around";
 }
@@ -319,7 +319,7 @@ TEST_F(RackSupervisionTest, OutPointInWholeSecondsAndAutomaticFadeOut)
         c.volume = 240;
         c.Play();
         c.m->setTime(k.position);
-        rack.Timer2_Action();
+        rack.SupervisionTimer_Action();
         EXPECT_EQ(c.m->time() == c.m->Duration(), k.movedToEnd) << k.name << " at " << c.m->time();
         EXPECT_EQ(c.fading, k.fading) << k.name;
         EXPECT_EQ(c.volume, 240) << k.name;
@@ -344,8 +344,8 @@ TEST_F(RackSupervisionTest, RemoteClientsGetTheStopNoticeOnce)
     ASSERT_TRUE(waitFor([&] { return app().theServerSocket->ActiveConnections().size() == 1; }));
     c.Play();
     reachEnd(c);
-    rack.Timer2_Action();
-    rack.Timer2_Action();
+    rack.SupervisionTimer_Action();
+    rack.SupervisionTimer_Action();
 
     const QByteArray marker = "<marker>";
     app().theServerSocket->ActiveConnections().first()->write(marker);

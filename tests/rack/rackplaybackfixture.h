@@ -42,10 +42,10 @@ protected:
     {
         RackWindow* rack = openLoadedRack(index);
         // A play restarts the supervision; here only the test's own ticks run it.
-        QObject::disconnect(rack->Timer2, &QTimer::timeout, nullptr, nullptr);
-        rack->Timer2->stop();
-        rack->Timer3->stop();
-        rack->Timer4->stop();
+        QObject::disconnect(rack->SupervisionTimer, &QTimer::timeout, nullptr, nullptr);
+        rack->SupervisionTimer->stop();
+        rack->ClockTimer->stop();
+        rack->QueueTimer->stop();
         // A play wakes the polling loop; here only the test's own polls run it.
         if (rack->qtThread) {
             rack->qtThread->Kill();

@@ -39,8 +39,8 @@ protected:
     static void endAndTick(RackWindow& rack, CartClass& playing)
     {
         reachEnd(playing);
-        rack.Timer2_Action();
-        rack.Timer4_Action();
+        rack.SupervisionTimer_Action();
+        rack.QueueTimer_Action();
     }
 };
 
@@ -62,7 +62,7 @@ TEST_F(RackQueueTest, RequestsWhileTheRackPlaysQueueUpAndStartInTurn)
     EXPECT_EQ(rack.cartQueue, (QList<int>{7, 12}));
     EXPECT_EQ(queueNumbers(rack, {7, 3, 12}), (std::vector<qint64>{1, 0, 2}));
 
-    rack.Timer4_Action();
+    rack.QueueTimer_Action();
     EXPECT_FALSE(rack.cart[7]->playing) << "the rack is still busy";
 
     endAndTick(rack, playing);
@@ -111,10 +111,10 @@ TEST_F(RackQueueTest, AQueuedCartWithoutAPlayerLeavesTheQueueAndTheNextFollows)
     loaded(rack, 4, QStringLiteral("Bed"));
     rack.QueueCart(9);
     rack.QueueCart(4);
-    rack.Timer4_Action();
+    rack.QueueTimer_Action();
     EXPECT_EQ(rack.cartQueue, QList<int>{4});
     EXPECT_FALSE(rack.cart[9]->playing);
-    rack.Timer4_Action();
+    rack.QueueTimer_Action();
     EXPECT_TRUE(rack.cart[4]->playing);
 }
 
@@ -166,7 +166,7 @@ TEST_F(RackQueueTest, RepeatsKeepTheirCadenceOnTheMonotonicClock)
     ASSERT_EQ(c.nextRepeatPlayTime, 5030.0);
     for (const Tick& t : ticks) {
         monotonic.now = t.now;
-        rack.Timer4_Action();
+        rack.QueueTimer_Action();
         EXPECT_EQ(c.numTimesPlayed, t.plays) << "at " << t.now;
         EXPECT_EQ(c.nextRepeatPlayTime, t.next) << "at " << t.now;
     }
@@ -182,7 +182,7 @@ TEST_F(RackQueueTest, ReplayIsNotHeldBackByABusyRack)
     ident.Play();
     ident.ForceStopPlaying();
     monotonic.now += 11.0;
-    rack.Timer4_Action();
+    rack.QueueTimer_Action();
     EXPECT_TRUE(ident.playing);
     EXPECT_TRUE(rack.cartQueue.isEmpty());
 }
@@ -193,14 +193,14 @@ TEST_F(RackQueueTest, AReplayComesOnTimeAfterTheRackHasGoneIdle)
     CartClass& ident = loaded(rack, 1, QStringLiteral("Ident"));
     ident.repeatPeriod = 10;
     ident.Play();
-    rack.Timer4_Action();
+    rack.QueueTimer_Action();
     ident.ForceStopPlaying();
-    rack.Timer2_Action();
+    rack.SupervisionTimer_Action();
     EXPECT_FALSE(rack.CartsMayPlay()) << "nothing plays: the supervision rests";
     const double played = monotonic.now;
     for (double later : {5.0, 10.1}) {
         monotonic.now = played + later;
-        rack.Timer4_Action();
+        rack.QueueTimer_Action();
     }
     EXPECT_TRUE(ident.playing) << "the scheduled replay still starts at the first tick after it is due";
     EXPECT_TRUE(rack.CartsMayPlay());
@@ -220,9 +220,9 @@ TEST_F(RackQueueTest, APlaylistCartKeepsTheRackBusyWhileItsPlaylistPlays)
         EXPECT_EQ(rack.CheckToQueueCartPlayback(1), plays) << "playlist playing: " << plays;
     }
     playlistPlaying = true;
-    rack.Timer4_Action();
+    rack.QueueTimer_Action();
     EXPECT_FALSE(rack.cart[1]->playing) << "the queued cart waits for the playlist";
     playlistPlaying = false;
-    rack.Timer4_Action();
+    rack.QueueTimer_Action();
     EXPECT_TRUE(rack.cart[1]->playing);
 }

@@ -78,11 +78,11 @@ TEST_F(RackTalkTest, OnlyADragReachesTheOutputAndTheSliderFollowsIt)
         if (k.drag)
             rack.VolumeSlider_MouseDown();
         rack.VolumeSlider->setValue(k.value);
-        rack.Timer4_Action();
+        rack.QueueTimer_Action();
         EXPECT_EQ(rack.VolumeSlider->value(), k.drag ? k.value : k.sliderAfterTick)
             << k.name << ": the slider is left alone while dragged";
         rack.VolumeSlider_MouseExit();
-        rack.Timer4_Action();
+        rack.QueueTimer_Action();
         EXPECT_DOUBLE_EQ(output.level, k.outputAfter) << k.name;
         EXPECT_EQ(rack.VolumeSlider->value(), k.sliderAfterTick) << k.name;
     }
@@ -124,7 +124,7 @@ TEST_F(RackTalkTest, TwoRacksShareTheOneOutput)
     a.talkVolume = 20;
     b.talkVolume = 40;
     a.ActionTalk();
-    b.Timer4_Action();
+    b.QueueTimer_Action();
     b.ActionTalk();
     EXPECT_DOUBLE_EQ(output.level, 0.40);
     a.ActionTalk();
@@ -153,7 +153,7 @@ TEST_F(RackTalkTest, QuittingWithTalkDownRestoresTheLevelFromBeforeTheFirstTalk)
         a->talkVolume = 20;
         b->talkVolume = 40;
         a->ActionTalk();
-        b->Timer4_Action();
+        b->QueueTimer_Action();
         b->ActionTalk();
         if (k.releaseFirstPressed)
             a->ActionTalk();
@@ -186,7 +186,7 @@ TEST_F(RackTalkTest, ReleasingEveryTalkAtQuitPutsTheButtonsUp)
     a.talkVolume = 20;
     b.talkVolume = 40;
     b.ActionTalk();
-    a.Timer4_Action();
+    a.QueueTimer_Action();
     a.ActionTalk();
     TalkPresses::ReleaseAll();
     EXPECT_DOUBLE_EQ(output.level, 0.80);

@@ -206,18 +206,18 @@ TEST_F(RackStatusTest, TheClockShowsTheShiftedTimeOfDay)
     RackWindow* rack = openRack(0);
     clock.now = QDateTime(QDate(2026, 3, 9), QTime(23, 30, 15));
     application->timeOffset = 3600;
-    rack->Timer3_Action();
+    rack->ClockTimer_Action();
     EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("12:30:15"))) << rack->StaticClock->text().toStdString();
     application->timeOffset = -60;
-    rack->Timer3_Action();
+    rack->ClockTimer_Action();
     EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("11:29:15"))) << rack->StaticClock->text().toStdString();
 
     clock.now = QDateTime(QDate(2026, 3, 9), QTime(23, 30, 16, 250));
-    rack->Timer3_Action();
-    EXPECT_EQ(rack->Timer3->interval(), 755) << "the next tick comes just after the next second begins";
+    rack->ClockTimer_Action();
+    EXPECT_EQ(rack->ClockTimer->interval(), 755) << "the next tick comes just after the next second begins";
     clock.now = QDateTime(QDate(2026, 3, 9), QTime(23, 30, 17, 999));
-    rack->Timer3_Action();
-    EXPECT_EQ(rack->Timer3->interval(), 6);
+    rack->ClockTimer_Action();
+    EXPECT_EQ(rack->ClockTimer->interval(), 6);
 }
 
 // The refusal is shown once the drop has been answered, never inside it.

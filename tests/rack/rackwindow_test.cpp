@@ -40,13 +40,13 @@ TEST_F(RackWindowTest, ControlsHaveTheirNamesPlacesAndDesignedValues)
     EXPECT_EQ(rack->StatusProgressBar->maximum(), 1000);
     EXPECT_FALSE(rack->StatusProgressBar->isVisible());
     EXPECT_EQ(rack->StaticClock->text(), QStringLiteral("-"));
-    for (auto [timer, period] : {std::pair{rack->Timer2, 1000}, {rack->Timer4, 200}}) {
+    for (auto [timer, period] : {std::pair{rack->SupervisionTimer, 1000}, {rack->QueueTimer, 200}}) {
         EXPECT_TRUE(timer->isActive()) << period;
         EXPECT_EQ(timer->interval(), period);
     }
-    EXPECT_TRUE(rack->Timer3->isActive());
-    EXPECT_GT(rack->Timer3->interval(), 0);
-    EXPECT_LE(rack->Timer3->interval(), 1005) << "the clock ticks just after the next second begins";
+    EXPECT_TRUE(rack->ClockTimer->isActive());
+    EXPECT_GT(rack->ClockTimer->interval(), 0);
+    EXPECT_LE(rack->ClockTimer->interval(), 1005) << "the clock ticks just after the next second begins";
 }
 
 TEST_F(RackWindowTest, TheGridHoldsItsCartsOnTheGridArea)
@@ -56,7 +56,7 @@ TEST_F(RackWindowTest, TheGridHoldsItsCartsOnTheGridArea)
         CartClass& c = *rack->cart[n];
         EXPECT_EQ(c.xPos, n % 5);
         EXPECT_EQ(c.yPos, n / 5);
-        EXPECT_TRUE(rack->Canvas1->isAncestorOf(&c));
+        EXPECT_TRUE(rack->GridArea->isAncestorOf(&c));
         EXPECT_TRUE(c.isVisibleTo(rack));
         EXPECT_EQ(c.wind, rack);
     }

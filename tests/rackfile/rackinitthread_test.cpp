@@ -45,8 +45,9 @@ TEST_F(RackInitThreadTest, WiresPreparedPlayersInRackOrderThenStartsThePollingLo
     EXPECT_EQ(loadedCarts(*rack), 0) << "nothing opens before the first tick";
     loader.Action();
     for (int n : {40, 74})
-        if (rack->cart[n]->m)
+        if (rack->cart[n]->m) {
             EXPECT_NE(rack->cart[0]->m, nullptr) << "cart " << n << " is wired before cart 0";
+        }
     AudioEngine::instance().waitForPreparations();
     loader.Action();
     EXPECT_EQ(loadedCarts(*rack), 3);

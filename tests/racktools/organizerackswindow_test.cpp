@@ -70,8 +70,8 @@ TEST_F(OrganizeRacksWindowTest, TheMenuCommandOpensOneWindowListingEveryRackInMe
     EXPECT_EQ(window->Listbox1->parentWidget()->size(), QSize(600, 400)) << "the controls' area";
     EXPECT_EQ(window->minimumSize(), QSize(64, 64));
     EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
-    EXPECT_EQ(window->findChild<QPushButton*>("PushButton1")->text(), QStringLiteral("Reset To Default Order"));
-    EXPECT_EQ(window->PushButton1->geometry(), QRect(20, 360, 163, 20));
+    EXPECT_EQ(window->findChild<QPushButton*>("ResetOrderButton")->text(), QStringLiteral("Reset To Default Order"));
+    EXPECT_EQ(window->ResetOrderButton->geometry(), QRect(20, 360, 163, 20));
     auto* list = window->findChild<QListWidget*>("Listbox1");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->geometry(), QRect(0, 0, 600, 348));
@@ -113,7 +113,7 @@ TEST_F(OrganizeRacksWindowTest, ClosingWritesTheRowsOrderBackAndRelabelsTheMenu)
         application->UpdateAllRackMenuItems();
         QPointer<OrganizeRacksWindow> window = openWindow();
         if (test.reset)
-            window->PushButton1_Action();
+            window->ResetOrderButton_Action();
         if (test.drag)
             dragRow(*window->Listbox1, 6, 0);
         // Renamed while the window is open: the close shows the new name.
@@ -143,7 +143,7 @@ TEST_F(OrganizeRacksWindowTest, ResetPutsTheDefaultOrderInPlaceAtOnce)
     application->UpdateAllRackMenuItems();
     OrganizeRacksWindow* window = openWindow();
 
-    window->PushButton1_Action();
+    window->ResetOrderButton_Action();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("The racks have been reset to the default order.")});
     EXPECT_EQ(menuOrder(), defaultOrder());
     EXPECT_EQ(menuLabels(), labelsFor(defaultOrder())) << "no item names another rack than it opens";

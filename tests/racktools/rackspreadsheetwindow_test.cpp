@@ -34,10 +34,10 @@ protected:
     static void type(RackSpreadsheetWindow& sheet, int row, int column, const QString& text)
     {
         {
-            const QSignalBlocker quiet(sheet.ListBox1);
-            sheet.ListBox1->item(row, column)->setText(QStringLiteral("\x01"));
+            const QSignalBlocker quiet(sheet.CartTable);
+            sheet.CartTable->item(row, column)->setText(QStringLiteral("\x01"));
         }
-        sheet.ListBox1->item(row, column)->setText(text);
+        sheet.CartTable->item(row, column)->setText(text);
     }
 
     RackWindow* rack = nullptr;
@@ -50,23 +50,23 @@ TEST_F(RackSpreadsheetTest, OpensFromTheRackWithOneRowPerCartAndTheDesignedColum
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Untitled 3 Speadsheet View"));
     EXPECT_EQ(sheet->wind, rack);
-    ASSERT_EQ(sheet->ListBox1->rowCount(), 75);
-    ASSERT_EQ(sheet->ListBox1->columnCount(), 21);
+    ASSERT_EQ(sheet->CartTable->rowCount(), 75);
+    ASSERT_EQ(sheet->CartTable->columnCount(), 21);
     const char* headings[] = {"Num", "Cart Name", "Hotkey", "Fade Rate", "In", "Out", "Fadeout",
                               "Color", "Loop", "Disable", "Restart", "Abort", "Rate", "Pitch",
                               "Repeat", "Left", "Right", "Chan", "Note", "Log", "File"};
     const int widths[] = {40, 300, 60, 75, 40, 40, 75, 50, 50, 60, 60, 50, 50, 50, 60, 50, 50, 50, 50, 50, 600};
     for (int c = 0; c < 21; ++c) {
-        EXPECT_EQ(sheet->ListBox1->horizontalHeaderItem(c)->text(), QString::fromLatin1(headings[c])) << c;
-        EXPECT_EQ(sheet->ListBox1->columnWidth(c), widths[c]) << c;
-        const Qt::ItemFlags flags = sheet->ListBox1->item(0, c)->flags();
+        EXPECT_EQ(sheet->CartTable->horizontalHeaderItem(c)->text(), QString::fromLatin1(headings[c])) << c;
+        EXPECT_EQ(sheet->CartTable->columnWidth(c), widths[c]) << c;
+        const Qt::ItemFlags flags = sheet->CartTable->item(0, c)->flags();
         const bool editable = (c >= 1 && c <= 6) || (c >= 12 && c <= 18);
         const bool check = (c >= 8 && c <= 11) || c == 19;
         EXPECT_EQ(flags.testFlag(Qt::ItemIsEditable), editable) << c;
         EXPECT_EQ(flags.testFlag(Qt::ItemIsUserCheckable), check) << c;
     }
-    EXPECT_EQ(sheet->ListBox1->item(74, 0)->text(), QStringLiteral("74"));
-    EXPECT_FALSE(sheet->ListBox1->isSortingEnabled());
+    EXPECT_EQ(sheet->CartTable->item(74, 0)->text(), QStringLiteral("74"));
+    EXPECT_FALSE(sheet->CartTable->isSortingEnabled());
     EXPECT_NE(openSheet(), sheet) << "every command opens one more window";
 }
 
@@ -101,15 +101,15 @@ TEST_F(RackSpreadsheetTest, ShowsEachSettingAsItsColumnWritesIt)
         CartClass& c = *rack->cart[5];
         test.set(c);
         RackSpreadsheetWindow* sheet = openSheet();
-        EXPECT_EQ(sheet->ListBox1->item(5, test.column)->text(), QString::fromLatin1(test.shown)) << test.name;
+        EXPECT_EQ(sheet->CartTable->item(5, test.column)->text(), QString::fromLatin1(test.shown)) << test.name;
         sheet->close();
     }
     rack->cart[6]->oneShot = true;
     rack->cart[6]->disabled = false;
     rack->cart[7]->disabled = true;
     RackSpreadsheetWindow* sheet = openSheet();
-    EXPECT_EQ(sheet->ListBox1->item(6, 9)->checkState(), Qt::Checked) << "Disable shows the one-shot setting";
-    EXPECT_EQ(sheet->ListBox1->item(7, 9)->checkState(), Qt::Unchecked) << "not the cart's disabled state";
+    EXPECT_EQ(sheet->CartTable->item(6, 9)->checkState(), Qt::Checked) << "Disable shows the one-shot setting";
+    EXPECT_EQ(sheet->CartTable->item(7, 9)->checkState(), Qt::Unchecked) << "not the cart's disabled state";
 }
 
 TEST_F(RackSpreadsheetTest, WritesEveryFinishedEditIntoTheLiveCart)
@@ -166,8 +166,9 @@ TEST_F(RackSpreadsheetTest, WritesEveryFinishedEditIntoTheLiveCart)
         RackSpreadsheetWindow* sheet = openSheet();
         type(*sheet, 9, test.column, QString::fromLatin1(test.typed));
         EXPECT_EQ(test.read(c), test.expected) << test.name;
-        if (test.column == 4)
+        if (test.column == 4) {
             EXPECT_DOUBLE_EQ(c.startOffsetFraction, 0.5) << test.name << ": the fraction stays";
+        }
         sheet->close();
     }
 }
@@ -193,7 +194,7 @@ TEST_F(RackSpreadsheetTest, HotKeysKeepFunctionKeysAndOtherwiseTheFirstCharacter
     }
     type(*sheet, 3, 1, QStringLiteral("New Title"));
     EXPECT_EQ(rack->cart[3]->title, QStringLiteral("New Title"));
-    EXPECT_EQ(sheet->ListBox1->item(3, 2)->text(), QString()) << "the cell keeps what was typed";
+    EXPECT_EQ(sheet->CartTable->item(3, 2)->text(), QString()) << "the cell keeps what was typed";
 }
 
 TEST_F(RackSpreadsheetTest, CheckBoxesSetTheirSettingOnly)
@@ -207,9 +208,9 @@ TEST_F(RackSpreadsheetTest, CheckBoxesSetTheirSettingOnly)
     } boxes[] = {{8, &CartClass::looping}, {9, &CartClass::oneShot}, {10, &CartClass::clickRestartsPlayback},
                  {11, &CartClass::abort}, {19, &CartClass::LogFilePlay}};
     for (const auto& box : boxes) {
-        sheet->ListBox1->item(4, box.column)->setCheckState(Qt::Checked);
+        sheet->CartTable->item(4, box.column)->setCheckState(Qt::Checked);
         EXPECT_TRUE(c.*box.setting) << box.column;
-        sheet->ListBox1->item(4, box.column)->setCheckState(Qt::Unchecked);
+        sheet->CartTable->item(4, box.column)->setCheckState(Qt::Unchecked);
         EXPECT_FALSE(c.*box.setting) << box.column;
     }
     EXPECT_TRUE(c.disabled) << "Disable changes the setting, not the cart's state";
@@ -223,32 +224,32 @@ TEST_F(RackSpreadsheetTest, DoubleClicksPickTheColourAndTheFileOfTheCellPressedL
     CartClass& c = *rack->cart[2];
     c.title = QStringLiteral("Keep Me");
 
-    sheet->ListBox1_DoubleClick();
+    sheet->CartTable_DoubleClick();
     EXPECT_TRUE(colours.prompts.isEmpty()) << "nothing pressed yet: the remembered cell is row 0, column 0";
 
-    sheet->ListBox1_CellClick(2, 7, 0, 0);
-    sheet->ListBox1_DoubleClick();
+    sheet->CartTable_CellClick(2, 7, 0, 0);
+    sheet->CartTable_DoubleClick();
     EXPECT_EQ(colours.prompts, QStringList{QStringLiteral("Select color")});
     EXPECT_EQ(colours.startedWith, QColor(200, 200, 200));
     EXPECT_EQ(c.buttonColor, QColor(200, 200, 200)) << "a cancelled picker changes nothing";
 
     colours.answer = QColor(255, 0, 0);
-    sheet->ListBox1_DoubleClick();
-    EXPECT_EQ(sheet->ListBox1->item(2, 7)->text(), QStringLiteral("255 0 0 "));
+    sheet->CartTable_DoubleClick();
+    EXPECT_EQ(sheet->CartTable->item(2, 7)->text(), QStringLiteral("255 0 0 "));
     EXPECT_EQ(c.buttonColor, QColor(255, 0, 0));
 
     const QString sound = home() + QStringLiteral("/chosen.wav");
     ASSERT_TRUE(WavWriter::write(sound, 44100, 2, WavWriter::sine(44100, 2, 44100, 440.0, 0.5)));
     files.openAnswer = sound;
-    sheet->ListBox1_CellClick(2, 20, 0, 0);
-    sheet->ListBox1_DoubleClick();
+    sheet->CartTable_CellClick(2, 20, 0, 0);
+    sheet->CartTable_DoubleClick();
     EXPECT_EQ(c.file, sound);
     EXPECT_TRUE(c.hasPlayer());
     EXPECT_EQ(c.title, QStringLiteral("Keep Me"));
-    EXPECT_EQ(sheet->ListBox1->item(2, 20)->text(), QFileInfo(sound).absoluteFilePath());
+    EXPECT_EQ(sheet->CartTable->item(2, 20)->text(), QFileInfo(sound).absoluteFilePath());
 
     files.openAnswer = home() + QStringLiteral("/missing.wav");
-    sheet->ListBox1_DoubleClick();
+    sheet->CartTable_DoubleClick();
     EXPECT_EQ(c.file, sound) << "a chosen item that does not exist changes nothing";
 }
 
@@ -262,8 +263,8 @@ TEST_F(RackSpreadsheetTest, AFileChosenForAPlayingCartEndsItsPlay)
     ASSERT_TRUE(c.playing);
     c.clientSocketDirty = false;
     files.openAnswer = sound(QStringLiteral("new.wav"), 5.0);
-    sheet->ListBox1_CellClick(4, RackSpreadsheetWindow::FileColumn, 0, 0);
-    sheet->ListBox1_DoubleClick();
+    sheet->CartTable_CellClick(4, RackSpreadsheetWindow::FileColumn, 0, 0);
+    sheet->CartTable_DoubleClick();
     EXPECT_EQ(c.file, files.openAnswer);
     EXPECT_FALSE(c.playing) << "nothing sounds, so nothing may show as playing";
     EXPECT_FALSE(c.paused);
@@ -273,12 +274,12 @@ TEST_F(RackSpreadsheetTest, AFileChosenForAPlayingCartEndsItsPlay)
 TEST_F(RackSpreadsheetTest, EveryRepeatPeriodIsShownWhole)
 {
     RackSpreadsheetWindow* sheet = openSheet();
-    const int margin = sheet->ListBox1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sheet->ListBox1) + 1;
-    const int room = sheet->ListBox1->columnWidth(RackSpreadsheetWindow::RepeatColumn) - 2 * margin - 1;
+    const int margin = sheet->CartTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sheet->CartTable) + 1;
+    const int room = sheet->CartTable->columnWidth(RackSpreadsheetWindow::RepeatColumn) - 2 * margin - 1;
     for (qint64 period : {0, 59, 3599, 32767}) {
         rack->cart[0]->repeatPeriod = period;
         const QString shown = RackSpreadsheetWindow::CellText(*rack->cart[0], RackSpreadsheetWindow::RepeatColumn);
-        const QFontMetrics cell(sheet->ListBox1->item(0, RackSpreadsheetWindow::RepeatColumn)->font());
+        const QFontMetrics cell(sheet->CartTable->item(0, RackSpreadsheetWindow::RepeatColumn)->font());
         EXPECT_EQ(cell.elidedText(shown, Qt::ElideRight, room), shown) << period;
         EXPECT_GE(cell.height(), 8) << "still readable";
     }
@@ -294,9 +295,9 @@ TEST_F(RackSpreadsheetTest, TheSettingsLockRefusesEveryChangeButNotTheView)
     CartClass& c = *rack->cart[1];
     const QString title = c.title;
     type(*sheet, 1, 1, QStringLiteral("Locked Out"));
-    sheet->ListBox1->item(1, 8)->setCheckState(Qt::Checked);
-    sheet->ListBox1_CellClick(1, 7, 0, 0);
-    sheet->ListBox1_DoubleClick();
+    sheet->CartTable->item(1, 8)->setCheckState(Qt::Checked);
+    sheet->CartTable_CellClick(1, 7, 0, 0);
+    sheet->CartTable_DoubleClick();
     EXPECT_EQ(c.title, title);
     EXPECT_FALSE(c.looping);
     EXPECT_EQ(c.buttonColor, QColor(200, 200, 200));

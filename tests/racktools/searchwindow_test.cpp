@@ -26,8 +26,8 @@ protected:
     {
         if (!window)
             window = SearchWindow::ShowNew();
-        window->TextField1->setText(text);
-        window->PushButton1_Action();
+        window->SearchField->setText(text);
+        window->SearchButton_Action();
         return window;
     }
 
@@ -51,8 +51,8 @@ TEST_F(SearchWindowTest, OpensAsDesignedFromTheEditMenu)
     auto* opened = qobject_cast<SearchWindow*>(application->windowStack().front());
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->windowTitle(), QStringLiteral("Search"));
-    EXPECT_EQ(opened->PushButton1->text(), QStringLiteral("Search"));
-    EXPECT_TRUE(opened->PushButton1->isDefault());
+    EXPECT_EQ(opened->SearchButton->text(), QStringLiteral("Search"));
+    EXPECT_TRUE(opened->SearchButton->isDefault());
     EXPECT_EQ(opened->Listbox1->headerItem()->text(0), QStringLiteral("Rack"));
     EXPECT_EQ(opened->Listbox1->headerItem()->text(1), QStringLiteral("Cart"));
     EXPECT_TRUE(opened->Listbox1->isColumnHidden(2));

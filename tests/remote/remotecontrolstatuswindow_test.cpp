@@ -50,16 +50,16 @@ TEST_F(RemoteControlStatusWindowTest, OpensWithTheDesignTextsAndTheStoredPort)
     EXPECT_EQ(window->findChild<QLabel*>("StaticConnectionStatus")->text(), QStringLiteral("Connection Status:"));
     EXPECT_EQ(window->findChild<QLabel*>("StaticIPAddress")->text(), QStringLiteral("IP Address:"));
     EXPECT_EQ(window->findChild<QLabel*>("StaticText2")->text(), QStringLiteral("Untitled"));
-    EXPECT_EQ(window->findChild<QPushButton*>("PushButton1")->text(), QStringLiteral("OK"));
-    EXPECT_TRUE(window->findChild<QPushButton*>("PushButton1")->isDefault());
-    EXPECT_EQ(window->findChild<QPushButton*>("PushButton2")->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(window->Timer1->interval(), 1000);
-    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_EQ(window->findChild<QPushButton*>("OKButton")->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(window->findChild<QPushButton*>("OKButton")->isDefault());
+    EXPECT_EQ(window->findChild<QPushButton*>("CancelButton")->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(window->StatusTimer->interval(), 1000);
+    EXPECT_TRUE(window->StatusTimer->isActive());
 
     window->EditField1->setText(QStringLiteral("77"));
     EXPECT_EQ(RemoteControlStatusWindow::ShowShared(), window.data()) << "one window at a time";
     EXPECT_EQ(window->EditField1->text(), QStringLiteral("77")) << "the open window keeps what is typed";
-    window->PushButton2_Action();
+    window->CancelButton_Action();
     releaseClosedWindows();
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(app().prefsRemotePortNumber, -5) << "Cancel changes nothing";
@@ -77,7 +77,7 @@ TEST_F(RemoteControlStatusWindowTest, OkStoresTheTypedNumber)
     for (const Case& c : cases) {
         QPointer<RemoteControlStatusWindow> window = new RemoteControlStatusWindow;
         window->EditField1->setText(QString::fromLatin1(c.typed));
-        window->PushButton1_Action();
+        window->OKButton_Action();
         releaseClosedWindows();
         EXPECT_EQ(app().prefsRemotePortNumber, c.stored) << c.typed;
         EXPECT_TRUE(window.isNull()) << c.typed << ": OK closes the window";
@@ -87,26 +87,26 @@ TEST_F(RemoteControlStatusWindowTest, OkStoresTheTypedNumber)
 TEST_F(RemoteControlStatusWindowTest, StatusLinesShowTheServer)
 {
     auto* window = new RemoteControlStatusWindow;
-    window->Timer1_Action();
+    window->StatusTimer_Action();
     EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status: Disabled, Port is zero"));
     EXPECT_EQ(window->StaticIPAddress->text(), QStringLiteral("IP Address:")) << "no server was ever made";
     EXPECT_EQ(window->StaticText2->text(), QStringLiteral("Untitled"));
 
     window->EditField1->setText(QString::number(freePort()));
-    window->PushButton1_Action();
+    window->OKButton_Action();
     ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
     app().remoteAddress = QStringLiteral("192.0.2.7");
     window = new RemoteControlStatusWindow;
-    window->Timer1_Action();
+    window->StatusTimer_Action();
     EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status:"));
     EXPECT_EQ(window->StaticIPAddress->text(),
               QStringLiteral("Local: ") + app().theServerSocket->LocalAddress() + QStringLiteral("   Remote: 192.0.2.7"));
     EXPECT_EQ(window->StaticText2->text(), QStringLiteral("isListening: TRUE    Error: 0"));
 
     window->EditField1->setText(QStringLiteral("0"));
-    window->PushButton1_Action();
+    window->OKButton_Action();
     window = new RemoteControlStatusWindow;
-    window->Timer1_Action();
+    window->StatusTimer_Action();
     EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status: Disabled, Port is zero"));
     EXPECT_EQ(window->StaticText2->text(), QStringLiteral("isListening: FALSE    Error: 0"));
     window->close();

@@ -208,7 +208,7 @@ TEST_F(RemoteRacksTest, EveryClientIsToldWhenACartStops)
         {"stopped by a play request", [](RackWindow&, CartClass&) { app().PlayRackCart(4, 2); }},
         {"ran out", [](RackWindow& rack, CartClass& cart) {
              reachEnd(cart);
-             rack.Timer2_Action();
+             rack.SupervisionTimer_Action();
          }},
         {"stopped by Escape", [](RackWindow&, CartClass&) { app().StopAllRacksPlayback(); }},
     };

@@ -14,19 +14,19 @@ class TimedEditingTest : public TimedTest {
 protected:
     static void click(TimedStartWindow& list, int row)
     {
-        list.ListBox1->setCurrentCell(row, 1);
-        list.ListBox1_CellClick(row, 1);
+        list.EntryList->setCurrentCell(row, 1);
+        list.EntryList_CellClick(row, 1);
     }
     static void editStart(TimedStartWindow& list, int row, const QString& text)
     {
-        list.ListBox1->SetCell(row, 2, text);
-        list.ListBox1_CellLostFocus(row, 2);
+        list.EntryList->SetCell(row, 2, text);
+        list.EntryList_CellLostFocus(row, 2);
     }
     bool enabledByTheList(TimedStartWindow& list, const char* item)
     {
         QAction* action = application->menuBar().Item(QString::fromLatin1(item));
         action->setEnabled(false);
-        list.ListBox1->Event_EnableMenuItems();
+        list.EntryList->Event_EnableMenuItems();
         list.Event_EnableMenuItems();
         return action->isEnabled();
     }
@@ -41,9 +41,9 @@ TEST_F(TimedEditingTest, DroppedFilesStartAtMidnightUnderTheirNames)
                    QUrl::fromLocalFile(sound(QStringLiteral("two.wav"), 1.0)), QUrl(QStringLiteral("https://example.org/x.wav")),
                    QUrl::fromLocalFile(home()), QUrl::fromLocalFile(sound(QStringLiteral("three.wav"), 1.0))});
     list->dirty = false;
-    list->ListBox1_DropObject(&files, false);
+    list->EntryList_DropObject(&files, false);
     EXPECT_EQ(titles(*list), QStringList({"one.wav", "two.wav", "three.wav", "later.wav"}));
-    EXPECT_EQ(list->ListBox1->Cell(0, 2), QStringLiteral("00:00:00"));
+    EXPECT_EQ(list->EntryList->Cell(0, 2), QStringLiteral("00:00:00"));
     EXPECT_TRUE(list->dirty);
 }
 
@@ -52,15 +52,15 @@ TEST_F(TimedEditingTest, ACartIsDroppedOnlyFromThisProgram)
     cartWithFile(2, 14, QStringLiteral("Jingle"));
     TimedStartWindow* list = newList();
     std::unique_ptr<QMimeData> drag(CartDragData::makeMimeData({2, 14}));
-    list->ListBox1_DropObject(drag.get(), false);
+    list->EntryList_DropObject(drag.get(), false);
     EXPECT_EQ(list->numFiles(), 0);
-    list->ListBox1_DropObject(drag.get(), true);
+    list->EntryList_DropObject(drag.get(), true);
     ASSERT_EQ(list->numFiles(), 1);
     EXPECT_EQ(list->entries[0].title, QByteArray("CART002014Jingle"));
     EXPECT_EQ(list->entries[0].startTime, 0.0);
     QMimeData bad;
     bad.setData(CartDragData::mimeType, "2 99");
-    list->ListBox1_DropObject(&bad, true);
+    list->EntryList_DropObject(&bad, true);
     EXPECT_EQ(list->numFiles(), 1);
 }
 
@@ -79,12 +79,12 @@ TEST_F(TimedEditingTest, AStartCellReadsHoursMinutesAndSeconds)
         list->dirty = false;
         editStart(*list, 0, QString::fromLatin1(c.typed));
         EXPECT_EQ(list->entries[0].startTime, c.stored) << c.typed;
-        EXPECT_EQ(list->ListBox1->Cell(0, 2), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(list->EntryList->Cell(0, 2), QString::fromLatin1(c.shown)) << c.typed;
         EXPECT_FALSE(list->entries[0].hasPlayed) << c.typed;
         EXPECT_TRUE(list->dirty) << c.typed;
     }
-    list->ListBox1->SetCell(0, 1, QStringLiteral("2:0:0"));
-    list->ListBox1_CellLostFocus(0, 1);
+    list->EntryList->SetCell(0, 1, QStringLiteral("2:0:0"));
+    list->EntryList_CellLostFocus(0, 1);
     EXPECT_EQ(list->entries[0].startTime, 59.0) << "only the Start column is read";
 }
 
@@ -98,7 +98,7 @@ TEST_F(TimedEditingTest, AnEditedStartMovesTheEntryWithItsMarks)
     editStart(*list, 0, QStringLiteral("0:5:0"));
     EXPECT_EQ(titles(*list), QStringList({"B", "A"}));
     EXPECT_TRUE(list->entries[0].hasPlayed);
-    EXPECT_EQ(list->ListBox1->Cell(0, 0), QStringLiteral("\u2022"));
+    EXPECT_EQ(list->EntryList->Cell(0, 0), QStringLiteral("\u2022"));
 }
 
 TEST_F(TimedEditingTest, PasteAddsTheRowClickedLastAndKeepsTheExchangeOrder)
@@ -114,12 +114,12 @@ TEST_F(TimedEditingTest, PasteAddsTheRowClickedLastAndKeepsTheExchangeOrder)
     click(*list, 3);
     EXPECT_TRUE(enabledByTheList(*list, "EditCopy"));
     EXPECT_FALSE(enabledByTheList(*list, "EditPaste")) << "clicks alone arm nothing";
-    list->ListBox1->EditCopy();
+    list->EntryList->EditCopy();
     EXPECT_TRUE(enabledByTheList(*list, "EditPaste"));
     click(*list, 0);
-    list->ListBox1->EditPaste();
+    list->EntryList->EditPaste();
     EXPECT_EQ(titles(*list), QStringList({"C", "C", "A", "B", "D"})) << "the row clicked after Copy";
-    list->ListBox1->EditPaste();
+    list->EntryList->EditPaste();
     EXPECT_EQ(titles(*list), QStringList({"C", "C", "C", "B", "A", "D"}));
     EXPECT_EQ(list->entries[0].startTime, 3 * 3600.0);
 }
@@ -134,11 +134,11 @@ TEST_F(TimedEditingTest, APastedCartStartsAtMidnightAndAFileAtItsTime)
     editStart(*list, 0, QStringLiteral("10"));
     ASSERT_EQ(list->entries[0].startTime, 36000.0);
     ASSERT_EQ(list->entries[1].startTime, 36000.0);
-    list->ListBox1->EditCopy();
+    list->EntryList->EditCopy();
     click(*list, 0);
-    list->ListBox1->EditPaste();
+    list->EntryList->EditPaste();
     click(*list, 1);
-    list->ListBox1->EditPaste();
+    list->EntryList->EditPaste();
     ASSERT_EQ(list->numFiles(), 4);
     QStringList kinds;
     for (const TimedEntry& e : list->entries)
@@ -158,21 +158,21 @@ TEST_F(TimedEditingTest, ClearRemovesTheSelectedEntryAndSilencesIt)
     EXPECT_FALSE(enabledByTheList(*list, "EditClear"));
     EXPECT_TRUE(enabledByTheList(*list, "ManagementResetStartTimes"));
     setTimeOfDay(20);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     ASSERT_TRUE(sounding(list->entries[1]));
     MyMovieClass* removedPlayer = list->entries[1].movie.get();
     ASSERT_TRUE(removedPlayer->player->isPlaying());
-    list->ListBox1->selectRow(1);
+    list->EntryList->selectRow(1);
     EXPECT_TRUE(enabledByTheList(*list, "EditClear"));
     list->dirty = false;
     EXPECT_TRUE(list->EditClear());
     EXPECT_EQ(titles(*list), QStringList({"A", "C"}));
     EXPECT_TRUE(list->entries[1].hasPlayed) << "marks stay with their entries";
     EXPECT_TRUE(list->dirty);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_FALSE(list->playing);
-    list->ListBox1->clearSelection();
-    list->ListBox1->setCurrentCell(-1, -1);
+    list->EntryList->clearSelection();
+    list->EntryList->setCurrentCell(-1, -1);
     EXPECT_TRUE(list->EditClear());
     EXPECT_EQ(list->numFiles(), 2);
 }
@@ -183,7 +183,7 @@ TEST_F(TimedEditingTest, EscapeStopsTheRacksButNotTheList)
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("a.wav"), 30.0), title("a"), 10);
     setTimeOfDay(10);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     cart->Play();
     ASSERT_TRUE(cart->playing);
     EXPECT_TRUE(list->Event_KeyDown(QStringLiteral("\x1b")));
@@ -197,7 +197,7 @@ TEST_F(TimedEditingTest, ClickingAHeadingLeavesTheOrder)
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("a.wav"), 1.0), title("B"), 10);
     list->AddFile(sound(QStringLiteral("a.wav"), 1.0), title("A"), 20);
-    EXPECT_TRUE(list->ListBox1_SortColumn(1));
+    EXPECT_TRUE(list->EntryList_SortColumn(1));
     EXPECT_EQ(titles(*list), QStringList({"B", "A"}));
 }
 
@@ -206,7 +206,7 @@ TEST_F(TimedEditingTest, AFileDropIsAnsweredAsACopyAndTakenAfterTheDrop)
     TimedStartWindow* list = newList();
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(sound(QStringLiteral("one.wav"), 1.0))});
-    EXPECT_EQ(answersToAMoveProposal(*list->ListBox1->viewport(), files), "copy|copy|copy");
+    EXPECT_EQ(answersToAMoveProposal(*list->EntryList->viewport(), files), "copy|copy|copy");
     EXPECT_EQ(list->numFiles(), 0) << "the file was taken inside the drop";
     QCoreApplication::processEvents();
     EXPECT_EQ(titles(*list), QStringList({"one.wav"}));

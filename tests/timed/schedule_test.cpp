@@ -40,24 +40,24 @@ TEST_F(TimedScheduleTest, EntriesFireOnceInTheirTenSecondsAndNeverLater)
     list->AddFile(file, title("too late"), 35989);
     list->AddFile(file, title("later"), 36001);
     setTimeOfDay(36000);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     QStringList marks;
     for (const TimedEntry& e : list->entries)
         marks << QString::fromUtf8(e.title) + (e.hasPlayed ? "*" : "");
     EXPECT_EQ(marks, QStringList({"too late", "ten late*", "on time*", "later"}));
-    EXPECT_EQ(list->ListBox1->Cell(0, 0), QStringLiteral(" "));
-    EXPECT_EQ(list->ListBox1->Cell(1, 0), QStringLiteral("\u2022"));
+    EXPECT_EQ(list->EntryList->Cell(0, 0), QStringLiteral(" "));
+    EXPECT_EQ(list->EntryList->Cell(1, 0), QStringLiteral("\u2022"));
     EXPECT_TRUE(sounding(list->entries[1]) && sounding(list->entries[2]));
     EXPECT_TRUE(list->playing);
 
     // Once played, an entry stays put in later ticks of its window.
     list->entries[1].movie->Stop();
     setTimeOfDay(36001);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_FALSE(sounding(list->entries[1])) << "fired again";
     EXPECT_TRUE(sounding(list->entries[3]));
     setTimeOfDay(40000);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_FALSE(list->entries[0].hasPlayed);
 }
 
@@ -66,17 +66,17 @@ TEST_F(TimedScheduleTest, AFractionalStartFiresAtTheNextWholeSecondAndTheOffsetC
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("a.wav"), 5.0), title("half"), 3600.5);
     setTimeOfDay(3600);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_FALSE(list->entries[0].hasPlayed);
     setTimeOfDay(3601);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_TRUE(list->entries[0].hasPlayed);
 
     TimedStartWindow* offset = newList();
     offset->AddFile(sound(QStringLiteral("b.wav"), 5.0), title("b"), 3700);
     application->timeOffset = 100;
     setTimeOfDay(3600);
-    offset->Timer1_Action();
+    offset->ScheduleTimer_Action();
     EXPECT_TRUE(offset->entries[0].hasPlayed);
 }
 
@@ -85,14 +85,14 @@ TEST_F(TimedScheduleTest, AFiredEntryMovedIntoTheNextTickFiresAgain)
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("a.wav"), 5.0), title("a"), 100);
     setTimeOfDay(100);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     ASSERT_TRUE(list->entries[0].hasPlayed);
     list->entries[0].movie->Stop();
     setTimeOfDay(200);
-    list->ListBox1->SetCell(0, 2, QStringLiteral("0:3:15"));
-    list->ListBox1_CellLostFocus(0, 2);
+    list->EntryList->SetCell(0, 2, QStringLiteral("0:3:15"));
+    list->EntryList_CellLostFocus(0, 2);
     EXPECT_FALSE(list->entries[0].hasPlayed);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_TRUE(list->entries[0].hasPlayed);
     EXPECT_TRUE(sounding(list->entries[0]));
 }
@@ -104,14 +104,14 @@ TEST_F(TimedScheduleTest, CartEntriesPlayTheirCartInItsRackEvenHidden)
     list->AddCartFile(2, 14, 500);
     application->racks[2]->hide();
     setTimeOfDay(500);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_TRUE(jingle->playing);
     EXPECT_TRUE(list->entries[0].hasPlayed);
     EXPECT_FALSE(list->entries[0].moviePlaying);
     EXPECT_FALSE(list->playing) << "a cart raises the tally itself";
     EXPECT_FALSE(sounding(list->entries[0])) << "the entry's own player only gives the length";
     jingle->StopPlaying();
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_FALSE(jingle->playing) << "fired once";
 }
 
@@ -121,7 +121,7 @@ TEST_F(TimedScheduleTest, OnlyCartAndSixDigitsPlayACart)
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("CART intro.wav"), 5.0), title("CART intro.wav"), 10);
     setTimeOfDay(10);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_FALSE(first->playing);
     EXPECT_TRUE(sounding(list->entries[0]));
     EXPECT_EQ(titles(*list), QStringList({"CART intro.wav"}));
@@ -136,7 +136,7 @@ TEST_F(TimedScheduleTest, ACartReferenceBeyondTheRacksIsMarkedAndPlaysNothing)
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(titles(*list), QStringList({"", ""}));
     setTimeOfDay(10);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_TRUE(list->entries[0].hasPlayed && list->entries[1].hasPlayed);
     EXPECT_FALSE(list->playing);
     EXPECT_EQ(application->racks[49], nullptr);
@@ -190,7 +190,7 @@ TEST_F(TimedScheduleTest, FileEntriesPlayOnTheListsDeviceOrTheDefault)
     EXPECT_EQ(list->PopupSoundOutputDevice->currentText(), QStringLiteral("Gone Device (not available)"));
     EXPECT_EQ(list->soundOutputDevice, QStringLiteral("Gone Device")) << "filling is no choice of the user's";
     setTimeOfDay(10);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_TRUE(sounding(list->entries[0])) << "an unknown device plays on the default output";
 }
 
@@ -236,7 +236,7 @@ TEST_F(TimedTallyTest, TheTallyIsRaisedWhileAnEntryPlaysAndLoweredWithinASecondA
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("short.wav"), 0.5), title("short"), 10);
     setTimeOfDay(10);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_EQ(log->entries, QStringList({"dtr 1", "rts 1", "reset"}));
     poll.Event_Action();
     EXPECT_EQ(log->entries.size(), 3) << "still playing";
@@ -244,7 +244,7 @@ TEST_F(TimedTallyTest, TheTallyIsRaisedWhileAnEntryPlaysAndLoweredWithinASecondA
     EXPECT_GE(list->entries[0].movie->time(), list->entries[0].movie->Duration())
         << "a finished player reports its end";
     // One schedule tick and one tally poll: at most a second.
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     EXPECT_FALSE(list->playing);
     poll.Event_Action();
     EXPECT_EQ(log->entries, QStringList({"dtr 1", "rts 1", "reset", "dtr 0", "rts 0", "reset"}));
@@ -255,13 +255,13 @@ TEST_F(TimedTallyTest, ACancelledCloseLeavesNoTallyRaised)
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("long.wav"), 30.0), title("long"), 10);
     setTimeOfDay(10);
-    list->Timer1_Action();
+    list->ScheduleTimer_Action();
     ASSERT_TRUE(list->playing);
     answer = EditingConfirmation::Answer::Cancel;
     EXPECT_FALSE(list->close());
     EXPECT_FALSE(sounding(list->entries[0]));
     EXPECT_FALSE(list->playing);
-    EXPECT_TRUE(list->Timer1->isActive());
+    EXPECT_TRUE(list->ScheduleTimer->isActive());
     poll.Event_Action();
     EXPECT_EQ(log->entries.mid(3), QStringList({"dtr 0", "rts 0", "reset"}));
 }

@@ -119,7 +119,7 @@ TEST_F(TimedShiftTest, TheKeyROpensTheDialogWhileTheListHasTheFocus)
 {
     TimedStartWindow* list = newList();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
-    QCoreApplication::sendEvent(list->ListBox1, &press);
+    QCoreApplication::sendEvent(list->EntryList, &press);
     int dialogs = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<RefactorTimedStartWindow*>(w)) {

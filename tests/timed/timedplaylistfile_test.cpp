@@ -126,7 +126,7 @@ TEST_F(TimedFileTest, ALongListBuildsItsRowsOnceAndComesInTheOrderOfAddingItsEnt
     });
     TimedStartWindow* list = newList();
     int rowBuilds = 0;
-    QObject::connect(list->ListBox1->model(), &QAbstractItemModel::rowsInserted, [&rowBuilds] { ++rowBuilds; });
+    QObject::connect(list->EntryList->model(), &QAbstractItemModel::rowsInserted, [&rowBuilds] { ++rowBuilds; });
     list->myFile = writeFile(playlistPath(QStringLiteral("Long")), bytes);
     list->OpenTimedList();
     ASSERT_EQ(list->numFiles(), 150);
@@ -136,7 +136,7 @@ TEST_F(TimedFileTest, ALongListBuildsItsRowsOnceAndComesInTheOrderOfAddingItsEnt
     for (const TimedPlaylistFile::Entry& entry : contents.entries)
         added->AddFile(file, entry.title, entry.startTime);
     EXPECT_EQ(titles(*list), titles(*added));
-    EXPECT_EQ(list->ListBox1->Cell(149, 2), added->ListBox1->Cell(149, 2));
+    EXPECT_EQ(list->EntryList->Cell(149, 2), added->EntryList->Cell(149, 2));
 }
 
 TEST_F(TimedFileTest, EachStoredBoundIsTestedAloneAndAPlaceOnlyWhereTheWindowFits)

@@ -11,8 +11,8 @@ using TimedPlaylistsWindowTest = TimedTest;
 QStringList rows(const TimedPlaylistsWindow& browser)
 {
     QStringList all;
-    for (int r = 0; r < browser.ListBox1->rowCount(); ++r)
-        all << browser.ListBox1->item(r, 1)->text() + QLatin1Char('=') + browser.ListBox1->item(r, 2)->text();
+    for (int r = 0; r < browser.PlaylistTable->rowCount(); ++r)
+        all << browser.PlaylistTable->item(r, 1)->text() + QLatin1Char('=') + browser.PlaylistTable->item(r, 2)->text();
     all.sort();
     return all;
 }
@@ -29,8 +29,8 @@ TEST_F(TimedPlaylistsWindowTest, ListsEveryFileThatBeginsWith301OrMore)
     ASSERT_EQ(::mkfifo(playlistPath(QStringLiteral("Pipe")).toLocal8Bit().constData(), 0600), 0);
     TimedPlaylistsWindow* browser = TimedPlaylistsWindow::ShowShared();
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("Timed Playlists"));
-    EXPECT_EQ(browser->ListBox1->horizontalHeaderItem(1)->text(), QStringLiteral("Name"));
-    EXPECT_EQ(browser->ListBox1->horizontalHeaderItem(2)->text(), QStringLiteral("Entries"));
+    EXPECT_EQ(browser->PlaylistTable->horizontalHeaderItem(1)->text(), QStringLiteral("Name"));
+    EXPECT_EQ(browser->PlaylistTable->horizontalHeaderItem(2)->text(), QStringLiteral("Entries"));
     EXPECT_EQ(rows(*browser), QStringList({"Text=27756", "Timed=2"}));
     EXPECT_EQ(TimedPlaylistsWindow::ShowShared(), browser);
 }
@@ -38,15 +38,15 @@ TEST_F(TimedPlaylistsWindowTest, ListsEveryFileThatBeginsWith301OrMore)
 TEST_F(TimedPlaylistsWindowTest, ASaveUpdatesTheOpenBrowserAndADoubleClickOpensTheList)
 {
     TimedPlaylistsWindow* browser = TimedPlaylistsWindow::ShowShared();
-    EXPECT_EQ(browser->ListBox1->rowCount(), 0);
+    EXPECT_EQ(browser->PlaylistTable->rowCount(), 0);
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("a.wav"), 1.0), title("a.wav"), 10);
     list->myFile = playlistPath(QStringLiteral("Evening"));
     ASSERT_TRUE(list->SaveTimedList());
     EXPECT_EQ(rows(*browser), QStringList({"Evening=1"}));
-    browser->ListBox1->setCurrentCell(0, 1);
-    browser->ListBox1_DoubleClick();
-    browser->ListBox1_DoubleClick();
+    browser->PlaylistTable->setCurrentCell(0, 1);
+    browser->PlaylistTable_DoubleClick();
+    browser->PlaylistTable_DoubleClick();
     QList<TimedStartWindow*> opened;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* l = qobject_cast<TimedStartWindow*>(w); l && l != list)

@@ -19,14 +19,14 @@ TEST_F(TimedStartWindowTest, ANewListHasItsLayoutAndNoEntries)
     EXPECT_EQ(list->minimumSize(), QSize(402, 64 + list->layout()->menuBar()->sizeHint().height()))
         << "64 under the menu bar";
     EXPECT_EQ(list->maximumSize(), QSize(600, 32000));
-    ASSERT_EQ(list->ListBox1->columnCount(), 4);
+    ASSERT_EQ(list->EntryList->columnCount(), 4);
     QStringList headings;
     for (int c = 0; c < 4; ++c)
-        headings << list->ListBox1->horizontalHeaderItem(c)->text();
+        headings << list->EntryList->horizontalHeaderItem(c)->text();
     EXPECT_EQ(headings, QStringList({"#", "Title", "Start", "Duration"}));
-    EXPECT_EQ(list->ListBox1->rowCount(), 0);
-    EXPECT_EQ(list->Timer1->interval(), 500);
-    EXPECT_TRUE(list->Timer1->isActive());
+    EXPECT_EQ(list->EntryList->rowCount(), 0);
+    EXPECT_EQ(list->ScheduleTimer->interval(), 500);
+    EXPECT_TRUE(list->ScheduleTimer->isActive());
     EXPECT_TRUE(list->qtThread && list->qtThread->isActive());
     EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("StaticText4"))->text(), QStringLiteral("Left Channel:"));
     EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("StaticText3"))->text(), QStringLiteral("Right Channel:"));
@@ -71,10 +71,10 @@ TEST_F(TimedStartWindowTest, RowsShowTheMarkTitleStartAndDuration)
     list->AddFile(sound(QStringLiteral("long.wav"), 125.8), title("Long"), 3600.9);
     list->entries[0].hasPlayed = true;
     list->CalcStats();
-    EXPECT_EQ(list->ListBox1->Cell(0, 0), QStringLiteral("\u2022"));
-    EXPECT_EQ(list->ListBox1->Cell(0, 1), QStringLiteral("Long"));
-    EXPECT_EQ(list->ListBox1->Cell(0, 2), QStringLiteral("01:00:00"));
-    EXPECT_EQ(list->ListBox1->Cell(0, 3), QStringLiteral("00:02:05 "));
+    EXPECT_EQ(list->EntryList->Cell(0, 0), QStringLiteral("\u2022"));
+    EXPECT_EQ(list->EntryList->Cell(0, 1), QStringLiteral("Long"));
+    EXPECT_EQ(list->EntryList->Cell(0, 2), QStringLiteral("01:00:00"));
+    EXPECT_EQ(list->EntryList->Cell(0, 3), QStringLiteral("00:02:05 "));
     EXPECT_EQ(list->entries[0].startTime, 3600.9);
     EXPECT_EQ(list->entries[0].duration, 125);
 }
@@ -87,7 +87,7 @@ TEST_F(TimedStartWindowTest, AFileThatCannotBePlayedStillBecomesAnEntryAndNoFile
     EXPECT_FALSE(list->dirty);
     list->AddFile(writeFile(home() + QStringLiteral("/noise.wav"), "not audio"), title("noise"), 10);
     ASSERT_EQ(list->numFiles(), 1);
-    EXPECT_EQ(list->ListBox1->Cell(0, 3), QStringLiteral("00:00:00 "));
+    EXPECT_EQ(list->EntryList->Cell(0, 3), QStringLiteral("00:00:00 "));
 }
 
 TEST_F(TimedStartWindowTest, ACartEntryShowsTheCurrentTitleOfItsSlot)

@@ -72,8 +72,8 @@ protected:
     static QStringList titles(const TimedStartWindow& list)
     {
         QStringList shown;
-        for (int row = 0; row < list.ListBox1->rowCount(); ++row)
-            shown << list.ListBox1->Cell(row, 1);
+        for (int row = 0; row < list.EntryList->rowCount(); ++row)
+            shown << list.EntryList->Cell(row, 1);
         return shown;
     }
 

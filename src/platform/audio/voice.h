@@ -63,7 +63,6 @@ public:
     // the ring and swaps the head.
     bool tryOwn(const void* who);
     void disown() { owner_.store(nullptr, std::memory_order_release); }
-    bool ownedBy(const void* who) const { return owner_.load(std::memory_order_acquire) == who; }
     bool owned() const { return owner_.load(std::memory_order_acquire) != nullptr; }
 
     BlockRing ring;

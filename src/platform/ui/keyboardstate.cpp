@@ -35,7 +35,8 @@ bool X11KeyboardState::isShiftDown() const
 
 bool X11KeyboardState::isControlDown() const
 {
-    // The Control key of the original keyboard maps to Meta in Qt's naming.
+    // Control is Qt's Meta modifier, as for clicks (Ctrl is the command key);
+    // a held Ctrl counts as well.
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     return held.testFlag(Qt::MetaModifier) || held.testFlag(Qt::ControlModifier);
 }
