@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/heldmessages.h"
+#include "app/managedcopydeletions.h"
 #include "app/menubar1.h"
 #include "app/racksoundfiles.h"
 #include "app/shellwindow.h"
@@ -39,6 +40,8 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);
     soundFileHolders << rackSoundFiles_.get();
+    managedCopyDeletions_ = std::make_unique<ManagedCopyDeletions>(
+        [this](const QString& canonicalPath) { return SoundFileReferences(canonicalPath); });
     menuBar_ = std::make_unique<MenuBar1>([this] { return MenuTargets(); });
     BindMenuHandlers();
     connect(windowStack_.get(), &WindowStack::visibilityChanged, this, &App::UpdateShellWindow);

@@ -234,7 +234,7 @@ bool PlayListWindow::Event_CancelClose(bool)
     if (!dirty) {
         // Geometry goes back silently, but never over a file that could not
         // be read whole.
-        if (sizeDirty && !readFailed)
+        if (quietSaveDue(sizeDirty))
             closes = SavePlayList() || app().quitting;
     } else {
         closes = askToSaveBeforeClosing();

@@ -65,26 +65,34 @@ bool TimedStartWindow::SaveTimedList()
         return false;
     }
     dirty = false;
+    readFailed = false;
     UpdatePlayListWindow();
     return true;
 }
 
-void TimedStartWindow::OpenTimedList()
+bool TimedStartWindow::OpenTimedList()
 {
     if (myFile.isEmpty())
-        return;
+        return true;
     const QFileInfo info(myFile);
     if (!info.exists()) {
         CheckIfRackNeedsToBeOpened();
-        return;
+        return true;
     }
     // Only a regular file is read: a FIFO or a device would never end.
     QFile stream(myFile);
-    if (info.isFile() && stream.open(QIODevice::ReadOnly))
+    const bool opened = info.isFile() && stream.open(QIODevice::ReadOnly);
+    if (opened)
         ReadContents(stream.readAll());
     setWindowTitle(info.fileName() + QStringLiteral(" Timed Playlist"));
     dirty = false;
+    if (!opened) {
+        readFailed = true;
+        app().messages().Show(QStringLiteral("The timed playlist \"%1\" cannot be opened.").arg(info.fileName()));
+        return false;
+    }
     CheckIfRackNeedsToBeOpened();
+    return true;
 }
 
 void TimedStartWindow::ReadContents(const QByteArray& bytes)
@@ -111,6 +119,7 @@ void TimedStartWindow::ReadContents(const QByteArray& bytes)
         leftCh = trailer->leftCh;
         rightCh = trailer->rightCh;
     }
+    readFailed = contents.damaged;
     if (contents.damaged)
         app().messages().Show(QStringLiteral("The timed playlist \"%1\" is damaged or incomplete; only the entries "
                                              "before the damage were read.")
@@ -188,7 +197,7 @@ bool TimedStartWindow::Event_CancelClose(bool)
             Timer1->start();
         return keepOpen;
     }
-    if (sizeDirty)
+    if (quietSaveDue(sizeDirty))
         return !SaveTimedList();
     return false;
 }
