@@ -63,7 +63,7 @@ public:
     static TimedStartWindow* Create();
     // A new window on a stored list, read and shown in front, as the File
     // menu and the desktop open one; none, after the message, for a file
-    // that cannot be opened.
+    // that cannot be read.
     static TimedStartWindow* OpenFile(const QString& file);
     // Any open timed playlist is playing a file entry (the serial tally's poll).
     static bool AnyPlaying();
@@ -112,7 +112,7 @@ public:
     // ---- File (timedstartwindow_file.cpp) ----
     // False when the file could not be written; the old file then stays.
     bool SaveTimedList();
-    // False, after the message, when the file is there but cannot be opened.
+    // False, after the message, when the file is there but cannot be read.
     bool OpenTimedList();
     // True when the user cancelled the dialog.
     bool DoSaveAs();

@@ -81,14 +81,15 @@ bool TimedStartWindow::OpenTimedList()
     }
     // Only a regular file is read: a FIFO or a device would never end.
     QFile stream(myFile);
-    const bool opened = info.isFile() && stream.open(QIODevice::ReadOnly);
-    if (opened)
-        ReadContents(stream.readAll());
+    const QByteArray bytes = info.isFile() && stream.open(QIODevice::ReadOnly) ? stream.readAll() : QByteArray();
+    const bool read = stream.isOpen() && stream.error() == QFileDevice::NoError;
+    if (read)
+        ReadContents(bytes);
     setWindowTitle(info.fileName() + QStringLiteral(" Timed Playlist"));
     dirty = false;
-    if (!opened) {
+    if (!read) {
         readFailed = true;
-        app().messages().Show(QStringLiteral("The timed playlist \"%1\" cannot be opened.").arg(info.fileName()));
+        app().messages().Show(QStringLiteral("The timed playlist \"%1\" cannot be read.").arg(info.fileName()));
         return false;
     }
     CheckIfRackNeedsToBeOpened();

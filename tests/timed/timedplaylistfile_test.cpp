@@ -3,12 +3,12 @@
 #include "platform/os/filereference.h"
 #include "timed/timedplaylistfile.h"
 #include "timed/timedtestsupport.h"
-#include "support/openfilesusedup.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <functional>
 #include <limits>
 #include <sys/stat.h>
 
@@ -250,19 +250,32 @@ TEST_F(TimedFileTest, ADamagedListIsNeverRewrittenByAMoveOnlyByTheUsersSave)
     EXPECT_NE(contentOf(path), saved) << "the new bounds are written";
 }
 
-TEST_F(TimedFileTest, AListThatCannotBeOpenedFromTheMenuShowsTheMessageAndNoWindow)
+TEST_F(TimedFileTest, AListThatCannotBeReadShowsTheMessageAndNoWindow)
 {
-    const QString path = writeFile(playlistPath(QStringLiteral("Shut")), hex("012d0000000001c4") + QByteArray(21, '\0'));
-    dialogs.openAnswer = path;
-    {
-        OpenFilesUsedUp used(0);
-        ASSERT_TRUE(used.holding());
-        EXPECT_TRUE(application->FileOpenTimedPlayList());
+    const QString fifo = playlistPath(QStringLiteral("Pipe"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QString message;
+    } cases[] = {
+        // Reading it fails at the first byte, even for root.
+        {"from the File menu", [this] {
+             dialogs.openAnswer = QStringLiteral("/proc/self/mem");
+             application->FileOpenTimedPlayList();
+         },
+         QStringLiteral("The timed playlist \"mem\" cannot be read.")},
+        {"as a document", [this, fifo] { application->OpenTimedPlayListDocument(fifo); },
+         QStringLiteral("The timed playlist \"Pipe\" cannot be read.")},
+    };
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        c.open();
+        ASSERT_EQ(messages.shown.size(), 1) << c.name;
+        EXPECT_EQ(messages.shown[0], c.message) << c.name;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<TimedStartWindow*>(w), nullptr) << c.name << ": no empty window";
     }
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0], QStringLiteral("The timed playlist \"Shut\" cannot be opened."));
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<TimedStartWindow*>(w), nullptr) << "no empty window";
 }
 
 TEST_F(TimedFileTest, AMissingFileOrAFifoIsNotRead)
