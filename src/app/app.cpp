@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/heldmessages.h"
+#include "app/managedcopydeletions.h"
 #include "app/menubar1.h"
 #include "app/quitnotes.h"
 #include "app/racksoundfiles.h"
@@ -41,6 +42,8 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);
     soundFileHolders << rackSoundFiles_.get();
+    managedCopyDeletions_ = std::make_unique<ManagedCopyDeletions>(
+        [this](const QString& canonicalPath) { return SoundFileReferences(canonicalPath); });
     menuBar_ = std::make_unique<MenuBar1>([this] { return MenuTargets(); });
     BindMenuHandlers();
     connect(windowStack_.get(), &WindowStack::visibilityChanged, this, &App::UpdateShellWindow);

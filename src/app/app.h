@@ -20,6 +20,7 @@ class HeldMessages;
 class MessageBoxes;
 class SoundFileHolders;
 class RackSoundFiles;
+class ManagedCopyDeletions;
 class QTimer;
 class QWidget;
 class MenuBar1;
@@ -246,7 +247,10 @@ public:
     // Managed copies and temporary files.
     QString PossiblyCopyFileToSandBox(const QString& file);
     QString PossiblyDuplicateSandboxFile(const QString& file);
+    // The deletion waits for the saved documents that are not open to be read.
     void PossiblyDeleteSandboxFile(const QString& file);
+    // Waits for those readings and carries out the deletions they allow.
+    void FinishSandboxDeletions();
     void CreateSandboxFilesFolderIfNeeded();
     QString GetSandboxFilename(const QString& name);
     bool CopyFile(const QString& source, const QString& destination);
@@ -391,7 +395,10 @@ private:
     MessageBoxes* shownMessages_;
     std::unique_ptr<HeldMessages> startupMessages_;
     std::unique_ptr<QuitNotes> quitNotes_;
+    // The references of every holder in `soundFileHolders` to the canonical path.
+    int SoundFileReferences(const QString& canonicalPath) const;
     std::unique_ptr<RackSoundFiles> rackSoundFiles_;
+    std::unique_ptr<ManagedCopyDeletions> managedCopyDeletions_;
     KeyboardState* keyboard_;
     std::unique_ptr<WindowStack> windowStack_;
     std::unique_ptr<MenuBar1> menuBar_;

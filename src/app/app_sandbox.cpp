@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/managedcopydeletions.h"
 #include "app/soundfileholders.h"
 #include "app/workingfolder.h"
 #include "platform/ui/messageboxes.h"
@@ -126,11 +127,26 @@ void App::PossiblyDeleteSandboxFile(const QString& file)
     const QString folder = QFileInfo(ourSandboxFilesFolder).canonicalFilePath();
     if (folder.isEmpty() || QFileInfo(canonical).path() != folder)
         return;
+    if (SoundFileReferences(canonical) > 1)
+        return;
+    QStringList openFiles;
+    for (const SoundFileHolders* holder : std::as_const(soundFileHolders))
+        if (holder)
+            openFiles << holder->documentFiles();
+    managedCopyDeletions_->request(canonical, {ourRacksFolder, ourPlayListsFolder}, openFiles);
+}
+
+void App::FinishSandboxDeletions()
+{
+    managedCopyDeletions_->finish();
+}
+
+int App::SoundFileReferences(const QString& canonicalPath) const
+{
     int references = 0;
     for (const SoundFileHolders* holder : soundFileHolders)
-        references += holder ? holder->referencesTo(canonical) : 0;
-    if (references <= 1)
-        QFile::remove(canonical);
+        references += holder ? holder->referencesTo(canonicalPath) : 0;
+    return references;
 }
 
 bool App::CopyFile(const QString& source, const QString& destination)

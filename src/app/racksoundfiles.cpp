@@ -20,3 +20,12 @@ int RackSoundFiles::referencesTo(const QString& canonicalPath) const
     }
     return references;
 }
+
+QStringList RackSoundFiles::documentFiles() const
+{
+    QStringList files;
+    for (const RackWindow* rack : app_.racks)
+        if (rack && !rack->file.isEmpty())
+            files << rack->file;
+    return files;
+}

@@ -10,6 +10,8 @@ class RackSoundFiles : public SoundFileHolders {
 public:
     explicit RackSoundFiles(const App& application) : app_(application) {}
     int referencesTo(const QString& canonicalPath) const override;
+    // The rack files of the open racks.
+    QStringList documentFiles() const override;
 
 private:
     const App& app_;

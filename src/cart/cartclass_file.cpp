@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "common/bigendianreader.h"
+#include "platform/os/nativefilenames.h"
 #include "platform/ui/keyboardstate.h"
 #include "player/mymovieclass.h"
 #include "rack/rackservices.h"
@@ -107,7 +108,7 @@ void CartClass::OpenPlayer()
 {
     ReleasePlayer();
     m.reset(app().MyOpenFileAsMovie(file, this));
-    fileMissing = !QFileInfo::exists(file);
+    fileMissing = !NativeFileNames::exists(file);
     if (m && !m->originalFile.isEmpty())
         tempReloadFile = m->file;
 }

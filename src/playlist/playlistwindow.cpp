@@ -287,6 +287,11 @@ void PlayListWindow::AddPauseButton1_Action()
     AddDelay();
 }
 
+QStringList PlayListWindow::documentFiles() const
+{
+    return myFile.isEmpty() ? QStringList() : QStringList{myFile};
+}
+
 int PlayListWindow::referencesTo(const QString& canonicalPath) const
 {
     const auto same = [&canonicalPath](const QString& file) {

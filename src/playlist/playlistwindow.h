@@ -2,6 +2,7 @@
 
 #include "app/menucommandtarget.h"
 #include "app/soundfileholders.h"
+#include "common/documentfileguard.h"
 #include "playlist/playlistentry.h"
 #include "playlist/playlistfile.h"
 
@@ -43,7 +44,10 @@ class QToolButton;
 //   playlistwindow_keys.cpp       list clicks, reordering, cut cells, keys
 //   playlistwindow_device.cpp     output device and channels
 // The sequencer and the poller are PlaylistQTFadeThread and PlaylistQTIdleThread.
-class PlayListWindow : public QMainWindow, public MenuCommandTarget, public SoundFileHolders {
+class PlayListWindow : public QMainWindow,
+                       public MenuCommandTarget,
+                       public SoundFileHolders,
+                       public DocumentFileGuard {
     Q_OBJECT
 
 public:
@@ -112,6 +116,7 @@ public:
 
     // SoundFileHolders: entries and the managed copies waiting for deletion.
     int referencesTo(const QString& canonicalPath) const override;
+    QStringList documentFiles() const override;
 
     // ---- Controls (playlistwindow_layout.cpp) ----
     PlaylistEntryList* EntryList = nullptr;
@@ -205,9 +210,6 @@ public:
     void Event_Moved();
     void Event_Resized();
     void UpdatePlayListWindow();
-    // The playlist file was there but could not be read whole; then nothing
-    // is written back without the user asking for it.
-    bool readFailed = false;
     // Managed copies of deleted entries, removed once the deletion is saved.
     QStringList pendingSandboxDeletions;
 

@@ -240,7 +240,7 @@ bool PlayListWindow::Event_CancelClose(bool)
     if (!dirty) {
         // Geometry goes back silently, but never over a file that could not
         // be read whole.
-        if (sizeDirty && !readFailed)
+        if (quietSaveDue(sizeDirty))
             closes = SavePlayList() || app().quitting;
     } else if (app().quittingUnattended) {
         // No one is there to answer: the changes are saved, kept aside when

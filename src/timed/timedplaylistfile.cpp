@@ -4,10 +4,19 @@
 #include "common/bigendianwriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace TimedPlaylistFile {
 
 namespace {
+
+// An edited start is a whole number of seconds that fits an Int64; a stored
+// value beyond that, or no number at all, is damage, not a time of day.
+bool isStartTime(double seconds)
+{
+    constexpr double int64Bound = 9223372036854775808.0; // 2^63
+    return std::isfinite(seconds) && seconds >= -int64Bound && seconds < int64Bound;
+}
 
 std::optional<Entry> readEntry(BigEndianReader& stream, const ReadReference& readReference)
 {
@@ -15,6 +24,10 @@ std::optional<Entry> readEntry(BigEndianReader& stream, const ReadReference& rea
     Entry entry;
     entry.title = stream.readPString();
     entry.startTime = stream.readDouble();
+    if (!isStartTime(entry.startTime)) {
+        stream.fail();
+        return std::nullopt;
+    }
     entry.file = readReference(stream);
     if (stream.failed())
         return std::nullopt;

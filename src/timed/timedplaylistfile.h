@@ -43,8 +43,9 @@ struct Contents {
     qint16 format = formatNumber;
     QList<Entry> entries;
     std::optional<Trailer> trailer; // none when the marker is not 452
-    // The data ended, or named more than it holds, before the trailer was
-    // whole; what came before it is kept.
+    // The data ended, named more than it holds, or held a start time that is
+    // no number of seconds, before the trailer was whole; what came before it
+    // is kept.
     bool damaged = false;
 };
 

@@ -98,7 +98,10 @@ TimedStartWindow* TimedStartWindow::OpenFile(const QString& file)
 {
     auto* window = new TimedStartWindow;
     window->myFile = file;
-    window->OpenTimedList();
+    if (!window->OpenTimedList()) {
+        delete window;
+        return nullptr;
+    }
     window->SetSoundOutputDevices();
     window->Show();
     return window;
@@ -293,6 +296,11 @@ void TimedStartWindow::UpdatePlayListWindow()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* browser = qobject_cast<TimedPlaylistsWindow*>(window))
             browser->BuildPlaylistList();
+}
+
+QStringList TimedStartWindow::documentFiles() const
+{
+    return myFile.isEmpty() ? QStringList() : QStringList{myFile};
 }
 
 int TimedStartWindow::referencesTo(const QString& canonicalPath) const

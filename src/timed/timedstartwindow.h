@@ -2,6 +2,7 @@
 
 #include "app/menucommandtarget.h"
 #include "app/soundfileholders.h"
+#include "common/documentfileguard.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -41,7 +42,10 @@ struct TimedEntry {
 //   timedstartwindow_schedule.cpp  the schedule check, output device, the closed-rack question
 //   timedstartwindow_file.cpp      the timed playlist file, Save As, closing
 //   timedstartwindow_editing.cpp   drops, cell editing, Clear, copy and paste, keys, time shifting
-class TimedStartWindow : public QWidget, public MenuCommandTarget, public SoundFileHolders {
+class TimedStartWindow : public QWidget,
+                         public MenuCommandTarget,
+                         public SoundFileHolders,
+                         public DocumentFileGuard {
     Q_OBJECT
 
 public:
@@ -58,7 +62,8 @@ public:
     // A new window, shown in front.
     static TimedStartWindow* Create();
     // A new window on a stored list, read and shown in front, as the File
-    // menu and the desktop open one.
+    // menu and the desktop open one; none, after the message, for a file
+    // that cannot be read.
     static TimedStartWindow* OpenFile(const QString& file);
     // Any open timed playlist is playing a file entry (the serial tally's poll).
     static bool AnyPlaying();
@@ -91,6 +96,7 @@ public:
     QString DisplayTitle(const TimedEntry& entry) const;
 
     int referencesTo(const QString& canonicalPath) const override;
+    QStringList documentFiles() const override;
 
     // ---- Schedule and output (timedstartwindow_schedule.cpp) ----
     void ScheduleTimer_Action();
@@ -106,7 +112,8 @@ public:
     // ---- File (timedstartwindow_file.cpp) ----
     // False when the file could not be written; the old file then stays.
     bool SaveTimedList();
-    void OpenTimedList();
+    // False, after the message, when the file is there but cannot be read.
+    bool OpenTimedList();
     // True when the user cancelled the dialog.
     bool DoSaveAs();
     bool FileSavePlaylist();

@@ -66,26 +66,35 @@ bool TimedStartWindow::SaveTimedList()
         return false;
     }
     dirty = false;
+    readFailed = false;
     UpdatePlayListWindow();
     return true;
 }
 
-void TimedStartWindow::OpenTimedList()
+bool TimedStartWindow::OpenTimedList()
 {
     if (myFile.isEmpty())
-        return;
+        return true;
     const QFileInfo info(myFile);
     if (!info.exists()) {
         CheckIfRackNeedsToBeOpened();
-        return;
+        return true;
     }
     // Only a regular file is read: a FIFO or a device would never end.
     QFile stream(myFile);
-    if (info.isFile() && stream.open(QIODevice::ReadOnly))
-        ReadContents(stream.readAll());
+    const QByteArray bytes = info.isFile() && stream.open(QIODevice::ReadOnly) ? stream.readAll() : QByteArray();
+    const bool read = stream.isOpen() && stream.error() == QFileDevice::NoError;
+    if (read)
+        ReadContents(bytes);
     setWindowTitle(info.fileName() + QStringLiteral(" Timed Playlist"));
     dirty = false;
+    if (!read) {
+        readFailed = true;
+        app().messages().Show(QStringLiteral("The timed playlist \"%1\" cannot be read.").arg(info.fileName()));
+        return false;
+    }
     CheckIfRackNeedsToBeOpened();
+    return true;
 }
 
 void TimedStartWindow::ReadContents(const QByteArray& bytes)
@@ -114,6 +123,7 @@ void TimedStartWindow::ReadContents(const QByteArray& bytes)
         leftCh = trailer->leftCh;
         rightCh = trailer->rightCh;
     }
+    readFailed = contents.damaged;
     if (contents.damaged)
         app().messages().Show(QStringLiteral("The timed playlist \"%1\" is damaged or incomplete; only the entries "
                                              "before the damage were read.")
@@ -200,7 +210,7 @@ bool TimedStartWindow::Event_CancelClose(bool)
         return keepOpen;
     }
     // Only the window's place is unsaved: it never holds up a quit.
-    if (sizeDirty)
+    if (quietSaveDue(sizeDirty))
         return !SaveTimedList() && !app().quitting;
     return false;
 }

@@ -85,6 +85,7 @@ TEST_F(SandboxTest, WithThePreferenceOffFilesAreUsedWhereTheyLieAndNeverDeleted)
 
     const QString earlierCopy = writeFile(managed() + QStringLiteral("/0123456789abcdef0123456789abcdef.mp3"), "x");
     application->PossiblyDeleteSandboxFile(earlierCopy);
+    application->FinishSandboxDeletions();
     EXPECT_TRUE(QFileInfo::exists(earlierCopy));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -219,6 +220,8 @@ TEST_F(SandboxTest, OnlyAManagedCopyNoOneElseHoldsIsDeleted)
         other.files = QStringList(c.otherHolders, QFileInfo(path).canonicalFilePath());
 
         application->PossiblyDeleteSandboxFile(path);
+        callersOwn.files.clear(); // the caller lets go of it, as every caller does
+        application->FinishSandboxDeletions();
 
         EXPECT_EQ(!QFileInfo::exists(path), c.deleted) << c.name;
         if (c.folder) {
@@ -234,6 +237,7 @@ TEST_F(SandboxTest, ALinkInTheManagedFilesFolderIsNeverFollowedToDelete)
     const QString link = managed() + QStringLiteral("/ffff.mp3");
     QFile::link(outside, link);
     application->PossiblyDeleteSandboxFile(link);
+    application->FinishSandboxDeletions();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readAll(outside), QByteArray("keep"));
 }

@@ -108,6 +108,7 @@ TEST_F(CartDropTest, WithManagedCopiesTheCartTakesACopyAndItsOldCopyGoes)
     cart->Event_DropObject(fileDrop(sound(QStringLiteral("second.wav"), 5.0)));
     EXPECT_TRUE(inManagedFolder(cart->file));
     EXPECT_NE(cart->file, firstCopy);
+    app().FinishSandboxDeletions();
     EXPECT_FALSE(QFileInfo::exists(firstCopy)) << "the managed copy the cart held is deleted";
     EXPECT_TRUE(QFileInfo::exists(first)) << "the dropped original stays";
 }

@@ -1,7 +1,9 @@
 #include "cart/carttestsupport.h"
+#include "platform/os/nativefilenames.h"
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -40,6 +42,18 @@ TEST_F(CartFileTest, TheTitleIsTakenUnlessShiftIsHeld)
         EXPECT_EQ(cart->isPlayList, c.expectedPlayList) << c.name;
         ASSERT_TRUE(cart->m) << c.name;
     }
+}
+
+TEST_F(CartFileTest, ASoundFileWhoseNameIsNotUtf8IsFoundAndPlays)
+{
+    const QString made = sound(QStringLiteral("plain.wav"), 1.0);
+    const QByteArray raw = QFile::encodeName(home()) + "/caf\xE9.wav";
+    ASSERT_EQ(std::rename(QFile::encodeName(made).constData(), raw.constData()), 0);
+    cart->SetFile(NativeFileNames::decode(raw), QStringLiteral("Caf"));
+    EXPECT_FALSE(cart->fileMissing) << "no FILE NOT FOUND";
+    ASSERT_TRUE(cart->m);
+    EXPECT_GT(cart->m->Duration(), 0.5);
+    EXPECT_EQ(NativeFileNames::encode(cart->file), raw);
 }
 
 TEST_F(CartFileTest, NoFileLeavesThePlayerTitleAndFlags)

@@ -103,6 +103,7 @@ TEST_F(CartLifecycleTest, ClearingDeletesAManagedCopyOnly)
     for (const auto& c : cases) {
         cart->SetFile(c.file, QStringLiteral("x"));
         cart->ClearCart();
+        application->FinishSandboxDeletions();
         EXPECT_EQ(!QFile::exists(c.file), c.deleted) << c.name;
     }
 }

@@ -3,8 +3,7 @@
 // whole (Unarchive applies only those), and what the rack writes afterwards
 // must always read whole. The written body is checked without laying out a
 // grid of carts, which keeps a run to a fraction of a millisecond.
-#include "../support/fakes.h"
-#include "app/app.h"
+#include "fuzzapplication.h"
 #include "cart/cartclass.h"
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
@@ -68,18 +67,23 @@ QByteArray writeBody()
     return buffer.data();
 }
 
+void tearDownWindows()
+{
+    delete rack;
+    delete home;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Carts are widgets: they need the GUI application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(*argc, *argv);
+    FuzzApplication::startApplication(argc, argv);
     home = new QTemporaryDir;
     qputenv("HOME", home->path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home->path().toUtf8());
-    auto* theApp = new App(new FakeMessageBoxes, new FakeKeyboardState);
-    theApp->ourSandboxFilesFolder = home->filePath(QStringLiteral("VelmoraFiles"));
+    App& theApp = FuzzApplication::makeApp();
+    theApp.ourSandboxFilesFolder = home->filePath(QStringLiteral("VelmoraFiles"));
     // One rack for all inputs: its grid is built once, without a rack file.
     rack = new RackWindow;
     rack->ReadRack();
@@ -107,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(!passes || readable);
     check(passes || !readable || !read.atEnd);
     check(passesArchiveCheck(writeBody()));
+    FuzzApplication::tearDownAtExit(tearDownWindows);
     return 0;
 }

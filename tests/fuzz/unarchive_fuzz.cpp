@@ -1,8 +1,7 @@
 // Feeds arbitrary bytes to Unarchive as a whole archive file. An archive that
 // does not read whole must leave the rack exactly as it was; one that does
 // must give the rack its body.
-#include "../support/fakes.h"
-#include "app/app.h"
+#include "fuzzapplication.h"
 #include "common/bigendianwriter.h"
 #include "platform/ui/filedialogs.h"
 #include "rack/editingconfirmation.h"
@@ -53,17 +52,22 @@ bool readsWhole(const QByteArray& archive)
     return ArchiveCheck::Problem(buffer).isEmpty();
 }
 
+void tearDownWindows()
+{
+    delete rack;
+    delete home;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(*argc, *argv);
+    FuzzApplication::startApplication(argc, argv);
     home = new QTemporaryDir;
     qputenv("HOME", home->path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home->path().toUtf8());
-    auto* theApp = new App(new FakeMessageBoxes, new FakeKeyboardState);
-    theApp->ourSandboxFilesFolder = home->filePath(QStringLiteral("VelmoraFiles"));
+    App& theApp = FuzzApplication::makeApp();
+    theApp.ourSandboxFilesFolder = home->filePath(QStringLiteral("VelmoraFiles"));
     static AnsweringDialogs dialogs;
     FileDialogs::install(&dialogs);
     EditingConfirmation::install([](const EditingQuestion&) { return EditingConfirmation::Answer::Action; });
@@ -90,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(QDir(AnsweringDialogs::folder()).isEmpty());
     }
     check(rack->numCarts >= 0 && rack->numCarts <= RackWindow::gridCarts);
+    FuzzApplication::tearDownAtExit(tearDownWindows);
     return 0;
 }

@@ -1,5 +1,9 @@
+#include "common/bigendianreader.h"
+#include "common/bigendianwriter.h"
 #include "platform/os/filereference.h"
+#include "platform/os/nativefilenames.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <functional>
+#include <fcntl.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +158,78 @@ TEST_F(FileReferenceTest, RecordsThatAreNotOursResolveToNothing)
         EXPECT_TRUE(found.path.isEmpty()) << c.name;
         EXPECT_TRUE(found.recordedPath.isEmpty()) << c.name;
         EXPECT_FALSE(found.needsUpdate) << c.name;
+    }
+}
+
+// A file made under its raw name, which Qt's own calls cannot spell.
+void makeRaw(const QByteArray& name, const QByteArray& bytes)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+QByteArray pathBytesOf(const QByteArray& record)
+{
+    const int length = (quint8(record[6]) << 8) | quint8(record[7]);
+    return record.mid(8, length);
+}
+
+TEST_F(FileReferenceTest, ANameThatIsNotUtf8IsKeptAsTheSystemsBytes)
+{
+    const QByteArray folder = QFile::encodeName(path("latin"));
+    QDir().mkpath(path("latin"));
+    const QByteArray raw = folder + "/caf\xE9.wav";
+    makeRaw(raw, "12345");
+
+    // A record written with those bytes, as a rack saved elsewhere holds it.
+    QByteArray record = QByteArray::fromHex("564c4e4b0101");
+    record.append(char(raw.size() >> 8)).append(char(raw.size())).append(raw).append(QByteArray(32, '\0'));
+    const FileReference::Resolution found = FileReference::resolveRecord(record, sandbox);
+    ASSERT_FALSE(found.path.isEmpty()) << "the file is there";
+    EXPECT_FALSE(found.needsUpdate);
+    EXPECT_EQ(NativeFileNames::encode(found.path), raw);
+    EXPECT_TRUE(NativeFileNames::exists(found.path));
+
+    // Written again: the same bytes and the file's own identity.
+    const QByteArray again = FileReference::createRecord(found.path);
+    EXPECT_EQ(again[5], '\0') << "the identity is known";
+    EXPECT_EQ(pathBytesOf(again), raw);
+    EXPECT_NE(again.right(32).mid(8, 8).toHex(), "0000000000000000") << "inode";
+
+    // Renamed to another name that is not UTF-8, it is found by that identity.
+    const QByteArray moved = folder + "/caf\xE8-\xFF.wav";
+    ASSERT_EQ(::rename(raw.constData(), moved.constData()), 0);
+    const FileReference::Resolution search = FileReference::resolveRecord(again, sandbox);
+    EXPECT_TRUE(search.needsUpdate);
+    EXPECT_EQ(NativeFileNames::encode(search.path), moved);
+}
+
+TEST_F(FileReferenceTest, NamesRoundTripByteForByteAndUtf8ReadsAsBefore)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool utf8;
+    } cases[] = {
+        {"plain", "/music/spot.wav", true},
+        {"accented UTF-8", "/music/caf\xC3\xA9.wav", true},
+        {"four-byte UTF-8", "/music/\xF0\x9F\x8E\xB5.wav", true},
+        {"a lone Latin-1 byte", "/music/caf\xE9.wav", false},
+        {"a cut sequence", "/music/\xE2\x82", false},
+        {"an overlong slash", "/music/\xC0\xAF.wav", false},
+        {"an encoded surrogate", "/music/\xED\xA0\x80.wav", false},
+        {"beyond U+10FFFF", "/music/\xF4\x90\x80\x80.wav", false},
+        {"the replacement character itself", "/music/\xEF\xBF\xBD.wav", true},
+    };
+    for (const auto& c : cases) {
+        const QString decoded = NativeFileNames::decode(c.bytes);
+        EXPECT_EQ(NativeFileNames::encode(decoded), c.bytes) << c.name;
+        if (c.utf8)
+            EXPECT_EQ(decoded, QString::fromUtf8(c.bytes)) << c.name;
+        else
+            EXPECT_NE(NativeFileNames::encode(QString::fromUtf8(c.bytes)), c.bytes) << c.name << ": Qt alone loses it";
     }
 }
 

@@ -145,6 +145,7 @@ TEST_F(PlaylistModelTest, DeletedManagedCopiesGoOnlyWhenTheDeletionIsSaved)
     EXPECT_TRUE(QFile::exists(managed)) << "kept until saved";
     window->myFile = documents() + "/list";
     ASSERT_TRUE(window->SavePlayList());
+    application->FinishSandboxDeletions();
     EXPECT_FALSE(QFile::exists(managed));
     EXPECT_TRUE(QFile::exists(shared)) << "another entry still uses it";
 }

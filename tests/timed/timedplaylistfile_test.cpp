@@ -1,3 +1,4 @@
+#include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "platform/os/filereference.h"
 #include "timed/timedplaylistfile.h"
@@ -10,6 +11,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
+#include <functional>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -233,6 +236,107 @@ TEST_F(TimedFileTest, ShortAndHostileFilesKeepWhatCameBeforeAndSaySo)
         EXPECT_EQ(messages.shown.size(), c.damaged ? 1 : 0) << c.name;
         EXPECT_EQ(list->windowTitle(), QStringLiteral("Hostile Timed Playlist")) << c.name;
         delete list;
+    }
+}
+
+TEST_F(TimedFileTest, AStartTimeThatIsNoNumberOfSecondsIsDamage)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        double start;
+        bool damaged;
+    } cases[] = {
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), true},
+        {"infinity", inf, true},
+        {"minus infinity", -inf, true},
+        {"1e300", 1e300, true},
+        {"-1e300", -1e300, true},
+        {"2^63", 9223372036854775808.0, true},
+        {"the largest edited start", 9223372036854774784.0, false},
+        {"the smallest edited start", -9223372036854775808.0, false},
+        {"a fraction", 3600.9, false},
+    };
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        QByteArray start;
+        QBuffer out(&start);
+        out.open(QIODevice::WriteOnly);
+        BigEndianWriter(&out).writeDouble(c.start);
+        QByteArray bytes = hex("012d" "0002" "0065" "0141" "4059000000000000") + reference(QString())
+                           + hex("0065" "0142") + start + reference(QString())
+                           + hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0000" "0000");
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        BigEndianReader reader(&buffer);
+        const TimedPlaylistFile::Contents contents =
+            TimedPlaylistFile::read(reader, [](BigEndianReader& in) { return FileReference::read(in, QString()); });
+        EXPECT_EQ(contents.damaged, c.damaged) << c.name;
+        ASSERT_EQ(contents.entries.size(), c.damaged ? 1 : 2) << c.name;
+        EXPECT_EQ(contents.entries[0].startTime, 100.0) << c.name;
+        if (!c.damaged)
+            EXPECT_EQ(contents.entries[1].startTime, c.start) << c.name;
+    }
+}
+
+TEST_F(TimedFileTest, ADamagedListIsNeverRewrittenByAMoveOnlyByTheUsersSave)
+{
+    const QString file = sound(QStringLiteral("a.wav"), 1.0);
+    QByteArray whole = hex("012d" "0004");
+    for (const char* start : {"4059000000000000", "4069000000000000", "4079000000000000", "4089000000000000"})
+        whole += hex("0065" "0141") + hex(start) + reference(file);
+    whole += hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0003" "0004");
+    // Cut inside the fourth entry's file reference.
+    const QByteArray cut = whole.left(whole.size() - 25 - 10);
+    const QString path = writeFile(playlistPath(QStringLiteral("Cut")), cut);
+    TimedStartWindow* list = TimedStartWindow::OpenFile(path);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->numFiles(), 3);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("damaged or incomplete")));
+
+    list->setGeometry(30, 80, 450, 300);
+    list->Event_Moved();
+    EXPECT_FALSE(list->Event_CancelClose(false)) << "the window closes";
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(contentOf(path), cut) << "a moved window does not write over the damaged file";
+
+    // The user's own save replaces it; from then on a move is saved quietly.
+    dialogs.saveAnswer = path;
+    EXPECT_FALSE(list->DoSaveAs());
+    const QByteArray saved = contentOf(path);
+    EXPECT_NE(saved, cut);
+    list->setGeometry(40, 90, 450, 300);
+    list->Event_Moved();
+    EXPECT_FALSE(list->Event_CancelClose(false));
+    EXPECT_NE(contentOf(path), saved) << "the new bounds are written";
+}
+
+TEST_F(TimedFileTest, AListThatCannotBeReadShowsTheMessageAndNoWindow)
+{
+    const QString fifo = playlistPath(QStringLiteral("Pipe"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QString message;
+    } cases[] = {
+        // Reading it fails at the first byte, even for root.
+        {"from the File menu", [this] {
+             dialogs.openAnswer = QStringLiteral("/proc/self/mem");
+             application->FileOpenTimedPlayList();
+         },
+         QStringLiteral("The timed playlist \"mem\" cannot be read.")},
+        {"as a document", [this, fifo] { application->OpenTimedPlayListDocument(fifo); },
+         QStringLiteral("The timed playlist \"Pipe\" cannot be read.")},
+    };
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        c.open();
+        ASSERT_EQ(messages.shown.size(), 1) << c.name;
+        EXPECT_EQ(messages.shown[0], c.message) << c.name;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<TimedStartWindow*>(w), nullptr) << c.name << ": no empty window";
     }
 }
 

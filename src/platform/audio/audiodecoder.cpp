@@ -1,5 +1,7 @@
 #include "platform/audio/audiodecoder.h"
 
+#include "platform/os/nativefilenames.h"
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -162,7 +164,7 @@ bool AudioDecoder::openDecoding(qint64 knownLength)
 bool AudioDecoder::openFile(const QString& path)
 {
     // Non-blocking, so that opening a FIFO does not wait for a writer.
-    fd_ = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd_ = ::open(NativeFileNames::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
         return fail(QString::fromLocal8Bit(strerror(errno)));
     struct stat info {};

@@ -2,11 +2,10 @@
 
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
+#include "platform/os/nativefilenames.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <optional>
 #include <sys/stat.h>
@@ -32,7 +31,7 @@ struct Identity {
 std::optional<struct stat> fileStatus(const QString& path, bool followLinks)
 {
     struct stat status {};
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeFileNames::encode(path);
     const int result = followLinks ? ::stat(native.constData(), &status)
                                    : ::lstat(native.constData(), &status);
     if (result != 0)
@@ -63,22 +62,21 @@ bool matches(const struct stat& status, const Identity& wanted)
 std::optional<QString> findByIdentity(const QString& folder, const Identity& wanted, int depth,
                                       int& budget)
 {
-    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                     | QDir::System);
-    while (entries.hasNext() && budget > 0) {
-        const QString entry = entries.next();
+    std::optional<QString> found;
+    NativeFileNames::forEachEntry(folder, [&](const QString& entry) {
+        if (budget <= 0)
+            return false;
         --budget;
         const auto status = fileStatus(entry, false);
         if (!status)
-            continue;
+            return true;
         if (matches(*status, wanted))
-            return entry;
-        if (depth > 1 && S_ISDIR(status->st_mode)) {
-            if (auto found = findByIdentity(entry, wanted, depth - 1, budget))
-                return found;
-        }
-    }
-    return std::nullopt;
+            found = entry;
+        else if (depth > 1 && S_ISDIR(status->st_mode))
+            found = findByIdentity(entry, wanted, depth - 1, budget);
+        return !found;
+    });
+    return found;
 }
 
 std::optional<QString> searchMoved(const QString& recordedPath, const Identity& wanted,
@@ -116,7 +114,7 @@ std::optional<ParsedRecord> parse(QByteArray record)
     parsed.identity.inode = reader.readUInt64();
     parsed.identity.size = reader.readInt64();
     parsed.identity.modified = reader.readInt64();
-    parsed.path = QString::fromUtf8(pathBytes);
+    parsed.path = NativeFileNames::decode(pathBytes);
     if (reader.failed() || pathBytes.contains('\0') || !QDir::isAbsolutePath(parsed.path))
         return std::nullopt;
     return parsed;
@@ -129,7 +127,7 @@ QByteArray FileReference::createRecord(const QString& path)
     if (!QDir::isAbsolutePath(path))
         return {};
     const QString absolute = QDir::cleanPath(path);
-    const QByteArray pathBytes = absolute.toUtf8();
+    const QByteArray pathBytes = NativeFileNames::encode(absolute);
     if (pathBytes.size() > maxPathBytes)
         return {};
     // A file that is missing now (an unplugged drive) still keeps its path,
@@ -161,7 +159,7 @@ FileReference::Resolution FileReference::resolveRecord(const QByteArray& record,
     Resolution resolution;
     resolution.recordedPath = parsed->path;
     resolution.recordedBeforeMade = (parsed->flags & identityUnknown) != 0;
-    if (QFileInfo::exists(parsed->path)) {
+    if (NativeFileNames::exists(parsed->path)) {
         resolution.path = parsed->path;
         return resolution;
     }
@@ -198,13 +196,13 @@ QByteArray FileReference::readRecord(BigEndianReader& stream)
 QString FileReference::read(BigEndianReader& stream, const QString& sandboxFolder)
 {
     const QString path = resolveRecord(readRecord(stream), sandboxFolder).path;
-    return QFileInfo::exists(path) ? path : QString();
+    return NativeFileNames::exists(path) ? path : QString();
 }
 
 QString FileReference::readAwaitingFile(BigEndianReader& stream, const QString& sandboxFolder)
 {
     const Resolution resolution = resolveRecord(readRecord(stream), sandboxFolder);
-    if (QFileInfo::exists(resolution.path))
+    if (NativeFileNames::exists(resolution.path))
         return resolution.path;
     return resolution.recordedBeforeMade ? resolution.recordedPath : QString();
 }

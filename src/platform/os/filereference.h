@@ -10,7 +10,7 @@ class BigEndianWriter;
 // file) and that many bytes of our own record, which keeps the file's path
 // and identity so that a file renamed or moved nearby is found again:
 //   "VLNK", UInt8 version 1, UInt8 flags, UInt16 path length, the absolute
-//   path in UTF-8, UInt64 device, UInt64 inode, Int64 size, Int64
+//   path as the system's bytes (UTF-8 for a name that is), UInt64 device, UInt64 inode, Int64 size, Int64
 //   modification time in ns; all big-endian.
 class FileReference {
 public:
