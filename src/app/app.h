@@ -195,7 +195,8 @@ public:
     void DisplayNoChangesMessage();
     // True, with the user told, while the settings lock refuses changes to racks and carts.
     bool RefusesChanges();
-    void WriteDebugMessage(const QString&) {}
+    // Written to velmora.app at debug level.
+    void WriteDebugMessage(const QString& text);
     void CheckForDLLs() {}
     void CheckIfRunningOnDiskImage() {}
 
