@@ -7,6 +7,7 @@
 #include "app/racksoundfiles.h"
 #include "app/shellwindow.h"
 #include "common/atomicfile.h"
+#include "common/logcategories.h"
 #include "platform/os/desktopdocuments.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/messageboxes.h"
@@ -78,6 +79,11 @@ void App::DisplayNoChangesMessage()
         "The ability to make changes to racks and carts has been disabled to prevent accidental "
         "modifications to your set-up. You need to re-enable it if you want to do this. See Lock "
         "Settings... under the Edit Menu"));
+}
+
+void App::WriteDebugMessage(const QString& text)
+{
+    qCDebug(appLog).noquote() << text;
 }
 
 void App::SanityCheckRackMenuOrder()

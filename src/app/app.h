@@ -193,7 +193,8 @@ public:
     void DisplayNoChangesMessage();
     // True, with the user told, while the settings lock refuses changes to racks and carts.
     bool RefusesChanges();
-    void WriteDebugMessage(const QString&) {}
+    // Written to velmora.app at debug level.
+    void WriteDebugMessage(const QString& text);
 
     // Documents opened from the desktop and the get-data request.
     void Event_OpenDocument(const QString& file);

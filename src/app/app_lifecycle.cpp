@@ -11,6 +11,7 @@
 #include "player/myoutputdevicesclass.h"
 #include "player/playerfinishreceiver.h"
 #include "player/soundserverwatch.h"
+#include "player/underflowwatch.h"
 #include "playlist/playlistwindows.h"
 #include "racktools/rackspreadsheetwindow.h"
 #include "racktools/renamerackwindow.h"
@@ -60,6 +61,7 @@ void App::Event_Open()
     if (!noUpdateCheck)
         CheckForTheLatestVersion();
     new SoundServerWatch(this);
+    new UnderflowWatch(this);
     StartInfraredRemote();
     AppRemoteRackAccess::install();
     RenameRackWindow::install();

@@ -1,6 +1,7 @@
 #include "common/atomicfile.h"
 
 #include "common/bigendianwriter.h"
+#include "common/logcategories.h"
 #include "platform/os/plainfiles.h"
 
 #include <QDateTime>
@@ -89,9 +90,7 @@ QString keepAside(const QString& path, const std::function<bool(QIODevice&)>& wr
     return {};
 }
 
-} // namespace
-
-QString save(const QString& path, const std::function<bool(QIODevice&)>& write)
+QString replaceOrKeepAside(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
     const QString reason = replace(path, write);
     if (reason.isEmpty() || aside().stamp.isEmpty())
@@ -101,6 +100,16 @@ QString save(const QString& path, const std::function<bool(QIODevice&)>& write)
         return reason;
     return reason + QStringLiteral("; what was to be saved is kept as \"") + QDir::toNativeSeparators(kept)
            + QStringLiteral("\"");
+}
+
+} // namespace
+
+QString save(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    const QString reason = replaceOrKeepAside(path, write);
+    if (!reason.isEmpty())
+        qCWarning(filesLog).noquote() << QStringLiteral("Could not save \"%1\": %2").arg(path, reason);
+    return reason;
 }
 
 void keepFailedSavesAside(const QStringList& folders, const QDateTime& when)

@@ -1,18 +1,36 @@
 #include "player/mymovieclass.h"
 
 #include "app/app.h"
+#include "common/logcategories.h"
 #include "platform/audio/audioplayer.h"
 #include "player/playbackclock.h"
 #include "player/playedfileslog.h"
 #include "player/playerfinishreceiver.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
 QList<MyMovieClass*> liveMovies;
+
+// The files whose failure to open is in the log, so that the carts and
+// playlists that try them again and again do not write it again until they open.
+QSet<QString> filesFailing;
+
+void noteOpening(const QString& file, bool opened, const QString& failure)
+{
+    if (opened) {
+        filesFailing.remove(file);
+        return;
+    }
+    if (filesFailing.contains(file))
+        return;
+    filesFailing.insert(file);
+    qCWarning(audioLog).noquote() << QStringLiteral("Could not open the sound file \"%1\": %2").arg(file, failure);
+}
 
 constexpr double silenceDb = -160.0;
 constexpr double meterTop = 255.0;
@@ -124,14 +142,11 @@ void MyMovieClass::OpenAsMovie(const QString& path)
         return;
     auto opened = std::make_unique<AudioPlayer>(path);
     lastError = opened->errorText();
-    if (!lastError.isEmpty())
-        app().WriteDebugMessage(lastError);
+    noteOpening(file, opened->hasAudio(), lastError);
     player.reset();
     looping_ = false;
-    if (!opened->hasAudio()) {
-        app().WriteDebugMessage(name + QStringLiteral(" failed to load"));
+    if (!opened->hasAudio())
         return;
-    }
     player = std::move(opened);
     connectFinish();
     sendSegment();

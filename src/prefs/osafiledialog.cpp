@@ -1,14 +1,12 @@
 #include "prefs/osafiledialog.h"
 
+#include "common/logcategories.h"
 #include "platform/ui/dialogscriptrunner.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QUrl>
 
 namespace {
-
-Q_LOGGING_CATEGORY(dialogLog, "velmora.dialogs", QtWarningMsg)
 
 // Linux has one tree of folders; it stands where the script expects a volume.
 const QString rootVolumeName = QStringLiteral("Root");

@@ -1,11 +1,11 @@
 #include "prefs/versioncheck.h"
 
 #include "app/app.h"
+#include "common/logcategories.h"
 #include "common/numberparser.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/messageboxes.h"
 
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,10 +14,6 @@
 #include <limits>
 
 namespace {
-
-// Failures are warnings; what the user chose and "no server set" are
-// informational and shown only when asked for.
-Q_LOGGING_CATEGORY(updateCheckLog, "velmora.updatecheck", QtWarningMsg)
 
 const QString latestVersion = QStringLiteral("this is the latest version");
 

@@ -1,10 +1,10 @@
 #include "remote/clientsocket.h"
 
 #include "app/app.h"
+#include "common/logcategories.h"
 #include "platform/os/readablewatch.h"
 #include "platform/os/socketsend.h"
 #include "remote/remotecartchanges.h"
-#include "remote/remotelog.h"
 #include "remote/remoteprotocol.h"
 #include "remote/remoterackaccess.h"
 

@@ -1,9 +1,9 @@
 #include "remote/myserversocket.h"
 
+#include "common/logcategories.h"
 #include "platform/os/openfiles.h"
 #include "remote/clientsocket.h"
 #include "remote/clientsockettimer.h"
-#include "remote/remotelog.h"
 
 #include <QHostAddress>
 #include <cerrno>

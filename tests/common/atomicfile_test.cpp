@@ -1,4 +1,5 @@
 #include "common/atomicfile.h"
+#include "support/logcapture.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -121,6 +122,27 @@ TEST(AtomicFile, AFailedWriteSaysWhy)
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(failure, qt_error_string(EFBIG));
     EXPECT_EQ(contentOf(path), "old");
+}
+
+// Every failed save leaves its file and its reason in the log, once, also
+// when what it could not write was kept aside.
+TEST(AtomicFile, AFailedSaveLeavesOneLineWithItsReason)
+{
+    LogCapture log("velmora.files");
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    EXPECT_TRUE(saveText(dir.filePath("Rack 1"), "rack").isEmpty());
+    const QString lost = dir.filePath("no folder/Rack 2");
+    const QString failure = saveText(lost, "rack");
+    AtomicFile::keepFailedSavesAside({folder.path()}, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    const QString keptFailure = saveText(lost, "rack");
+    AtomicFile::stopKeepingFailedSavesAside();
+
+    ASSERT_FALSE(failure.isEmpty());
+    ASSERT_TRUE(keptFailure.contains("kept as")) << keptFailure.toStdString();
+    EXPECT_EQ(log.lines(), (QStringList{"Could not save \"" + lost + "\": " + failure,
+                                        "Could not save \"" + lost + "\": " + keptFailure}));
+    EXPECT_EQ(log.types(), (QList<QtMsgType>{QtWarningMsg, QtWarningMsg}));
 }
 
 // With no one to ask, what could not be saved is kept beside its file, else

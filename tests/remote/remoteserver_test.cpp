@@ -6,7 +6,7 @@
 #include "support/openfilesusedup.h"
 
 #include "remote/fakeremoterackaccess.h"
-#include "remote/remotelogcapture.h"
+#include "support/logcapture.h"
 #include "remote/waitfor.h"
 
 #include <QSocketNotifier>
@@ -324,7 +324,7 @@ TEST_F(RemoteServerTest, ADumpAskedForOnceTheLastHasGoneIsSentAtOnce)
 
 TEST_F(RemoteServerTest, AClientLettingOutputPileUpUnreadIsClosedWithALineInTheLog)
 {
-    RemoteLogCapture log;
+    LogCapture log("velmora.remote");
     Client client = connectClient();
     fillUntilOutputWaits(client);
     client.connection->Send(QByteArray(ClientSocket::maxUnsentBytes - client.connection->bytesToWrite(), 'x'));
@@ -344,7 +344,7 @@ TEST_F(RemoteServerTest, AClientLettingOutputPileUpUnreadIsClosedWithALineInTheL
 
 TEST_F(RemoteServerTest, ClientsPastTheCapAreClosedAtOnceWithALineInTheLog)
 {
-    RemoteLogCapture log;
+    LogCapture log("velmora.remote");
     server()->maxConnections = 2;
     Client first = connectClient();
     Client second = connectClient();
@@ -372,7 +372,7 @@ TEST_F(RemoteServerTest, ClientsPastTheCapAreClosedAtOnceWithALineInTheLog)
 // refusals writes its first line, and one more with the count when it ends.
 TEST_F(RemoteServerTest, ABurstOfRefusedClientsWritesOneLineAndItsCount)
 {
-    RemoteLogCapture log;
+    LogCapture log("velmora.remote");
     server()->maxConnections = 0;
     const auto refuse = [this](int clients) {
         std::vector<std::unique_ptr<QTcpSocket>> sockets;
@@ -406,7 +406,7 @@ TEST_F(RemoteServerTest, RunningOutOfOpenFilesOnlyPausesAccepting)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers' own checks need free file descriptors, which this test uses up";
 #endif
-    RemoteLogCapture log;
+    LogCapture log("velmora.remote");
     OpenFilesUsedUp used(1); // one descriptor left: the client's own socket
     ASSERT_TRUE(used.holding());
 

@@ -1,5 +1,6 @@
 #include "platform/audio/audioengine.h"
 
+#include "common/logcategories.h"
 #include "platform/audio/audioplayer.h"
 #include "platform/audio/decoderworker.h"
 #include "platform/audio/mixer.h"
@@ -279,8 +280,13 @@ void AudioEngine::noteServer(bool available)
     const bool news = available ? serverState_ == 0 : serverState_ == 1;
     if (available || serverState_ == 1)
         serverState_ = available ? 1 : 0;
-    if (news)
-        emit serverAvailabilityChanged(available);
+    if (!news)
+        return;
+    if (available)
+        qCDebug(audioLog) << "The sound server is back";
+    else
+        qCWarning(audioLog) << "The sound server has gone away; carts play silently until it is back";
+    emit serverAvailabilityChanged(available);
 }
 
 void AudioEngine::wakeWorker()

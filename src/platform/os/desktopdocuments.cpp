@@ -1,18 +1,17 @@
 #include "platform/os/desktopdocuments.h"
 
+#include "common/logcategories.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLoggingCategory>
 #include <utility>
 
 namespace {
 
 constexpr int connectMilliseconds = 1000;
 constexpr int keepListeningMilliseconds = 1000;
-
-Q_LOGGING_CATEGORY(documentsLog, "velmora.documents")
 
 } // namespace
 

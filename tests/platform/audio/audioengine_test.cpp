@@ -1,8 +1,10 @@
 #include "platform/audio/audioengine.h"
 #include "platform/audio/audiooutputbackend.h"
 #include "platform/audio/audioplayer.h"
+#include "support/logcapture.h"
 #include "support/wavwriter.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,8 +34,11 @@ public:
         renderer->render(rendered.data(), Period);
     }
 
+    void setServerListener(std::function<void(bool available)> listener) override { serverListener = std::move(listener); }
+
     int starts = 0;
     std::vector<float> rendered;
+    std::function<void(bool available)> serverListener;
 };
 
 class AudioEngineTest : public ::testing::Test {
@@ -79,6 +84,19 @@ TEST_F(AudioEngineTest, CommandsThatStartNothingDoNotGoThroughTheBackendsStart)
     player.setVolume(0.5);
     player.pause();
     EXPECT_EQ(backend->starts, 1);
+}
+
+// A server that stays away is reported gone on every repair tick, once a
+// second: its loss and its return each leave one line.
+TEST_F(AudioEngineTest, TheSoundServerLostAndBackEachLeaveOneLineInTheLog)
+{
+    LogCapture log("velmora.audio");
+    for (const bool available : {true, true, false, false, false, true, true})
+        backend->serverListener(available);
+    QCoreApplication::sendPostedEvents(&engine);
+    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("The sound server has gone away; carts play silently until it is back"),
+                                        QStringLiteral("The sound server is back")}));
+    EXPECT_EQ(log.types(), (QList<QtMsgType>{QtWarningMsg, QtDebugMsg}));
 }
 
 } // namespace

@@ -1,3 +1,0 @@
-#include "remote/remotelog.h"
-
-Q_LOGGING_CATEGORY(remoteLog, "velmora.remote")
