@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "platform/ui/keyboardstate.h"
+#include "platform/ui/windowplacement.h"
 #include "rack/rackscreens.h"
 
 #include <QScrollBar>
@@ -28,11 +29,6 @@ QSize scrollExtent(qint64 cartSize)
 
 // How far the grid scrolls beyond its extent, in both directions.
 constexpr int scrollSlack = 20;
-
-bool inside(qint64 value, int low, int span)
-{
-    return low <= value && value <= qint64(low) + span;
-}
 
 } // namespace
 
@@ -156,16 +152,11 @@ void RackWindow::TryToPositionWindow(qint64 width, qint64 height, qint64 left, q
         return;
     if (width < 120 || height < 120 || left < 0 || top < 30)
         return;
-    bool ok = false;
+    QList<QRect> areas;
     for (const RackScreens::Screen& screen : RackScreens::current().screens())
-        if (inside(left, screen.geometry.left(), screen.available.width())
-            && inside(top, screen.geometry.top(), screen.available.height()))
-            ok = true;
-    if (!ok)
-        return;
-    // The stored values are 32-bit; the window takes at most its maximum.
-    setWidth(int(std::min<qint64>(width, maximumWidth())));
-    setHeight(int(std::min<qint64>(height, maximumHeight())));
-    setLeft(int(left));
-    setTop(int(top));
+        areas << screen.available;
+    // The stored values are 32-bit; the stored height leaves the menu bar out.
+    const QSize size(int(std::min<qint64>(width, QWIDGETSIZE_MAX)),
+                     int(std::min<qint64>(height, QWIDGETSIZE_MAX)) + menuHeight());
+    WindowPlacement::apply(*this, QPoint(int(left), int(top)), size, areas, WindowPlacement::Cut::LessThanHalf);
 }

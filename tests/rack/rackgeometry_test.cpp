@@ -11,15 +11,32 @@ protected:
     {
         RackWindow* rack = openLoadedRack(index);
         rack->cartSize = size;
+        keyboard.shift = true; // keep the saved geometry out of it
+        rack = savedAndOpenedAgain(index);
+        keyboard.shift = false;
+        return rack;
+    }
+
+    // Rack `index` saved with this Left, Top, Width and Height, opened again.
+    RackWindow* rackSavedAt(int index, const QRect& stored)
+    {
+        RackWindow* rack = openLoadedRack(index);
+        rack->setWidth(stored.width());
+        rack->setHeight(stored.height());
+        rack->setLeft(stored.x());
+        rack->setTop(stored.y());
+        return savedAndOpenedAgain(index);
+    }
+
+    RackWindow* savedAndOpenedAgain(int index)
+    {
+        RackWindow* rack = application->racks[index];
         rack->FileSaveRack();
         application->quitting = true;
         rack->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         application->quitting = false;
-        keyboard.shift = true; // keep the saved geometry out of it
-        rack = openRack(index);
-        keyboard.shift = false;
-        return rack;
+        return openRack(index);
     }
 
     static QPoint placeOf(const RackWindow& rack, int n)
@@ -111,35 +128,41 @@ TEST_F(RackGeometryTest, ScrollingMovesTheCartsAndBack)
     EXPECT_EQ(rack->oldYscroll, 0);
 }
 
-TEST_F(RackGeometryTest, SavedGeometryIsRestoredOnlyWhereAScreenHoldsItsCorner)
+TEST_F(RackGeometryTest, SavedGeometryTakesItsPlaceOnlyWhereMostOfTheRackIsOnAScreen)
 {
+    screens.list = {{QRect(0, 0, 1920, 1200), QRect(0, 25, 1920, 1175)}, {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)}};
+    const RackWindow* any = openRack(49);
+    const int menu = any->geometry().height() - any->Height();
+    const QSize designed(1196, 750 + menu);
+    const QSize stored(800, 600 + menu);
     struct Case {
         const char* name;
-        qint64 width, height, left, top;
+        QRect stored; // Left, Top, Width and Height
         bool shift;
-        bool applied;
+        bool moved; // else left to the window manager
+        QRect geometry; // the client area, menu bar included; only its size when not moved
     };
     const Case cases[] = {
-        {"all tests passed", 800, 600, 0, 30, false, true},
-        {"corner at the available edge", 800, 600, 1920, 1175, false, true},
-        {"on the second screen", 800, 600, 2000, 100, false, true},
-        {"width 119", 119, 600, 10, 40, false, false},
-        {"height 119", 800, 119, 10, 40, false, false},
-        {"left -1", 800, 600, -1, 40, false, false},
-        {"top 29", 800, 600, 10, 29, false, false},
-        {"beyond every screen", 800, 600, 5000, 40, false, false},
-        {"shift held", 800, 600, 10, 40, true, false},
+        {"all tests passed", {0, 30, 800, 600}, false, true, {{0, 30}, stored}},
+        {"corner at the available edge", {1920, 1175, 800, 600}, false, false, {{}, stored}},
+        {"on the second screen", {2000, 100, 800, 600}, false, true, {{2000, 100}, stored}},
+        {"cut where most of it is on the screen", {1300, 700, 800, 600}, false, true, {{1300, 700}, QPoint(1919, 1199)}},
+        {"mostly below and right of the screen", {1500, 800, 800, 600}, false, false, {{}, stored}},
+        {"corner near the screen's corner", {1900, 1150, 800, 600}, false, false, {{}, stored}},
+        {"beyond every screen", {5000, 40, 800, 600}, false, false, {{}, stored}},
+        {"width 119", {10, 40, 119, 600}, false, false, {{}, designed}},
+        {"height 119", {10, 40, 800, 119}, false, false, {{}, designed}},
+        {"left -1", {-1, 40, 800, 600}, false, false, {{}, designed}},
+        {"top 29", {10, 29, 800, 600}, false, false, {{}, designed}},
+        {"shift held", {10, 40, 800, 600}, true, false, {{}, designed}},
     };
-    screens.list = {{QRect(0, 0, 1920, 1200), QRect(0, 25, 1920, 1175)}, {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)}};
-    RackWindow* rack = openRack(0);
+    int index = 0;
     for (const Case& test : cases) {
-        rack->setGeometry(100, 100, 1196, 750 + (rack->geometry().height() - rack->Height()));
         keyboard.shift = test.shift;
-        rack->TryToPositionWindow(test.width, test.height, test.left, test.top);
+        const RackWindow* rack = rackSavedAt(index++, test.stored);
         keyboard.shift = false;
-        const QRect expected = test.applied ? QRect(int(test.left), int(test.top), int(test.width), int(test.height))
-                                            : QRect(100, 100, 1196, 750);
-        EXPECT_EQ(QRect(rack->Left(), rack->Top(), rack->Width(), rack->Height()), expected) << test.name;
+        EXPECT_EQ(rack->testAttribute(Qt::WA_Moved), test.moved) << test.name;
+        EXPECT_EQ(test.moved ? rack->geometry() : QRect({}, rack->size()), test.geometry) << test.name;
     }
 }
 
