@@ -7,6 +7,24 @@ namespace {
 
 using CartPlaybackTest = CartTest;
 
+namespace {
+
+// A fade of 10 steps a tick, in or out, five ticks on.
+void startFadeAndRunFiveTicks(CartClass& cart, bool fadeIn)
+{
+    cart.fadeRate = 10;
+    if (fadeIn) {
+        cart.PlayFadeIn();
+    } else {
+        cart.Play();
+        cart.Fade();
+    }
+    for (int tick = 0; tick < 5; ++tick)
+        rackPlaybackTick({&cart});
+}
+
+} // namespace
+
 TEST_F(CartPlaybackTest, ASegmentRunsFromTheInPointToTheOutPointCountedBackFromTheEnd)
 {
     const struct {
@@ -320,15 +338,7 @@ TEST_F(CartPlaybackTest, ANewVolumeDuringAFadeNeverRaisesTheFadesLevel)
     load();
     for (const auto& c : cases) {
         cart->volume = 200;
-        cart->fadeRate = 10;
-        if (c.fadeIn) {
-            cart->PlayFadeIn();
-        } else {
-            cart->Play();
-            cart->Fade();
-        }
-        for (int tick = 0; tick < 5; ++tick)
-            rackPlaybackTick({cart.get()});
+        startFadeAndRunFiveTicks(*cart, c.fadeIn);
         cart->SetVolume(c.newVolume);
         EXPECT_NEAR(cart->m->Volume(), c.levelAfter, 1e-9) << c.name;
         EXPECT_EQ(cart->volume, c.newVolume) << c.name;
@@ -372,15 +382,7 @@ TEST_F(CartPlaybackTest, ForcedAndPlainStopsPutTheVolumeFromBeforeAFadeBack)
     load();
     for (const auto& c : cases) {
         cart->volume = 180;
-        cart->fadeRate = 10;
-        if (c.fadeIn) {
-            cart->PlayFadeIn();
-        } else {
-            cart->Play();
-            cart->Fade();
-        }
-        for (int tick = 0; tick < 5; ++tick)
-            rackPlaybackTick({cart.get()});
+        startFadeAndRunFiveTicks(*cart, c.fadeIn);
         (cart.get()->*c.stop)();
         EXPECT_EQ(cart->volume, 180) << c.name;
         EXPECT_FALSE(cart->fading) << c.name;

@@ -4,6 +4,7 @@
 #include "playlist/playlistwindow.h"
 #include "prefs/prefswindow.h"
 #include "support/privatenullsink.h"
+#include "support/tonestrength.h"
 #include "support/wavwriter.h"
 #include "timed/timedstartwindow.h"
 
@@ -35,19 +36,6 @@ bool inSoundServerChild()
     return qEnvironmentVariableIsSet(SoundServerChildVariable);
 }
 
-// The strength of one frequency in a block of mono samples (Goertzel).
-double strength(const float* samples, int count, double frequency)
-{
-    const double k = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / Rate);
-    double s1 = 0, s2 = 0;
-    for (int i = 0; i < count; ++i) {
-        const double s = samples[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / count;
-}
-
 // What a sink's monitor carries, recorded while it lives.
 class MonitorRecording {
 public:
@@ -74,7 +62,7 @@ public:
         constexpr int block = Rate / 10;
         int heard = 0;
         for (int b = 0; (b + 1) * block <= total; ++b)
-            heard += strength(samples + b * block, block, frequency) > 0.02;
+            heard += toneStrength(samples + b * block, block, frequency, Rate) > 0.02;
         return heard;
     }
 

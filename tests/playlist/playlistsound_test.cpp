@@ -2,6 +2,7 @@
 #include "platform/audio/audioplayer.h"
 #include "platform/audio/pulseoutputbackend.h"
 #include "playlisttestsupport.h"
+#include "support/tonestrength.h"
 #include "support/wavwriter.h"
 
 #include <QEventLoop>
@@ -90,19 +91,6 @@ private:
     QString name_, module_;
 };
 
-// The strength of one frequency in a block of mono samples (Goertzel).
-double strength(const float* samples, int count, double frequency, int rate)
-{
-    const double k = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / rate);
-    double s1 = 0, s2 = 0;
-    for (int i = 0; i < count; ++i) {
-        const double s = samples[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / count;
-}
-
 class PlaylistSoundTest : public PlaylistTest {};
 
 // Three 4 s tones with a 2 s cross-fade, through the sound server's null
@@ -180,7 +168,7 @@ TEST_F(PlaylistSoundTest, ACrossFadingPlaylistIsHeardWithoutGapsOrClipping)
     for (int b = 0; (b + 1) * block <= total; ++b) {
         std::array<bool, 3> h{};
         for (int t = 0; t < 3; ++t)
-            h[t] = strength(samples + b * block, block, tones[t], rate) > 0.02;
+            h[t] = toneStrength(samples + b * block, block, tones[t], rate) > 0.02;
         heard.push_back(h);
         if (h[0] || h[1] || h[2]) {
             if (first < 0)
