@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/menucommandtarget.h"
+#include "app/replaceableservice.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ class WindowStack;
 class ShellWindow;
 class UrlOpener;
 class DesktopDocuments;
+class FileDialogs;
 class QuitNotes;
 class QUrl;
 
@@ -307,6 +309,9 @@ public:
     UrlOpener& urls() const { return *urls_; }
     // Tests answer the desktop's URL opening; App does not own the opener.
     void setUrlOpener(UrlOpener* opener);
+    // The modal file choosers: Qt's, unless a test puts its answers in their place.
+    FileDialogs& fileDialogs() const { return fileDialogs_.get(); }
+    void setFileDialogs(FileDialogs* dialogs) { fileDialogs_.replace(dialogs); }
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
     QString websiteHost;
@@ -403,6 +408,7 @@ private:
     std::unique_ptr<MenuBar1> menuBar_;
     std::unique_ptr<UrlOpener> desktopUrls_;
     UrlOpener* urls_ = nullptr;
+    ReplaceableService<FileDialogs> fileDialogs_;
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;

@@ -67,7 +67,7 @@ void CartEditWindow::ClearButton_Action()
 
 void CartEditWindow::SelectSoundFileButton_Action()
 {
-    const QString chosen = FileDialogs::current().OpenFile(QString());
+    const QString chosen = app().fileDialogs().OpenFile(QString());
     if (chosen.isEmpty())
         return;
     fileSpec = chosen;

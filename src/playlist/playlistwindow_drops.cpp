@@ -43,7 +43,7 @@ void PlayListWindow::ListBox1_DropObject(const QMimeData& data, bool fromThisPro
 
 void PlayListWindow::addChosenFile()
 {
-    const QString chosen = FileDialogs::current().OpenFile(QString());
+    const QString chosen = app().fileDialogs().OpenFile(QString());
     if (chosen.isEmpty())
         return;
     AddFile(chosen, QFileInfo(chosen).fileName(), 0, 0);

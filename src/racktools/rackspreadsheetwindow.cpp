@@ -374,7 +374,7 @@ void RackSpreadsheetWindow::PickFile()
     CartClass* c = CartOfRow(lastRow);
     if (!c || app().RefusesChanges())
         return;
-    const QString chosen = FileDialogs::current().OpenFile(QString());
+    const QString chosen = app().fileDialogs().OpenFile(QString());
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return;
     // The cart plays the file it names: its play of the old one ends as any

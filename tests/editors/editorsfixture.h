@@ -17,7 +17,7 @@ protected:
     {
         RackPlaybackTest::SetUp();
         rack = &quietRack(0);
-        FileDialogs::install(&files);
+        application->setFileDialogs(&files);
         EditingConfirmation::install([this](const EditingQuestion& question) {
             questions << question;
             return answer;
@@ -31,7 +31,6 @@ protected:
                 widget->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EditingConfirmation::install(nullptr);
-        FileDialogs::install(nullptr);
         RackPlaybackTest::TearDown();
     }
 

@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
-        FileDialogs::install(&dialogs);
+        application->setFileDialogs(&dialogs);
         EditingConfirmation::install([this](const EditingQuestion& question) {
             questions.push_back(question);
             return answer;
@@ -54,7 +54,6 @@ protected:
     void TearDown() override
     {
         EditingConfirmation::install({});
-        FileDialogs::install(nullptr);
         EditingCursor::Set(Qt::ArrowCursor);
         RackTest::TearDown();
     }

@@ -219,6 +219,7 @@ TEST_F(RackSpreadsheetTest, DoubleClicksPickTheColourAndTheFileOfTheCellPressedL
 {
     FakeColorPicker colours;
     FakeFileDialogs files;
+    application->setFileDialogs(&files);
     RackSpreadsheetWindow* sheet = openSheet();
     CartClass& c = *rack->cart[2];
     c.title = QStringLiteral("Keep Me");
@@ -255,6 +256,7 @@ TEST_F(RackSpreadsheetTest, DoubleClicksPickTheColourAndTheFileOfTheCellPressedL
 TEST_F(RackSpreadsheetTest, AFileChosenForAPlayingCartEndsItsPlay)
 {
     FakeFileDialogs files;
+    application->setFileDialogs(&files);
     RackSpreadsheetWindow* sheet = openSheet();
     CartClass& c = *rack->cart[4];
     c.SetFile(sound(QStringLiteral("old.wav"), 5.0), QStringLiteral("Old"));

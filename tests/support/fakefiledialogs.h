@@ -5,12 +5,9 @@
 
 #include <QStringList>
 
-// File choosers that answer what the test set, installed for the test's length.
+// File choosers that answer what the test set, once given to the App.
 class FakeFileDialogs : public FileDialogs {
 public:
-    FakeFileDialogs() { FileDialogs::install(this); }
-    ~FakeFileDialogs() override { FileDialogs::install(nullptr); }
-
     QString SaveFile(const QString&, const QString& proposedName, const QString& title) override
     {
         proposed = proposedName;
