@@ -8,6 +8,7 @@
 #include "common/atomicfile.h"
 #include "platform/os/desktopdocuments.h"
 #include "platform/os/urlopener.h"
+#include "platform/ui/colorpicker.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
@@ -38,7 +39,8 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       windowStack_(std::make_unique<WindowStack>()),
       desktopUrls_(std::make_unique<DesktopUrlOpener>()),
       urls_(desktopUrls_.get()),
-      fileDialogs_([] { return std::make_shared<QtFileDialogs>(); })
+      fileDialogs_([] { return std::make_shared<QtFileDialogs>(); }),
+      colorPicker_([] { return std::make_shared<QtColorPicker>(); })
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);

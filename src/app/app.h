@@ -30,6 +30,7 @@ class ShellWindow;
 class UrlOpener;
 class DesktopDocuments;
 class FileDialogs;
+class ColorPicker;
 class QuitNotes;
 class QUrl;
 
@@ -312,6 +313,9 @@ public:
     // The modal file choosers: Qt's, unless a test puts its answers in their place.
     FileDialogs& fileDialogs() const { return fileDialogs_.get(); }
     void setFileDialogs(FileDialogs* dialogs) { fileDialogs_.replace(dialogs); }
+    // The modal colour chooser: Qt's, unless a test puts its own in its place.
+    ColorPicker& colorPicker() const { return colorPicker_.get(); }
+    void setColorPicker(ColorPicker* picker) { colorPicker_.replace(picker); }
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
     QString websiteHost;
@@ -409,6 +413,7 @@ private:
     std::unique_ptr<UrlOpener> desktopUrls_;
     UrlOpener* urls_ = nullptr;
     ReplaceableService<FileDialogs> fileDialogs_;
+    ReplaceableService<ColorPicker> colorPicker_;
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;

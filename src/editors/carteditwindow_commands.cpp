@@ -82,7 +82,7 @@ void CartEditWindow::PushButton2_Action()
 
 void CartEditWindow::PickColor(QColor& color, SwatchCanvas* swatch)
 {
-    if (const std::optional<QColor> picked = ColorPicker::current().PickColor(QStringLiteral("Select color"), color))
+    if (const std::optional<QColor> picked = app().colorPicker().PickColor(QStringLiteral("Select color"), color))
         color = *picked;
     swatch->setColor(color);
 }

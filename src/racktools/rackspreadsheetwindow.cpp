@@ -354,7 +354,7 @@ void RackSpreadsheetWindow::PickColor()
         return;
     QTableWidgetItem* cell = ListBox1->item(lastRow, ColorColumn);
     const std::optional<QColor> picked =
-        ColorPicker::current().PickColor(QStringLiteral("Select color"), ColorOfText(cell ? cell->text() : QString()));
+        app().colorPicker().PickColor(QStringLiteral("Select color"), ColorOfText(cell ? cell->text() : QString()));
     if (!picked)
         return;
     if (!cell) {

@@ -18,6 +18,7 @@ protected:
         RackPlaybackTest::SetUp();
         rack = &quietRack(0);
         application->setFileDialogs(&files);
+        application->setColorPicker(&colors);
         EditingConfirmation::install([this](const EditingQuestion& question) {
             questions << question;
             return answer;

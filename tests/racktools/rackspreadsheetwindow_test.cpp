@@ -218,6 +218,7 @@ TEST_F(RackSpreadsheetTest, CheckBoxesSetTheirSettingOnly)
 TEST_F(RackSpreadsheetTest, DoubleClicksPickTheColourAndTheFileOfTheCellPressedLast)
 {
     FakeColorPicker colours;
+    application->setColorPicker(&colours);
     FakeFileDialogs files;
     application->setFileDialogs(&files);
     RackSpreadsheetWindow* sheet = openSheet();
@@ -289,6 +290,7 @@ TEST_F(RackSpreadsheetTest, EveryRepeatPeriodIsShownWhole)
 TEST_F(RackSpreadsheetTest, TheSettingsLockRefusesEveryChangeButNotTheView)
 {
     FakeColorPicker colours;
+    application->setColorPicker(&colours);
     colours.answer = QColor(0, 0, 255);
     application->prefsDisallowChanges = true;
     RackSpreadsheetWindow* sheet = openSheet();

@@ -33,12 +33,10 @@ public:
     int foldersAsked = 0;
 };
 
-// A colour chooser that picks the colour the test set, or cancels.
+// A colour chooser that picks the colour the test set, or cancels, once
+// given to the App.
 class FakeColorPicker : public ColorPicker {
 public:
-    FakeColorPicker() { ColorPicker::install(this); }
-    ~FakeColorPicker() override { ColorPicker::install(nullptr); }
-
     std::optional<QColor> PickColor(const QString& prompt, const QColor& start) override
     {
         prompts << prompt;
