@@ -7,6 +7,7 @@
 #include "app/shellwindow.h"
 #include "common/atomicfile.h"
 #include "platform/os/desktopdocuments.h"
+#include "platform/os/filemanagerreveal.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/filedialogs.h"
@@ -40,7 +41,8 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       desktopUrls_(std::make_unique<DesktopUrlOpener>()),
       urls_(desktopUrls_.get()),
       fileDialogs_([] { return std::make_shared<QtFileDialogs>(); }),
-      colorPicker_([] { return std::make_shared<QtColorPicker>(); })
+      colorPicker_([] { return std::make_shared<QtColorPicker>(); }),
+      fileManager_([] { return std::make_shared<DBusFileManagerReveal>(); })
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);

@@ -31,6 +31,7 @@ class UrlOpener;
 class DesktopDocuments;
 class FileDialogs;
 class ColorPicker;
+class FileManagerReveal;
 class QuitNotes;
 class QUrl;
 
@@ -316,6 +317,10 @@ public:
     // The modal colour chooser: Qt's, unless a test puts its own in its place.
     ColorPicker& colorPicker() const { return colorPicker_.get(); }
     void setColorPicker(ColorPicker* picker) { colorPicker_.replace(picker); }
+    // Shows an item in the desktop's file manager: over the session bus, unless
+    // a test puts its own in its place.
+    FileManagerReveal& fileManager() const { return fileManager_.get(); }
+    void setFileManager(FileManagerReveal* reveal) { fileManager_.replace(reveal); }
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
     QString websiteHost;
@@ -414,6 +419,7 @@ private:
     UrlOpener* urls_ = nullptr;
     ReplaceableService<FileDialogs> fileDialogs_;
     ReplaceableService<ColorPicker> colorPicker_;
+    ReplaceableService<FileManagerReveal> fileManager_;
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;
