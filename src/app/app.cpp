@@ -10,6 +10,7 @@
 #include "platform/os/filemanagerreveal.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/colorpicker.h"
+#include "platform/ui/dialogscriptrunner.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
@@ -42,7 +43,8 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       urls_(desktopUrls_.get()),
       fileDialogs_([] { return std::make_shared<QtFileDialogs>(); }),
       colorPicker_([] { return std::make_shared<QtColorPicker>(); }),
-      fileManager_([] { return std::make_shared<DBusFileManagerReveal>(); })
+      fileManager_([] { return std::make_shared<DBusFileManagerReveal>(); }),
+      dialogScripts_([] { return std::make_shared<QtDialogScriptRunner>(); })
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);

@@ -32,6 +32,7 @@ class DesktopDocuments;
 class FileDialogs;
 class ColorPicker;
 class FileManagerReveal;
+class DialogScriptRunner;
 class QuitNotes;
 class QUrl;
 
@@ -321,6 +322,10 @@ public:
     // a test puts its own in its place.
     FileManagerReveal& fileManager() const { return fileManager_.get(); }
     void setFileManager(FileManagerReveal* reveal) { fileManager_.replace(reveal); }
+    // Runs file-choosing dialog scripts: Qt's dialogs, unless a test puts its
+    // own answers in their place.
+    DialogScriptRunner& dialogScripts() const { return dialogScripts_.get(); }
+    void setDialogScripts(DialogScriptRunner* runner) { dialogScripts_.replace(runner); }
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
     QString websiteHost;
@@ -420,6 +425,7 @@ private:
     ReplaceableService<FileDialogs> fileDialogs_;
     ReplaceableService<ColorPicker> colorPicker_;
     ReplaceableService<FileManagerReveal> fileManager_;
+    ReplaceableService<DialogScriptRunner> dialogScripts_;
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;
