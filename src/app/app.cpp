@@ -14,6 +14,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
+#include "rack/rackscreens.h"
 
 #include <QCoreApplication>
 #include <numeric>
@@ -44,7 +45,8 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       fileDialogs_([] { return std::make_shared<QtFileDialogs>(); }),
       colorPicker_([] { return std::make_shared<QtColorPicker>(); }),
       fileManager_([] { return std::make_shared<DBusFileManagerReveal>(); }),
-      dialogScripts_([] { return std::make_shared<QtDialogScriptRunner>(); })
+      dialogScripts_([] { return std::make_shared<QtDialogScriptRunner>(); }),
+      rackScreens_([] { return std::make_shared<const RackScreens>(); })
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);

@@ -33,6 +33,7 @@ class FileDialogs;
 class ColorPicker;
 class FileManagerReveal;
 class DialogScriptRunner;
+class RackScreens;
 class QuitNotes;
 class QUrl;
 
@@ -326,6 +327,10 @@ public:
     // own answers in their place.
     DialogScriptRunner& dialogScripts() const { return dialogScripts_.get(); }
     void setDialogScripts(DialogScriptRunner* runner) { dialogScripts_.replace(runner); }
+    // The screens rack windows are fitted to: the desktop's, unless a test
+    // puts a layout of its own in their place.
+    const RackScreens& rackScreens() const { return rackScreens_.get(); }
+    void setRackScreens(const RackScreens* screens) { rackScreens_.replace(screens); }
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
     QString websiteHost;
@@ -426,6 +431,7 @@ private:
     ReplaceableService<ColorPicker> colorPicker_;
     ReplaceableService<FileManagerReveal> fileManager_;
     ReplaceableService<DialogScriptRunner> dialogScripts_;
+    ReplaceableService<const RackScreens> rackScreens_;
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;

@@ -49,7 +49,7 @@ void RackWindow::Event_Resized()
 
 void RackWindow::HandleWindowSize()
 {
-    const QList<RackScreens::Screen> screens = RackScreens::current().screens();
+    const QList<RackScreens::Screen> screens = app().rackScreens().screens();
     if (!screens.isEmpty()) {
         const QRect main = screens.first().geometry;
         if (main.width() < Width())
@@ -157,7 +157,7 @@ void RackWindow::TryToPositionWindow(qint64 width, qint64 height, qint64 left, q
     if (width < 120 || height < 120 || left < 0 || top < 30)
         return;
     bool ok = false;
-    for (const RackScreens::Screen& screen : RackScreens::current().screens())
+    for (const RackScreens::Screen& screen : app().rackScreens().screens())
         if (inside(left, screen.geometry.left(), screen.available.width())
             && inside(top, screen.geometry.top(), screen.available.height()))
             ok = true;
