@@ -8,6 +8,7 @@
 #include "common/atomicfile.h"
 #include "platform/os/desktopdocuments.h"
 #include "platform/os/filemanagerreveal.h"
+#include "platform/midi/portmidiinput.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/dialogscriptrunner.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
 #include "rack/rackscreens.h"
+#include "triggers/midiinputstream.h"
 
 #include <QCoreApplication>
 #include <numeric>
@@ -46,7 +48,8 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       colorPicker_([] { return std::make_shared<QtColorPicker>(); }),
       fileManager_([] { return std::make_shared<DBusFileManagerReveal>(); }),
       dialogScripts_([] { return std::make_shared<QtDialogScriptRunner>(); }),
-      rackScreens_([] { return std::make_shared<const RackScreens>(); })
+      rackScreens_([] { return std::make_shared<const RackScreens>(); }),
+      midiInput_([] { return std::make_shared<PortMidiInput>(); })
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);
@@ -59,6 +62,8 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
 App::~App()
 {
     started = false;
+    // The stream closes on the MIDI input, which goes before App's children.
+    delete theMIDIStream;
     // Saves outside a quit without questions report their failures again.
     if (quittingUnattended)
         AtomicFile::stopKeepingFailedSavesAside();

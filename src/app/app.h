@@ -34,6 +34,7 @@ class ColorPicker;
 class FileManagerReveal;
 class DialogScriptRunner;
 class RackScreens;
+class MidiInput;
 class QuitNotes;
 class QUrl;
 
@@ -331,6 +332,9 @@ public:
     // puts a layout of its own in their place.
     const RackScreens& rackScreens() const { return rackScreens_.get(); }
     void setRackScreens(const RackScreens* screens) { rackScreens_.replace(screens); }
+    // The MIDI devices: PortMidi's, unless a test puts scripted ones in their place.
+    MidiInput& midiInput() const { return midiInput_.get(); }
+    void setMidiInput(MidiInput* input) { midiInput_.replace(input); }
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
     QString websiteHost;
@@ -432,6 +436,7 @@ private:
     ReplaceableService<FileManagerReveal> fileManager_;
     ReplaceableService<DialogScriptRunner> dialogScripts_;
     ReplaceableService<const RackScreens> rackScreens_;
+    ReplaceableService<MidiInput> midiInput_;
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;
