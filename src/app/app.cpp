@@ -6,6 +6,7 @@
 #include "app/racksoundfiles.h"
 #include "app/shellwindow.h"
 #include "common/atomicfile.h"
+#include "common/monotonicclock.h"
 #include "platform/os/desktopdocuments.h"
 #include "platform/os/filemanagerreveal.h"
 #include "platform/midi/portmidiinput.h"
@@ -49,7 +50,8 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       fileManager_([] { return std::make_shared<DBusFileManagerReveal>(); }),
       dialogScripts_([] { return std::make_shared<QtDialogScriptRunner>(); }),
       rackScreens_([] { return std::make_shared<const RackScreens>(); }),
-      midiInput_([] { return std::make_shared<PortMidiInput>(); })
+      midiInput_([] { return std::make_shared<PortMidiInput>(); }),
+      monotonicClock_([] { return std::make_shared<const MonotonicClock>(); })
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);

@@ -35,6 +35,7 @@ class FileManagerReveal;
 class DialogScriptRunner;
 class RackScreens;
 class MidiInput;
+class MonotonicClock;
 class QuitNotes;
 class QUrl;
 
@@ -335,6 +336,10 @@ public:
     // The MIDI devices: PortMidi's, unless a test puts scripted ones in their place.
     MidiInput& midiInput() const { return midiInput_.get(); }
     void setMidiInput(MidiInput* input) { midiInput_.replace(input); }
+    // The clock scheduled replays keep to: the system's, unless a test puts one
+    // it moves by hand in its place.
+    const MonotonicClock& monotonicClock() const { return monotonicClock_.get(); }
+    void setMonotonicClock(const MonotonicClock* clock) { monotonicClock_.replace(clock); }
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
     QString websiteHost;
@@ -437,6 +442,7 @@ private:
     ReplaceableService<DialogScriptRunner> dialogScripts_;
     ReplaceableService<const RackScreens> rackScreens_;
     ReplaceableService<MidiInput> midiInput_;
+    ReplaceableService<const MonotonicClock> monotonicClock_;
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;

@@ -80,7 +80,7 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        MonotonicClock::install(&monotonic);
+        application->setMonotonicClock(&monotonic);
         rack.rackIndex = 3;
         cart = makeCart(7);
     }
@@ -88,7 +88,6 @@ protected:
     void TearDown() override
     {
         cart.reset();
-        MonotonicClock::install(nullptr);
         PlayerTest::TearDown();
     }
 
