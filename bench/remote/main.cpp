@@ -132,8 +132,8 @@ public:
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
         QDir(home.path()).mkpath(QStringLiteral(".config"));
-        RackScreens::install(&screens);
         app = std::make_unique<App>(&messages, &keyboard);
+        app->setRackScreens(&screens);
         app->avFoundationClassMBS = new PlayerFinishReceiver(app.get());
         app->numRacks = 50;
         for (int i = 0; i < 50; ++i) {
@@ -164,7 +164,6 @@ public:
             r = nullptr;
         }
         app.reset();
-        RackScreens::install(nullptr);
     }
 
     MyServerSocket& server() const { return *app->theServerSocket; }

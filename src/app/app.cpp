@@ -8,10 +8,18 @@
 #include "app/shellwindow.h"
 #include "common/atomicfile.h"
 #include "common/logcategories.h"
+#include "common/monotonicclock.h"
 #include "platform/os/desktopdocuments.h"
+#include "platform/os/filemanagerreveal.h"
+#include "platform/midi/portmidiinput.h"
 #include "platform/os/urlopener.h"
+#include "platform/ui/colorpicker.h"
+#include "platform/ui/dialogscriptrunner.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
+#include "rack/rackscreens.h"
+#include "triggers/midiinputstream.h"
 
 #include <QCoreApplication>
 #include <numeric>
@@ -38,7 +46,14 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       keyboard_(keyboard),
       windowStack_(std::make_unique<WindowStack>()),
       desktopUrls_(std::make_unique<DesktopUrlOpener>()),
-      urls_(desktopUrls_.get())
+      urls_(desktopUrls_.get()),
+      fileDialogs_([] { return std::make_shared<QtFileDialogs>(); }),
+      colorPicker_([] { return std::make_shared<QtColorPicker>(); }),
+      fileManager_([] { return std::make_shared<DBusFileManagerReveal>(); }),
+      dialogScripts_([] { return std::make_shared<QtDialogScriptRunner>(); }),
+      rackScreens_([] { return std::make_shared<const RackScreens>(); }),
+      midiInput_([] { return std::make_shared<PortMidiInput>(); }),
+      monotonicClock_([] { return std::make_shared<const MonotonicClock>(); })
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);
@@ -53,6 +68,8 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
 App::~App()
 {
     started = false;
+    // The stream closes on the MIDI input, which goes before App's children.
+    delete theMIDIStream;
     // Saves outside a quit without questions report their failures again.
     if (quittingUnattended)
         AtomicFile::stopKeepingFailedSavesAside();

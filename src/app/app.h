@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/menucommandtarget.h"
+#include "app/replaceableservice.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,6 +29,13 @@ class WindowStack;
 class ShellWindow;
 class UrlOpener;
 class DesktopDocuments;
+class FileDialogs;
+class ColorPicker;
+class FileManagerReveal;
+class DialogScriptRunner;
+class RackScreens;
+class MidiInput;
+class MonotonicClock;
 class QuitNotes;
 class QUrl;
 
@@ -306,6 +314,31 @@ public:
     UrlOpener& urls() const { return *urls_; }
     // Tests answer the desktop's URL opening; App does not own the opener.
     void setUrlOpener(UrlOpener* opener);
+    // The modal file choosers: Qt's, unless a test puts its answers in their place.
+    FileDialogs& fileDialogs() const { return fileDialogs_.get(); }
+    void setFileDialogs(FileDialogs* dialogs) { fileDialogs_.replace(dialogs); }
+    // The modal colour chooser: Qt's, unless a test puts its own in its place.
+    ColorPicker& colorPicker() const { return colorPicker_.get(); }
+    void setColorPicker(ColorPicker* picker) { colorPicker_.replace(picker); }
+    // Shows an item in the desktop's file manager: over the session bus, unless
+    // a test puts its own in its place.
+    FileManagerReveal& fileManager() const { return fileManager_.get(); }
+    void setFileManager(FileManagerReveal* reveal) { fileManager_.replace(reveal); }
+    // Runs file-choosing dialog scripts: Qt's dialogs, unless a test puts its
+    // own answers in their place.
+    DialogScriptRunner& dialogScripts() const { return dialogScripts_.get(); }
+    void setDialogScripts(DialogScriptRunner* runner) { dialogScripts_.replace(runner); }
+    // The screens rack windows are fitted to: the desktop's, unless a test
+    // puts a layout of its own in their place.
+    const RackScreens& rackScreens() const { return rackScreens_.get(); }
+    void setRackScreens(const RackScreens* screens) { rackScreens_.replace(screens); }
+    // The MIDI devices: PortMidi's, unless a test puts scripted ones in their place.
+    MidiInput& midiInput() const { return midiInput_.get(); }
+    void setMidiInput(MidiInput* input) { midiInput_.replace(input); }
+    // The clock scheduled replays keep to: the system's, unless a test puts one
+    // it moves by hand in its place.
+    const MonotonicClock& monotonicClock() const { return monotonicClock_.get(); }
+    void setMonotonicClock(const MonotonicClock* clock) { monotonicClock_.replace(clock); }
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
     QString websiteHost;
@@ -405,6 +438,13 @@ private:
     std::unique_ptr<MenuBar1> menuBar_;
     std::unique_ptr<UrlOpener> desktopUrls_;
     UrlOpener* urls_ = nullptr;
+    ReplaceableService<FileDialogs> fileDialogs_;
+    ReplaceableService<ColorPicker> colorPicker_;
+    ReplaceableService<FileManagerReveal> fileManager_;
+    ReplaceableService<DialogScriptRunner> dialogScripts_;
+    ReplaceableService<const RackScreens> rackScreens_;
+    ReplaceableService<MidiInput> midiInput_;
+    ReplaceableService<const MonotonicClock> monotonicClock_;
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;

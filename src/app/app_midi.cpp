@@ -39,7 +39,7 @@ void SendMidiToAllRacks(App& app, const MidiMessage& message)
 
 void App::StartMIDI()
 {
-    MidiInput& input = TriggerServices::midiInput();
+    MidiInput& input = midiInput();
     const int count = input.countDevices();
     for (int deviceIndex = 0; deviceIndex < count; ++deviceIndex) {
         const std::optional<MidiInput::Device> device = input.deviceInfo(deviceIndex);
@@ -59,7 +59,7 @@ void App::SetMIDIInput(qint64 deviceIndex)
         return;
     }
     StopMIDI(*this);
-    MidiInput& input = TriggerServices::midiInput();
+    MidiInput& input = midiInput();
     theMIDIStream = new MidiInputStream(input, this);
     if (theMIDIStream->OpenInput(deviceIndex, inputBufferSize) != 0)
         return;

@@ -111,7 +111,7 @@ void CartClass::ScheduleRepeat()
     if (nextRepeatPlayTime > 0)
         nextRepeatPlayTime += double(repeatPeriod);
     else
-        nextRepeatPlayTime = MonotonicClock::current().nowSeconds() + double(repeatPeriod);
+        nextRepeatPlayTime = app().monotonicClock().nowSeconds() + double(repeatPeriod);
 }
 
 void CartClass::StopPlaying()

@@ -68,7 +68,7 @@ void CartEditWindow::ClearButton_Action()
 
 void CartEditWindow::SelectSoundFileButton_Action()
 {
-    const QString chosen = FileDialogs::current().OpenFile(QString());
+    const QString chosen = app().fileDialogs().OpenFile(QString());
     if (chosen.isEmpty())
         return;
     // Refused as a drop of it would be: saved, it would leave a cart that plays nothing.
@@ -88,7 +88,7 @@ void CartEditWindow::DetailsButton_Action()
 
 void CartEditWindow::PickColor(QColor& color, SwatchCanvas* swatch)
 {
-    if (const std::optional<QColor> picked = ColorPicker::current().PickColor(QStringLiteral("Select color"), color))
+    if (const std::optional<QColor> picked = app().colorPicker().PickColor(QStringLiteral("Select color"), color))
         color = *picked;
     swatch->setColor(color);
 }

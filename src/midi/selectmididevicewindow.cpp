@@ -7,7 +7,6 @@
 #include "prefs/utilitywindowframe.h"
 #include "triggers/midiinputstream.h"
 #include "triggers/midiswitch.h"
-#include "triggers/triggerservices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -168,7 +167,7 @@ void SelectMIDIDeviceWindow::Event_Open()
 void SelectMIDIDeviceWindow::CreateDeviceList()
 {
     const QSignalBlocker blocker(PopupMenu1);
-    MidiInput& input = TriggerServices::midiInput();
+    MidiInput& input = app().midiInput();
     const QString& saved = app().prefsMidiDeviceName;
     int selected = -1;
     const int count = input.countDevices();

@@ -27,7 +27,7 @@ PlayListWindow* windowHeldBy(const QString& file, const QObject* holder)
 
 bool OpenPlayListCommand()
 {
-    const QString chosen = FileDialogs::current().OpenFile(QStringLiteral("Playlist (*)"));
+    const QString chosen = app().fileDialogs().OpenFile(QStringLiteral("Playlist (*)"));
     if (chosen.isEmpty())
         return true;
     const qint16 format = App::DocumentFormatOf(chosen);

@@ -43,7 +43,7 @@ void PlayListWindow::EntryList_DropObject(const QMimeData& data, bool fromThisPr
 
 void PlayListWindow::addChosenFile()
 {
-    const QString chosen = FileDialogs::current().OpenFile(QString());
+    const QString chosen = app().fileDialogs().OpenFile(QString());
     if (chosen.isEmpty())
         return;
     AddFile(chosen, QFileInfo(chosen).fileName(), 0, 0);

@@ -184,7 +184,7 @@ void PlayListWindow::flushPendingDeletions()
 
 bool PlayListWindow::SaveAsPlaylistFile()
 {
-    const QString chosen = FileDialogs::current().SaveFile(
+    const QString chosen = app().fileDialogs().SaveFile(
         QStringLiteral("Playlist (*)"), QDir(app().ourPlayListsFolder).filePath(QStringLiteral("Untitled")),
         QStringLiteral("Playlist file name"));
     // A cancelled dialog leaves the playlist on its file.

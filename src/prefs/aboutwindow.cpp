@@ -66,7 +66,7 @@ QString AboutWindow::SiteAddress()
 
 void AboutWindow::mShowFile(const QString& item)
 {
-    if (FileManagerReveal::current().reveal(item))
+    if (app().fileManager().reveal(item))
         return;
     // Without a file manager that selects items, the holding folder is
     // opened; when even that fails the user learns why nothing showed.

@@ -1,5 +1,6 @@
 #include "prefs/osafiledialog.h"
 
+#include "app/app.h"
 #include "common/logcategories.h"
 #include "platform/ui/dialogscriptrunner.h"
 
@@ -60,7 +61,7 @@ std::optional<QStringList> OSAFileDialog::showDialog(int mode)
 {
     const DialogRequest request{mode, Prompt, Types, InvisibleFiles, DefaultName, defaultFolder};
     DialogScriptRunner::ErrorEntries errors;
-    const std::optional<ScriptDescriptor> result = DialogScriptRunner::current().execute(Script(mode), request, errors);
+    const std::optional<ScriptDescriptor> result = app().dialogScripts().execute(Script(mode), request, errors);
     if (!result) {
         for (const auto& [key, value] : errors)
             qCInfo(dialogLog).noquote() << key + QLatin1Char(' ') + value;

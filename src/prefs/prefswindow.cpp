@@ -383,7 +383,7 @@ void PrefsWindow::CheckLogFilesPlayed_Action()
 
 void PrefsWindow::ButtonLogFileSelect_Action()
 {
-    const QString chosen = FileDialogs::current().SaveFile(QString(), QStringLiteral("Untitled"));
+    const QString chosen = app().fileDialogs().SaveFile(QString(), QStringLiteral("Untitled"));
     if (!chosen.isEmpty())
         logFile = chosen;
     ShowLogFileName();

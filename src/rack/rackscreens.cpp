@@ -3,10 +3,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-const RackScreens* installed = nullptr;
-}
-
 QList<RackScreens::Screen> RackScreens::screens() const
 {
     QList<Screen> list;
@@ -16,15 +12,4 @@ QList<RackScreens::Screen> RackScreens::screens() const
         if (screen != QGuiApplication::primaryScreen())
             list << Screen{screen->geometry(), screen->availableGeometry()};
     return list;
-}
-
-const RackScreens& RackScreens::current()
-{
-    static const RackScreens desktop;
-    return installed ? *installed : desktop;
-}
-
-void RackScreens::install(const RackScreens* screens)
-{
-    installed = screens;
 }

@@ -4,7 +4,7 @@
 #include <QRect>
 
 // The screens a rack window is fitted to and placed on. The desktop's own
-// serve unless a test installs a layout of its own.
+// serve unless a test gives App a layout of its own.
 class RackScreens {
 public:
     struct Screen {
@@ -15,8 +15,4 @@ public:
     virtual ~RackScreens() = default;
     // The main screen first.
     virtual QList<Screen> screens() const;
-
-    static const RackScreens& current();
-    // Makes `screens` the current layout; null restores the desktop's.
-    static void install(const RackScreens* screens);
 };

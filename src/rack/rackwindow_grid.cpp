@@ -45,7 +45,7 @@ void RackWindow::Event_Resized()
 
 void RackWindow::HandleWindowSize()
 {
-    const QList<RackScreens::Screen> screens = RackScreens::current().screens();
+    const QList<RackScreens::Screen> screens = app().rackScreens().screens();
     if (!screens.isEmpty()) {
         const QRect main = screens.first().geometry;
         if (main.width() < Width())
@@ -153,7 +153,7 @@ void RackWindow::TryToPositionWindow(qint64 width, qint64 height, qint64 left, q
     if (width < 120 || height < 120 || left < 0 || top < 30)
         return;
     QList<QRect> areas;
-    for (const RackScreens::Screen& screen : RackScreens::current().screens())
+    for (const RackScreens::Screen& screen : app().rackScreens().screens())
         areas << screen.available;
     // The stored values are 32-bit; the stored height leaves the menu bar out.
     const QSize size(int(std::min<qint64>(width, QWIDGETSIZE_MAX)),

@@ -148,7 +148,7 @@ void RackWindow::SetQueuePeriod(int periodMs)
 void RackWindow::LookAtQueuedAndTimedCarts()
 {
     timedCarts_ = false;
-    const double now = MonotonicClock::current().nowSeconds();
+    const double now = app().monotonicClock().nowSeconds();
     bool busy = false;
     const qint64 upper = std::min<qint64>(numCarts, cart.size());
     for (qint64 i = 0; i < upper; ++i) {

@@ -80,7 +80,7 @@ bool RackWindow::ManagementArchive()
         app().messages().Show(QStringLiteral("This rack is still being archived"));
         return true;
     }
-    const QString path = FileDialogs::current().SaveFile(archiveFilter(), QStringLiteral("Untitled.arcv"));
+    const QString path = app().fileDialogs().SaveFile(archiveFilter(), QStringLiteral("Untitled.arcv"));
     if (path.isEmpty())
         return true;
     // The old file stays until the whole archive is written.
@@ -135,13 +135,13 @@ bool RackWindow::ManagementLoadfromArchive()
     if (answer == EditingConfirmation::Answer::Cancel)
         return true;
     const bool prepend = !special && answer == EditingConfirmation::Answer::Action;
-    const QString path = FileDialogs::current().OpenFile(archiveFilter());
+    const QString path = app().fileDialogs().OpenFile(archiveFilter());
     QFile archive(path);
     if (path.isEmpty() || !PlainFiles::openForReading(archive))
         return true;
     QString folder;
     if (!special) {
-        folder = FileDialogs::current().SelectFolder(QStringLiteral("Select Folder"),
+        folder = app().fileDialogs().SelectFolder(QStringLiteral("Select Folder"),
             QStringLiteral("Select the folder that you wish the sound files to be "
                            "extracted into"),
             QStringLiteral("Select"));

@@ -24,7 +24,7 @@ bool RackWindow::OldFileImportRack()
 {
     if (app().RefusesChanges())
         return true;
-    const QString chosen = FileDialogs::current().OpenFile(QStringLiteral("Old racks (*)"));
+    const QString chosen = app().fileDialogs().OpenFile(QStringLiteral("Old racks (*)"));
     if (chosen.isEmpty())
         return true;
     QFile stored(chosen);

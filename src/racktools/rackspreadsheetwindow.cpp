@@ -354,7 +354,7 @@ void RackSpreadsheetWindow::PickColor()
         return;
     QTableWidgetItem* cell = CartTable->item(lastRow, ColorColumn);
     const std::optional<QColor> picked =
-        ColorPicker::current().PickColor(QStringLiteral("Select color"), ColorOfText(cell ? cell->text() : QString()));
+        app().colorPicker().PickColor(QStringLiteral("Select color"), ColorOfText(cell ? cell->text() : QString()));
     if (!picked)
         return;
     if (!cell) {
@@ -374,7 +374,7 @@ void RackSpreadsheetWindow::PickFile()
     CartClass* c = CartOfRow(lastRow);
     if (!c || app().RefusesChanges())
         return;
-    const QString chosen = FileDialogs::current().OpenFile(QString());
+    const QString chosen = app().fileDialogs().OpenFile(QString());
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return;
     // The cart plays the file it names: its play of the old one ends as any

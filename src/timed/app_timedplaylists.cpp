@@ -28,7 +28,7 @@ bool App::FileNewTimedPlayList()
 
 bool App::FileOpenTimedPlayList()
 {
-    const QString file = FileDialogs::current().OpenFile(QStringLiteral("Timed playlists (*)"));
+    const QString file = fileDialogs().OpenFile(QStringLiteral("Timed playlists (*)"));
     // Only a regular file: a FIFO chosen in the dialog would never end its read.
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return true;

@@ -151,7 +151,7 @@ void TimedStartWindow::SetChannelField(QLineEdit* field, qint64 channel)
 
 bool TimedStartWindow::DoSaveAs()
 {
-    const QString chosen = FileDialogs::current().SaveFile(timedListFilter,
+    const QString chosen = app().fileDialogs().SaveFile(timedListFilter,
                                                            QDir(app().ourPlayListsFolder).filePath(QStringLiteral("Untitled")),
                                                            QStringLiteral("Timed Playlist file name"));
     // A cancelled dialog changes nothing: the list keeps the file it had.

@@ -1,17 +1,12 @@
 #pragma once
 
-class MidiInput;
 class SystemVolume;
 
-// The platform services the MIDI and remote triggers use, held here until
-// the application object holds them itself. Production implementations
-// are made on first use; tests put fakes in their place.
+// The system volume the MIDI and remote triggers and the racks set. The
+// production one is made on first use; the test program puts one in its
+// place for all its tests, so that none moves the shared server's volume.
 class TriggerServices {
 public:
-    static MidiInput& midiInput();
-    // nullptr goes back to the production input.
-    static void setMidiInput(MidiInput* input);
-
     // The operating system's output volume.
     static SystemVolume& systemVolume();
     // nullptr goes back to the production volume.

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        MonotonicClock::install(&monotonic);
+        application->setMonotonicClock(&monotonic);
         rack.rackIndex = 3;
         cart = makeCart(7);
     }
@@ -48,7 +48,6 @@ protected:
     void TearDown() override
     {
         cart.reset();
-        MonotonicClock::install(nullptr);
         PlayerTest::TearDown();
     }
 

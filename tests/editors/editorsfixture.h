@@ -17,7 +17,8 @@ protected:
     {
         RackPlaybackTest::SetUp();
         rack = &quietRack(0);
-        FileDialogs::install(&files);
+        application->setFileDialogs(&files);
+        application->setColorPicker(&colors);
         EditingConfirmation::install([this](const EditingQuestion& question) {
             questions << question;
             return answer;
@@ -31,7 +32,6 @@ protected:
                 widget->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EditingConfirmation::install(nullptr);
-        FileDialogs::install(nullptr);
         RackPlaybackTest::TearDown();
     }
 

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        TriggerServices::setMidiInput(&input);
+        application->setMidiInput(&input);
         input.devices = {{"Out", false, true}, {"Keys", true, false}, {"Pads", true, false}};
         input.defaultInput = 1;
     }
@@ -33,7 +33,6 @@ protected:
             delete window.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AppTest::TearDown();
-        TriggerServices::setMidiInput(nullptr);
     }
 
     SelectMIDIDeviceWindow* open() { return SelectMIDIDeviceWindow::ShowShared(); }

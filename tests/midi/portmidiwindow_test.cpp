@@ -11,7 +11,7 @@ TEST_F(MidiWindowTest, TheMachinesInputDevicesAreListed)
     if (!QFileInfo::exists(QStringLiteral("/dev/snd/seq")))
         GTEST_SKIP() << "no ALSA sequencer on this machine";
     PortMidiInput machine;
-    TriggerServices::setMidiInput(&machine);
+    application->setMidiInput(&machine);
     QStringList inputs;
     for (int device = 0; device < machine.countDevices(); ++device)
         if (const auto info = machine.deviceInfo(device); info && info->input)
@@ -22,5 +22,5 @@ TEST_F(MidiWindowTest, TheMachinesInputDevicesAreListed)
         rows << window->PopupMenu1->itemText(i);
     EXPECT_EQ(rows, inputs);
     window->close();
-    TriggerServices::setMidiInput(&input);
+    application->setMidiInput(&input);
 }

@@ -339,12 +339,12 @@ TEST_F(PlaylistFileTest, ACancelledSaveDialogKeepsThePlaylistOnItsFile)
         QString SelectFolder(const QString&, const QString&, const QString&) override { return {}; }
         QString asked;
     } dialogs;
-    FileDialogs::install(&dialogs);
+    application->setFileDialogs(&dialogs);
     open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
     EXPECT_TRUE(window->_FileSavePlaylist_Action());
     EXPECT_EQ(dialogs.asked, QStringLiteral("Playlist file name"));
     EXPECT_EQ(window->myFile, path("list"));
-    FileDialogs::install(nullptr);
+    application->setFileDialogs(nullptr);
 }
 
 } // namespace

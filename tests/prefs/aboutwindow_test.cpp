@@ -37,11 +37,10 @@ protected:
     {
         AppTest::SetUp();
         application->setUrlOpener(&urls);
-        FileManagerReveal::install(&reveal);
+        application->setFileManager(&reveal);
     }
     void TearDown() override
     {
-        FileManagerReveal::install(nullptr);
         // A window left open would outlive this test's App.
         for (QWidget* window : QApplication::topLevelWidgets())
             if (qobject_cast<AboutWindow*>(window))

@@ -1,5 +1,6 @@
 #include "platform/ui/dialogscriptrunner.h"
 #include "prefs/osafiledialog.h"
+#include "support/apptest.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -28,10 +29,13 @@ public:
     std::optional<ScriptDescriptor> result;
 };
 
-class OSAFileDialogTest : public ::testing::Test {
+class OSAFileDialogTest : public AppTest {
 protected:
-    void SetUp() override { DialogScriptRunner::install(&runner); }
-    void TearDown() override { DialogScriptRunner::install(nullptr); }
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        application->setDialogScripts(&runner);
+    }
     FakeRunner runner;
 };
 

@@ -117,7 +117,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        FileDialogs::install(&dialogs);
+        application->setFileDialogs(&dialogs);
         serial = std::make_shared<FakeSerialLog>();
         serial->ports = {"ttyS0", "ttyUSB0", "ttyUSB0"};
         TallyPortRegistry::setFactory(FakeSerialLines::factory(serial));
@@ -136,7 +136,6 @@ protected:
                 window->close();
         releaseClosedWindows();
         TallyPortRegistry::setFactory({});
-        FileDialogs::install(nullptr);
         AppTest::TearDown();
     }
     QPointer<PrefsWindow> open() { return PrefsWindow::ShowShared(); }

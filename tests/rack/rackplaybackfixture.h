@@ -27,14 +27,13 @@ protected:
         output.level = 0.8;
         previousVolume_ = &TriggerServices::systemVolume();
         TriggerServices::setSystemVolume(&output);
-        MonotonicClock::install(&monotonic);
         RackTest::SetUp();
+        application->setMonotonicClock(&monotonic);
     }
 
     void TearDown() override
     {
         RackTest::TearDown();
-        MonotonicClock::install(nullptr);
         TriggerServices::setSystemVolume(previousVolume_);
     }
 

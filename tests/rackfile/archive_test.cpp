@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
-        FileDialogs::install(&dialogs);
+        application->setFileDialogs(&dialogs);
         EditingConfirmation::install([this](const EditingQuestion& question) {
             questions.push_back(question);
             return answer;
@@ -59,7 +59,6 @@ protected:
     void TearDown() override
     {
         EditingConfirmation::install({});
-        FileDialogs::install(nullptr);
         EditingCursor::Set(Qt::ArrowCursor);
         RackTest::TearDown();
     }

@@ -46,6 +46,7 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
+        application->setFileDialogs(&files);
         rack = openLoadedRack(0);
         sound = home() + QStringLiteral("/bell.wav");
         ASSERT_TRUE(WavWriter::write(sound, 44100, 2, WavWriter::sine(44100, 2, 44100, 660.0, 0.5)));

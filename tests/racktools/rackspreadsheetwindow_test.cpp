@@ -219,7 +219,9 @@ TEST_F(RackSpreadsheetTest, CheckBoxesSetTheirSettingOnly)
 TEST_F(RackSpreadsheetTest, DoubleClicksPickTheColourAndTheFileOfTheCellPressedLast)
 {
     FakeColorPicker colours;
+    application->setColorPicker(&colours);
     FakeFileDialogs files;
+    application->setFileDialogs(&files);
     RackSpreadsheetWindow* sheet = openSheet();
     CartClass& c = *rack->cart[2];
     c.title = QStringLiteral("Keep Me");
@@ -256,6 +258,7 @@ TEST_F(RackSpreadsheetTest, DoubleClicksPickTheColourAndTheFileOfTheCellPressedL
 TEST_F(RackSpreadsheetTest, AFileChosenForAPlayingCartEndsItsPlay)
 {
     FakeFileDialogs files;
+    application->setFileDialogs(&files);
     RackSpreadsheetWindow* sheet = openSheet();
     CartClass& c = *rack->cart[4];
     c.SetFile(sound(QStringLiteral("old.wav"), 5.0), QStringLiteral("Old"));
@@ -288,6 +291,7 @@ TEST_F(RackSpreadsheetTest, EveryRepeatPeriodIsShownWhole)
 TEST_F(RackSpreadsheetTest, TheSettingsLockRefusesEveryChangeButNotTheView)
 {
     FakeColorPicker colours;
+    application->setColorPicker(&colours);
     colours.answer = QColor(0, 0, 255);
     application->prefsDisallowChanges = true;
     RackSpreadsheetWindow* sheet = openSheet();

@@ -5,12 +5,9 @@
 
 #include <QStringList>
 
-// File choosers that answer what the test set, installed for the test's length.
+// File choosers that answer what the test set, once given to the App.
 class FakeFileDialogs : public FileDialogs {
 public:
-    FakeFileDialogs() { FileDialogs::install(this); }
-    ~FakeFileDialogs() override { FileDialogs::install(nullptr); }
-
     QString SaveFile(const QString&, const QString& proposedName, const QString& title) override
     {
         proposed = proposedName;
@@ -36,12 +33,10 @@ public:
     int foldersAsked = 0;
 };
 
-// A colour chooser that picks the colour the test set, or cancels.
+// A colour chooser that picks the colour the test set, or cancels, once
+// given to the App.
 class FakeColorPicker : public ColorPicker {
 public:
-    FakeColorPicker() { ColorPicker::install(this); }
-    ~FakeColorPicker() override { ColorPicker::install(nullptr); }
-
     std::optional<QColor> PickColor(const QString& prompt, const QColor& start) override
     {
         prompts << prompt;

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        RackScreens::install(&screens);
+        application->setRackScreens(&screens);
         application->numRacks = 50;
         for (int i = 0; i < 50; ++i) {
             application->rackNames[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
@@ -46,7 +46,6 @@ protected:
             delete rack;
             rack = nullptr;
         }
-        RackScreens::install(nullptr);
         PlayerTest::TearDown();
     }
 

@@ -46,7 +46,7 @@ protected:
             questions << question;
             return answer;
         });
-        FileDialogs::install(&dialogs);
+        application->setFileDialogs(&dialogs);
     }
 
     void TearDown() override
@@ -60,7 +60,6 @@ protected:
             delete window.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EditingConfirmation::install({});
-        FileDialogs::install(nullptr);
         RackTest::TearDown();
     }
 

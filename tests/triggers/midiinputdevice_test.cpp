@@ -32,13 +32,12 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        TriggerServices::setMidiInput(&input);
+        application->setMidiInput(&input);
     }
     void TearDown() override
     {
         closeConfirmations();
         AppTest::TearDown();
-        TriggerServices::setMidiInput(nullptr);
     }
 
     static QList<TempMessageWindow*> confirmations()

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
-        TriggerServices::setMidiInput(&input);
+        application->setMidiInput(&input);
         previousVolume_ = &TriggerServices::systemVolume();
         TriggerServices::setSystemVolume(&volume);
         for (int index : {0, 2}) {
@@ -48,7 +48,6 @@ protected:
     void TearDown() override
     {
         RackTest::TearDown();
-        TriggerServices::setMidiInput(nullptr);
         TriggerServices::setSystemVolume(previousVolume_);
     }
 

@@ -7,24 +7,11 @@
 
 namespace {
 
-FileManagerReveal* installed = nullptr;
-
 // A file manager that is started for the call needs a moment; one that never
 // answers must not hold the window for long.
 constexpr int callTimeoutMs = 3000;
 
 } // namespace
-
-FileManagerReveal& FileManagerReveal::current()
-{
-    static DBusFileManagerReveal sessionBus;
-    return installed ? *installed : sessionBus;
-}
-
-void FileManagerReveal::install(FileManagerReveal* reveal)
-{
-    installed = reveal;
-}
 
 bool DBusFileManagerReveal::reveal(const QString& item)
 {

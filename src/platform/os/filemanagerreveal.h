@@ -3,17 +3,12 @@
 #include <QString>
 
 // Shows a file or folder selected in the desktop's file manager. Production
-// asks the file manager over the session bus; tests install their own.
+// asks the file manager over the session bus; tests give App their own.
 class FileManagerReveal {
 public:
     virtual ~FileManagerReveal() = default;
     // False when no file manager took the request.
     virtual bool reveal(const QString& item) = 0;
-
-    // The installed one, else the session bus's file manager.
-    static FileManagerReveal& current();
-    // None goes back to the session bus's file manager.
-    static void install(FileManagerReveal* reveal);
 };
 
 // The freedesktop FileManager1 service's ShowItems call.

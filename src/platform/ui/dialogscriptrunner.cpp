@@ -9,8 +9,6 @@
 
 namespace {
 
-DialogScriptRunner* installed = nullptr;
-
 bool choosesMany(int mode)
 {
     return mode == 3 || mode == 4;
@@ -72,17 +70,6 @@ ScriptDescriptor fileUrl(const QString& path)
 }
 
 } // namespace
-
-DialogScriptRunner& DialogScriptRunner::current()
-{
-    static QtDialogScriptRunner qtDialogs;
-    return installed ? *installed : qtDialogs;
-}
-
-void DialogScriptRunner::install(DialogScriptRunner* runner)
-{
-    installed = runner;
-}
 
 std::optional<ScriptDescriptor> QtDialogScriptRunner::execute(const QString& script, const DialogRequest& request,
                                                               ErrorEntries& errors)

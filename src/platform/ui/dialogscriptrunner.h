@@ -42,11 +42,6 @@ public:
     // the user cancelled, with the runner's error entries in `errors`.
     virtual std::optional<ScriptDescriptor> execute(const QString& script, const DialogRequest& request,
                                                     ErrorEntries& errors) = 0;
-
-    // The installed runner, else Qt's dialogs.
-    static DialogScriptRunner& current();
-    // None goes back to Qt's dialogs.
-    static void install(DialogScriptRunner* runner);
 };
 
 class QtDialogScriptRunner : public DialogScriptRunner {

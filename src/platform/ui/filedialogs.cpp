@@ -3,21 +3,6 @@
 #include <QDir>
 #include <QFileDialog>
 
-namespace {
-FileDialogs* installed = nullptr;
-}
-
-FileDialogs& FileDialogs::current()
-{
-    static QtFileDialogs qtDialogs;
-    return installed ? *installed : qtDialogs;
-}
-
-void FileDialogs::install(FileDialogs* dialogs)
-{
-    installed = dialogs;
-}
-
 QString QtFileDialogs::SaveFile(const QString& filter, const QString& proposedName, const QString& title)
 {
     QFileDialog dialog(nullptr, title, QDir::home().filePath(proposedName), filter);

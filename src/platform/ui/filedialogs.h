@@ -3,7 +3,7 @@
 #include <QString>
 
 // The modal file choosers. Each returns the chosen path, or the empty text
-// when the user cancels. Production shows Qt's dialogs; tests install their
+// when the user cancels. Production shows Qt's dialogs; tests give App their
 // own answers.
 class FileDialogs {
 public:
@@ -14,11 +14,6 @@ public:
     virtual QString SaveFile(const QString& filter, const QString& proposedName, const QString& title = QString()) = 0;
     virtual QString OpenFile(const QString& filter) = 0;
     virtual QString SelectFolder(const QString& title, const QString& prompt, const QString& actionCaption) = 0;
-
-    // The installed dialogs, else Qt's.
-    static FileDialogs& current();
-    // None goes back to Qt's dialogs.
-    static void install(FileDialogs* dialogs);
 };
 
 class QtFileDialogs : public FileDialogs {
