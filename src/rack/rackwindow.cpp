@@ -108,6 +108,9 @@ RackWindow::RackWindow(QWidget* parent) : QMainWindow(parent)
 
 RackWindow::~RackWindow()
 {
+    // Talk puts the output level back when its rack goes, from the base
+    // class's destructor: the notice must not reach this half-destroyed window.
+    disconnect(&TriggerServices::systemVolume(), nullptr, this, nullptr);
     if (windowNum_ >= 0 && windowNum_ < app().racks.size() && app().racks[windowNum_] == this)
         app().racks[windowNum_] = nullptr;
 }

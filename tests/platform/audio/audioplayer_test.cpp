@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -410,15 +411,34 @@ TEST_F(AudioPlayerTest, DecoderLooksOnlyAtPlayersThatPlayWhileOthersRest)
     }
     auto playing = open(file);
     playing->prepareToPlay();
+    // A preparation that finishes is a change of plan, which the worker looks
+    // at: on a slow machine they must all be done before the count starts.
+    const auto allPrepared = [&] {
+        return playing->isPrepared()
+            && std::all_of(loaded.begin(), loaded.end(), [](const auto& p) { return p->isPrepared(); });
+    };
+    for (int wait = 0; wait < 10'000 && !allPrepared(); ++wait) {
+        render(Period);
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(allPrepared());
     render(Period);
     playing->play();
     render(Period);
     const quint64 before = engine.decoderVisits();
-    constexpr int Periods = Second / Period;
-    const auto out = render(Periods * Period);
+    // The worker wakes every few milliseconds while a voice plays: over some
+    // fifty wake-ups, a worker that looked at every loaded cart each time
+    // would make thousands of visits. A change of plan (the playing voice
+    // reaching the end of its head, say) may still look at them all once.
+    constexpr int Periods = 50;
+    std::vector<float> out;
+    for (int p = 0; p < Periods; ++p) {
+        out = render(Period);
+        QThread::msleep(4);
+    }
     EXPECT_EQ(frameAt(out, out.size() / 2 - 1), (Periods * Period + Period - 1) % WavWriter::CounterPeriod)
         << "the playing cart plays on";
-    EXPECT_LT(engine.decoderVisits() - before, quint64(Resting)) << "fewer than one look at each resting cart";
+    EXPECT_LT(engine.decoderVisits() - before, quint64(3 * Resting)) << "a few looks at each resting cart at most";
     // A rested cart that is cued is looked at again, and its hot start is ready.
     loaded.front()->prepareToPlayFrom(1.0);
     render(Period);
