@@ -65,4 +65,34 @@ TEST_F(PlaylistLoadingTest, OpeningAListOpensNoPlayerOnTheEventLoop)
     EXPECT_EQ(window->EntryList->item(11, 1)->text(), QStringLiteral("Take 11"));
 }
 
+TEST_F(PlaylistLoadingTest, DurationsAndStartTimesFillInAsThePlayersOpen)
+{
+    openStoredList(12);
+    EXPECT_EQ(window->EntryList->item(4, 2)->text(), QStringLiteral("00:00:00"));
+    finishOpeningPlayers(*window->playerLoader);
+    EXPECT_EQ(openedPlayers(), 11);
+    EXPECT_EQ(window->entries[1].duration, 3);
+    EXPECT_EQ(window->EntryList->item(1, 3)->text(), QStringLiteral("00:00:03"));
+    EXPECT_EQ(window->EntryList->item(4, 2)->text(), QStringLiteral("00:00:07")) << "2 + 3, a pause, then 2";
+
+    window->AddFile(home() + QStringLiteral("/three.wav"), QStringLiteral("Added"), 0, 0);
+    EXPECT_EQ(openedPlayers(), 11) << "an entry added waits for the loader too";
+    finishOpeningPlayers(*window->playerLoader);
+    EXPECT_EQ(window->entries.back().duration, 3);
+}
+
+TEST_F(PlaylistLoadingTest, AnEntryPlayedBeforeTheLoaderReachesItOpensAtOnce)
+{
+    openStoredList(12);
+    window->EntryList_CellClick(7, 1);
+    window->PlayBButton_Action();
+    ASSERT_NE(window->movieAt(7), nullptr);
+    EXPECT_TRUE(window->movieAt(7)->IsPlaying());
+    window->StatusTimer_Action();
+    EXPECT_EQ(window->EntryList->item(7, 3)->text(), QStringLiteral("00:00:03"));
+    finishOpeningPlayers(*window->playerLoader);
+    EXPECT_EQ(openedPlayers(), 11) << "no entry opened twice";
+    EXPECT_TRUE(window->movieAt(7)->IsPlaying());
+}
+
 } // namespace

@@ -25,6 +25,26 @@ TEST_F(TimedLoadingTest, OpeningAListOpensNoPlayerOnTheEventLoop)
                              [](const TimedEntry& entry) { return entry.movie->hasAudio(); }));
     EXPECT_EQ(list->EntryList->rowCount(), 10);
     EXPECT_EQ(list->EntryList->Cell(9, 1), QStringLiteral("T9"));
+    EXPECT_EQ(list->EntryList->Cell(9, 3), QStringLiteral("00:00:00 "));
+
+    finishOpeningPlayers(*list->playerLoader);
+    EXPECT_TRUE(std::all_of(list->entries.begin(), list->entries.end(),
+                            [](const TimedEntry& entry) { return entry.movie->hasAudio(); }));
+    EXPECT_EQ(list->entries[9].duration, 3);
+    EXPECT_EQ(list->EntryList->Cell(8, 3), QStringLiteral("00:00:02 "));
+    EXPECT_EQ(list->EntryList->Cell(9, 3), QStringLiteral("00:00:03 "));
+}
+
+TEST_F(TimedLoadingTest, AnEntryDueBeforeTheLoaderReachesItPlaysAtOnce)
+{
+    TimedStartWindow* list = openStoredList(10);
+    setTimeOfDay(600 + 60 * 5);
+    list->ScheduleTimer_Action();
+    EXPECT_TRUE(sounding(list->entries[5]));
+    EXPECT_TRUE(list->playing);
+    EXPECT_EQ(list->EntryList->Cell(5, 3), QStringLiteral("00:00:03 "));
+    finishOpeningPlayers(*list->playerLoader);
+    EXPECT_TRUE(sounding(list->entries[5]));
 }
 
 } // namespace
