@@ -4,86 +4,115 @@
 #include "platform/audio/audioplayer.h"
 #include "player/mymovieclass.h"
 
-MoviePlaylistPlayer::MoviePlaylistPlayer(const QString& file) : movie_(app().MyOpenFileAsMovie(file, nullptr)) {}
+MoviePlaylistPlayer::MoviePlaylistPlayer(const QString& file) : file_(file)
+{
+    // A player that reloads opens a fresh copy of the file: a preparation of
+    // the file itself would serve nothing.
+    if (!app().prefsReloadSoundFilesOnPlay)
+        opening_.file = file;
+    if (file.isEmpty())
+        open();
+}
 
 MoviePlaylistPlayer::~MoviePlaylistPlayer()
 {
     // A released entry falls silent rather than playing on unowned.
-    movie_->Stop();
+    if (movie_)
+        movie_->Stop();
+}
+
+PlayerOpening* MoviePlaylistPlayer::opening()
+{
+    return movie_ ? nullptr : &opening_;
+}
+
+void MoviePlaylistPlayer::open()
+{
+    if (!movie_)
+        movie_.reset(app().MyOpenFileAsMovie(file_, nullptr));
+}
+
+MyMovieClass& MoviePlaylistPlayer::opened()
+{
+    open();
+    return *movie_;
 }
 
 double MoviePlaylistPlayer::Duration() const
 {
-    return movie_->Duration();
+    return movie_ ? movie_->Duration() : 0.0;
 }
 
 double MoviePlaylistPlayer::time() const
 {
-    return movie_->time();
+    return movie_ ? movie_->time() : 0.0;
 }
 
 void MoviePlaylistPlayer::setTime(double seconds)
 {
-    movie_->setTime(seconds);
+    MyMovieClass& movie = opened();
+    movie.setTime(seconds);
     // Sent to its end, a player has ended: the sequencer's cut out relies on
     // seeing it done at its next tick.
-    if (movie_->hasAudio() && seconds >= movie_->Duration()) {
-        movie_->Stop();
-        movie_->isDone = true;
+    if (movie.hasAudio() && seconds >= movie.Duration()) {
+        movie.Stop();
+        movie.isDone = true;
     }
 }
 
 double MoviePlaylistPlayer::TimeScale() const
 {
-    return movie_->TimeScale();
+    return movie_ ? movie_->TimeScale() : 1.0;
 }
 
 void MoviePlaylistPlayer::setVolume(double level)
 {
-    movie_->setVolume(level);
+    opened().setVolume(level);
 }
 
 void MoviePlaylistPlayer::setPlaybackStartTime(double seconds)
 {
-    movie_->playbackStartTime = seconds;
+    opened().playbackStartTime = seconds;
 }
 
 void MoviePlaylistPlayer::Play(const QString& title, bool doLogging, bool loop)
 {
-    movie_->Play(title, doLogging, loop);
+    opened().Play(title, doLogging, loop);
 }
 
 void MoviePlaylistPlayer::ResumePlay(const QString& title, bool doLogging)
 {
-    movie_->ResumePlay(title, doLogging);
+    opened().ResumePlay(title, doLogging);
 }
 
 void MoviePlaylistPlayer::Stop()
 {
-    movie_->Stop();
+    if (movie_)
+        movie_->Stop();
 }
 
 void MoviePlaylistPlayer::GoToBeginning()
 {
-    movie_->GoToBeginning();
+    opened().GoToBeginning();
 }
 
 bool MoviePlaylistPlayer::IsMovieDone() const
 {
-    return movie_->IsMovieDone();
+    return movie_ && movie_->IsMovieDone();
 }
 
 bool MoviePlaylistPlayer::IsPlaying() const
 {
-    return movie_->player && movie_->player->isPlaying();
+    return movie_ && movie_->player && movie_->player->isPlaying();
 }
 
 void MoviePlaylistPlayer::MoviePoll()
 {
-    movie_->MoviePoll();
+    if (movie_)
+        movie_->MoviePoll();
 }
 
 void MoviePlaylistPlayer::Route(const QString& device, qint64 leftChannel, qint64 rightChannel)
 {
-    app().SetMovieOutputComponent(movie_.get(), device, leftChannel, rightChannel);
+    app().SetMovieOutputComponent(&opened(), device, leftChannel, rightChannel);
 }

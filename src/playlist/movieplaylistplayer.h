@@ -6,11 +6,13 @@
 
 class MyMovieClass;
 
-// A playlist entry's player on the application's own sound-file player.
+// A playlist entry's player on the application's own sound-file player. It
+// is made without opening its file: the list's loader opens it once the file
+// is prepared, and any command that moves or sounds it opens it at once.
+// Until then it reads as a player without audio, and stopping it does nothing.
 class MoviePlaylistPlayer : public PlaylistPlayer {
 public:
-    // Opens `file` through the application; an empty path gives a player
-    // without audio.
+    // An empty path gives a player without audio.
     explicit MoviePlaylistPlayer(const QString& file);
     ~MoviePlaylistPlayer() override;
 
@@ -28,9 +30,13 @@ public:
     bool IsPlaying() const override;
     void MoviePoll() override;
     void Route(const QString& device, qint64 leftChannel, qint64 rightChannel) override;
-
-    MyMovieClass* movie() const { return movie_.get(); }
+    PlayerOpening* opening() override;
+    void open() override;
 
 private:
-    std::unique_ptr<MyMovieClass> movie_;
+    MyMovieClass& opened();
+
+    QString file_;
+    PlayerOpening opening_;
+    std::unique_ptr<MyMovieClass> movie_; // none until opened
 };

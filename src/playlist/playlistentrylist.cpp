@@ -76,10 +76,12 @@ bool PlaylistEntryList::isEditing(int row, int column) const
            currentIndex().column() == column;
 }
 
-void PlaylistEntryList::setCellText(int row, int column, const QString& text)
+bool PlaylistEntryList::setCellText(int row, int column, const QString& text)
 {
-    if (row < 0 || row >= rowCount() || isEditing(row, column))
-        return;
+    if (row < 0 || row >= rowCount())
+        return true;
+    if (isEditing(row, column))
+        return false;
     QTableWidgetItem* cell = item(row, column);
     if (!cell) {
         cell = new QTableWidgetItem;
@@ -91,6 +93,7 @@ void PlaylistEntryList::setCellText(int row, int column, const QString& text)
     }
     if (cell->text() != text)
         cell->setText(text);
+    return true;
 }
 
 void PlaylistEntryList::setRowCountKeepingRows(int count)

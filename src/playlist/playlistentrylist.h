@@ -20,8 +20,9 @@ public:
 
     // The selected row, -1 when none.
     int currentRowIndex() const;
-    // Writes a cell's text unless the user is editing that very cell.
-    void setCellText(int row, int column, const QString& text);
+    // Writes a cell's text unless the user is editing that very cell; false
+    // when that kept the editor's text.
+    bool setCellText(int row, int column, const QString& text);
     // Grows or shrinks to `count` rows, keeping the rows that stay.
     void setRowCountKeepingRows(int count);
     void applyColumnWidths();

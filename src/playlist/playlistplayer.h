@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/playeropening.h"
+
 #include <QString>
 
 // The player of one playlist entry, as the transport and the sequencer drive
@@ -26,4 +28,9 @@ public:
     virtual void MoviePoll() = 0;
     // Sends the player to the output device of that name; "" is the default.
     virtual void Route(const QString& device, qint64 leftChannel, qint64 rightChannel) = 0;
+    // A player made before its file is opened, waiting for the list's loader;
+    // none once open, or for a player that opens at once.
+    virtual PlayerOpening* opening() { return nullptr; }
+    // Opens the file of a waiting player now.
+    virtual void open() {}
 };

@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -46,6 +45,7 @@ PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
     CreateControls();
     ConnectControls();
     AddMenuHandlers();
+    playerLoader = new ListInitThread(*this, this);
     Event_Open();
     PlayListWindows::add(this);
     application_ = &app();
@@ -132,6 +132,8 @@ void PlayListWindow::appendEntry(PlaylistEntry entry)
 void PlayListWindow::addEntryWithoutRows(PlaylistEntry entry)
 {
     entry.id = nextEntryId_++;
+    if (entry.movie && entry.movie->opening())
+        playerLoader->Start();
     entries.append(std::move(entry));
 }
 
@@ -164,7 +166,6 @@ PlaylistEntry PlayListWindow::makeEntry(const QString& file, const QByteArray& t
     entry.file = file;
     entry.title = title;
     entry.movie = makePlayer(file);
-    entry.duration = NumberParser::clampToInteger(entry.movie->Duration(), 0, std::numeric_limits<qint64>::max());
     entry.startPlayTime = cutIn;
     entry.endPlayTime = cutOut;
     return entry;
@@ -196,6 +197,7 @@ void PlayListWindow::SetCutInOutTimes(qint64 row, qint64 cutIn, qint64 cutOut)
     entry->endPlayTime = double(cutOut);
     EntryList->setCellText(int(row), 4, QString::number(cutIn));
     EntryList->setCellText(int(row), 5, QString::number(cutOut));
+    forgetShownRow(row);
     dirty = true;
 }
 
@@ -290,6 +292,22 @@ void PlayListWindow::AddPauseButton1_Action()
 QStringList PlayListWindow::documentFiles() const
 {
     return myFile.isEmpty() ? QStringList() : QStringList{myFile};
+}
+
+PlayerOpening* PlayListWindow::waitingPlayer(qint64 index)
+{
+    PlaylistPlayer* movie = movieAt(index);
+    return movie ? movie->opening() : nullptr;
+}
+
+void PlayListWindow::openWaitingPlayer(qint64 index)
+{
+    movieAt(index)->open();
+}
+
+void PlayListWindow::playersOpened()
+{
+    CalcStats();
 }
 
 int PlayListWindow::referencesTo(const QString& canonicalPath) const

@@ -3,6 +3,7 @@
 #include "app/menucommandtarget.h"
 #include "app/soundfileholders.h"
 #include "common/documentfileguard.h"
+#include "player/listinitthread.h"
 #include "playlist/playlistentry.h"
 #include "playlist/playlistfile.h"
 
@@ -43,11 +44,13 @@ class QToolButton;
 //   playlistwindow_drops.cpp      adding files, drops
 //   playlistwindow_keys.cpp       list clicks, reordering, cut cells, keys
 //   playlistwindow_device.cpp     output device and channels
-// The sequencer and the poller are PlaylistQTFadeThread and PlaylistQTIdleThread.
+// The sequencer and the poller are PlaylistQTFadeThread and PlaylistQTIdleThread;
+// the entries' players are opened by a ListInitThread.
 class PlayListWindow : public QMainWindow,
                        public MenuCommandTarget,
                        public SoundFileHolders,
-                       public DocumentFileGuard {
+                       public DocumentFileGuard,
+                       public ListInitThread::List {
     Q_OBJECT
 
 public:
@@ -85,6 +88,7 @@ public:
     double fadeRate = 255.0;
     double fadingOutVolume = 255.0;
     PlaylistQTFadeThread* fadeThread = nullptr;
+    ListInitThread* playerLoader = nullptr;
     double fadingInVolume = 0.0;
     qint64 nextTrack = 0;
     bool sizeDirty = false;
@@ -117,6 +121,12 @@ public:
     // SoundFileHolders: entries and the managed copies waiting for deletion.
     int referencesTo(const QString& canonicalPath) const override;
     QStringList documentFiles() const override;
+
+    // ListInitThread::List: the file entries' players.
+    qint64 entryCount() const override { return numFiles(); }
+    PlayerOpening* waitingPlayer(qint64 index) override;
+    void openWaitingPlayer(qint64 index) override;
+    void playersOpened() override;
 
     // ---- Controls (playlistwindow_layout.cpp) ----
     PlaylistEntryList* EntryList = nullptr;
@@ -160,6 +170,7 @@ public:
     void setTop(int top);
 
     // ---- Rows and statistics (playlistwindow_rows.cpp) ----
+    // Writes the rows, the start times and the status of the entry that plays.
     void CalcStats();
     // The effective length: duration less the cuts, cut toward zero.
     static qint64 effectiveLength(const PlaylistEntry& entry);
@@ -254,6 +265,10 @@ private:
     void appendEntry(PlaylistEntry entry);
     // Appends without touching the rows: the caller builds them once after.
     void addEntryWithoutRows(PlaylistEntry entry);
+    void takeDurations();
+    void showRow(qint64 index);
+    // The row's cells may no longer show what was last written to them.
+    void forgetShownRow(qint64 row);
     PlaylistEntry makeEntry(const QString& file, const QByteArray& title, double cutIn, double cutOut);
     void removeEntry(qint64 index);
     void followRemoval(qint64 index);
@@ -275,6 +290,16 @@ private:
     void addChosenFile();
     void showChannel(QLineEdit* field, qint64 channel);
 
+    // What each row shows, as last written by CalcStats; entry 0 for nothing known.
+    struct ShownRow {
+        quint64 entryId = 0; // an entry's title is its own for life
+        qint64 startTime = 0;
+        qint64 length = 0;
+        double cutIn = 0.0;
+        double cutOut = 0.0;
+        bool operator==(const ShownRow&) const = default;
+    };
+    std::vector<ShownRow> shownRows_;
     QPointer<App> application_; // gone first when the program ends
     QHash<const QObject*, QString> tooltips_;
     quint64 nextEntryId_ = 1;

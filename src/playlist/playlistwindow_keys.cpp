@@ -71,6 +71,7 @@ void PlayListWindow::EntryList_CellTextChange(qint64 row, int column, const QStr
         entry->endPlayTime = NumberParser::toDouble(text);
     else
         return;
+    forgetShownRow(row);
     dirty = true;
 }
 

@@ -27,13 +27,46 @@ const QString currentMark = QString(QChar(0x2022));
 
 } // namespace
 
+// A refresh of a long list formats only the rows whose values changed.
+void PlayListWindow::showRow(qint64 i)
+{
+    const PlaylistEntry& entry = entries[i];
+    const ShownRow now {entry.id, entry.startTime, effectiveLength(entry), entry.startPlayTime, entry.endPlayTime};
+    ShownRow& shown = shownRows_[std::size_t(i)];
+    if (shown == now)
+        return;
+    const QString texts[] = {entry.displayTitle(), App::SecondsToTimeString(now.startTime),
+                             App::SecondsToTimeString(now.length), cutText(now.cutIn), cutText(now.cutOut)};
+    bool whole = true;
+    for (int column = 1; column <= 5; ++column)
+        whole = EntryList->setCellText(int(i), column, texts[column - 1]) && whole;
+    // A cell being edited keeps the editor's text: it is written once the editing ends.
+    shown = whole ? now : ShownRow {};
+}
+
+void PlayListWindow::forgetShownRow(qint64 row)
+{
+    if (row >= 0 && row < qint64(shownRows_.size()))
+        shownRows_[std::size_t(row)] = ShownRow {};
+}
+
 qint64 PlayListWindow::effectiveLength(const PlaylistEntry& entry)
 {
     return truncated(double(entry.duration) - entry.startPlayTime - entry.endPlayTime);
 }
 
+// A file entry lasts as long as its player says, once the player is open.
+void PlayListWindow::takeDurations()
+{
+    for (PlaylistEntry& entry : entries) {
+        if (entry.movie && !entry.movie->opening())
+            entry.duration = NumberParser::clampToInteger(entry.movie->Duration(), 0, std::numeric_limits<qint64>::max());
+    }
+}
+
 void PlayListWindow::CalcStats()
 {
+    takeDurations();
     for (qint64 i = 0; i < numFiles(); ++i) {
         const PlaylistEntry* previous = i > 0 ? &entries[i - 1] : nullptr;
         entries[i].startTime = previous ? truncated(double(previous->startTime + previous->duration) -
@@ -41,15 +74,10 @@ void PlayListWindow::CalcStats()
                                         : 0;
     }
     EntryList->setRowCountKeepingRows(int(numFiles()));
+    shownRows_.resize(std::size_t(numFiles()));
     for (qint64 i = 0; i < numFiles(); ++i) {
-        const PlaylistEntry& entry = entries[i];
-        const int row = int(i);
-        EntryList->setCellText(row, 0, i == currentTrack ? currentMark : QStringLiteral(" "));
-        EntryList->setCellText(row, 1, entry.displayTitle());
-        EntryList->setCellText(row, 2, App::SecondsToTimeString(entry.startTime));
-        EntryList->setCellText(row, 3, App::SecondsToTimeString(effectiveLength(entry)));
-        EntryList->setCellText(row, 4, cutText(entry.startPlayTime));
-        EntryList->setCellText(row, 5, cutText(entry.endPlayTime));
+        EntryList->setCellText(int(i), 0, i == currentTrack ? currentMark : QStringLiteral(" "));
+        showRow(i);
     }
     PlaylistPlayer* movie = playing ? movieAt(currentTrack) : nullptr;
     if (!movie) {

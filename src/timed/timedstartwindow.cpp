@@ -38,6 +38,11 @@ qint64 wholeSeconds(double seconds)
                                         std::numeric_limits<qint64>::max());
 }
 
+QString durationText(const TimedEntry& entry)
+{
+    return App::SecondsToTimeString(entry.duration) + QLatin1Char(' ');
+}
+
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& place)
 {
     auto* label = new QLabel(caption, parent);
@@ -74,6 +79,7 @@ TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
     EntryList_Open();
     ConnectControls();
     AddMenuHandlers();
+    playerLoader = new ListInitThread(*this, this);
     Event_Open();
     ScheduleTimer->start();
     app().windowStack().add(this);
@@ -172,36 +178,59 @@ void TimedStartWindow::Event_Open()
     qtThread->Run();
 }
 
-void TimedStartWindow::AddEntry(const QString& file, const QByteArray& title, double start, bool openPlayer)
+void TimedStartWindow::AddEntry(const QString& file, const QByteArray& title, double start)
 {
-    if (!InsertEntry(file, title, start, openPlayer))
+    if (!AppendEntry(file, title, start, PlayerOpen::now))
         return;
+    SortEntries();
     BuildRows();
     dirty = true;
 }
 
-bool TimedStartWindow::InsertEntry(const QString& file, const QByteArray& title, double start, bool openPlayer)
+bool TimedStartWindow::AppendEntry(const QString& file, const QByteArray& title, double start, PlayerOpen open)
 {
     if (numFiles() >= TimedPlaylistFile::maxEntries)
         return false;
     TimedEntry entry;
     entry.movie = std::make_unique<MyMovieClass>();
-    if (openPlayer)
-        entry.movie->OpenAsMovie(file);
     entry.file = file;
     entry.title = title;
-    entry.duration = wholeSeconds(entry.movie->Duration());
     entry.startTime = start;
+    if (open == PlayerOpen::now)
+        OpenPlayer(entry);
+    if (open == PlayerOpen::later) {
+        entry.waiting = PlayerOpening {file};
+        playerLoader->Start();
+    }
     entries.push_back(std::move(entry));
-    SortEntries();
     return true;
+}
+
+void TimedStartWindow::OpenPlayer(TimedEntry& entry)
+{
+    entry.movie->OpenAsMovie(entry.file);
+    entry.duration = wholeSeconds(entry.movie->Duration());
+    entry.waiting.reset();
+}
+
+PlayerOpening* TimedStartWindow::waitingPlayer(qint64 index)
+{
+    std::optional<PlayerOpening>& waiting = entries[std::size_t(index)].waiting;
+    return waiting ? &*waiting : nullptr;
+}
+
+void TimedStartWindow::openWaitingPlayer(qint64 index)
+{
+    TimedEntry& entry = entries[std::size_t(index)];
+    OpenPlayer(entry);
+    EntryList->SetCell(int(index), 3, durationText(entry));
 }
 
 void TimedStartWindow::AddFile(const QString& file, const QByteArray& title, double start)
 {
     if (file.isEmpty())
         return;
-    AddEntry(file, title, start, true);
+    AddEntry(file, title, start);
 }
 
 void TimedStartWindow::AddCartFile(int rack, int cart, double start)
@@ -210,7 +239,7 @@ void TimedStartWindow::AddCartFile(int rack, int cart, double start)
     const CartClass* source = CartSlots::At(rack, cart);
     if (!source || source->file.isEmpty())
         return;
-    AddEntry(source->file, CartReferenceTitle::make(rack, cart, source->title), start, true);
+    AddEntry(source->file, CartReferenceTitle::make(rack, cart, source->title), start);
 }
 
 void TimedStartWindow::CalcStats()
@@ -224,33 +253,38 @@ void TimedStartWindow::CalcStats()
 // entries in order it changes nothing, and on entries in order but for the
 // last, as adding one leaves them, it comes down to the last one's pass
 // over the others; a full sort of a long list on every entry read made
-// opening it take hours.
-void TimedStartWindow::SortEntries()
+// opening it take hours, and so did looking for the run in order from the
+// first entry each time.
+std::size_t TimedStartWindow::SortEntries(std::size_t knownInOrder)
 {
-    const auto inOrder = orderedPrefix();
+    const auto inOrder = orderedPrefix(knownInOrder);
     const std::size_t n = entries.size();
     if (inOrder == n)
-        return;
+        return n;
     if (inOrder == n - 1) {
         TimedEntry& last = entries.back();
-        const auto from = std::upper_bound(entries.begin(), entries.end() - 1, last.startTime,
+        const double added = last.startTime;
+        const auto from = std::upper_bound(entries.begin(), entries.end() - 1, added,
                                            [](double start, const TimedEntry& entry) { return start < entry.startTime; });
         for (auto i = from; i != entries.end() - 1; ++i)
             if (last.startTime < i->startTime)
                 std::swap(*i, last);
-        return;
+        // Carried into a run in order, a number leaves the whole run in order.
+        return std::isnan(added) ? n - 1 : n;
     }
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
             if (entries[j].startTime < entries[i].startTime)
                 std::swap(entries[i], entries[j]);
+    return orderedPrefix(0);
 }
 
-// How many entries from the first are in order. A start time that is not a
-// number compares neither way, so it ends the run.
-std::size_t TimedStartWindow::orderedPrefix() const
+// How many entries from the first are in order, given that the first
+// `knownInOrder` are. A start time that is not a number compares neither
+// way, so it ends the run.
+std::size_t TimedStartWindow::orderedPrefix(std::size_t knownInOrder) const
 {
-    std::size_t k = 0;
+    std::size_t k = knownInOrder;
     while (k < entries.size() && !std::isnan(entries[k].startTime)
            && (k == 0 || entries[k - 1].startTime <= entries[k].startTime))
         ++k;
@@ -268,7 +302,7 @@ void TimedStartWindow::BuildRows()
         EntryList->SetCell(row, 0, entry.hasPlayed ? QStringLiteral("\u2022") : QStringLiteral(" "));
         EntryList->SetCell(row, 1, DisplayTitle(entry));
         EntryList->SetCell(row, 2, App::SecondsToTimeString(wholeSeconds(entry.startTime)));
-        EntryList->SetCell(row, 3, App::SecondsToTimeString(entry.duration) + QLatin1Char(' '));
+        EntryList->SetCell(row, 3, durationText(entry));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/menucommandtarget.h"
 #include "app/soundfileholders.h"
 #include "common/documentfileguard.h"
+#include "player/listinitthread.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ListboxCopyPaste;
@@ -28,6 +30,7 @@ struct TimedEntry {
     QString file; // for a cart entry the cart's file when the entry was made
     QByteArray title; // raw bytes; written back to the file unchanged
     std::unique_ptr<MyMovieClass> movie; // file entries play on it; a cart entry's only gives the length
+    std::optional<PlayerOpening> waiting; // the movie's file is still to be opened
     qint64 duration = 0; // whole seconds
     double startTime = 0.0; // seconds after midnight
     bool hasPlayed = false; // started by the schedule check, shown as "•"
@@ -42,10 +45,12 @@ struct TimedEntry {
 //   timedstartwindow_schedule.cpp  the schedule check, output device, the closed-rack question
 //   timedstartwindow_file.cpp      the timed playlist file, Save As, closing
 //   timedstartwindow_editing.cpp   drops, cell editing, Clear, copy and paste, keys, time shifting
+// The players of a list read from its file are opened by a ListInitThread.
 class TimedStartWindow : public QWidget,
                          public MenuCommandTarget,
                          public SoundFileHolders,
-                         public DocumentFileGuard {
+                         public DocumentFileGuard,
+                         public ListInitThread::List {
     Q_OBJECT
 
 public:
@@ -75,6 +80,7 @@ public:
     qint64 numFiles() const { return qint64(entries.size()); }
     bool dirty = false;
     TimedlistQTIdleThread* qtThread = nullptr;
+    ListInitThread* playerLoader = nullptr;
     bool sizeDirty = false;
     QByteArray selectedTitle; // the entry clicked last: what Paste adds
     QString selectedFile;
@@ -97,6 +103,12 @@ public:
 
     int referencesTo(const QString& canonicalPath) const override;
     QStringList documentFiles() const override;
+
+    // ListInitThread::List: the players of entries read from the file.
+    qint64 entryCount() const override { return numFiles(); }
+    PlayerOpening* waitingPlayer(qint64 index) override;
+    void openWaitingPlayer(qint64 index) override;
+    void playersOpened() override {}
 
     // ---- Schedule and output (timedstartwindow_schedule.cpp) ----
     void ScheduleTimer_Action();
@@ -155,15 +167,19 @@ private:
     void CreateControls();
     void ConnectControls();
     void AddMenuHandlers();
-    // Appends a whole entry and shows it; refused past the most the file can count.
-    void AddEntry(const QString& file, const QByteArray& title, double start, bool openPlayer);
-    // Appends and sorts as AddEntry does, without touching the rows; false when refused.
-    bool InsertEntry(const QString& file, const QByteArray& title, double start, bool openPlayer);
-    void SortEntries();
-    std::size_t orderedPrefix() const;
+    // When an entry's movie opens its file: at once, by the loader, or never.
+    enum class PlayerOpen { now, later, never };
+    // Appends a whole entry, sorts and shows it; refused past the most the file can count.
+    void AddEntry(const QString& file, const QByteArray& title, double start);
+    // Appends without sorting or touching the rows; false when refused.
+    bool AppendEntry(const QString& file, const QByteArray& title, double start, PlayerOpen open);
+    void OpenPlayer(TimedEntry& entry);
+    // Returns how many entries from the first are in order now.
+    std::size_t SortEntries(std::size_t knownInOrder = 0);
+    std::size_t orderedPrefix(std::size_t knownInOrder) const;
     void BuildRows();
     void MarkPlayed(int row);
-    void FireEntry(TimedEntry& entry);
+    void FireEntry(std::size_t index);
     void StopAllPlayers();
     void ApplyBounds(qint32 top, qint32 left, qint32 width, qint32 height);
     void ReadContents(const QByteArray& bytes);

@@ -105,14 +105,20 @@ void TimedStartWindow::ReadContents(const QByteArray& bytes)
     BigEndianReader reader(&buffer);
     const TimedPlaylistFile::Contents contents =
         TimedPlaylistFile::read(reader, [](BigEndianReader& in) { return app().ReadAlias(in); });
-    // The rows are built once for the whole list, not once per entry read.
+    // The rows are built once for the whole list, not once per entry read,
+    // and show each duration once the loader has opened its entry's player.
+    std::size_t inOrder = 0;
     for (const TimedPlaylistFile::Entry& entry : contents.entries) {
         // A cart entry plays its rack slot, not the file stored with it, so
         // it stays even when that file is gone.
+        bool added = false;
         if (entry.file.isEmpty() && CartReferenceTitle::isCartReference(entry.title))
-            InsertEntry(QString(), entry.title, entry.startTime, false);
+            added = AppendEntry(QString(), entry.title, entry.startTime, PlayerOpen::never);
         else if (!entry.file.isEmpty())
-            InsertEntry(entry.file, entry.title, entry.startTime, true);
+            added = AppendEntry(entry.file, entry.title, entry.startTime, PlayerOpen::later);
+        // Sorted as each entry comes, so that the list comes in the order it always did.
+        if (added)
+            inOrder = SortEntries(inOrder);
     }
     BuildRows();
     if (const auto& trailer = contents.trailer) {

@@ -50,7 +50,7 @@ void TimedStartWindow::ScheduleTimer_Action()
         const bool due = entry.startTime <= double(now) && entry.startTime >= double(now - lateStartSeconds)
                          && !entry.hasPlayed;
         if (due) {
-            FireEntry(entry);
+            FireEntry(i);
             MarkPlayed(int(i));
         }
         if (entry.movie && atItsEnd(*entry.movie)) {
@@ -62,8 +62,9 @@ void TimedStartWindow::ScheduleTimer_Action()
         playing = false;
 }
 
-void TimedStartWindow::FireEntry(TimedEntry& entry)
+void TimedStartWindow::FireEntry(std::size_t index)
 {
+    TimedEntry& entry = entries[index];
     if (CartReferenceTitle::isCartReference(entry.title)) {
         // A slot beyond the racks, or a rack without a window, plays nothing.
         const auto slot = CartReferenceTitle::slotOf(entry.title);
@@ -71,6 +72,9 @@ void TimedStartWindow::FireEntry(TimedEntry& entry)
             cart->Play();
         return;
     }
+    // Its time came before the loader reached it.
+    if (entry.waiting)
+        openWaitingPlayer(qint64(index));
     if (!soundOutputDevice.isEmpty())
         app().SetMovieOutputComponent(entry.movie.get(), soundOutputDevice, leftCh, rightCh);
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/audioengine.h"
+#include "player/listinitthread.h"
 #include "player/playbackclock.h"
 #include "player/playerfinishreceiver.h"
 #include "support/apptest.h"
@@ -39,6 +40,15 @@ public:
 };
 inline ::testing::Environment* const offlineAudioEnvironment =
     ::testing::AddGlobalTestEnvironment(new OfflineAudioEnvironment);
+
+// A list loader's ticks, each after the sound files it asked for are prepared.
+inline void finishOpeningPlayers(ListInitThread& loader)
+{
+    for (int tick = 0; tick < 1000 && !loader.finished(); ++tick) {
+        AudioEngine::instance().waitForPreparations();
+        loader.Action();
+    }
+}
 
 // An App, a finish receiver and a fake clock.
 class PlayerTest : public AppTest {

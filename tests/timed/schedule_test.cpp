@@ -1,35 +1,14 @@
 #include "remote/apptimerclass.h"
 #include "remote/tallyportregistry.h"
 #include "support/fakeseriallines.h"
-#include "timed/timedplaylistfile.h"
 #include "timed/timedtestsupport.h"
 
-#include "common/bigendianwriter.h"
-#include "platform/os/filereference.h"
-
-#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
 
 namespace {
 
-class TimedScheduleTest : public TimedTest {
-protected:
-    // A stored list with these entries; cart entries keep the file given.
-    QString storedList(const QString& name, const QList<TimedPlaylistFile::Entry>& entries)
-    {
-        TimedPlaylistFile::Contents contents;
-        contents.entries = entries;
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        BigEndianWriter writer(&buffer);
-        TimedPlaylistFile::write(writer, contents, [](const QString& file, BigEndianWriter& out) {
-            FileReference::write(file, out);
-        });
-        return writeFile(playlistPath(name), bytes);
-    }
-};
+class TimedScheduleTest : public TimedTest {};
 
 TEST_F(TimedScheduleTest, EntriesFireOnceInTheirTenSecondsAndNeverLater)
 {

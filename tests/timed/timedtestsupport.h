@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/bigendianwriter.h"
+#include "platform/os/filereference.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/audio/audioplayer.h"
 #include "player/mymovieclass.h"
@@ -8,9 +10,11 @@
 #include "player/myoutputdevicesclass.h"
 #include "timed/listboxcopypaste.h"
 #include "timed/timedlistqtidlethread.h"
+#include "timed/timedplaylistfile.h"
 #include "timed/timedstartwindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QPointer>
 #include <QTime>
@@ -81,6 +85,21 @@ protected:
     static bool sounding(const TimedEntry& entry) { return entry.movie && entry.movie->player && entry.movie->player->isPlaying(); }
 
     QString playlistPath(const QString& name) const { return application->ourPlayListsFolder + QLatin1Char('/') + name; }
+
+    // A stored list with these entries; cart entries keep the file given.
+    QString storedList(const QString& name, const QList<TimedPlaylistFile::Entry>& entries)
+    {
+        TimedPlaylistFile::Contents contents;
+        contents.entries = entries;
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        BigEndianWriter writer(&buffer);
+        TimedPlaylistFile::write(writer, contents, [](const QString& file, BigEndianWriter& out) {
+            FileReference::write(file, out);
+        });
+        return writeFile(playlistPath(name), bytes);
+    }
 
     // A rack window with one loaded cart.
     CartClass* cartWithFile(int rack, int cart, const QString& cartTitle, double seconds = 5.0)

@@ -1,0 +1,82 @@
+#include "player/listinitthread.h"
+
+#include "platform/audio/audioengine.h"
+
+ListInitThread::ListInitThread(List& list, QObject* parent) : MyFakeThreadClass(parent), list_(list)
+{
+    sinceReport_.start();
+}
+
+ListInitThread::~ListInitThread()
+{
+    AudioEngine::instance().dropPrepared(this);
+}
+
+void ListInitThread::Start()
+{
+    finished_ = false;
+    if (!isActive())
+        Run();
+}
+
+void ListInitThread::Action()
+{
+    bool opened = false;
+    const bool waiting = OpenPrepared(opened);
+    unreported_ = unreported_ || opened;
+    if (!waiting)
+        Finish();
+    else if (unreported_ && sinceReport_.elapsed() >= reportPeriodMs)
+        Report();
+}
+
+// True while some entry still waits. Entries are taken in list order; one
+// still being prepared does not hold back those after it.
+bool ListInitThread::OpenPrepared(bool& opened)
+{
+    AudioEngine& engine = AudioEngine::instance();
+    QElapsedTimer spent;
+    spent.start();
+    bool waiting = false;
+    int atWork = 0;
+    for (qint64 i = 0; i < list_.entryCount(); ++i) {
+        PlayerOpening* player = list_.waitingPlayer(i);
+        if (!player)
+            continue;
+        waiting = true;
+        if (player->asked && engine.isPreparing(player->file)) {
+            ++atWork;
+        } else if (player->asked || player->file.isEmpty()) {
+            // At least one a tick, so that the pass always moves on.
+            if (opened && spent.elapsed() >= wiringBudgetMs)
+                return true;
+            list_.openWaitingPlayer(i);
+            opened = true;
+        } else if (atWork < preparationsAhead) {
+            engine.prepare(player->file, this);
+            player->asked = true;
+            ++atWork;
+        } else {
+            return true;
+        }
+    }
+    return waiting;
+}
+
+void ListInitThread::Report()
+{
+    unreported_ = false;
+    sinceReport_.restart();
+    list_.playersOpened();
+}
+
+void ListInitThread::Finish()
+{
+    stop();
+    finished_ = true;
+    // Preparations taken by players that opened by themselves leave others
+    // of the same file unclaimed.
+    AudioEngine::instance().dropPrepared(this);
+    if (unreported_)
+        Report();
+}

@@ -1,0 +1,98 @@
+#include "player/mymovieclass.h"
+#include "player/playertestsupport.h"
+#include "playlist/playlistentrylist.h"
+#include "playlist/playlistfile.h"
+#include "playlist/playlistwindow.h"
+
+#include <QDir>
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+
+// Playlists on the application's own players and the offline engine.
+class PlaylistLoadingTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        application->ourSandboxFilesFolder = documents() + QStringLiteral("/VelmoraFiles");
+        application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
+        QDir().mkpath(application->ourPlayListsFolder);
+    }
+
+    void TearDown() override
+    {
+        delete window.data();
+        PlayerTest::TearDown();
+    }
+
+    // A stored list of files of 2, 3 and 1 seconds in turn, `count` entries, a pause third.
+    PlayListWindow* openStoredList(int count)
+    {
+        const QString lengths[] = {sound(QStringLiteral("two.wav"), 2.0), sound(QStringLiteral("three.wav"), 3.0),
+                                   sound(QStringLiteral("one.wav"), 1.0)};
+        PlaylistFileData data;
+        for (int k = 0; k < count; ++k) {
+            if (k == 2)
+                data.entries.append({PlaylistEntry::pauseTitle, QString(), 0.0, 0.0});
+            else
+                data.entries.append({QByteArray("Take ") + QByteArray::number(k), lengths[k % 3], 0.0, 0.0});
+        }
+        const QString path = writeFile(application->ourPlayListsFolder + QStringLiteral("/Long"), PlaylistFile::write(data));
+        window = new PlayListWindow;
+        window->init(path);
+        return window;
+    }
+
+    static qsizetype openedPlayers()
+    {
+        const QList<MyMovieClass*>& movies = MyMovieClass::existing();
+        return std::count_if(movies.begin(), movies.end(), [](const MyMovieClass* m) { return m->hasAudio(); });
+    }
+
+    QPointer<PlayListWindow> window;
+};
+
+// Every entry's file opened on the event loop while the list was read held
+// it for about a minute on the longest list.
+TEST_F(PlaylistLoadingTest, OpeningAListOpensNoPlayerOnTheEventLoop)
+{
+    openStoredList(12);
+    ASSERT_EQ(window->numFiles(), 12);
+    EXPECT_EQ(openedPlayers(), 0);
+    EXPECT_EQ(window->EntryList->rowCount(), 12);
+    EXPECT_EQ(window->EntryList->item(11, 1)->text(), QStringLiteral("Take 11"));
+}
+
+TEST_F(PlaylistLoadingTest, DurationsAndStartTimesFillInAsThePlayersOpen)
+{
+    openStoredList(12);
+    EXPECT_EQ(window->EntryList->item(4, 2)->text(), QStringLiteral("00:00:00"));
+    finishOpeningPlayers(*window->playerLoader);
+    EXPECT_EQ(openedPlayers(), 11);
+    EXPECT_EQ(window->entries[1].duration, 3);
+    EXPECT_EQ(window->EntryList->item(1, 3)->text(), QStringLiteral("00:00:03"));
+    EXPECT_EQ(window->EntryList->item(4, 2)->text(), QStringLiteral("00:00:07")) << "2 + 3, a pause, then 2";
+
+    window->AddFile(home() + QStringLiteral("/three.wav"), QStringLiteral("Added"), 0, 0);
+    EXPECT_EQ(openedPlayers(), 11) << "an entry added waits for the loader too";
+    finishOpeningPlayers(*window->playerLoader);
+    EXPECT_EQ(window->entries.back().duration, 3);
+}
+
+TEST_F(PlaylistLoadingTest, AnEntryPlayedBeforeTheLoaderReachesItOpensAtOnce)
+{
+    openStoredList(12);
+    window->EntryList_CellClick(7, 1);
+    window->PlayBButton_Action();
+    ASSERT_NE(window->movieAt(7), nullptr);
+    EXPECT_TRUE(window->movieAt(7)->IsPlaying());
+    window->StatusTimer_Action();
+    EXPECT_EQ(window->EntryList->item(7, 3)->text(), QStringLiteral("00:00:03"));
+    finishOpeningPlayers(*window->playerLoader);
+    EXPECT_EQ(openedPlayers(), 11) << "no entry opened twice";
+    EXPECT_TRUE(window->movieAt(7)->IsPlaying());
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#include "timed/timedtestsupport.h"
+
+namespace {
+
+class TimedLoadingTest : public TimedTest {
+protected:
+    // A stored list of `count` entries at one minute from each other, on files of 2 and 3 seconds in turn.
+    TimedStartWindow* openStoredList(int count)
+    {
+        const QString lengths[] = {sound(QStringLiteral("two.wav"), 2.0), sound(QStringLiteral("three.wav"), 3.0)};
+        QList<TimedPlaylistFile::Entry> stored;
+        for (int k = 0; k < count; ++k)
+            stored << TimedPlaylistFile::Entry{QByteArray("T") + QByteArray::number(k), 600.0 + 60 * k, lengths[k % 2]};
+        return TimedStartWindow::OpenFile(storedList(QStringLiteral("Long"), stored));
+    }
+};
+
+// Every entry's file opened on the event loop while the list was read held
+// it for about a minute on the longest list.
+TEST_F(TimedLoadingTest, OpeningAListOpensNoPlayerOnTheEventLoop)
+{
+    TimedStartWindow* list = openStoredList(10);
+    ASSERT_EQ(list->numFiles(), 10);
+    EXPECT_TRUE(std::none_of(list->entries.begin(), list->entries.end(),
+                             [](const TimedEntry& entry) { return entry.movie->hasAudio(); }));
+    EXPECT_EQ(list->EntryList->rowCount(), 10);
+    EXPECT_EQ(list->EntryList->Cell(9, 1), QStringLiteral("T9"));
+    EXPECT_EQ(list->EntryList->Cell(9, 3), QStringLiteral("00:00:00 "));
+
+    finishOpeningPlayers(*list->playerLoader);
+    EXPECT_TRUE(std::all_of(list->entries.begin(), list->entries.end(),
+                            [](const TimedEntry& entry) { return entry.movie->hasAudio(); }));
+    EXPECT_EQ(list->entries[9].duration, 3);
+    EXPECT_EQ(list->EntryList->Cell(8, 3), QStringLiteral("00:00:02 "));
+    EXPECT_EQ(list->EntryList->Cell(9, 3), QStringLiteral("00:00:03 "));
+}
+
+TEST_F(TimedLoadingTest, AnEntryDueBeforeTheLoaderReachesItPlaysAtOnce)
+{
+    TimedStartWindow* list = openStoredList(10);
+    setTimeOfDay(600 + 60 * 5);
+    list->ScheduleTimer_Action();
+    EXPECT_TRUE(sounding(list->entries[5]));
+    EXPECT_TRUE(list->playing);
+    EXPECT_EQ(list->EntryList->Cell(5, 3), QStringLiteral("00:00:03 "));
+    finishOpeningPlayers(*list->playerLoader);
+    EXPECT_TRUE(sounding(list->entries[5]));
+}
+
+} // namespace
