@@ -42,6 +42,10 @@ constexpr int Trials = 50;
 constexpr int StallVoices = 16;
 constexpr int Starts = 1000;
 constexpr int StartsPerSecond = 20;
+// A remote press unanswered this long counts as this long.
+constexpr int UnansweredMs = 60000;
+// How long an operator action is given to end before the next one starts.
+constexpr int SettleMs = 120000;
 // The monitor may place a chunk rendered at once (after a rewind) up to a
 // chunk before the moment it was made: a start is looked for from this long
 // before its trigger, so that it is found, and its time then comes out
@@ -64,16 +68,22 @@ void printMs(const char* name, double ms, const char* note = "")
 // slower than any heard.
 class TriggerTimes {
 public:
-    void add(double ms) { times_.push_back(ms); }
+    void add(double ms)
+    {
+        if (!std::isfinite(ms))
+            unheard_ += ' ' + QByteArray::number(times_.size() + 1);
+        times_.push_back(ms);
+    }
     void print(const char* name) const
     {
         std::vector<double> sorted = times_;
         std::sort(sorted.begin(), sorted.end());
         const auto heard = size_t(std::count_if(sorted.begin(), sorted.end(), [](double t) { return std::isfinite(t); }));
         const auto negative = size_t(std::count_if(sorted.begin(), sorted.end(), [](double t) { return t < 0; }));
-        char note[160];
-        std::snprintf(note, sizeof note, " (%zu of %zu heard, %zu negative: the clocks disagree there)", heard,
-                      sorted.size(), negative);
+        char note[400];
+        std::snprintf(note, sizeof note, " (%zu of %zu heard, %zu negative: the clocks disagree there%s%s)", heard,
+                      sorted.size(), negative, unheard_.isEmpty() ? "" : "; not heard: trials",
+                      unheard_.left(200).constData());
         printAt(name, "median", sorted, 0.5, note);
         printAt(name, "p95", sorted, 0.95, "");
         printAt(name, "max", sorted, 1.0, "");
@@ -102,6 +112,7 @@ private:
             std::printf("%s_%s: n/a (not heard)%s\n", name, which, note);
     }
     std::vector<double> times_;
+    QByteArray unheard_;
 };
 
 // Each trial: the trigger, stamped just before it acts, then the first
@@ -247,7 +258,8 @@ void mpegLoss(Monitor& monitor, Remote& remote, const QString& home)
         return;
     }
     constexpr int Plays = 2 * MpegCarts;
-    long long lost = 0;
+    qint64 lost = 0;
+    qint64 added = 0;
     QByteArray detail;
     for (int k = 0; k < Plays; ++k) {
         const double asked = sendAndStamp(remote, Remote::play(MpegRack, FirstMpegCart + k % MpegCarts));
@@ -258,13 +270,17 @@ void mpegLoss(Monitor& monitor, Remote& remote, const QString& home)
             std::printf("mp3_samples_lost_per_start: n/a (start %d could not be aligned with the decode)\n", k + 1);
             return;
         }
-        lost += loss.atStart + loss.inside + loss.atEnd;
+        // Samples put in between make up for none missing elsewhere.
+        lost += loss.atStart + std::max<qint64>(0, loss.inside) + loss.atEnd;
+        added += std::max<qint64>(0, -loss.inside);
         detail += ' ' + QByteArray::number(loss.atStart) + '/' + QByteArray::number(loss.inside) + '/'
             + QByteArray::number(loss.atEnd);
         runFor(200);
     }
-    std::printf("mp3_samples_lost_per_start: %.1f (start/inside/end per play:%s)\n", double(lost) / Plays,
-                detail.constData());
+    std::printf("mp3_samples_lost_per_start: %.1f (start/inside/end per play, inside negative where samples were "
+                "added:%s)\n",
+                double(lost) / Plays, detail.constData());
+    std::printf("mp3_samples_added_per_start: %.1f\n", double(added) / Plays);
 }
 
 QProcessEnvironment environmentFor(const QString& home)
@@ -435,16 +451,17 @@ void xFigures(const QString& program, const QString& home, quint16 port)
     triggerTimes(monitor, [&] { return x.pressKey(HotKey); }).print("keypress_to_sound_ms");
 }
 
-// How long a remote key press (a rack dump) waits for its answer while the
-// program does what an operator asked, until `done` or `ms` have passed; a
-// dump not answered at all counts as a minute.
+// How long a remote key press (the stop of a playing cart: a rack dump is
+// not answered while a window other than a rack's is in front) waits for its
+// answer while the program does what an operator asked, until `done` or `ms`
+// have passed.
 double longestWait(Remote& remote, const std::function<bool()>& done, int ms)
 {
     double longest = 0;
     const double until = BenchClock::now() + ms;
     do {
-        const double waited = remote.dumpAnswerMs(60000);
-        longest = std::max(longest, waited < 0 ? 60000.0 : waited);
+        const double waited = remote.stopAnswerMs(ArchiveRack, Carts - 1, UnansweredMs);
+        longest = std::max(longest, waited < 0 ? double(UnansweredMs) : waited);
         runFor(10);
     } while (!done() && BenchClock::now() < until);
     return longest;
@@ -476,7 +493,8 @@ public:
         act("in_out_editor_one_hour_file", [this] { return openInOutEditor(); }, never, 20000,
             windowCame(QStringLiteral("^Set Cart In Out$")));
         if (failed_.isEmpty())
-            std::printf("longest_stall_ms_operator_actions: %.0f\n", longest_);
+            std::printf("longest_stall_ms_operator_actions: %.0f%s\n", longest_,
+                        longest_ >= UnansweredMs ? " (at least: a press went unanswered for that long)" : "");
         else
             std::printf("longest_stall_ms_operator_actions: n/a (not done:%s; %.0f over the others)\n",
                         failed_.constData(), longest_);
@@ -484,21 +502,36 @@ public:
 
 private:
     // The action is set going, the remote waits are measured while it runs
-    // (until `done` or `ms`), then `happened` says whether it did what was asked.
+    // (until `done` or `ms`), then `happened` says whether it did what was
+    // asked. Each action starts once the program answers at once again.
     void act(const char* name, const std::function<bool()>& start, const std::function<bool()>& done, int ms,
              const std::function<bool()>& happened)
     {
-        runFor(1000);
-        const bool started = start();
-        const double waited = started ? longestWait(remote_, done, ms) : 0;
-        if (!started || (happened && !happened())) {
-            std::printf("stall_ms_%s: n/a (the action did not happen; %.0f meanwhile)\n", name, waited);
+        const bool settled = settle();
+        if (!start()) {
+            std::printf("stall_ms_%s: n/a (the action could not be started)\n", name);
             failed_ += QByteArray(" ") + name;
-        } else {
-            std::printf("stall_ms_%s: %.0f\n", name, waited);
+            return;
         }
+        const double waited = longestWait(remote_, done, ms);
+        const bool seen = !happened || happened();
+        std::printf("stall_ms_%s: %.0f%s%s\n", name, waited,
+                    seen ? "" : " (what it should show had not come when the waits were over)",
+                    settled ? "" : " (the program was still busy with the action before)");
         longest_ = std::max(longest_, waited);
         x_.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    }
+
+    // False when the program was still busy with the previous action.
+    bool settle()
+    {
+        const double until = BenchClock::now() + SettleMs;
+        double waited = 0;
+        do {
+            runFor(500);
+            waited = remote_.stopAnswerMs(ArchiveRack, Carts - 1, SettleMs);
+        } while ((waited < 0 || waited > 100) && BenchClock::now() < until);
+        return waited >= 0 && waited <= 100;
     }
 
     bool toFront(int rack)

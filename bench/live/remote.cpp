@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QTcpServer>
+#include <QThread>
 
 Remote::Remote(quint16 port) : port_(port) {}
 
@@ -42,12 +43,16 @@ void Remote::send(const QByteArray& bytes)
     socket_.waitForBytesWritten(1000);
 }
 
-double Remote::dumpAnswerMs(int timeoutMs)
+double Remote::stopAnswerMs(int rack, int cart, int timeoutMs)
 {
-    // A dump ends with its END line; the CR after it closes the line.
+    send(play(rack, cart));
+    QThread::msleep(20);
+    socket_.readAll();
+    received_.clear();
     const double asked = BenchClock::now();
-    send("\x01");
-    return readUntil("END ", timeoutMs) ? BenchClock::now() - asked : -1;
+    send(play(rack, cart));
+    // The stop notice is the only line that is a colon alone.
+    return readUntil(":\r", timeoutMs) ? BenchClock::now() - asked : -1;
 }
 
 QByteArray Remote::play(int rack, int cart)

@@ -12,8 +12,10 @@ public:
     void send(const QByteArray& bytes);
     // Reads until `mark` has come; what was read is kept for the last answer.
     bool readUntil(const QByteArray& mark, int timeoutMs);
-    // How long (ms) a rack dump takes to be answered in full; -1 if it is not within `timeoutMs`.
-    double dumpAnswerMs(int timeoutMs);
+    // Starts a cart, then asks for it to stop: how long (ms) the stop takes
+    // to be answered by its notice, whatever window is in front; -1 if it is
+    // not within `timeoutMs`. The cart must have a player.
+    double stopAnswerMs(int rack, int cart, int timeoutMs);
     static QByteArray play(int rack, int cart);
     static QByteArray stopAll();
     // Carts that have a player, from a rack dump of the front rack when that
