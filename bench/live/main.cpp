@@ -116,8 +116,9 @@ private:
 };
 
 // Each trial: the trigger, stamped just before it acts, then the first
-// sound placed after it. The short tone has ended before the next trial.
-TriggerTimes triggerTimes(Monitor& monitor, const std::function<double()>& trigger)
+// sound placed after it. The short tone has ended before the next trial,
+// `restMs` after the sound was looked for.
+TriggerTimes triggerTimes(Monitor& monitor, const std::function<double()>& trigger, int restMs = 300)
 {
     TriggerTimes times;
     for (int k = 0; k < Trials; ++k) {
@@ -125,7 +126,7 @@ TriggerTimes triggerTimes(Monitor& monitor, const std::function<double()>& trigg
         runFor(700);
         const double heard = asked < 0 ? -1 : monitor.onsetAfter(asked - MonitorSlackMs);
         times.add(heard < 0 ? NotHeard : heard - asked);
-        runFor(300);
+        runFor(restMs);
     }
     return times;
 }
@@ -448,7 +449,10 @@ void xFigures(const QString& program, const QString& home, quint16 port)
     runFor(500);
     Monitor monitor(SinkMonitor);
     runFor(500);
-    triggerTimes(monitor, [&] { return x.pressKey(HotKey); }).print("keypress_to_sound_ms");
+    // A hot key on a cart that has ended, before the rack's supervision has
+    // seen the end (up to a second later), stops it instead of playing it:
+    // the presses come two seconds apart, so that each one times a start.
+    triggerTimes(monitor, [&] { return x.pressKey(HotKey); }, 1300).print("keypress_to_sound_ms");
 }
 
 // How long a remote key press (the stop of a playing cart: a rack dump is
