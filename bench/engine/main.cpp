@@ -204,11 +204,12 @@ void rackPrepare()
     std::printf("rack_prepare_ms: %lld%s\n", timer.elapsed(), allPrepared ? "" : " (not all prepared)");
 }
 
-// ffmpeg's own decoding time, without its process start: its -benchmark rtime.
+// ffmpeg's own decoding time, without its process start: its -benchmark rtime,
+// which it prints at the info level only.
 double ffmpegDecodeSeconds(const QString& file)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-benchmark", "-i", file, "-f", "null", "-"});
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "info", "-benchmark", "-i", file, "-f", "null", "-"});
     ffmpeg.waitForFinished(600000);
     const QByteArray text = ffmpeg.readAllStandardOutput() + ffmpeg.readAllStandardError();
     const qsizetype at = text.indexOf("rtime=");
