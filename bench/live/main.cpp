@@ -473,9 +473,9 @@ double longestWait(Remote& remote, const std::function<bool()>& done, int ms)
 
 class OperatorActions {
 public:
-    OperatorActions(XSession& x, Remote& remote, const QString& program, const QProcessEnvironment& environment,
+    OperatorActions(XSession& x, quint16 port, const QString& program, const QProcessEnvironment& environment,
                     const QString& home)
-        : x_(x), remote_(remote), program_(program), environment_(environment), home_(home)
+        : x_(x), remote_(port), program_(program), environment_(environment), home_(home)
     {
     }
 
@@ -505,25 +505,28 @@ public:
     }
 
 private:
-    // The action is set going, the remote waits are measured while it runs
-    // (until `done` or `ms`), then `happened` says whether it did what was
-    // asked. Each action starts once the program answers at once again.
+    // Each action on a program of its own, started afresh, so that one that
+    // never ends hides none of the others. The action is set going, the
+    // remote waits are measured while it runs (until `done` or `ms`), then
+    // `happened` says whether it did what was asked.
     void act(const char* name, const std::function<bool()>& start, const std::function<bool()>& done, int ms,
              const std::function<bool()>& happened)
     {
-        const bool settled = settle();
-        if (!start()) {
-            std::printf("stall_ms_%s: n/a (the action could not be started)\n", name);
+        Program velmora(program_, environment_);
+        const StartUp times = startProgram(velmora, remote_, false);
+        runFor(int(times.launched + 15000 - BenchClock::now()));
+        const bool settled = times.greeting >= 0 && settle();
+        if (!settled || !start()) {
+            std::printf("stall_ms_%s: n/a (the action could not be started%s)\n", name,
+                        settled ? "" : ": the program did not answer at rest");
             failed_ += QByteArray(" ") + name;
             return;
         }
         const double waited = longestWait(remote_, done, ms);
         const bool seen = !happened || happened();
-        std::printf("stall_ms_%s: %.0f%s%s\n", name, waited,
-                    seen ? "" : " (what it should show had not come when the waits were over)",
-                    settled ? "" : " (the program was still busy with the action before)");
+        std::printf("stall_ms_%s: %.0f%s\n", name, waited,
+                    seen ? "" : " (what it should show had not come when the waits were over)");
         longest_ = std::max(longest_, waited);
-        x_.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     }
 
     // False when the program was still busy with the previous action.
@@ -601,7 +604,7 @@ private:
     }
 
     XSession& x_;
-    Remote& remote_;
+    Remote remote_;
     QString program_;
     QProcessEnvironment environment_;
     QString home_;
@@ -617,16 +620,7 @@ void operatorFigures(const QString& program, const QString& home, quint16 port)
         std::printf("longest_stall_ms_operator_actions: n/a (Xvfb or openbox did not start)\n");
         return;
     }
-    const QProcessEnvironment environment = onX(environmentFor(home), x);
-    Program velmora(program, environment);
-    Remote remote(port);
-    const StartUp times = startProgram(velmora, remote, false);
-    if (times.greeting < 0) {
-        std::printf("longest_stall_ms_operator_actions: n/a (the program did not greet)\n");
-        return;
-    }
-    runFor(int(times.launched + 15000 - BenchClock::now()));
-    OperatorActions(x, remote, program, environment, home).run();
+    OperatorActions(x, port, program, onX(environmentFor(home), x), home).run();
 }
 
 } // namespace
