@@ -7,6 +7,10 @@
 
 HotKeyAction::Outcome HotKeyAction::Apply(RackWindow& rack, int n, Queue queue)
 {
+    // A cart whose sound has ended is no longer playing, whatever the
+    // supervision's next tick would say: the key plays it, as a click does.
+    if (rack.cart[n]->playing)
+        rack.EndFinishedCart(*rack.cart[n]);
     return rack.cart[n]->playing ? ApplyToPlayingCart(rack, n) : ApplyToIdleCart(rack, n, queue);
 }
 

@@ -1,3 +1,4 @@
+#include "player/mymovieclass.h"
 #include "remote/myserversocket.h"
 #include "remote/waitfor.h"
 #include "triggers/hotkeyaction.h"
@@ -196,4 +197,20 @@ TEST_F(RackHotKeyTest, StartsAndRestartsAreAnnouncedToRemoteClients)
     const QByteArray expected = ":Playing Jingle One\r:Playing Jingle One\r";
     EXPECT_TRUE(waitFor([&] { return client.bytesAvailable() >= expected.size(); }));
     EXPECT_EQ(client.readAll(), expected);
+}
+
+// Up to a second can pass between a cart's end and the supervision's tick
+// that notices it: a key pressed then plays the cart again, as a click does.
+TEST_F(RackHotKeyTest, AKeyOnACartWhoseSoundHasEndedPlaysItAgain)
+{
+    CartClass& cart = *rack->cart[4];
+    cart.SetFile(sound(QStringLiteral("short.wav"), 1.0), QStringLiteral("Short"));
+    cart.Play();
+    render(1.5);
+    ASSERT_TRUE(cart.m->IsMovieDone());
+    ASSERT_TRUE(cart.playing) << "no supervision tick has seen the end yet";
+
+    HotKeyAction::Apply(*rack, 4, HotKeyAction::Queue::Consulted);
+    EXPECT_TRUE(cart.playing);
+    EXPECT_FALSE(cart.m->IsMovieDone());
 }
