@@ -1,5 +1,5 @@
 // Figures of the audio engine: trigger latency, start skew, mixing and tempo
-// cost, memory of idle players, rack preparation time, decoding speed, and
+// cost, memory of idle players, rack preparation time, decoding speed, the cost of loaded racks, and
 // underruns while the GUI thread stalls. Each is taken the way it can fail:
 // memory as the process's resident size, preparation from fresh files through
 // the loader's path, decoding against ffmpeg's own time, underruns as the
@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -204,36 +205,78 @@ void rackPrepare()
     std::printf("rack_prepare_ms: %lld%s\n", timer.elapsed(), allPrepared ? "" : " (not all prepared)");
 }
 
-// ffmpeg's own decoding time, without its process start: its -benchmark rtime.
+// ffmpeg's own decoding time, without its process start: its -benchmark rtime,
+// which it reports at the info level.
 double ffmpegDecodeSeconds(const QString& file)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-benchmark", "-i", file, "-f", "null", "-"});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-hide_banner", "-nostdin", "-nostats", "-benchmark", "-i", file, "-f", "null", "-"});
     ffmpeg.waitForFinished(600000);
     const QByteArray text = ffmpeg.readAllStandardOutput() + ffmpeg.readAllStandardError();
     const qsizetype at = text.indexOf("rtime=");
     return at < 0 ? -1.0 : text.mid(at + 6, text.indexOf('s', at + 6) - at - 6).toDouble();
 }
 
+double ourDecodeSeconds(const QString& file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    AudioDecoder decoder;
+    decoder.open(file, Rate);
+    std::vector<float> block(2 * 4096);
+    while (decoder.read(block.data(), 4096) > 0) {
+    }
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The best of three runs each, so that a busy machine does not decide the ratio.
 void decodeSpeed(const Files& files)
 {
     if (!files.haveFfmpeg) {
         std::printf("decode_speed_vs_ffmpeg: n/a (ffmpeg is missing)\n");
         return;
     }
-    QElapsedTimer timer;
-    timer.start();
-    AudioDecoder decoder;
-    decoder.open(files.fiveMinuteMp3, Rate);
-    std::vector<float> block(2 * 4096);
-    while (decoder.read(block.data(), 4096) > 0) {
+    double ours = 1e9, theirs = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        ours = std::min(ours, ourDecodeSeconds(files.fiveMinuteMp3));
+        const double taken = ffmpegDecodeSeconds(files.fiveMinuteMp3);
+        theirs = taken > 0 ? std::min(theirs, taken) : theirs;
     }
-    const double ours = double(timer.nsecsElapsed()) / 1e9;
-    const double theirs = ffmpegDecodeSeconds(files.fiveMinuteMp3);
-    if (theirs <= 0)
+    if (theirs == 1e9)
         std::printf("decode_speed_vs_ffmpeg: n/a (ffmpeg gave no benchmark time)\n");
     else
         std::printf("decode_speed_vs_ffmpeg: %.2f\n", theirs / ours);
+}
+
+double processSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The whole process's CPU, in percent of a core, while one cart plays among
+// fifty racks of loaded ones, on the sound server as the program plays.
+void loadedRacksCost()
+{
+    constexpr int carts = 50 * 75;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("eight.wav"));
+    WavWriter::write(file, Rate, 2, WavWriter::sine(Rate, 2, 8 * Rate, 440.0, 0.3));
+    AudioEngine engine(std::make_unique<PulseOutputBackend>(), Period);
+    std::vector<std::unique_ptr<AudioPlayer>> loaded;
+    for (int i = 0; i < carts; ++i) {
+        loaded.push_back(std::make_unique<AudioPlayer>(file, engine));
+        loaded.back()->prepareToPlay();
+    }
+    QThread::msleep(500);
+    loaded.front()->setVolume(0.01);
+    loaded.front()->play();
+    QThread::msleep(300);
+    const double start = processSeconds();
+    QThread::msleep(3000);
+    std::printf("one_playing_among_50_racks_cpu_percent: %.1f\n", 100.0 * (processSeconds() - start) / 3.0);
 }
 
 void guiStall(const Files& files)
@@ -273,6 +316,7 @@ int main(int argc, char** argv)
     idleMemory(files);
     rackPrepare();
     decodeSpeed(files);
+    loadedRacksCost();
     guiStall(files);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "platform/audio/audiodecoder.h"
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -19,6 +21,14 @@ extern "C" {
 namespace {
 
 constexpr int IoBufferSize = 64 * 1024;
+// What an output can be asked to play: PulseAudio takes up to 384 kHz and 32
+// channels. Below a kilohertz no recording is made, and a few bytes of such a
+// file would resample into minutes of audio.
+constexpr int MinSampleRate = 1000;
+constexpr int MaxSampleRate = 384000;
+constexpr int MaxChannels = 32;
+// How far into a file a seek that cannot land in time decodes from the start instead.
+constexpr qint64 MaxRewindSeconds = 30;
 // Enough for the first packet: what the stream probe may still look at once
 // the header has told everything.
 constexpr int64_t HeaderProbeBytes = 4096;
@@ -86,6 +96,14 @@ AudioDecoder::~AudioDecoder()
 
 void AudioDecoder::close()
 {
+    closeDecoding();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void AudioDecoder::closeDecoding()
+{
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     swr_free(&resampler_);
@@ -94,14 +112,12 @@ void AudioDecoder::close()
     if (io_)
         av_freep(&io_->buffer);
     avio_context_free(&io_);
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
     stream_ = -1;
     inputRate_ = channels_ = 0;
     length_ = position_ = 0;
+    inputAt_ = 0;
     skipInput_ = -1;
-    draining_ = finished_ = open_ = false;
+    draining_ = finished_ = open_ = landedLate_ = false;
     pending_ = {};
     pendingRead_ = 0;
 }
@@ -120,7 +136,12 @@ bool AudioDecoder::open(const QString& path, int outputRate, qint64 knownLength)
     static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
     Q_UNUSED(quiet);
     outputRate_ = outputRate;
-    if (!openFile(path) || !openContainer() || !openCodec() || !openResampler())
+    return openFile(path) && openDecoding(knownLength);
+}
+
+bool AudioDecoder::openDecoding(qint64 knownLength)
+{
+    if (!openIo() || !openContainer() || !openCodec() || !openResampler())
         return false;
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
@@ -128,12 +149,14 @@ bool AudioDecoder::open(const QString& path, int outputRate, qint64 knownLength)
         return fail(QStringLiteral("out of memory"));
     if (knownLength > 0)
         length_ = knownLength;
-    if (length_ <= 0)
-        length_ = countFrames();
+    if (length_ > 0) {
+        open_ = true;
+        return true;
+    }
+    length_ = countFrames();
     if (length_ <= 0)
         return fail(QStringLiteral("no audio in the file"));
-    open_ = true;
-    return true;
+    return rewind();
 }
 
 bool AudioDecoder::openFile(const QString& path)
@@ -148,6 +171,11 @@ bool AudioDecoder::openFile(const QString& path)
     if (info.st_size == 0)
         return fail(QStringLiteral("no audio in the file"));
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    return true;
+}
+
+bool AudioDecoder::openIo()
+{
     auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
     io_ = buffer ? avio_alloc_context(buffer, IoBufferSize, 0, &fd_, readFd, nullptr, seekFd) : nullptr;
     if (!io_) {
@@ -201,6 +229,8 @@ bool AudioDecoder::openCodec()
     if (!codec_ || avcodec_parameters_to_context(codec_, stream->codecpar) < 0)
         return fail(QStringLiteral("unsupported sound format"));
     codec_->thread_count = 1;
+    // Frames then carry the times of their first kept samples.
+    codec_->pkt_timebase = stream->time_base;
     const int code = avcodec_open2(codec_, decoder, nullptr);
     if (code < 0)
         return fail(ffmpegError(code));
@@ -208,6 +238,8 @@ bool AudioDecoder::openCodec()
     channels_ = codec_->ch_layout.nb_channels;
     if (inputRate_ <= 0 || channels_ <= 0)
         return fail(QStringLiteral("no audio in the file"));
+    if (inputRate_ < MinSampleRate || inputRate_ > MaxSampleRate || channels_ > MaxChannels)
+        return fail(QStringLiteral("not a sound file"));
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         length_ = av_rescale_q(stream->duration, stream->time_base, AVRational{1, outputRate_});
     else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
@@ -243,16 +275,87 @@ qint64 AudioDecoder::countFrames()
     qint64 total = 0;
     for (int n; (n = read(scratch.data(), 4096)) > 0;)
         total += n;
-    seek(0);
     return total;
+}
+
+// The decoder as it was just opened: what it reads now is the whole decode.
+bool AudioDecoder::rewind()
+{
+    const qint64 length = length_;
+    closeDecoding();
+    return lseek(fd_, 0, SEEK_SET) == 0 && openDecoding(length);
+}
+
+// Reads on, up to the end of the file at most.
+bool AudioDecoder::discard(qint64 frames)
+{
+    std::array<float, 2 * 1024> scratch;
+    for (int wanted; frames > 0; frames -= wanted) {
+        wanted = int(std::min<qint64>(frames, 1024));
+        if (read(scratch.data(), wanted) < wanted)
+            break;
+    }
+    return true;
 }
 
 bool AudioDecoder::seek(qint64 frame)
 {
     frame = std::max<qint64>(0, frame);
+    // Near ahead, reading on is cheaper than a seek, and exact by itself.
+    if (frame >= position_ && frame - position_ <= outputRate_)
+        return discard(frame - position_);
+    const qint64 from = resamplerAligned(frame);
+    const qint64 input = av_rescale(from, inputRate_, outputRate_);
+    // A landing after the sample asked for (a coarse index) is tried again
+    // further back; the start of the file serves a frame not too far in.
+    // Beyond that, a file that still lands late plays from where it landed
+    // rather than hold up the other players' read-ahead.
+    qint64 back = prerollSamples();
+    for (int attempt = 0; attempt < 3 && input - back > 0; ++attempt, back = 8 * back + inputRate_) {
+        if (restartAt(input - back, input, true)) {
+            position_ = from;
+            return discard(frame - from);
+        }
+    }
+    if (input - back > 0 && frame > MaxRewindSeconds * outputRate_) {
+        position_ = from;
+        return restartAt(input - back, input, false) && discard(frame - from);
+    }
+    return rewind() && discard(frame);
+}
+
+// A frame whose input sample lies on an output frame, far enough before
+// `frame` for the resampler to have the history a whole decode gives it there.
+qint64 AudioDecoder::resamplerAligned(qint64 frame) const
+{
+    if (inputRate_ == outputRate_)
+        return frame;
+    // Twice the reach of the resampler's filter, at up to eight times down.
+    constexpr qint64 History = 512;
+    const qint64 step = outputRate_ / std::gcd(inputRate_, outputRate_);
+    return std::max<qint64>(0, frame - History) / step * step;
+}
+
+// Input samples decoded before the first one kept after a seek: a lossy
+// decoder's state (overlapped windows, an MP3's bit reservoir) is then what
+// a decode from the start has there.
+qint64 AudioDecoder::prerollSamples() const
+{
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec_->codec_id);
+    if (descriptor && (descriptor->props & AV_CODEC_PROP_LOSSLESS) && !(descriptor->props & AV_CODEC_PROP_LOSSY))
+        return 0;
+    constexpr qint64 Frames = 16;
+    const qint64 frameSize = codec_->frame_size > 0 ? codec_->frame_size : 2048;
+    return std::max<qint64>(format_->streams[stream_]->codecpar->seek_preroll, Frames * frameSize);
+}
+
+// Starts decoding at or before input sample `landing`, keeping samples from
+// `input` on; false when the file landed later than `input` and must be exact.
+bool AudioDecoder::restartAt(qint64 landing, qint64 input, bool exact)
+{
     const AVStream* stream = format_->streams[stream_];
     const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    const int64_t target = start + av_rescale_q(frame, AVRational{1, outputRate_}, stream->time_base);
+    const int64_t target = start + av_rescale_q(landing, AVRational{1, inputRate_}, stream->time_base);
     if (av_seek_frame(format_, stream_, target, AVSEEK_FLAG_BACKWARD) < 0
         && avformat_seek_file(format_, stream_, INT64_MIN, target, target, 0) < 0)
         return false;
@@ -261,11 +364,13 @@ bool AudioDecoder::seek(qint64 frame)
     swr_init(resampler_);
     pending_.clear();
     pendingRead_ = 0;
-    draining_ = false;
-    finished_ = false;
-    skipInput_ = av_rescale(frame, inputRate_, outputRate_);
-    position_ = frame;
-    return true;
+    draining_ = finished_ = landedLate_ = false;
+    exactLanding_ = exact;
+    inputAt_ = -1;
+    skipInput_ = input;
+    // The first frame kept tells where the seek landed.
+    decodeFrame();
+    return !landedLate_;
 }
 
 int AudioDecoder::read(float* out, int frames)
@@ -299,6 +404,8 @@ bool AudioDecoder::decodeFrame()
             av_frame_unref(frame_);
             if (!pending_.empty())
                 return true;
+            if (landedLate_)
+                return false;
         } else if (code == AVERROR(EAGAIN)) {
             if (!feedPacket())
                 return false;
@@ -329,24 +436,40 @@ bool AudioDecoder::feedPacket()
     }
 }
 
+qint64 AudioDecoder::firstSampleOf(const AVFrame* frame) const
+{
+    if (inputAt_ >= 0)
+        return inputAt_;
+    if (frame->best_effort_timestamp == AV_NOPTS_VALUE)
+        return -1;
+    const AVStream* stream = format_->streams[stream_];
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    return av_rescale_q(frame->best_effort_timestamp - start, stream->time_base, AVRational{1, inputRate_});
+}
+
 void AudioDecoder::convert(const AVFrame* frame)
 {
+    const qint64 first = firstSampleOf(frame);
+    const bool placed = first >= 0 && (skipInput_ < 0 || first <= skipInput_);
+    if (!placed && exactLanding_) {
+        landedLate_ = true;
+        return;
+    }
+    if (!placed)
+        skipInput_ = -1;
+    inputAt_ = first >= 0 ? first + frame->nb_samples : -1;
     int offset = 0;
-    if (skipInput_ >= 0 && frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-        const AVStream* stream = format_->streams[stream_];
-        const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-        const qint64 first = av_rescale_q(frame->best_effort_timestamp - start, stream->time_base,
-                                          AVRational{1, inputRate_});
+    if (skipInput_ >= 0) {
         const qint64 skip = skipInput_ - first;
         if (skip >= frame->nb_samples)
             return;
-        offset = int(std::max<qint64>(0, skip));
+        offset = int(skip);
+        skipInput_ = -1;
     }
-    skipInput_ = -1;
     const int bytes = av_get_bytes_per_sample(AVSampleFormat(frame->format));
     const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
-    std::vector<const uint8_t*> planes(planar ? size_t(channels_) : 1);
-    for (size_t c = 0; c < planes.size(); ++c)
+    std::array<const uint8_t*, MaxChannels> planes {};
+    for (size_t c = 0; c < (planar ? size_t(channels_) : 1); ++c)
         planes[c] = frame->extended_data[c] + size_t(offset) * size_t(bytes) * (planar ? 1 : size_t(channels_));
     const int input = frame->nb_samples - offset;
     const int room = swr_get_out_samples(resampler_, input);

@@ -13,6 +13,8 @@ struct SwrContext;
 
 // Decodes the audio of one local file to interleaved stereo floats at the
 // engine's rate. Frame numbers count output frames from the start of the file.
+// Reading from any frame gives what reading the whole file from its start
+// gives there, sample for sample.
 class AudioDecoder {
 public:
     AudioDecoder() = default;
@@ -37,13 +39,22 @@ public:
 
 private:
     bool fail(const QString& text);
+    void closeDecoding();
+    bool openDecoding(qint64 knownLength);
     bool openFile(const QString& path);
+    bool openIo();
     bool openContainer();
     bool openCodec();
     bool openResampler();
     qint64 countFrames();
+    bool rewind();
+    bool discard(qint64 frames);
+    qint64 resamplerAligned(qint64 frame) const;
+    qint64 prerollSamples() const;
+    bool restartAt(qint64 landing, qint64 input, bool exact);
     bool decodeFrame();
     bool feedPacket();
+    qint64 firstSampleOf(const AVFrame* frame) const;
     void convert(const AVFrame* frame);
     void drainResampler();
 
@@ -61,7 +72,10 @@ private:
     int channels_ = 0;
     qint64 length_ = 0;
     qint64 position_ = 0;
-    qint64 skipInput_ = -1; // input sample to resume at after a seek; -1 = none
+    qint64 inputAt_ = 0;    // the next decoded input sample; -1 = unknown until a frame's timestamp tells
+    qint64 skipInput_ = -1; // input samples before this one are dropped; -1 = none
+    bool landedLate_ = false; // a seek landed after the sample it had to reach
+    bool exactLanding_ = true;
     bool draining_ = false;
     bool finished_ = false;
     bool open_ = false;

@@ -110,6 +110,11 @@ quint64 AudioEngine::serverUnderflows() const
     return backend_->serverUnderflows();
 }
 
+quint64 AudioEngine::decoderVisits() const
+{
+    return worker_->visits();
+}
+
 void AudioEngine::renderOffline(const QString& deviceUid, float* out, int frames)
 {
     if (!isOffline()) {

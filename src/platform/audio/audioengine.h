@@ -50,6 +50,8 @@ public:
     quint64 underruns() const;
     // Underflows the sound server reported on our output streams.
     quint64 serverUnderflows() const;
+    // Times the decoder worker looked at a player's audio, for tests and benchmarks.
+    quint64 decoderVisits() const;
 
     // Opens `path` on a worker thread, probes it and decodes its hot-start
     // audio, for the next player made on that path, which then opens at once.

@@ -62,7 +62,6 @@ void DecoderWorker::waitIdle()
 {
     std::unique_lock guard(lock_);
     const quint64 after = round_;
-    woken_ = true;
     ++waiters_;
     wakeUp_.notify_one();
     idle_.wait(guard, [&] { return idleRound_ > after || quit_; });
@@ -82,44 +81,55 @@ void DecoderWorker::run()
 {
     std::unique_lock guard(lock_);
     bool watching = false; // a voice plays, or a retired one waits for its mixer
+    bool again = false;    // the last round did work: the live voices may want more
     std::vector<Voice*> voices;
+    std::vector<Voice*> live;
     std::vector<Mixer*> mixers;
     while (!quit_) {
-        if (!woken_ && waiters_ == 0) {
+        if (!woken_ && waiters_ == 0 && !again) {
             if (watching)
                 wakeUp_.wait_for(guard, Tick);
             else
                 wakeUp_.wait(guard, [this] { return woken_ || waiters_ > 0 || quit_; });
         }
+        // Only a changed plan makes a voice start wanting work; until then the
+        // rounds look only at the voices that play or still want it.
+        const bool everyVoice = woken_;
         woken_ = false;
         const quint64 current = ++round_;
         // Voices leave the list only on this thread, so plain pointers hold for the round.
-        voices.clear();
-        for (const auto& voice : voices_)
-            voices.push_back(voice.get());
+        if (everyVoice) {
+            voices.clear();
+            for (const auto& voice : voices_)
+                voices.push_back(voice.get());
+        } else {
+            voices.swap(live_);
+        }
         mixers = mixers_;
         guard.unlock();
-        bool playing = false;
-        const bool worked = round(voices, playing);
+        live.clear();
+        const bool worked = round(voices, live);
         if (onFinished_)
             deliverFinished(mixers);
         guard.lock();
+        live_.swap(live);
         purgeRetired();
-        watching = playing || !retired_.empty();
-        if (worked)
-            woken_ = true;
-        else
+        watching = !live_.empty() || !retired_.empty();
+        again = worked;
+        if (!worked)
             idleRound_ = current;
         idle_.notify_all();
     }
 }
 
-bool DecoderWorker::round(const std::vector<Voice*>& voices, bool& playing)
+bool DecoderWorker::round(const std::vector<Voice*>& voices, std::vector<Voice*>& live)
 {
     bool worked = false;
+    visits_.fetch_add(voices.size(), std::memory_order_relaxed);
     for (Voice* voice : voices) {
         worked = reader_.service(*voice) || worked;
-        playing = playing || voice->playingPlan.load(std::memory_order_relaxed);
+        if (voice->playingPlan.load(std::memory_order_relaxed) || voice->attention.load(std::memory_order_relaxed))
+            live.push_back(voice);
     }
     return worked;
 }
@@ -145,6 +155,7 @@ void DecoderWorker::purgeRetired()
             ++it;
             continue;
         }
+        live_.erase(std::remove(live_.begin(), live_.end(), it->voice.get()), live_.end());
         voices_.erase(std::remove(voices_.begin(), voices_.end(), it->voice), voices_.end());
         it = retired_.erase(it);
     }

@@ -30,9 +30,12 @@ public:
     // Drops the voice once every mixer has applied the commands sent so far.
     void retire(std::shared_ptr<Voice> voice);
     void wake();
-    // Returns after a full round over the voices that found nothing to do.
+    // Returns after a round that found nothing to do, once every voice whose
+    // plan changed has been looked at.
     void waitIdle();
     qint64 memoryBytes() const;
+    // Times a voice was looked at, for tests and benchmarks.
+    quint64 visits() const { return visits_.load(std::memory_order_relaxed); }
 
 private:
     struct Retired {
@@ -40,7 +43,8 @@ private:
         std::vector<std::pair<const Mixer*, quint64>> marks;
     };
     void run();
-    bool round(const std::vector<Voice*>& voices, bool& playing);
+    // Services the voices; those still playing or wanting work go into `live`.
+    bool round(const std::vector<Voice*>& voices, std::vector<Voice*>& live);
     void deliverFinished(const std::vector<Mixer*>& mixers);
     void purgeRetired();
 
@@ -52,10 +56,12 @@ private:
     std::vector<std::shared_ptr<Voice>> voices_;
     std::vector<Mixer*> mixers_;
     std::vector<Retired> retired_;
-    bool woken_ = false;
+    bool woken_ = false; // a plan changed: every voice is looked at once
+    std::vector<Voice*> live_; // worker thread: the voices the unasked rounds look at
     bool quit_ = false;
     int waiters_ = 0;
     quint64 round_ = 0;
     quint64 idleRound_ = 0;
+    std::atomic<quint64> visits_ {0};
     std::thread thread_;
 };

@@ -1,5 +1,7 @@
 #include "platform/audio/pulseoutputbackend.h"
 
+#include "platform/audio/realtimepriority.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -140,7 +142,11 @@ void PulseOutputBackend::streamState(pa_stream* stream, void* userdata)
 {
     auto& output = *static_cast<Output*>(userdata);
     switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY: output.backend->clock_.setLive(&output, true); break;
+    case PA_STREAM_READY:
+        // The loop's thread renders every stream from now on.
+        RealtimePriority::raiseCurrentThread();
+        output.backend->clock_.setLive(&output, true);
+        break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED: output.backend->closeStream(output); break;
     default: break;

@@ -1,5 +1,7 @@
 #include "platform/audio/silentclock.h"
 
+#include "platform/audio/realtimepriority.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -69,6 +71,7 @@ void SilentClock::run()
 {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::nanoseconds(qint64(1e9) * periodFrames_ / sampleRate_);
+    RealtimePriority::raiseCurrentThread();
     auto next = Clock::now();
     while (running_.load()) {
         const quint32 seen = changes_.load(std::memory_order_acquire);

@@ -1,4 +1,5 @@
 #include "platform/audio/audiodecoder.h"
+#include "support/ffmpegtool.h"
 #include "support/wavwriter.h"
 
 #include <QByteArray>
@@ -42,4 +43,53 @@ TEST(AudioDecoderTest, WavCarryingMp3FramesPlaysTheMp3)
     const auto loudest = std::max_element(out.begin(), out.end(),
                                           [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_EQ(*loudest, 0.0f);
+}
+
+namespace {
+
+std::vector<float> readFrames(AudioDecoder& decoder, int frames)
+{
+    std::vector<float> out(2 * size_t(frames));
+    out.resize(2 * size_t(decoder.read(out.data(), frames)));
+    return out;
+}
+
+} // namespace
+
+// A read from any frame, at the file's rate or resampled, gives what a read
+// of the whole file gives there: a lossy decoder is primed before the frame
+// and the resampler has its history. (AAC's noise substitution is left out:
+// its noise is drawn afresh after a seek.)
+TEST(AudioDecoderTest, ReadsFromAnyFrameWhatTheWholeFileGivesThere)
+{
+    if (!FfmpegTool::available())
+        GTEST_SKIP() << "ffmpeg is missing";
+    constexpr int Rate = 48000;
+    const struct {
+        const char* name;
+        int rate;
+        QStringList codec;
+    } cases[] = {
+        {"flac.flac", 44100, {"-c:a", "flac"}},
+        {"vorbis.ogg", 48000, {"-c:a", "libvorbis"}},
+        {"aac.m4a", 44100, {"-c:a", "aac", "-aac_pns", "0"}},
+        {"mp3-44.mp3", 44100, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        {"mp3-48.mp3", 48000, {"-c:a", "libmp3lame", "-b:a", "32k"}},
+        {"mp3-22.mp3", 22050, {"-c:a", "libmp3lame", "-q:a", "6"}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(FfmpegTool::encodeTones(file, c.rate, 4.0, c.codec)) << c.name;
+        AudioDecoder decoder;
+        ASSERT_TRUE(decoder.open(file, Rate)) << c.name;
+        const std::vector<float> whole = readFrames(decoder, 5 * Rate);
+        for (const qint64 at : {qint64(24000), qint64(24001), qint64(70001), qint64(3 * Rate + 7), qint64(Rate / 5)}) {
+            ASSERT_TRUE(decoder.seek(at)) << c.name << " at " << at;
+            const std::vector<float> part = readFrames(decoder, 4096);
+            ASSERT_EQ(part.size(), 2 * size_t(4096)) << c.name << " at " << at;
+            const auto first = std::mismatch(part.begin(), part.end(), whole.begin() + 2 * at).first;
+            EXPECT_EQ((first - part.begin()) / 2, 4096) << c.name << ": the first frame that differs after " << at;
+        }
+    }
 }

@@ -82,3 +82,37 @@ TEST_F(AudioFilesTest, ResampledFileKeepsItsDurationAndPitch)
         crossings += (out[2 * i - 2] < 0.0f) != (out[2 * i] < 0.0f);
     EXPECT_NEAR(crossings, 441, 3);
 }
+
+// A rate or a channel count no output can take would be resampled or mixed
+// from next to nothing into more audio than the file could ever hold.
+TEST_F(AudioFilesTest, FilesNoOutputCanPlayAreNotSoundFiles)
+{
+    const struct {
+        const char* name;
+        int rate;
+        int channels;
+        bool playable;
+    } cases[] = {
+        {"one hertz", 1, 2, false},
+        {"just below a kilohertz", 999, 1, false},
+        {"one kilohertz", 1000, 1, true},
+        {"the highest rate an output takes", 384000, 2, true},
+        {"above it", 384001, 2, false},
+        {"7.1", 48000, 8, true},
+        {"33 channels", 48000, 33, false},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("%1-%2.wav").arg(c.rate).arg(c.channels));
+        ASSERT_TRUE(WavWriter::write(file, c.rate, c.channels, WavWriter::counter(c.channels, 1000))) << c.name;
+        const qint64 before = engine.audioMemoryBytes();
+        auto player = open(file);
+        EXPECT_EQ(player->hasAudio(), c.playable) << c.name;
+        EXPECT_EQ(player->errorText(), c.playable ? QString() : QStringLiteral("not a sound file")) << c.name;
+        player->prepareToPlay();
+        player->play();
+        render(Rate / 10);
+        // What a player holds is bounded by the audio the file decodes to.
+        const double seconds = 1000.0 / c.rate;
+        EXPECT_LE(engine.audioMemoryBytes() - before, qint64(seconds * Rate * 2 * sizeof(float)) + 256 * 1024) << c.name;
+    }
+}

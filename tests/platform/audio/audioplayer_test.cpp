@@ -396,3 +396,31 @@ TEST_F(AudioPlayerTest, AFileGoneSinceLoadingPlaysItsHeadAndEnds)
     EXPECT_EQ(finished.count, 1);
     EXPECT_FALSE(player->isPlaying());
 }
+
+// The decoder worker's rounds cost what plays, not what is loaded: idle
+// loaded carts are looked at when their plans change, not while another plays.
+TEST_F(AudioPlayerTest, DecoderLooksOnlyAtPlayersThatPlayWhileOthersRest)
+{
+    constexpr int Resting = 300;
+    const QString file = writeCounter("c.wav", 2 * Second);
+    std::vector<std::unique_ptr<AudioPlayer>> loaded;
+    for (int i = 0; i < Resting; ++i) {
+        loaded.push_back(open(file));
+        loaded.back()->prepareToPlay();
+    }
+    auto playing = open(file);
+    playing->prepareToPlay();
+    render(Period);
+    playing->play();
+    render(Period);
+    const quint64 before = engine.decoderVisits();
+    constexpr int Periods = Second / Period;
+    const auto out = render(Periods * Period);
+    EXPECT_EQ(frameAt(out, out.size() / 2 - 1), (Periods * Period + Period - 1) % WavWriter::CounterPeriod)
+        << "the playing cart plays on";
+    EXPECT_LT(engine.decoderVisits() - before, quint64(Resting)) << "fewer than one look at each resting cart";
+    // A rested cart that is cued is looked at again, and its hot start is ready.
+    loaded.front()->prepareToPlayFrom(1.0);
+    render(Period);
+    EXPECT_TRUE(loaded.front()->isPreparedFrom(1.0));
+}

@@ -10,8 +10,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QDir>
+#include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,6 +53,29 @@ private:
     QString name_;
     QString module_;
 };
+
+// Whether the system lets a thread of ours take FIFO scheduling.
+bool realTimeGranted()
+{
+    bool granted = false;
+    std::thread([&granted] {
+        const sched_param parameter {1};
+        granted = pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter) == 0;
+    }).join();
+    return granted;
+}
+
+// The scheduling policy of our thread of that name; -1 when there is none.
+int policyOfThread(const QByteArray& name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return sched_getscheduler(pid_t(task.toInt()));
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -240,4 +268,20 @@ TEST_F(AudioPulseSinkTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
     found = onsets(raw);
     ASSERT_EQ(found.size(), 2u) << "two onsets on the monitor";
     EXPECT_NEAR(double(found[1] - found[0]) / 48000.0, 1.1, 0.15);
+}
+
+// The thread that renders for the sound server asks for real-time scheduling,
+// and has it wherever the system grants it.
+TEST(AudioPulseTest, SoundIsRenderedAtRealTimePriorityWhereGranted)
+{
+    if (!realTimeGranted())
+        GTEST_SKIP() << "real-time scheduling is not granted here";
+    AudioEngine engine(std::make_unique<PulseOutputBackend>());
+    for (int attempt = 0; engine.devices().isEmpty() && attempt < 20; ++attempt)
+        runEventLoopFor(100);
+    if (engine.devices().isEmpty())
+        GTEST_SKIP() << "no sound server reachable";
+    for (int attempt = 0; policyOfThread("velmora-audio") != SCHED_FIFO && attempt < 50; ++attempt)
+        runEventLoopFor(100);
+    EXPECT_EQ(policyOfThread("velmora-audio"), SCHED_FIFO);
 }
