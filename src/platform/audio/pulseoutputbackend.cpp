@@ -43,7 +43,8 @@ void sinkListed(pa_context*, const pa_sink_info* info, int last, void* userdata)
 } // namespace
 
 PulseOutputBackend::PulseOutputBackend()
-    : clock_(SampleRate, ClockPeriodFrames), connection_("velmora-audio", "Velmora")
+    : clock_(SampleRate, ClockPeriodFrames, qint64(SampleRate) * CorkAfterMs / 1000),
+      connection_("velmora-audio", "Velmora")
 {
     // A repair tick on a live connection reopens the streams that failed on their own.
     connection_.start({[this] {
@@ -214,18 +215,24 @@ void PulseOutputBackend::cork(Output& output, bool on)
 
 void PulseOutputBackend::starting(AudioRenderer* renderer, const std::function<void()>& commit)
 {
+    const auto it = std::find_if(outputs_.begin(), outputs_.end(),
+                                 [&](const auto& output) { return output->renderer == renderer; });
+    Output* found = it != outputs_.end() ? it->get() : nullptr;
     if (!connection_.isRunning()) {
         commit();
+        if (found)
+            clock_.wake(found);
         return;
     }
     // Under the lock no write request renders the start behind the queue
     // before it can take the queue's place.
     connection_.lock();
     commit();
-    const auto it = std::find_if(outputs_.begin(), outputs_.end(),
-                                 [&](const auto& output) { return output->renderer == renderer; });
-    if (it != outputs_.end() && isReady(**it)) {
-        Output& output = **it;
+    // Woken whether the stream is live or not: it may fail before the start is rendered.
+    if (found)
+        clock_.wake(found);
+    if (found && isReady(*found)) {
+        Output& output = *found;
         const qint64 queued = queueFrames(output);
         // What the server holds of ours is silence: the start is written over
         // it, from the frame the server plays next, instead of behind it;
