@@ -16,10 +16,8 @@ constexpr size_t FrameBytes = 2 * sizeof(float);
 PulseOutputBackend::PulseOutputBackend()
     : clock_(SampleRate, ClockPeriodFrames, qint64(SampleRate) * CorkAfterMs / 1000),
       follower_(connection_,
-                [this](const QList<AudioDevice>& sinks, bool listed) {
-                    if (listed)
-                        sinksListed(sinks);
-                }),
+                // A failed listing keeps the sinks as they were, and named outputs still open.
+                [this](const QList<AudioDevice>& sinks, bool listed) { sinksListed(listed ? sinks : devices()); }),
       connection_("velmora-audio", "Velmora")
 {
     // A repair tick on a live connection reopens the streams that failed on their own.
