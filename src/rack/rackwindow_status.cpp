@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,6 +59,22 @@ QString longTimeText(const QTime& time)
     QString format = QLocale().timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
     return QLocale().toString(time, format.trimmed());
+}
+
+// Every rack shows the same clock: the text of a second, shifted by the
+// offset, is made once for all of them.
+const QString& clockText(const QDateTime& now, qint64 offsetSeconds)
+{
+    static qint64 second = std::numeric_limits<qint64>::min();
+    static qint64 offset = 0;
+    static QString text;
+    const qint64 nowSecond = now.toMSecsSinceEpoch() / 1000;
+    if (nowSecond != second || offsetSeconds != offset) {
+        second = nowSecond;
+        offset = offsetSeconds;
+        text = longTimeText(now.addSecs(offsetSeconds).time());
+    }
+    return text;
 }
 
 int progressValue(qint64 elapsed, qint64 duration)
@@ -247,7 +264,7 @@ void RackWindow::ClockTimer_Action()
 void RackWindow::SetClockDisplay()
 {
     const QDateTime now = PlaybackClock::current().currentDateTime();
-    StaticClock->setText(longTimeText(now.addSecs(app().timeOffset).time()));
+    StaticClock->setText(clockText(now, app().timeOffset));
     ScheduleClockTick(now);
 }
 

@@ -225,7 +225,9 @@ Mixer& AudioEngine::mixerFor(const QString& deviceUid)
 
 bool AudioEngine::hasDevice(const QString& deviceUid) const
 {
-    if (deviceUid.isEmpty())
+    // Until the devices are known, a device is taken on trust: its output
+    // plays on the default one if it turns out to be absent.
+    if (deviceUid.isEmpty() || !backend_->devicesKnown())
         return true;
     const QList<AudioDevice> list = devices();
     return std::any_of(list.begin(), list.end(), [&](const AudioDevice& d) { return d.uid == deviceUid; });

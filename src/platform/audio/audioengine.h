@@ -36,7 +36,7 @@ public:
                          QObject* parent = nullptr);
     ~AudioEngine() override;
 
-    // The sound server's sinks, asked afresh on every call.
+    // The sound server's sinks as it last listed them; never waits for the server.
     QList<AudioDevice> devices() const;
     // Offline backend only; "" = the default device. Renders in periods,
     // with the decoder caught up before each, so results are deterministic.

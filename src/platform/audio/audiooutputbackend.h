@@ -23,7 +23,10 @@ public:
     virtual int sampleRate() const = 0;
     // Offline backends never call renderers themselves: the engine renders on request.
     virtual bool rendersOnRequest() const = 0;
+    // The devices as last listed; never waits for the sound server.
     virtual QList<AudioDevice> devices() const = 0;
+    // False while no listing has come in: any device may yet be there.
+    virtual bool devicesKnown() const { return true; }
     // Starts pulling from renderer for the device ("" = the default output).
     virtual void attach(const QString& deviceUid, AudioRenderer* renderer) = 0;
     // After it returns the renderer is never called again.

@@ -60,7 +60,7 @@ public:
     double peakPowerForChannel(int channel) const;
 
     // "" = the default output. Refused (false) for a device the server does not
-    // list; takes effect at the next play().
+    // list, taken while its list is not yet in; takes effect at the next play().
     bool setCurrentDevice(const QString& uid);
     QString currentDevice() const;
 

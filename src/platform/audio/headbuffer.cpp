@@ -18,6 +18,14 @@ qint16 toSample(float s)
     return qint16(scaled + std::copysign(0.5f, scaled));
 }
 
+bool bothSidesEqual(std::vector<qint16>::const_iterator first, std::vector<qint16>::const_iterator last)
+{
+    for (; first != last; first += 2)
+        if (first[0] != first[1])
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<HeadBuffer> HeadBuffer::decode(AudioDecoder& decoder, qint64 start, int frames)
@@ -41,6 +49,14 @@ std::unique_ptr<HeadBuffer> HeadBuffer::decode(AudioDecoder& decoder, qint64 sta
             break;
     }
     head->endOfFile = head->frames < frames;
-    head->samples.assign(decoded.begin(), decoded.begin() + 2 * qsizetype(head->frames));
+    const auto last = decoded.begin() + 2 * qsizetype(head->frames);
+    if (bothSidesEqual(decoded.begin(), last)) {
+        head->channels = 1;
+        head->samples.resize(size_t(head->frames));
+        for (size_t i = 0; i < head->samples.size(); ++i)
+            head->samples[i] = decoded[2 * i];
+    } else {
+        head->samples.assign(decoded.begin(), last);
+    }
     return head;
 }

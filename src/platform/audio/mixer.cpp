@@ -26,7 +26,10 @@ void Mixer::render(float* out, int frames)
         return;
     }
     processCommands();
-    const bool silent = count_ == 0;
+    // A start held back for a voice still playing elsewhere is not silence:
+    // an output resting on silence would never take it up.
+    const bool silent = count_ == 0
+        && applied_.load(std::memory_order_relaxed) == committed_.load(std::memory_order_acquire);
     for (int done = 0; done < frames;) {
         const int chunk = std::min(ChunkFrames, frames - done);
         std::fill(out + 2 * done, out + 2 * (done + chunk), 0.0f);

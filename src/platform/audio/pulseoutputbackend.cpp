@@ -5,53 +5,30 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
 constexpr int ClockPeriodFrames = 256;
-constexpr auto DeviceQueryTimeout = std::chrono::milliseconds(2000);
 constexpr size_t FrameBytes = 2 * sizeof(float);
-
-// The answer to one sink listing; shared with the callback, which may come late.
-struct SinkQuery {
-    std::mutex lock;
-    std::condition_variable answered;
-    bool done = false;
-    QList<AudioDevice> devices;
-};
-
-void sinkListed(pa_context*, const pa_sink_info* info, int last, void* userdata)
-{
-    auto* holder = static_cast<std::shared_ptr<SinkQuery>*>(userdata);
-    SinkQuery& query = **holder;
-    if (!last && info) {
-        std::lock_guard guard(query.lock);
-        query.devices.append({QString::fromUtf8(info->description), QString::fromUtf8(info->name)});
-        return;
-    }
-    {
-        std::lock_guard guard(query.lock);
-        query.done = true;
-    }
-    query.answered.notify_all();
-    delete holder;
-}
 
 } // namespace
 
 PulseOutputBackend::PulseOutputBackend()
-    : clock_(SampleRate, ClockPeriodFrames), connection_("velmora-audio", "Velmora")
+    : clock_(SampleRate, ClockPeriodFrames, qint64(SampleRate) * CorkAfterMs / 1000),
+      follower_(connection_,
+                // A failed listing keeps the sinks as they were, and named outputs still open.
+                [this](const QList<AudioDevice>& sinks, bool listed) { sinksListed(listed ? sinks : devices()); }),
+      connection_("velmora-audio", "Velmora")
 {
     // A repair tick on a live connection reopens the streams that failed on their own.
     connection_.start({[this] {
+                           follower_.follow();
                            openStreams();
                            tellServer(true);
                        },
                        [this] {
                            closeStreams();
+                           forgetSinks();
                            tellServer(false);
                        },
                        [this] { openStreams(); }});
@@ -99,10 +76,64 @@ void PulseOutputBackend::openStreams()
         openStream(*output);
 }
 
+bool PulseOutputBackend::lists(const QString& uid) const
+{
+    std::lock_guard guard(sinksLock_);
+    return std::any_of(sinks_.begin(), sinks_.end(), [&](const AudioDevice& d) { return d.uid == uid; });
+}
+
+// On the loop's thread: outputs waiting for the list open, and each output
+// whose sink came back moves there from the default sink.
+void PulseOutputBackend::sinksListed(const QList<AudioDevice>& sinks)
+{
+    {
+        std::lock_guard guard(sinksLock_);
+        sinks_ = sinks;
+        sinksKnown_ = true;
+    }
+    for (auto& output : outputs_) {
+        if (output->uid.isEmpty())
+            continue;
+        if (!lists(output->uid))
+            output->onDefault = true; // the server moves a stream whose sink went
+        else if (output->onDefault)
+            moveToOwnSink(*output);
+        openStream(*output);
+    }
+}
+
+void PulseOutputBackend::forgetSinks()
+{
+    follower_.forget();
+    std::lock_guard guard(sinksLock_);
+    sinks_.clear();
+    sinksKnown_ = false;
+}
+
+void PulseOutputBackend::moveToOwnSink(Output& output)
+{
+    if (!isReady(output))
+        return;
+    output.onDefault = false;
+    const QByteArray sink = output.uid.toUtf8();
+    if (pa_operation* operation = pa_context_move_sink_input_by_name(
+            connection_.context(), pa_stream_get_index(output.stream), sink.constData(), nullptr, nullptr))
+        pa_operation_unref(operation);
+}
+
 void PulseOutputBackend::openStream(Output& output)
 {
     if (output.stream || !connection_.isReady())
         return;
+    // A named output waits for the list, so that it opens on its own sink when it can.
+    bool known = false;
+    {
+        std::lock_guard guard(sinksLock_);
+        known = sinksKnown_;
+    }
+    if (!output.uid.isEmpty() && !known)
+        return;
+    output.onDefault = !output.uid.isEmpty() && !lists(output.uid);
     const pa_sample_spec format {PA_SAMPLE_FLOAT32NE, SampleRate, 2};
     output.stream = pa_stream_new(connection_.context(), "Velmora playback", &format, nullptr);
     if (!output.stream)
@@ -119,8 +150,9 @@ void PulseOutputBackend::openStream(Output& output)
     attr.fragsize = uint32_t(-1);
     const QByteArray device = output.uid.toUtf8();
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(output.stream, output.uid.isEmpty() ? nullptr : device.constData(), &attr,
-                                   flags, nullptr, nullptr) < 0)
+    const bool ownSink = !output.uid.isEmpty() && !output.onDefault;
+    if (pa_stream_connect_playback(output.stream, ownSink ? device.constData() : nullptr, &attr, flags, nullptr,
+                                   nullptr) < 0)
         closeStream(output);
 }
 
@@ -146,6 +178,9 @@ void PulseOutputBackend::streamState(pa_stream* stream, void* userdata)
         // The loop's thread renders every stream from now on.
         RealtimePriority::raiseCurrentThread();
         output.backend->clock_.setLive(&output, true);
+        // The sink may have been listed while the stream was on its way.
+        if (output.onDefault && output.backend->lists(output.uid))
+            output.backend->moveToOwnSink(output);
         break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED: output.backend->closeStream(output); break;
@@ -214,18 +249,24 @@ void PulseOutputBackend::cork(Output& output, bool on)
 
 void PulseOutputBackend::starting(AudioRenderer* renderer, const std::function<void()>& commit)
 {
+    const auto it = std::find_if(outputs_.begin(), outputs_.end(),
+                                 [&](const auto& output) { return output->renderer == renderer; });
+    Output* found = it != outputs_.end() ? it->get() : nullptr;
     if (!connection_.isRunning()) {
         commit();
+        if (found)
+            clock_.wake(found);
         return;
     }
     // Under the lock no write request renders the start behind the queue
     // before it can take the queue's place.
     connection_.lock();
     commit();
-    const auto it = std::find_if(outputs_.begin(), outputs_.end(),
-                                 [&](const auto& output) { return output->renderer == renderer; });
-    if (it != outputs_.end() && isReady(**it)) {
-        Output& output = **it;
+    // Woken whether the stream is live or not: it may fail before the start is rendered.
+    if (found)
+        clock_.wake(found);
+    if (found && isReady(*found)) {
+        Output& output = *found;
         const qint64 queued = queueFrames(output);
         // What the server holds of ours is silence: the start is written over
         // it, from the frame the server plays next, instead of behind it;
@@ -241,30 +282,14 @@ void PulseOutputBackend::starting(AudioRenderer* renderer, const std::function<v
 
 QList<AudioDevice> PulseOutputBackend::devices() const
 {
-    if (!connection_.isRunning())
-        return {};
-    auto query = std::make_shared<SinkQuery>();
-    pa_operation* operation = nullptr;
-    connection_.lock();
-    if (connection_.isReady()) {
-        auto* holder = new std::shared_ptr<SinkQuery>(query);
-        operation = pa_context_get_sink_info_list(connection_.context(), sinkListed, holder);
-        if (!operation)
-            delete holder;
-    }
-    connection_.unlock();
-    if (!operation)
-        return {};
-    std::unique_lock guard(query->lock);
-    const bool answered = query->answered.wait_for(guard, DeviceQueryTimeout, [&] { return query->done; });
-    guard.unlock();
-    connection_.lock();
-    pa_operation_unref(operation);
-    connection_.unlock();
-    if (!answered)
-        return {};
-    std::lock_guard done(query->lock);
-    return query->devices;
+    std::lock_guard guard(sinksLock_);
+    return sinks_;
+}
+
+bool PulseOutputBackend::devicesKnown() const
+{
+    std::lock_guard guard(sinksLock_);
+    return sinksKnown_;
 }
 
 void PulseOutputBackend::attach(const QString& deviceUid, AudioRenderer* renderer)

@@ -3,10 +3,12 @@
 #include "platform/audio/audiooutputbackend.h"
 #include "platform/audio/silentclock.h"
 #include "platform/pulse/pulseconnection.h"
+#include "platform/pulse/pulsesinkfollower.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 struct pa_stream;
@@ -15,7 +17,9 @@ struct pa_stream;
 // one stream per device with about 20 ms queued; a start after silence takes
 // the place of the silence queued and sounds at once. While no server
 // answers, the silent clock renders instead; the backend reconnects when it
-// returns.
+// returns. The server's sinks are followed as they come and go: an output
+// for a sink the server does not list plays on the default sink until the
+// sink is listed.
 class PulseOutputBackend : public AudioOutputBackend {
 public:
     PulseOutputBackend();
@@ -24,6 +28,7 @@ public:
     int sampleRate() const override { return SampleRate; }
     bool rendersOnRequest() const override { return false; }
     QList<AudioDevice> devices() const override;
+    bool devicesKnown() const override;
     void attach(const QString& deviceUid, AudioRenderer* renderer) override;
     void detach(AudioRenderer* renderer) override;
     void starting(AudioRenderer* renderer, const std::function<void()>& commit) override;
@@ -42,9 +47,14 @@ private:
         pa_stream* stream = nullptr;
         PulseOutputBackend* backend = nullptr;
         bool corked = false; // main loop thread, or under its lock
+        bool onDefault = false; // a named output that plays on the default sink meanwhile
     };
 
     void openStreams();
+    void sinksListed(const QList<AudioDevice>& sinks);
+    void forgetSinks();
+    bool lists(const QString& uid) const;
+    void moveToOwnSink(Output& output);
     void closeStreams();
     void tellServer(bool available);
     static void cork(Output& output, bool on);
@@ -61,6 +71,10 @@ private:
     std::function<void(bool)> serverListener_; // under the main loop's lock
     std::atomic<quint64> underflows_ {0};
     SilentClock clock_;
+    mutable std::mutex sinksLock_; // the sinks as last listed, read by any thread
+    QList<AudioDevice> sinks_;
+    bool sinksKnown_ = false;
+    PulseSinkFollower follower_;
     PulseConnection connection_;
     std::vector<std::unique_ptr<Output>> outputs_; // changed under the main loop's lock
 };

@@ -10,8 +10,9 @@ namespace {
 constexpr std::chrono::milliseconds MaxLag {100};
 }
 
-SilentClock::SilentClock(int sampleRate, int periodFrames)
-    : sampleRate_(sampleRate), periodFrames_(periodFrames), scratch_(2 * size_t(periodFrames)),
+SilentClock::SilentClock(int sampleRate, int periodFrames, qint64 restAfterFrames)
+    : sampleRate_(sampleRate), periodFrames_(periodFrames), restAfterFrames_(restAfterFrames),
+      scratch_(2 * size_t(periodFrames)),
       thread_([this] { run(); })
 {
 }
@@ -35,11 +36,23 @@ void SilentClock::setLive(Output* output, bool live)
     changed();
 }
 
+void SilentClock::wake(Output* output)
+{
+    output->wakes.fetch_add(1, std::memory_order_acq_rel);
+    changed();
+}
+
+bool SilentClock::needed(const Output& output)
+{
+    return !output.live.load(std::memory_order_acquire)
+        && output.wakes.load(std::memory_order_acquire) != output.restingAt;
+}
+
 bool SilentClock::anyNeeded() const
 {
     return std::any_of(outputs_.begin(), outputs_.end(), [](const auto& slot) {
         const Output* output = slot.load(std::memory_order_acquire);
-        return output && !output->live.load(std::memory_order_acquire);
+        return output && needed(*output);
     });
 }
 
@@ -67,6 +80,23 @@ void SilentClock::remove(Output* output)
         std::this_thread::yield();
 }
 
+void SilentClock::renderNeeded()
+{
+    inTick_.store(true);
+    for (auto& slot : outputs_) {
+        Output* output = slot.load();
+        if (!output || !needed(*output))
+            continue;
+        // Read before the render: a wake after it (a start committed too
+        // late for this period) keeps the output going.
+        const quint32 wakes = output->wakes.load(std::memory_order_acquire);
+        output->renderer->render(scratch_.data(), periodFrames_);
+        if (output->renderer->silentFrames() >= restAfterFrames_)
+            output->restingAt = wakes;
+    }
+    inTick_.store(false);
+}
+
 void SilentClock::run()
 {
     using Clock = std::chrono::steady_clock;
@@ -80,13 +110,7 @@ void SilentClock::run()
             next = Clock::now();
             continue;
         }
-        inTick_.store(true);
-        for (auto& slot : outputs_) {
-            Output* output = slot.load();
-            if (output && !output->live.load(std::memory_order_acquire))
-                output->renderer->render(scratch_.data(), periodFrames_);
-        }
-        inTick_.store(false);
+        renderNeeded();
         next += period;
         const auto now = Clock::now();
         if (now - next > MaxLag)

@@ -259,14 +259,15 @@ float sampleValue(qint16 sample)
     return HeadBuffer::toFloat(sample);
 }
 
-// Frames from `first` on (forward) or before `first` (backward, reversed).
+// Frames from `first` on (forward) or before `first` (backward, reversed),
+// to interleaved stereo; a frame of one channel gives both sides.
 template <typename Sample>
-void copySamples(const Sample* samples, qint64 first, float* out, int frames, int direction)
+void copySamples(const Sample* samples, int channels, qint64 first, float* out, int frames, int direction)
 {
     for (int i = 0; i < frames; ++i) {
-        const Sample* frame = direction > 0 ? samples + 2 * (first + i) : samples + 2 * (first - 1 - i);
+        const Sample* frame = samples + channels * (direction > 0 ? first + i : first - 1 - i);
         out[2 * i] = sampleValue(frame[0]);
-        out[2 * i + 1] = sampleValue(frame[1]);
+        out[2 * i + 1] = sampleValue(frame[channels - 1]);
     }
 }
 
@@ -277,14 +278,14 @@ int VoicePlayback::copyFrames(const float* samples, qint64 first, float* out, in
     if (direction_ > 0)
         std::memcpy(out, samples + 2 * first, sizeof(float) * 2 * size_t(frames));
     else
-        copySamples(samples, first, out, frames, direction_);
+        copySamples(samples, 2, first, out, frames, direction_);
     position_ += direction_ * frames;
     return frames;
 }
 
-int VoicePlayback::copyHeadFrames(const qint16* samples, qint64 first, float* out, int frames)
+int VoicePlayback::copyHeadFrames(const HeadBuffer& head, qint64 first, float* out, int frames)
 {
-    copySamples(samples, first, out, frames, direction_);
+    copySamples(head.samples.data(), head.channels, first, out, frames, direction_);
     position_ += direction_ * frames;
     return frames;
 }
@@ -298,11 +299,11 @@ int VoicePlayback::copyFromHead(float* out, int frames)
     if (direction_ > 0) {
         if (at < 0 || at >= head->frames)
             return 0;
-        return copyHeadFrames(head->samples.data(), at, out, int(std::min<qint64>(frames, head->frames - at)));
+        return copyHeadFrames(*head, at, out, int(std::min<qint64>(frames, head->frames - at)));
     }
     if (at <= 0 || at > head->frames)
         return 0;
-    return copyHeadFrames(head->samples.data(), at, out, int(std::min<qint64>(frames, at)));
+    return copyHeadFrames(*head, at, out, int(std::min<qint64>(frames, at)));
 }
 
 int VoicePlayback::copyFromBlocks(float* out, int frames)

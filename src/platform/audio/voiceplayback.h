@@ -7,6 +7,7 @@
 
 class Voice;
 struct AudioBlock;
+struct HeadBuffer;
 
 // The real-time state of one player: where it plays, how loud and how fast.
 // Touched only by the thread that owns the voice.
@@ -45,7 +46,7 @@ private:
     int copyFromHead(float* out, int frames);
     int copyFromBlocks(float* out, int frames);
     int copyFrames(const float* samples, qint64 first, float* out, int frames);
-    int copyHeadFrames(const qint16* samples, qint64 first, float* out, int frames);
+    int copyHeadFrames(const HeadBuffer& head, qint64 first, float* out, int frames);
     AudioBlock* frontBlock();
     void mixGain(float* out, const float* samples, int made, int frames);
 

@@ -7,12 +7,17 @@
 namespace {
 
 constexpr pa_usec_t RepairInterval = 1000 * 1000;
+// A server away for longer than a restart takes is tried less often: each
+// attempt makes a context afresh, which reads the client configuration and
+// sets up shared memory.
+constexpr int QuickAttempts = 5;
+constexpr pa_usec_t AwayInterval = 4 * RepairInterval;
 
-struct timeval repairTime()
+struct timeval repairTime(int failedAttempts)
 {
     struct timeval when {};
     pa_gettimeofday(&when);
-    pa_timeval_add(&when, RepairInterval);
+    pa_timeval_add(&when, failedAttempts < QuickAttempts ? RepairInterval : AwayInterval);
     return when;
 }
 
@@ -44,7 +49,7 @@ void PulseConnection::start(Handlers handlers)
     handlers_ = std::move(handlers);
     connect();
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    const struct timeval when = repairTime();
+    const struct timeval when = repairTime(0);
     reconnect_ = api->time_new(api, &when, &PulseConnection::reconnectDue, this);
     pa_threaded_mainloop_unlock(loop_);
     pa_threaded_mainloop_start(loop_);
@@ -118,10 +123,13 @@ void PulseConnection::reconnectDue(pa_mainloop_api* api, pa_time_event* event, c
                                    void* userdata)
 {
     auto* self = static_cast<PulseConnection*>(userdata);
-    if (!self->context_)
-        self->connect();
-    else if (self->isReady())
+    if (self->isReady()) {
+        self->failedAttempts_ = 0;
         call(self->handlers_.repair);
-    const struct timeval when = repairTime();
+    } else if (!self->context_) {
+        ++self->failedAttempts_;
+        self->connect();
+    }
+    const struct timeval when = repairTime(self->failedAttempts_);
     api->time_restart(event, &when);
 }

@@ -10,7 +10,7 @@ struct timeval;
 
 // A threaded main loop holding one context on the sound server. While the
 // server is away the context is let go, and a repair timer connects again
-// every RepairInterval. The handlers run on the loop's thread under its lock;
+// every second, every four seconds once the server has been away a while. The handlers run on the loop's thread under its lock;
 // anything else that touches context() takes the lock first.
 class PulseConnection {
 public:
@@ -49,4 +49,5 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_time_event* reconnect_ = nullptr;
+    int failedAttempts_ = 0; // the loop's thread: attempts since the context was last ready
 };

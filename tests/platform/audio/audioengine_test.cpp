@@ -23,7 +23,8 @@ class StartRenderingBackend : public AudioOutputBackend {
 public:
     int sampleRate() const override { return Rate; }
     bool rendersOnRequest() const override { return true; }
-    QList<AudioDevice> devices() const override { return {}; }
+    QList<AudioDevice> devices() const override { return listed; }
+    bool devicesKnown() const override { return known; }
     void attach(const QString&, AudioRenderer*) override {}
     void detach(AudioRenderer*) override {}
     void starting(AudioRenderer* renderer, const std::function<void()>& commit) override
@@ -39,6 +40,8 @@ public:
     int starts = 0;
     std::vector<float> rendered;
     std::function<void(bool available)> serverListener;
+    QList<AudioDevice> listed;
+    bool known = true;
 };
 
 class AudioEngineTest : public ::testing::Test {
@@ -100,3 +103,29 @@ TEST_F(AudioEngineTest, TheSoundServerLostAndBackEachLeaveOneLineInTheLog)
 }
 
 } // namespace
+
+// Routing asks only the list the backend keeps; before any list is in, a
+// device is taken rather than replaced by the default.
+TEST_F(AudioEngineTest, ADeviceIsRefusedOnlyWhenAKnownListLacksIt)
+{
+    struct Case {
+        const char* name;
+        bool known;
+        QList<AudioDevice> listed;
+        bool taken;
+    };
+    const AudioDevice a {QStringLiteral("A"), QStringLiteral("sink-a")};
+    const Case cases[] = {
+        {"no list yet", false, {}, true},
+        {"listed", true, {a}, true},
+        {"not listed", true, {}, false},
+    };
+    AudioPlayer player(writeLevel("level.wav", 0.25f), engine);
+    for (const Case& c : cases) {
+        backend->known = c.known;
+        backend->listed = c.listed;
+        player.setCurrentDevice(QString());
+        EXPECT_EQ(player.setCurrentDevice(a.uid), c.taken) << c.name;
+        EXPECT_EQ(player.currentDevice(), c.taken ? a.uid : QString()) << c.name;
+    }
+}

@@ -319,6 +319,30 @@ TEST_F(AudioPlayerTest, ReleasingAPlayingPlayerSilencesIt)
     EXPECT_EQ(frameAt(render(Period), 0), -1);
 }
 
+// Left counts up, right counts down: the sides differ in every frame.
+TEST_F(AudioPlayerTest, AHotStartWhoseSidesDifferKeepsBothAndOneAlikeOnBothSidesHoldsHalf)
+{
+    std::vector<float> samples(2 * size_t(Second));
+    for (size_t i = 0; i < size_t(Second); ++i) {
+        samples[2 * i] = WavWriter::counterValue(qint64(i));
+        samples[2 * i + 1] = -WavWriter::counterValue(qint64(i));
+    }
+    WavWriter::write(path("sides.wav"), Rate, 2, samples);
+    auto differing = open(path("sides.wav"));
+    render(Period);
+    const qint64 bothSides = engine.audioMemoryBytes();
+    auto alike = open(writeCounter("alike.wav", Second));
+    render(Period);
+    EXPECT_EQ(engine.audioMemoryBytes() - bothSides, bothSides / 2);
+
+    differing->play();
+    const auto out = render(Period);
+    for (int i = 0; i < Period; ++i) {
+        ASSERT_EQ(out[2 * size_t(i)], WavWriter::counterValue(i)) << "frame " << i;
+        ASSERT_EQ(out[2 * size_t(i) + 1], -WavWriter::counterValue(i)) << "frame " << i;
+    }
+}
+
 TEST_F(AudioPlayerTest, IdlePreparedPlayerHoldsAtMostAnEighthOfAMebibyte)
 {
     auto player = open(writeCounter("c.wav", 30 * Second));

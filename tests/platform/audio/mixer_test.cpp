@@ -81,4 +81,17 @@ TEST_F(MixerTest, SilentFramesCountPeriodsWithNothingToPlay)
     EXPECT_EQ(mixer.silentFrames(), 2 * Period);
 }
 
+// An output that rests on silence must not rest on a start it holds back.
+TEST_F(MixerTest, AStartHeldBackIsNotSilence)
+{
+    auto a = voice(1);
+    const int elsewhere = 0;
+    ASSERT_TRUE(a->tryOwn(&elsewhere));
+    render();
+    mixer.push(start(*a));
+    mixer.commit();
+    render();
+    EXPECT_EQ(mixer.silentFrames(), 0);
+}
+
 } // namespace
