@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     App& theApp = FuzzApplication::makeApp();
     theApp.ourSandboxFilesFolder = home->filePath(QStringLiteral("VelmoraFiles"));
     static AnsweringDialogs dialogs;
-    theApp->setFileDialogs(&dialogs);
+    theApp.setFileDialogs(&dialogs);
     EditingConfirmation::install([](const EditingQuestion&) { return EditingConfirmation::Answer::Action; });
     rack = new RackWindow;
     rack->ReadRack();
