@@ -1,8 +1,7 @@
 #include "devices.h"
+#include "quietservices.h"
 
 #include "app/app.h"
-#include "platform/ui/keyboardstate.h"
-#include "platform/ui/messageboxes.h"
 #include "player/myoutputdevicesclass.h"
 #include "prefs/prefswindow.h"
 
@@ -15,19 +14,6 @@
 
 namespace Devices {
 namespace {
-
-class SilentMessages : public MessageBoxes {
-public:
-    void Show(const QString&) override {}
-    Answer Ask(const QString&, const QString&, const QString&, const QString&) override { return Answer::Cancel; }
-};
-
-class NoKeys : public KeyboardState {
-public:
-    bool isAKeyDown() const override { return false; }
-    bool isShiftDown() const override { return false; }
-    bool isControlDown() const override { return false; }
-};
 
 QString pactl(const QStringList& arguments)
 {

@@ -1,11 +1,10 @@
 #include "setup.h"
+#include "quietservices.h"
 
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "common/bigendianwriter.h"
 #include "platform/os/filereference.h"
-#include "platform/ui/keyboardstate.h"
-#include "platform/ui/messageboxes.h"
 #include "playlist/playlistfile.h"
 #include "rack/rackwindow.h"
 #include "timed/timedplaylistfile.h"
@@ -23,19 +22,6 @@
 
 namespace Setup {
 namespace {
-
-class SilentMessages : public MessageBoxes {
-public:
-    void Show(const QString&) override {}
-    Answer Ask(const QString&, const QString&, const QString&, const QString&) override { return Answer::Cancel; }
-};
-
-class NoKeys : public KeyboardState {
-public:
-    bool isAKeyDown() const override { return false; }
-    bool isShiftDown() const override { return false; }
-    bool isControlDown() const override { return false; }
-};
 
 QString sounds(const QString& home)
 {
