@@ -120,17 +120,10 @@ TEST_F(TimedFileTest, ALongListBuildsItsRowsOnceAndComesInTheOrderOfAddingItsEnt
         const double start = k % 50 == 7 ? 100.0 * (150 - k) : 60.0 * (k / 3);
         contents.entries << TimedPlaylistFile::Entry{QByteArray("T") + QByteArray::number(k), start, file};
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    BigEndianWriter writer(&buffer);
-    TimedPlaylistFile::write(writer, contents, [](const QString& path, BigEndianWriter& out) {
-        FileReference::write(path, out);
-    });
     TimedStartWindow* list = newList();
     int rowBuilds = 0;
     QObject::connect(list->EntryList->model(), &QAbstractItemModel::rowsInserted, [&rowBuilds] { ++rowBuilds; });
-    list->myFile = writeFile(playlistPath(QStringLiteral("Long")), bytes);
+    list->myFile = storedList(QStringLiteral("Long"), contents.entries);
     list->OpenTimedList();
     ASSERT_EQ(list->numFiles(), 150);
     EXPECT_EQ(rowBuilds, 1);
@@ -274,8 +267,9 @@ TEST_F(TimedFileTest, AStartTimeThatIsNoNumberOfSecondsIsDamage)
         EXPECT_EQ(contents.damaged, c.damaged) << c.name;
         ASSERT_EQ(contents.entries.size(), c.damaged ? 1 : 2) << c.name;
         EXPECT_EQ(contents.entries[0].startTime, 100.0) << c.name;
-        if (!c.damaged)
+        if (!c.damaged) {
             EXPECT_EQ(contents.entries[1].startTime, c.start) << c.name;
+        }
     }
 }
 
