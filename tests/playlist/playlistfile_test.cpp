@@ -254,8 +254,9 @@ TEST_F(PlaylistFileTest, AWindowNotYetShownTakesItsStoredPlaceOnlyWhereItFitsOnT
         window = new PlayListWindow;
         window->init(path("placed"));
         EXPECT_EQ(window->testAttribute(Qt::WA_Moved), c.placed) << c.name;
-        if (c.placed)
+        if (c.placed) {
             EXPECT_EQ(QPoint(window->Left(), window->Top()), QPoint(c.left, c.top)) << c.name;
+        }
         EXPECT_EQ(window->Height(), 300) << c.name;
     }
 }
