@@ -251,24 +251,50 @@ bool AudioDecoder::openCodec()
 
 bool AudioDecoder::openResampler()
 {
+    const int code = configureResampler(codec_->ch_layout, codec_->sample_fmt, inputRate_);
+    return code < 0 ? fail(ffmpegError(code)) : true;
+}
+
+int AudioDecoder::configureResampler(const AVChannelLayout& layout, int format, int rate)
+{
     AVChannelLayout input {};
-    if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&input, channels_);
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&input, layout.nb_channels);
     else
-        av_channel_layout_copy(&input, &codec_->ch_layout);
+        av_channel_layout_copy(&input, &layout);
+    swr_free(&resampler_);
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     int code = swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT, outputRate_, &input,
-                                   codec_->sample_fmt, inputRate_, 0, nullptr);
+                                   AVSampleFormat(format), rate, 0, nullptr);
     av_channel_layout_uninit(&input);
     if (code < 0)
-        return fail(ffmpegError(code));
-    if (channels_ == 1) {
+        return code;
+    if (layout.nb_channels == 1) {
         // A mono file plays at full level on both sides, not 3 dB down.
         const double both[2] = {1.0, 1.0};
         swr_set_matrix(resampler_, both, 1);
     }
     code = swr_init(resampler_);
-    return code < 0 ? fail(ffmpegError(code)) : true;
+    if (code < 0)
+        swr_free(&resampler_);
+    else
+        resamplerInput_ = {layout.nb_channels, format, rate};
+    return code;
+}
+
+// Some streams change their channels (an MP3 going from stereo to mono
+// frames) or more mid-way: the resampler follows each frame, so that nothing
+// is read from planes a frame does not have.
+bool AudioDecoder::resamplerFits(const AVFrame* frame)
+{
+    const int channels = frame->ch_layout.nb_channels;
+    if (channels <= 0 || channels > MaxChannels || frame->sample_rate < MinSampleRate
+        || frame->sample_rate > MaxSampleRate)
+        return false;
+    if (resampler_ && channels == resamplerInput_.channels && frame->format == resamplerInput_.format
+        && frame->sample_rate == resamplerInput_.rate)
+        return true;
+    return configureResampler(frame->ch_layout, frame->format, frame->sample_rate) >= 0;
 }
 
 qint64 AudioDecoder::countFrames()
@@ -362,8 +388,10 @@ bool AudioDecoder::restartAt(qint64 landing, qint64 input, bool exact)
         && avformat_seek_file(format_, stream_, INT64_MIN, target, target, 0) < 0)
         return false;
     avcodec_flush_buffers(codec_);
-    swr_close(resampler_);
-    swr_init(resampler_);
+    if (resampler_) {
+        swr_close(resampler_);
+        swr_init(resampler_);
+    }
     pending_.clear();
     pendingRead_ = 0;
     draining_ = finished_ = landedLate_ = false;
@@ -468,11 +496,14 @@ void AudioDecoder::convert(const AVFrame* frame)
         offset = int(skip);
         skipInput_ = -1;
     }
+    if (!resamplerFits(frame))
+        return;
+    const auto channels = size_t(frame->ch_layout.nb_channels);
     const int bytes = av_get_bytes_per_sample(AVSampleFormat(frame->format));
     const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
     std::array<const uint8_t*, MaxChannels> planes {};
-    for (size_t c = 0; c < (planar ? size_t(channels_) : 1); ++c)
-        planes[c] = frame->extended_data[c] + size_t(offset) * size_t(bytes) * (planar ? 1 : size_t(channels_));
+    for (size_t c = 0; c < (planar ? channels : 1); ++c)
+        planes[c] = frame->extended_data[c] + size_t(offset) * size_t(bytes) * (planar ? 1 : channels);
     const int input = frame->nb_samples - offset;
     const int room = swr_get_out_samples(resampler_, input);
     pending_.resize(2 * size_t(std::max(room, 0)));
@@ -483,6 +514,8 @@ void AudioDecoder::convert(const AVFrame* frame)
 
 void AudioDecoder::drainResampler()
 {
+    if (!resampler_)
+        return;
     const int room = swr_get_out_samples(resampler_, 0);
     if (room <= 0)
         return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 struct AVCodecContext;
+struct AVChannelLayout;
 struct AVFormatContext;
 struct AVFrame;
 struct AVIOContext;
@@ -46,6 +47,8 @@ private:
     bool openContainer();
     bool openCodec();
     bool openResampler();
+    int configureResampler(const AVChannelLayout& layout, int format, int rate);
+    bool resamplerFits(const AVFrame* frame);
     qint64 countFrames();
     bool rewind();
     bool discard(qint64 frames);
@@ -64,6 +67,11 @@ private:
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     SwrContext* resampler_ = nullptr;
+    struct {
+        int channels = 0;
+        int format = -1;
+        int rate = 0;
+    } resamplerInput_; // what the resampler was set up for
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     int stream_ = -1;

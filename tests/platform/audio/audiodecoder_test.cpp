@@ -3,6 +3,7 @@
 #include "support/wavwriter.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -92,4 +93,36 @@ TEST(AudioDecoderTest, ReadsFromAnyFrameWhatTheWholeFileGivesThere)
             EXPECT_EQ((first - part.begin()) / 2, 4096) << c.name << ": the first frame that differs after " << at;
         }
     }
+}
+
+// An MP3 may change from stereo to mono frames mid-way; both parts play,
+// each at its place, and nothing is read from a channel a frame lacks.
+TEST(AudioDecoderTest, Mp3ChangingChannelsMidwayPlaysBothParts)
+{
+    if (!FfmpegTool::available())
+        GTEST_SKIP() << "ffmpeg is missing";
+    constexpr int Rate = 48000;
+    QTemporaryDir dir;
+    const QString stereo = dir.filePath(QStringLiteral("stereo.mp3"));
+    const QString mono = dir.filePath(QStringLiteral("mono.mp3"));
+    const QStringList plain {"-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0"};
+    ASSERT_TRUE(FfmpegTool::encodeTones(stereo, Rate, 1.0, plain));
+    ASSERT_TRUE(FfmpegTool::encodeTones(mono, Rate, 1.0, plain + QStringList {"-ac", "1"}));
+    QFile a(stereo), b(mono), joined(dir.filePath(QStringLiteral("joined.mp3")));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && joined.open(QIODevice::WriteOnly));
+    joined.write(a.readAll() + b.readAll());
+    joined.close();
+
+    AudioDecoder decoder;
+    ASSERT_TRUE(decoder.open(joined.fileName(), Rate)) << decoder.errorText().toStdString();
+    const std::vector<float> whole = readFrames(decoder, 3 * Rate);
+    EXPECT_NEAR(double(whole.size() / 2), 2.0 * Rate, 3 * 1152);
+    const auto loudest = [&](size_t from, size_t to) {
+        float peak = 0;
+        for (size_t i = 2 * from; i < std::min(2 * to, whole.size()); ++i)
+            peak = std::max(peak, std::fabs(whole[i]));
+        return peak;
+    };
+    EXPECT_GT(loudest(Rate / 4, 3 * Rate / 4), 0.3f);
+    EXPECT_GT(loudest(5 * Rate / 4, 7 * Rate / 4), 0.3f);
 }
