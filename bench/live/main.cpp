@@ -623,6 +623,14 @@ void operatorFigures(const QString& program, const QString& home, quint16 port)
     OperatorActions(x, port, program, onX(environmentFor(home), x), home).run();
 }
 
+// VELMORA_BENCH_ONLY="x,operator" takes only those groups of figures, for
+// looking into one of them; a full run (and `make bench`) takes them all.
+bool wanted(const char* group)
+{
+    const QByteArray only = qgetenv("VELMORA_BENCH_ONLY");
+    return only.isEmpty() || only.split(',').contains(group);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -647,11 +655,15 @@ int main(int argc, char** argv)
         std::printf("setup_failed: 1\n");
         return 1;
     }
-    if (offscreenFigures(program, played.path(), port) != 0)
+    if (wanted("offscreen") && offscreenFigures(program, played.path(), port) != 0)
         return 1;
-    noServerFigures(program, played.path(), port);
-    xFigures(program, played.path(), port);
-    operatorFigures(program, operating.path(), port);
-    Devices::compare(environmentFor(played.path()));
+    if (wanted("noserver"))
+        noServerFigures(program, played.path(), port);
+    if (wanted("x"))
+        xFigures(program, played.path(), port);
+    if (wanted("operator"))
+        operatorFigures(program, operating.path(), port);
+    if (wanted("devices"))
+        Devices::compare(environmentFor(played.path()));
     return 0;
 }
