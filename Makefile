@@ -3,6 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_RUNS ?= 20000
+FUZZ_SEED ?= 1
 PREFIX ?= /usr/local
 
 .PHONY: deps build run test install test-sanitize fuzz-smoke bench clean
@@ -36,7 +37,7 @@ test-sanitize: deps
 fuzz-smoke: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
-	scripts/run-fuzzers build-fuzz $(FUZZ_RUNS)
+	scripts/run-fuzzers build-fuzz $(FUZZ_RUNS) $(FUZZ_SEED)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON

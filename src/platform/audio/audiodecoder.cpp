@@ -29,6 +29,8 @@ constexpr int IoBufferSize = 64 * 1024;
 constexpr int MinSampleRate = 1000;
 constexpr int MaxSampleRate = 384000;
 constexpr int MaxChannels = 32;
+// No sound file needs one allocation larger than this, whatever its length.
+constexpr size_t MaxAllocation = size_t(128) << 20;
 // How far into a file a seek that cannot land in time decodes from the start instead.
 constexpr qint64 MaxRewindSeconds = 30;
 // Enough for the first packet: what the stream probe may still look at once
@@ -134,9 +136,11 @@ bool AudioDecoder::open(const QString& path, int outputRate, qint64 knownLength)
 {
     close();
     error_.clear();
-    // Damaged files are expected; their warnings are not for the user's terminal.
-    static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
-    Q_UNUSED(quiet);
+    // Damaged files are expected: their warnings are not for the user's
+    // terminal, and a header claiming a chunk of gigabytes is refused as
+    // other bad data is.
+    static const bool configured = (av_log_set_level(AV_LOG_ERROR), av_max_alloc(MaxAllocation), true);
+    Q_UNUSED(configured);
     outputRate_ = outputRate;
     return openFile(path) && openDecoding(knownLength);
 }
