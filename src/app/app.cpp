@@ -1,11 +1,13 @@
 #include "app/app.h"
 
 #include "app/heldmessages.h"
+#include "app/lockpassword.h"
 #include "app/managedcopydeletions.h"
 #include "app/menubar1.h"
 #include "app/quitnotes.h"
 #include "app/racksoundfiles.h"
 #include "app/shellwindow.h"
+#include "cart/cartdragstarter.h"
 #include "common/atomicfile.h"
 #include "common/logcategories.h"
 #include "common/monotonicclock.h"
@@ -18,7 +20,12 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
+#include "player/playbackclock.h"
+#include "playlist/playlistplayerfactory.h"
+#include "rack/editingconfirmation.h"
 #include "rack/rackscreens.h"
+#include "remote/tallyportregistry.h"
+#include "transfer/cartslots.h"
 #include "triggers/midiinputstream.h"
 
 #include <QCoreApplication>
@@ -53,7 +60,14 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       dialogScripts_([] { return std::make_shared<QtDialogScriptRunner>(); }),
       rackScreens_([] { return std::make_shared<const RackScreens>(); }),
       midiInput_([] { return std::make_shared<PortMidiInput>(); }),
-      monotonicClock_([] { return std::make_shared<const MonotonicClock>(); })
+      monotonicClock_([] { return std::make_shared<const MonotonicClock>(); }),
+      playbackClock_([] { return std::make_shared<const PlaybackClock>(); }),
+      editingConfirmation_([] { return std::make_shared<MessageBoxEditingConfirmation>(); }),
+      tallyPortFactory_([] { return std::make_shared<const QtTallyPortFactory>(); }),
+      tallyPorts_(std::make_unique<TallyPortRegistry>()),
+      cartSlots_([this] { return std::make_shared<const AppRackCartSlots>(*this); }),
+      playlistPlayerFactory_([] { return std::make_shared<const MoviePlaylistPlayerFactory>(); }),
+      cartDragStarter_([] { return std::make_shared<QtCartDragStarter>(); })
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);
@@ -75,6 +89,11 @@ App::~App()
         AtomicFile::stopKeepingFailedSavesAside();
     if (currentApp == this)
         currentApp = nullptr;
+}
+
+int App::lockPasswordIterations() const
+{
+    return lockPasswordIterations_ > 0 ? lockPasswordIterations_ : LockPassword::tunedIterations();
 }
 
 QString App::ApplicationFolder()

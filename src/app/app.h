@@ -36,6 +36,13 @@ class DialogScriptRunner;
 class RackScreens;
 class MidiInput;
 class MonotonicClock;
+class PlaybackClock;
+class EditingConfirmation;
+class TallyPortFactory;
+class TallyPortRegistry;
+class CartSlots;
+class PlaylistPlayerFactory;
+class CartDragStarter;
 class QuitNotes;
 class QUrl;
 
@@ -339,6 +346,37 @@ public:
     // it moves by hand in its place.
     const MonotonicClock& monotonicClock() const { return monotonicClock_.get(); }
     void setMonotonicClock(const MonotonicClock* clock) { monotonicClock_.replace(clock); }
+    // The time of day and the microsecond counter plays, logs, reload copies
+    // and kept-aside files are stamped with: the system's, unless a test puts
+    // one it sets by hand in its place. Read on the GUI thread only.
+    const PlaybackClock& playbackClock() const { return playbackClock_.get(); }
+    void setPlaybackClock(const PlaybackClock* clock) { playbackClock_.replace(clock); }
+    // Answers the questions of editing commands: a message box, unless a test
+    // puts its own answers in its place.
+    EditingConfirmation& editingConfirmation() const { return editingConfirmation_.get(); }
+    void setEditingConfirmation(EditingConfirmation* confirmation) { editingConfirmation_.replace(confirmation); }
+    // Makes the serial tally's ports: Qt's serial ports, unless a test puts
+    // fake lines in their place. The port in use stays until the next opening.
+    const TallyPortFactory& tallyPortFactory() const { return tallyPortFactory_.get(); }
+    void setTallyPortFactory(const TallyPortFactory* factory) { tallyPortFactory_.replace(factory); }
+    // The port the serial tally drives, none before the first opening.
+    const TallyPortRegistry& tallyPorts() const { return *tallyPorts_; }
+    // The carts in the rack slots, for transfers, drops and timed entries:
+    // those of the rack windows, unless a test fills slots of its own.
+    const CartSlots& cartSlots() const { return cartSlots_.get(); }
+    void setCartSlots(const CartSlots* lookup) { cartSlots_.replace(lookup); }
+    // Makes the players of playlist entries: on the audio engine, unless a
+    // test puts players of its own in their place.
+    const PlaylistPlayerFactory& playlistPlayerFactory() const { return playlistPlayerFactory_.get(); }
+    void setPlaylistPlayerFactory(const PlaylistPlayerFactory* factory) { playlistPlayerFactory_.replace(factory); }
+    // Starts the drag of a cart: Qt's, whose nested event loop a test cannot
+    // drive, unless a test puts its own in its place.
+    CartDragStarter& cartDragStarter() const { return cartDragStarter_.get(); }
+    void setCartDragStarter(CartDragStarter* starter) { cartDragStarter_.replace(starter); }
+    // The rounds of a new lock password hash: as many as take about 50 ms on
+    // this machine, unless a test fixes a cheaper count; 0 goes back to that.
+    int lockPasswordIterations() const;
+    void setLockPasswordIterations(int iterations) { lockPasswordIterations_ = iterations; }
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
     QString websiteHost;
@@ -445,6 +483,14 @@ private:
     ReplaceableService<const RackScreens> rackScreens_;
     ReplaceableService<MidiInput> midiInput_;
     ReplaceableService<const MonotonicClock> monotonicClock_;
+    ReplaceableService<const PlaybackClock> playbackClock_;
+    ReplaceableService<EditingConfirmation> editingConfirmation_;
+    ReplaceableService<const TallyPortFactory> tallyPortFactory_;
+    std::unique_ptr<TallyPortRegistry> tallyPorts_;
+    ReplaceableService<const CartSlots> cartSlots_;
+    ReplaceableService<const PlaylistPlayerFactory> playlistPlayerFactory_;
+    ReplaceableService<CartDragStarter> cartDragStarter_;
+    int lockPasswordIterations_ = 0;
     std::unique_ptr<ShellWindow> shellWindow_;
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;

@@ -258,7 +258,7 @@ void App::QuitWithoutQuestions()
         quittingUnattended = true;
         quitNotes_ = std::make_unique<QuitNotes>();
         messages_ = quitNotes_.get();
-        AtomicFile::keepFailedSavesAside(KeepAsideFolders(), PlaybackClock::current().currentDateTime());
+        AtomicFile::keepFailedSavesAside(KeepAsideFolders(), playbackClock().currentDateTime());
     }
     // A question or message already open would hold the quit until someone
     // answers it: it is closed, and the quit runs once its loop has ended. One

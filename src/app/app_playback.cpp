@@ -13,7 +13,7 @@ namespace {
 MyMovieClass* openMovie(App& application, const QString& file, bool reloading, QString* reloadCopy)
 {
     auto* movie = new MyMovieClass;
-    const PlaybackClock& clock = PlaybackClock::current();
+    const PlaybackClock& clock = application.playbackClock();
     const QString copy = reloading ? ReloadCopy::Make(file, ReloadCopy::Name(clock.currentDateTime(),
                                                                             clock.microsecondCounter(), file))
                                    : QString();

@@ -48,11 +48,11 @@ constexpr std::array<std::pair<qint64 App::*, qint64 App::*>, 12> midiTriggers =
 
 // A password found as typed (a file from an older writer) is hashed at once,
 // so it is never written back in the clear.
-QString storedPasswordForm(const QString& text)
+QString storedPasswordForm(const App& a, const QString& text)
 {
     if (text.isEmpty() || LockPassword::isStoredForm(text))
         return text;
-    return LockPassword::hash(text);
+    return LockPassword::hash(text, a.lockPasswordIterations());
 }
 
 QString preferencesFolder()
@@ -92,7 +92,7 @@ public:
         app_.prefsTextAsRead[&value] = bytes;
         value = PString::decode(bytes);
     }
-    void password(QString& value) { value = storedPasswordForm(PString::decode(in_.readPString())); }
+    void password(QString& value) { value = storedPasswordForm(app_, PString::decode(in_.readPString())); }
     // The one file stored is the played-files log, made at its first line: a
     // log chosen and not yet written is kept.
     void file(QString& value) { value = FileReference::readAwaitingFile(in_, app_.ourSandboxFilesFolder); }
@@ -133,7 +133,7 @@ public:
     void int16(qint64& value) { out_.writeInt16(static_cast<qint16>(value)); }
     void int32(qint64& value) { out_.writeInt32(static_cast<qint32>(value)); }
     void text(QString& value) { out_.writePString(PString::storedForm(value, app_.prefsTextAsRead.value(&value))); }
-    void password(QString& value) { out_.writePString(PString::encode(storedPasswordForm(value))); }
+    void password(QString& value) { out_.writePString(PString::encode(storedPasswordForm(app_, value))); }
     void file(QString& value) { app_.WriteAlias(value, out_); }
     void marker(bool& value, qint32 markerValue) { out_.writeInt32(value ? markerValue : 0); }
     void playerChoice(bool& useQuickTime) { out_.writeBool(!useQuickTime); }
@@ -275,7 +275,7 @@ bool App::KeepUnreadablePrefs(const QString& path)
     if (!prefsUnreadable_ || !QFileInfo::exists(path))
         return true;
     QString failure;
-    AtomicFile::keepUnreadable(path, QFileInfo(path).absolutePath(), PlaybackClock::current().currentDateTime(),
+    AtomicFile::keepUnreadable(path, QFileInfo(path).absolutePath(), playbackClock().currentDateTime(),
                                failure);
     if (!failure.isEmpty()) {
         messages().Show(QStringLiteral("Failed to create the preferences file. ") + QDir::toNativeSeparators(path)

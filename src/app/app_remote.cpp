@@ -46,9 +46,9 @@ void App::OpenOurSerialPort()
 {
     if (!prefsUseSerialPort)
         return;
-    if (SerialLines* old = TallyPortRegistry::current())
+    if (SerialLines* old = tallyPorts_->current())
         old->close();
-    SerialLines& port = TallyPortRegistry::replaceWithNew();
+    SerialLines& port = tallyPorts_->replaceWithNew(tallyPortFactory());
     for (const QString& name : port.availablePorts()) {
         if (name != ourSerialPort)
             continue;
@@ -67,7 +67,7 @@ void App::OpenOurSerialPort()
 
 void App::SetSerialOutput(bool raised)
 {
-    SerialLines* port = TallyPortRegistry::current();
+    SerialLines* port = tallyPorts_->current();
     if (!port || raised == lastSerialOutputValue)
         return;
     port->setDataTerminalReady(raised);
@@ -78,6 +78,6 @@ void App::SetSerialOutput(bool raised)
 
 void App::CloseOurSerialPort()
 {
-    if (SerialLines* port = TallyPortRegistry::current())
+    if (SerialLines* port = tallyPorts_->current())
         port->close();
 }

@@ -19,8 +19,6 @@ constexpr int minIterations = 10'000;
 constexpr int maxIterations = 10'000'000;
 constexpr qint64 targetNanoseconds = 50'000'000;
 
-int fixedIterations = 0;
-
 struct StoredForm {
     int iterations = 0;
     QByteArray salt;
@@ -31,26 +29,6 @@ QByteArray derive(const QString& typed, const QByteArray& salt, int iterations)
 {
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, typed.toUtf8(), salt,
                                               iterations, hashLength);
-}
-
-// Measured once per process: as many rounds as take about 50 ms here.
-int tunedIterations()
-{
-    static const int tuned = [] {
-        const QByteArray salt(saltLength, 'x');
-        QElapsedTimer timer;
-        timer.start();
-        derive(QStringLiteral("probe"), salt, minIterations);
-        const qint64 elapsed = std::max<qint64>(timer.nsecsElapsed(), 1);
-        const qint64 scaled = minIterations * targetNanoseconds / elapsed;
-        return static_cast<int>(std::clamp<qint64>(scaled, minIterations, maxIterations));
-    }();
-    return tuned;
-}
-
-int iterationsForNewHash()
-{
-    return fixedIterations > 0 ? fixedIterations : tunedIterations();
 }
 
 std::optional<QByteArray> strictBase64(const QString& text)
@@ -90,13 +68,14 @@ bool equalInConstantTime(const QByteArray& a, const QByteArray& b)
 
 } // namespace
 
-QString LockPassword::hash(const QString& typed)
+QString LockPassword::hash(const QString& typed, int requestedIterations)
 {
     if (typed.isEmpty())
         return {};
     QByteArray salt(saltLength, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const int iterations = iterationsForNewHash();
+    // Within what a stored form may hold, so the result always verifies.
+    const int iterations = std::clamp(requestedIterations, 1, maxIterations);
     return QLatin1Char('$') + marker + QLatin1Char('$') + QString::number(iterations)
          + QLatin1Char('$') + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
          + QString::fromLatin1(derive(typed, salt, iterations).toBase64());
@@ -117,7 +96,16 @@ bool LockPassword::isStoredForm(const QString& text)
     return parse(text).has_value();
 }
 
-void LockPassword::setIterations(int iterations)
+int LockPassword::tunedIterations()
 {
-    fixedIterations = std::clamp(iterations, 0, maxIterations);
+    static const int tuned = [] {
+        const QByteArray salt(saltLength, 'x');
+        QElapsedTimer timer;
+        timer.start();
+        derive(QStringLiteral("probe"), salt, minIterations);
+        const qint64 elapsed = std::max<qint64>(timer.nsecsElapsed(), 1);
+        const qint64 scaled = minIterations * targetNanoseconds / elapsed;
+        return static_cast<int>(std::clamp<qint64>(scaled, minIterations, maxIterations));
+    }();
+    return tuned;
 }

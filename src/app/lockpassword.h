@@ -8,15 +8,14 @@
 // The empty text stands for no password in both forms.
 class LockPassword {
 public:
-    // The stored form of a typed password, with a fresh salt.
-    static QString hash(const QString& typed);
+    // The stored form of a typed password, with a fresh salt, hashed in
+    // `iterations` rounds (App's `lockPasswordIterations`).
+    static QString hash(const QString& typed, int iterations);
     // Whether the typed password is the one `stored` was made from.
     static bool verify(const QString& typed, const QString& stored);
     // Whether `text` is a well-formed stored form (anything else read from a
     // file is an old password kept as typed).
     static bool isStoredForm(const QString& text);
-
-    // Fixes the iteration count of new hashes instead of tuning it to the
-    // machine, for programs that hash many values in a row (the fuzzer).
-    static void setIterations(int iterations);
+    // As many rounds as take about 50 ms here; measured once per process.
+    static int tunedIterations();
 };

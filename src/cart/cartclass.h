@@ -14,7 +14,6 @@
 class BigEndianReader;
 class BigEndianWriter;
 class MyMovieClass;
-class QMimeData;
 class PlayListWindow;
 class QPainter;
 class RackServices;
@@ -123,12 +122,9 @@ public:
     // file), at the cart's volume; the one it held is let go.
     void TakeOwnPlayer();
 
-    // The cart options dialog and the start of a drag, which the editors and
-    // the windowing layer provide; tests install their own.
+    // The cart options dialog, which the editors provide; tests install their own.
     using CartAction = void (*)(CartClass* cart);
-    using DragStarter = void (*)(CartClass* cart, QMimeData* data);
     static void installOptionsDialog(CartAction open);
-    static void installDragStarter(DragStarter start);
 
     // Text layout.
     void SetDrawingInformation();

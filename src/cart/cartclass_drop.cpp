@@ -102,7 +102,7 @@ void CartClass::TakeDroppedFile(const QString& dropped)
 void CartClass::TakeDroppedCart(const CartDragRef& source, bool copy)
 {
     // A cart that no open rack holds cannot be the one dragged: nothing changes.
-    CartClass* dragged = CartSlots::At(source.rack, source.cart);
+    CartClass* dragged = app().cartSlots().At(source.rack, source.cart);
     if (!dragged || !wind)
         return;
     const int rack = wind->windowNum();

@@ -1,13 +1,12 @@
 #include "cart/cartclass.h"
 
 #include "app/app.h"
+#include "cart/cartdragstarter.h"
 #include "cart/starttimewindow.h"
 #include "player/mymovieclass.h"
 #include "rack/rackservices.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
@@ -42,26 +41,13 @@ constexpr int eighthsPerNotch = 120;
 
 void openNothing(CartClass*) {}
 
-void startQtDrag(CartClass* cart, QMimeData* data)
-{
-    auto* drag = new QDrag(cart);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::MoveAction);
-}
-
 CartClass::CartAction optionsDialog = &openNothing;
-CartClass::DragStarter dragStarter = &startQtDrag;
 
 } // namespace
 
 void CartClass::installOptionsDialog(CartAction open)
 {
     optionsDialog = open ? open : &openNothing;
-}
-
-void CartClass::installDragStarter(DragStarter start)
-{
-    dragStarter = start ? start : &startQtDrag;
 }
 
 CartPressKeys CartPressKeys::of(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
@@ -253,7 +239,7 @@ void CartClass::Event_MouseDrag(int x, int y)
 void CartClass::StartCartDrag()
 {
     const CartDragRef self{wind ? wind->windowNum() : int(rackNum), int(cartNum)};
-    dragStarter(this, CartDragData::makeMimeData(self));
+    app().cartDragStarter().start(this, CartDragData::makeMimeData(self));
 }
 
 void CartClass::Event_MouseUp(int, int)

@@ -57,7 +57,7 @@ void CartEditWindow::ClearButton_Action()
     question.explanation = QStringLiteral("You will not be able to undo it. ");
     question.actionCaption = QStringLiteral("Clear");
     question.caution = true;
-    if (EditingConfirmation::Ask(question) != EditingConfirmation::Answer::Action)
+    if (app().editingConfirmation().Ask(question) != EditingConfirmation::Answer::Action)
         return;
     if (cart) {
         cart->ClearCart();

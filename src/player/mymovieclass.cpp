@@ -184,7 +184,7 @@ void MyMovieClass::Play(const QString& playTitle, bool doLogging, bool loop)
     player->play();
     title = playTitle;
     shouldLog = doLogging;
-    startTime = wallClockSeconds(PlaybackClock::current().currentDateTime());
+    startTime = wallClockSeconds(app().playbackClock().currentDateTime());
 }
 
 void MyMovieClass::GoToBeginning()
@@ -231,8 +231,8 @@ QByteArray MyMovieClass::SoundRawData(double, double, qint64, qint64, qint64)
 
 void MyMovieClass::LogPlayback()
 {
-    const QDateTime now = PlaybackClock::current().currentDateTime();
     const App& application = app();
+    const QDateTime now = application.playbackClock().currentDateTime();
     if (!application.prefsLogFilesPlayed || !shouldLog || application.prefsLogFile.isEmpty() || startTime == 0.0)
         return;
     // A clock set back during the play must not give a negative played time.

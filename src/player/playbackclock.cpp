@@ -2,11 +2,6 @@
 
 #include <QDeadlineTimer>
 
-namespace {
-const PlaybackClock systemClock;
-const PlaybackClock* installed = nullptr;
-}
-
 QDateTime PlaybackClock::currentDateTime() const
 {
     return QDateTime::currentDateTime();
@@ -16,14 +11,4 @@ qint64 PlaybackClock::microsecondCounter() const
 {
     // A deadline of zero is "now" on the monotonic clock the system started.
     return QDeadlineTimer(0, Qt::PreciseTimer).deadlineNSecs() / 1000;
-}
-
-const PlaybackClock& PlaybackClock::current()
-{
-    return installed ? *installed : systemClock;
-}
-
-void PlaybackClock::install(const PlaybackClock* clock)
-{
-    installed = clock;
 }

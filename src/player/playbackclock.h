@@ -4,8 +4,8 @@
 #include <QtGlobal>
 
 // The time of day and the microsecond counter that plays, the played-files log
-// and reload copies are stamped with. The system clock serves unless a test
-// installs its own.
+// and reload copies are stamped with: the system clock, which App hands out;
+// tests give it one they set by hand.
 class PlaybackClock {
 public:
     virtual ~PlaybackClock() = default;
@@ -14,8 +14,4 @@ public:
     virtual QDateTime currentDateTime() const;
     // Microseconds since the system started; never jumps with the time of day.
     virtual qint64 microsecondCounter() const;
-
-    static const PlaybackClock& current();
-    // Makes `clock` the current clock; null restores the system clock.
-    static void install(const PlaybackClock* clock);
 };

@@ -1,5 +1,6 @@
 #include "playlist/playlistentryeditcutswindow.h"
 
+#include "app/app.h"
 #include "common/numberparser.h"
 #include "playlist/playlistwindow.h"
 #include "prefs/utilitywindowframe.h"
@@ -89,7 +90,7 @@ void PlaylistEntryEditCutsWindow::DeleteButton_Action()
     question.explanation = QStringLiteral("You will not be able to undo it. ");
     question.actionCaption = QStringLiteral("Delete");
     question.caution = true;
-    if (EditingConfirmation::Ask(question) == EditingConfirmation::Answer::Action && row() >= 0)
+    if (app().editingConfirmation().Ask(question) == EditingConfirmation::Answer::Action && row() >= 0)
         parentWindow->deleteRow(row());
     close();
 }

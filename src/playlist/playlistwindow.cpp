@@ -3,8 +3,8 @@
 #include "app/app.h"
 #include "common/numberparser.h"
 #include "common/pstring.h"
-#include "playlist/movieplaylistplayer.h"
 #include "playlist/playlistentrylist.h"
+#include "playlist/playlistplayerfactory.h"
 #include "playlist/playlistqtfadethread.h"
 #include "playlist/playlistqtidlethread.h"
 #include "playlist/playlistwindows.h"
@@ -14,27 +14,9 @@
 
 namespace {
 
-PlayListWindow::PlayerFactory& playerFactory()
-{
-    static PlayListWindow::PlayerFactory factory;
-    return factory;
-}
-
-std::shared_ptr<PlaylistPlayer> makePlayer(const QString& file)
-{
-    if (playerFactory())
-        return playerFactory()(file);
-    return std::make_shared<MoviePlaylistPlayer>(file);
-}
-
 constexpr qint64 newDelaySeconds = 10;
 
 } // namespace
-
-void PlayListWindow::installPlayerFactory(PlayerFactory factory)
-{
-    playerFactory() = std::move(factory);
-}
 
 PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
 {
@@ -165,7 +147,7 @@ PlaylistEntry PlayListWindow::makeEntry(const QString& file, const QByteArray& t
     }
     entry.file = file;
     entry.title = title;
-    entry.movie = makePlayer(file);
+    entry.movie = app().playlistPlayerFactory().make(file);
     entry.startPlayTime = cutIn;
     entry.endPlayTime = cutOut;
     return entry;

@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,10 +58,6 @@ public:
     static constexpr int minimumHeight = 64;
     static constexpr int maximumHeight = 1200;
     static constexpr int fullLevel = 255;
-
-    using PlayerFactory = std::function<std::shared_ptr<PlaylistPlayer>(const QString& file)>;
-    // How entries get their players; none goes back to the application's player.
-    static void installPlayerFactory(PlayerFactory factory);
 
     explicit PlayListWindow(QWidget* parent = nullptr);
     ~PlayListWindow() override;

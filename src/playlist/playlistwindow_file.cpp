@@ -215,7 +215,7 @@ bool PlayListWindow::askToSaveBeforeClosing()
     question.actionCaption = QStringLiteral("Save");
     question.alternateCaption = QStringLiteral("Don't Save");
     question.caution = true;
-    switch (EditingConfirmation::Ask(question)) {
+    switch (app().editingConfirmation().Ask(question)) {
     case EditingConfirmation::Answer::Action:
         return myFile.isEmpty() ? !SaveAsPlaylistFile() : SavePlayList();
     case EditingConfirmation::Answer::Alternate:

@@ -99,7 +99,7 @@ void LockSettingsWindow::ShowPwdCheckbox_Action()
 void LockSettingsWindow::OKButton_Action()
 {
     app().prefsDisallowChanges = CheckBox1->isChecked();
-    app().prefsLockPwd = LockPassword::hash(LockPwdTextField->text());
+    app().prefsLockPwd = LockPassword::hash(LockPwdTextField->text(), app().lockPasswordIterations());
     close();
 }
 

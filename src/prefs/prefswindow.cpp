@@ -361,7 +361,7 @@ void PrefsWindow::FillSerialPopup()
         return;
     serialPopup->addItem(QStringLiteral("None"));
     int selected = 0;
-    const QStringList ports = TallyPortRegistry::availablePorts();
+    const QStringList ports = app().tallyPortFactory().availablePorts();
     for (int i = 0; i < ports.size(); ++i) {
         serialPopup->addItem(ports[i]);
         if (ports[i] == app().ourSerialPort)

@@ -93,6 +93,6 @@ bool VerifyLockPwdWindow::PasswordMatches(const QString& typed)
         return LockPassword::verify(typed, stored);
     if (typed != stored)
         return false;
-    stored = LockPassword::hash(typed);
+    stored = LockPassword::hash(typed, app().lockPasswordIterations());
     return true;
 }

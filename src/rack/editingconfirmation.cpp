@@ -3,27 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-EditingConfirmation::Answerer& installed()
-{
-    static EditingConfirmation::Answerer answerer;
-    return answerer;
-}
-}
-
-EditingConfirmation::Answer EditingConfirmation::Ask(const EditingQuestion& question)
-{
-    if (installed())
-        return installed()(question);
-    return AskWithMessageBox(question);
-}
-
-void EditingConfirmation::install(Answerer answerer)
-{
-    installed() = std::move(answerer);
-}
-
-EditingConfirmation::Answer EditingConfirmation::AskWithMessageBox(const EditingQuestion& question)
+EditingConfirmation::Answer MessageBoxEditingConfirmation::Ask(const EditingQuestion& question)
 {
     QMessageBox box;
     box.setTextFormat(Qt::PlainText);

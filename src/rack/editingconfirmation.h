@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 // The modal question of a rack editing command: a message, an explanation and
 // up to three buttons (action, alternate, cancel).
@@ -14,17 +13,17 @@ struct EditingQuestion {
     bool cancelIsDefault = false; // else the platform's default button
 };
 
-// Asks the question and waits for the answer. Production shows a Qt message
-// box; tests install an answerer.
+// Asks the question and waits for the answer. App hands out the one in use.
 class EditingConfirmation {
 public:
     enum class Answer { Action, Alternate, Cancel };
-    using Answerer = std::function<Answer(const EditingQuestion&)>;
 
-    static Answer Ask(const EditingQuestion& question);
-    // An empty answerer goes back to the message box.
-    static void install(Answerer answerer);
+    virtual ~EditingConfirmation() = default;
+    virtual Answer Ask(const EditingQuestion& question) = 0;
+};
 
-private:
-    static Answer AskWithMessageBox(const EditingQuestion& question);
+// The question in a Qt message box.
+class MessageBoxEditingConfirmation : public EditingConfirmation {
+public:
+    Answer Ask(const EditingQuestion& question) override;
 };

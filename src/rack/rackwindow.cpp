@@ -103,7 +103,7 @@ RackWindow::RackWindow(QWidget* parent) : QMainWindow(parent)
     SupervisionTimer->start();
     ClockTimer->start();
     QueueTimer->start();
-    ScheduleClockTick(PlaybackClock::current().currentDateTime());
+    ScheduleClockTick(app().playbackClock().currentDateTime());
 }
 
 RackWindow::~RackWindow()

@@ -56,7 +56,7 @@ bool RackWindow::EditClearAllCartsFromRack()
                                    QString(),
                                    false,
                                    false};
-    if (EditingConfirmation::Ask(question) != EditingConfirmation::Answer::Action)
+    if (app().editingConfirmation().Ask(question) != EditingConfirmation::Answer::Action)
         return false;
     // ClearCart stops a playing cart first, so that no released player goes
     // on sounding unlogged while the remote clients think it still plays.
@@ -83,7 +83,7 @@ bool RackWindow::EditAlphabetizeRack()
                                    QStringLiteral("Vertical"),
                                    true,
                                    true};
-    const EditingConfirmation::Answer answer = EditingConfirmation::Ask(question);
+    const EditingConfirmation::Answer answer = app().editingConfirmation().Ask(question);
     if (answer == EditingConfirmation::Answer::Cancel)
         return false;
     const bool vertical = answer == EditingConfirmation::Answer::Alternate;

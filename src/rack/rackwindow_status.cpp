@@ -263,7 +263,7 @@ void RackWindow::ClockTimer_Action()
 // late.
 void RackWindow::SetClockDisplay()
 {
-    const QDateTime now = PlaybackClock::current().currentDateTime();
+    const QDateTime now = app().playbackClock().currentDateTime();
     StaticClock->setText(clockText(now, app().timeOffset));
     ScheduleClockTick(now);
 }

@@ -131,7 +131,8 @@ bool RackWindow::ManagementLoadfromArchive()
     if (app().RefusesChanges())
         return true;
     const bool special = app().prefsCopyFilesToOurSpecialFolder;
-    const EditingConfirmation::Answer answer = EditingConfirmation::Ask(unarchiveQuestion(windowTitle(), special));
+    const EditingConfirmation::Answer answer =
+        app().editingConfirmation().Ask(unarchiveQuestion(windowTitle(), special));
     if (answer == EditingConfirmation::Answer::Cancel)
         return true;
     const bool prepend = !special && answer == EditingConfirmation::Answer::Action;

@@ -20,7 +20,7 @@ constexpr int loaderPriority = 500;
 
 QString stamp()
 {
-    return PlaybackClock::current().currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    return app().playbackClock().currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
 void tellSaveFailed(const QString& path, const QString& reason)
@@ -118,7 +118,7 @@ bool RackWindow::KeepUnreadableFile()
                                                                     : QString();
     // A quit without questions may still keep it in the folders of failed saves.
     if (failure.isEmpty() || app().quittingUnattended)
-        AtomicFile::keepUnreadable(file, folder, PlaybackClock::current().currentDateTime(), failure);
+        AtomicFile::keepUnreadable(file, folder, app().playbackClock().currentDateTime(), failure);
     if (!failure.isEmpty()) {
         tellSaveFailed(file, QStringLiteral("its unreadable original could not be kept in the Backups folder (")
                                  + failure + QStringLiteral(")"));

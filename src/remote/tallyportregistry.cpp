@@ -2,31 +2,13 @@
 
 #include "platform/serial/qtseriallines.h"
 
-namespace {
-std::unique_ptr<SerialLines> realPort() { return std::make_unique<QtSerialLines>(); }
-} // namespace
-
-TallyPortRegistry::State& TallyPortRegistry::state()
+std::unique_ptr<SerialLines> QtTallyPortFactory::make() const
 {
-    static State s{realPort, nullptr};
-    return s;
+    return std::make_unique<QtSerialLines>();
 }
 
-SerialLines* TallyPortRegistry::current() { return state().port.get(); }
-
-SerialLines& TallyPortRegistry::replaceWithNew()
+SerialLines& TallyPortRegistry::replaceWithNew(const TallyPortFactory& factory)
 {
-    state().port = state().factory();
-    return *state().port;
-}
-
-QStringList TallyPortRegistry::availablePorts()
-{
-    return state().factory()->availablePorts();
-}
-
-void TallyPortRegistry::setFactory(Factory factory)
-{
-    state().port.reset();
-    state().factory = factory ? std::move(factory) : Factory(realPort);
+    port_ = factory.make();
+    return *port_;
 }

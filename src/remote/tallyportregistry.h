@@ -2,28 +2,33 @@
 
 #include "platform/serial/seriallines.h"
 
-#include <functional>
+#include <QStringList>
 #include <memory>
 
-// The tally port: none until the first opening, and a new,
-// unopened object at each later opening. Tests give it a factory of fakes.
+// Makes the serial tally's ports: a new, unopened object at each opening.
+class TallyPortFactory {
+public:
+    virtual ~TallyPortFactory() = default;
+
+    virtual std::unique_ptr<SerialLines> make() const = 0;
+    // The system's serial ports, asked afresh of a new port.
+    QStringList availablePorts() const { return make()->availablePorts(); }
+};
+
+// The ports of QSerialPort.
+class QtTallyPortFactory : public TallyPortFactory {
+public:
+    std::unique_ptr<SerialLines> make() const override;
+};
+
+// The tally port: none until the first opening, and a new, unopened object at
+// each later opening.
 class TallyPortRegistry {
 public:
-    using Factory = std::function<std::unique_ptr<SerialLines>()>;
-
-    static SerialLines* current();
-    // Drops the current port and puts a new one from the factory in its place.
-    static SerialLines& replaceWithNew();
-    // The system's serial ports, asked afresh; the current port is left alone.
-    static QStringList availablePorts();
-    // An empty factory restores the real serial ports. Either way the current
-    // port is dropped, as at a fresh start.
-    static void setFactory(Factory factory);
+    SerialLines* current() const { return port_.get(); }
+    // Drops the current port and puts a new one from `factory` in its place.
+    SerialLines& replaceWithNew(const TallyPortFactory& factory);
 
 private:
-    struct State {
-        Factory factory;
-        std::unique_ptr<SerialLines> port;
-    };
-    static State& state();
+    std::unique_ptr<SerialLines> port_;
 };

@@ -61,7 +61,7 @@ void RefactorTimedStartWindow::init(TimedStartWindow* window)
 void RefactorTimedStartWindow::EditStartTime_Open()
 {
     // The plain time of day, without the offset the schedule adds.
-    const QTime now = PlaybackClock::current().currentDateTime().time();
+    const QTime now = app().playbackClock().currentDateTime().time();
     EditStartTime->setText(QStringLiteral("%1:%2:%3").arg(now.hour()).arg(now.minute()).arg(now.second()));
     EditStartTime->setFocus();
     EditStartTime->selectAll();

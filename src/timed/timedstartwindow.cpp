@@ -236,7 +236,7 @@ void TimedStartWindow::AddFile(const QString& file, const QByteArray& title, dou
 void TimedStartWindow::AddCartFile(int rack, int cart, double start)
 {
     // A slot of a rack without a window, or beyond the racks, adds nothing.
-    const CartClass* source = CartSlots::At(rack, cart);
+    const CartClass* source = app().cartSlots().At(rack, cart);
     if (!source || source->file.isEmpty())
         return;
     AddEntry(source->file, CartReferenceTitle::make(rack, cart, source->title), start);
@@ -311,7 +311,7 @@ QString TimedStartWindow::DisplayTitle(const TimedEntry& entry) const
     if (!CartReferenceTitle::isCartReference(entry.title))
         return PString::decode(entry.title);
     const auto slot = CartReferenceTitle::slotOf(entry.title);
-    const CartClass* cart = slot ? CartSlots::At(slot->rack, slot->cart) : nullptr;
+    const CartClass* cart = slot ? app().cartSlots().At(slot->rack, slot->cart) : nullptr;
     return cart ? cart->title : QString();
 }
 

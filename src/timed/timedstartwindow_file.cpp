@@ -201,7 +201,7 @@ bool TimedStartWindow::Event_CancelClose(bool)
         question.alternateCaption = QStringLiteral("Don't Save");
         question.caution = true;
         bool keepOpen = false;
-        switch (EditingConfirmation::Ask(question)) {
+        switch (app().editingConfirmation().Ask(question)) {
         case EditingConfirmation::Answer::Action:
             keepOpen = myFile.isEmpty() ? DoSaveAs() || dirty : !SaveTimedList();
             break;

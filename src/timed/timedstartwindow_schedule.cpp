@@ -38,7 +38,7 @@ bool atItsEnd(const MyMovieClass& movie)
 
 qint64 TimedStartWindow::TimeOfDay()
 {
-    const QTime now = PlaybackClock::current().currentDateTime().time();
+    const QTime now = app().playbackClock().currentDateTime().time();
     return now.hour() * 3600 + now.minute() * 60 + now.second() + app().timeOffset;
 }
 
@@ -68,7 +68,7 @@ void TimedStartWindow::FireEntry(std::size_t index)
     if (CartReferenceTitle::isCartReference(entry.title)) {
         // A slot beyond the racks, or a rack without a window, plays nothing.
         const auto slot = CartReferenceTitle::slotOf(entry.title);
-        if (CartClass* cart = slot ? CartSlots::At(slot->rack, slot->cart) : nullptr)
+        if (CartClass* cart = slot ? app().cartSlots().At(slot->rack, slot->cart) : nullptr)
             cart->Play();
         return;
     }
@@ -121,7 +121,7 @@ void TimedStartWindow::CheckIfRackNeedsToBeOpened()
     question.explanation = QStringLiteral("If you don't open the rack, the sounds will not play. ");
     question.actionCaption = QStringLiteral("Open");
     question.caution = true;
-    if (EditingConfirmation::Ask(question) == EditingConfirmation::Answer::Action) {
+    if (app().editingConfirmation().Ask(question) == EditingConfirmation::Answer::Action) {
         for (const TimedEntry& entry : entries)
             if (closedRack(entry))
                 app().OpenRack(CartReferenceTitle::slotOf(entry.title)->rack);

@@ -20,8 +20,8 @@ void afterTransfer(CartClass& cart, bool refresh)
 
 void App::RackCartSwap(int fromRack, int fromCart, int toRack, int toCart, bool refresh)
 {
-    CartClass* a = CartSlots::At(fromRack, fromCart);
-    CartClass* b = CartSlots::At(toRack, toCart);
+    CartClass* a = cartSlots().At(fromRack, fromCart);
+    CartClass* b = cartSlots().At(toRack, toCart);
     if (!a || !b)
         return;
     CartTransfer::Exchange(*a, *b);
@@ -33,8 +33,8 @@ void App::RackCartSwap(int fromRack, int fromCart, int toRack, int toCart, bool 
 
 void App::RackCartCopy(int fromRack, int fromCart, int toRack, int toCart, bool refresh)
 {
-    const CartClass* source = CartSlots::At(fromRack, fromCart);
-    CartClass* destination = CartSlots::At(toRack, toCart);
+    const CartClass* source = cartSlots().At(fromRack, fromCart);
+    CartClass* destination = cartSlots().At(toRack, toCart);
     if (!source || !destination)
         return;
     CartTransfer::Copy(*destination, *source);

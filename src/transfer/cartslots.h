@@ -1,10 +1,10 @@
 #pragma once
 
+class App;
 class CartClass;
 
-// Finds the cart control standing in a slot: rack index 0..49 of a rack that
-// has a window in `App.racks`, slot 0..74 of that window's carts. Tests
-// install a lookup of their own.
+// Finds the cart control standing in a slot: rack index 0..49, slot 0..74 of
+// that rack's carts. App hands out the one in use.
 class CartSlots {
 public:
     virtual ~CartSlots() = default;
@@ -13,7 +13,15 @@ public:
     virtual CartClass* cartAt(int rack, int cart) const = 0;
 
     // The cart of the slot; null for numbers out of range or a rack without a window.
-    static CartClass* At(int rack, int cart);
-    // Null goes back to the rack windows of `App.racks`.
-    static void install(const CartSlots* lookup);
+    CartClass* At(int rack, int cart) const;
+};
+
+// The carts of the rack windows in `App.racks`.
+class AppRackCartSlots : public CartSlots {
+public:
+    explicit AppRackCartSlots(const App& application) : app_(application) {}
+    CartClass* cartAt(int rack, int cart) const override;
+
+private:
+    const App& app_;
 };

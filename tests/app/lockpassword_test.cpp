@@ -21,8 +21,8 @@ TEST(LockPassword, VerifiesAgainstAnIndependentlyComputedHash)
 TEST(LockPassword, AHashIsSaltedSlowAndNeverHoldsTheTypedText)
 {
     const QString typed = QStringLiteral("Studio \u00e9 42");
-    const QString first = LockPassword::hash(typed);
-    const QString second = LockPassword::hash(typed);
+    const QString first = LockPassword::hash(typed, LockPassword::tunedIterations());
+    const QString second = LockPassword::hash(typed, LockPassword::tunedIterations());
     EXPECT_NE(first, second) << "each hash has its own salt";
     for (const QString& stored : {first, second}) {
         const QStringList parts = stored.split(QLatin1Char('$'));
@@ -39,7 +39,7 @@ TEST(LockPassword, AHashIsSaltedSlowAndNeverHoldsTheTypedText)
 
 TEST(LockPassword, OnlyTheSamePasswordMatches)
 {
-    const QString stored = LockPassword::hash(QStringLiteral("open sesame"));
+    const QString stored = LockPassword::hash(QStringLiteral("open sesame"), LockPassword::tunedIterations());
     struct Case {
         const char* typed;
         QString stored;
@@ -59,9 +59,24 @@ TEST(LockPassword, OnlyTheSamePasswordMatches)
             << '"' << c.typed << "\" against " << c.stored.toStdString();
 }
 
+// The rounds asked for are kept, within what a stored form may hold, so every
+// hash verifies.
+TEST(LockPassword, AHashKeepsTheRoundsAskedForWithinWhatAStoredFormMayHold)
+{
+    const struct {
+        int asked;
+        int kept;
+    } cases[] = {{1000, 1000}, {1, 1}, {0, 1}, {-5, 1}};
+    for (const auto& c : cases) {
+        const QString stored = LockPassword::hash(QStringLiteral("pw"), c.asked);
+        EXPECT_EQ(stored.split(QLatin1Char('$')).value(2).toInt(), c.kept) << c.asked;
+        EXPECT_TRUE(LockPassword::verify(QStringLiteral("pw"), stored)) << c.asked;
+    }
+}
+
 TEST(LockPassword, NoPasswordStaysTheEmptyText)
 {
-    EXPECT_TRUE(LockPassword::hash(QString()).isEmpty());
+    EXPECT_TRUE(LockPassword::hash(QString(), LockPassword::tunedIterations()).isEmpty());
     EXPECT_FALSE(LockPassword::isStoredForm(QString()));
 }
 

@@ -294,7 +294,7 @@ TEST_F(PrefsTest, TextsListsAndTheLogFileSurviveARestart)
             a.rackMenuOrder[i] = reversed[i];
         }
         a.prefsLogFile = logFile;
-        a.prefsLockPwd = LockPassword::hash(QStringLiteral("open sesame"));
+        a.prefsLockPwd = LockPassword::hash(QStringLiteral("open sesame"), a.lockPasswordIterations());
     });
     EXPECT_EQ(file.mid(406, 6).toHex(), "000100000100") << "rack flags";
     EXPECT_EQ(file.mid(472, 19).toHex(), "0e53747564696f204465736b20c3bc00000000")

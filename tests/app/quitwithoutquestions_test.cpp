@@ -77,7 +77,7 @@ TEST_F(QuitWithoutQuestionsTest, NothingIsAskedOrShownAndWhatCannotBeSavedIsKept
     application->Event_Close();
 
     EXPECT_EQ(exitRequests, 1);
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(confirmation.questions.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('\n').toStdString();
     EXPECT_TRUE(messages.asked.isEmpty());
     EXPECT_EQ(application->racks[0], nullptr) << "the rack closed";
@@ -113,11 +113,11 @@ TEST_F(QuitWithoutQuestionsTest, ACancelledQuitLeavesTheRacksOpen)
     rack->show();
     TimedStartWindow* list = openList(documents() + "/Lists/Morning");
     application->windowStack().showAndRaise(rack);
-    answer = EditingConfirmation::Answer::Cancel;
+    confirmation.answer = EditingConfirmation::Answer::Cancel;
 
     application->FileQuit();
 
-    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(confirmation.questions.size(), 1);
     EXPECT_EQ(exitRequests, 0);
     EXPECT_EQ(application->racks[0], rack);
     EXPECT_TRUE(rack->isVisible());

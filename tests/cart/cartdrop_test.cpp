@@ -19,6 +19,7 @@ protected:
         other = makeCart(9);
         slots_.put(3, 7, cart.get());
         slots_.put(3, 9, other.get());
+        application->setCartSlots(&slots_);
     }
 
     void TearDown() override

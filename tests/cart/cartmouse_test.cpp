@@ -2,7 +2,6 @@
 #include "cart/starttimewindow.h"
 
 #include <QApplication>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
@@ -14,15 +13,6 @@ int optionsOpened = 0;
 void recordOptions(CartClass*)
 {
     ++optionsOpened;
-}
-
-QByteArray draggedPayload;
-int dragsStarted = 0;
-void recordDrag(CartClass*, QMimeData* data)
-{
-    ++dragsStarted;
-    draggedPayload = data->data(CartDragData::mimeType);
-    delete data;
 }
 
 struct Keys {
@@ -45,17 +35,14 @@ protected:
     {
         CartTest::SetUp();
         optionsOpened = 0;
-        dragsStarted = 0;
-        draggedPayload.clear();
         CartClass::installOptionsDialog(&recordOptions);
-        CartClass::installDragStarter(&recordDrag);
+        application->setCartDragStarter(&drags);
     }
 
     void TearDown() override
     {
         closePrompts();
         CartClass::installOptionsDialog(nullptr);
-        CartClass::installDragStarter(nullptr);
         CartTest::TearDown();
     }
 
@@ -99,6 +86,8 @@ protected:
             return "queued";
         return "nothing";
     }
+
+    RecordingDragStarter drags;
 };
 
 TEST_F(CartMouseTest, PressCascadeFollowsKeysStateAndSettings)
@@ -221,7 +210,7 @@ TEST_F(CartMouseTest, ClickBlocksAndRackModesComeFirst)
     EXPECT_TRUE(cart->Event_MouseDown(60, 10, {}));
     EXPECT_EQ(rack.deleted, QList<int>{7});
     EXPECT_FALSE(cart->playing);
-    EXPECT_EQ(dragsStarted, 0);
+    EXPECT_EQ(drags.started, 0);
 }
 
 TEST_F(CartMouseTest, CopyColourModeTakesThenGivesColours)
@@ -261,12 +250,12 @@ TEST_F(CartMouseTest, DragCornerArmsADragThatStartsWhenThePointerMoves)
     cart->cartMode = 0; // no volume band under the corner
     EXPECT_TRUE(cart->Event_MouseDown(190 - 9, 45 - 9, {}));
     EXPECT_FALSE(cart->playing);
-    EXPECT_EQ(dragsStarted, 0) << "a bare click in the corner drags nothing";
+    EXPECT_EQ(drags.started, 0) << "a bare click in the corner drags nothing";
     cart->Event_MouseDrag(190 - 9, 45 - 9);
-    EXPECT_EQ(dragsStarted, 0);
+    EXPECT_EQ(drags.started, 0);
     cart->Event_MouseDrag(190 - 9 - QApplication::startDragDistance(), 45 - 9);
-    EXPECT_EQ(dragsStarted, 1);
-    EXPECT_EQ(draggedPayload, QByteArray("3 7"));
+    EXPECT_EQ(drags.started, 1);
+    EXPECT_EQ(drags.payload, QByteArray("3 7"));
     cart->Event_MouseUp(0, 0);
 
     EXPECT_FALSE(cart->Event_MouseDown(190 - 10, 45 - 9, {})) << "x = width - 10 is outside the corner";
@@ -281,7 +270,7 @@ TEST_F(CartMouseTest, APausedCartCannotBeDraggedOnlyResumed)
     EXPECT_TRUE(cart->Event_MouseDown(185, 40, {}));
     EXPECT_FALSE(cart->paused);
     cart->Event_MouseDrag(100, 10);
-    EXPECT_EQ(dragsStarted, 0);
+    EXPECT_EQ(drags.started, 0);
 }
 
 TEST_F(CartMouseTest, ProgressBandSeeksWithinItsBounds)

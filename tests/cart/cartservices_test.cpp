@@ -11,18 +11,13 @@ protected:
     {
         CartTest::SetUp();
         log->ports = {QStringLiteral("ttyUSB0")};
-        TallyPortRegistry::setFactory(FakeSerialLines::factory(log));
+        application->setTallyPortFactory(&ports);
         application->prefsUseSerialPort = true;
         application->ourSerialPort = QStringLiteral("ttyUSB0");
         application->OpenOurSerialPort();
     }
-    void TearDown() override
-    {
-        TallyPortRegistry::setFactory({});
-        CartTest::TearDown();
-    }
-
     std::shared_ptr<FakeSerialLog> log = std::make_shared<FakeSerialLog>();
+    FakeTallyPortFactory ports{log};
 };
 
 TEST_F(CartServicesTest, EveryStartRaisesTheTally)

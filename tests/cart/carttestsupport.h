@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cart/cartclass.h"
+#include "cart/cartdragstarter.h"
 #include "cart/cartpainter.h"
 #include "transfer/cartslots.h"
 #include "common/monotonicclock.h"
@@ -11,6 +12,7 @@
 
 #include <QImage>
 #include <QMap>
+#include <QMimeData>
 #include <QPainter>
 #include <QPair>
 #include <QWidget>
@@ -88,14 +90,25 @@ private:
     int files_ = 0;
 };
 
-// Slots the test fills with its own carts; installed while it lives.
+// Slots the test fills with its own carts, once given to the App.
 class FakeCartSlots : public CartSlots {
 public:
-    FakeCartSlots() { CartSlots::install(this); }
-    ~FakeCartSlots() override { CartSlots::install(nullptr); }
     CartClass* cartAt(int rack, int cart) const override { return carts.value(QPair<int, int>(rack, cart)); }
     void put(int rack, int cart, CartClass* c) { carts[QPair<int, int>(rack, cart)] = c; }
     QMap<QPair<int, int>, CartClass*> carts;
+};
+
+// Records each drag, once given to the App, instead of running Qt's.
+class RecordingDragStarter : public CartDragStarter {
+public:
+    void start(CartClass*, QMimeData* data) override
+    {
+        ++started;
+        payload = data->data(CartDragData::mimeType);
+        delete data;
+    }
+    int started = 0;
+    QByteArray payload;
 };
 
 // Renders the cart's face as the paint would, at the given second of the clock.

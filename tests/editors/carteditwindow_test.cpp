@@ -330,18 +330,18 @@ TEST_F(CartEditWindowTest, ClearAsksThenEmptiesTheCartAndSendsNoCartLine)
     c.MidiNote = 1060;
     c.MidiNoteChannel = 4;
     c.fadeRate = 9;
-    answer = EditingConfirmation::Answer::Cancel;
+    confirmation.answer = EditingConfirmation::Answer::Cancel;
     CartEditWindow& dialog = openDialog(c);
     dialog.ClearButton_Action();
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions[0].message, QStringLiteral("Do you want to clear the contents of this cart?"));
-    EXPECT_EQ(questions[0].explanation, QStringLiteral("You will not be able to undo it. "));
-    EXPECT_EQ(questions[0].actionCaption, QStringLiteral("Clear"));
-    EXPECT_TRUE(questions[0].caution);
+    ASSERT_EQ(confirmation.questions.size(), 1);
+    EXPECT_EQ(confirmation.questions[0].message, QStringLiteral("Do you want to clear the contents of this cart?"));
+    EXPECT_EQ(confirmation.questions[0].explanation, QStringLiteral("You will not be able to undo it. "));
+    EXPECT_EQ(confirmation.questions[0].actionCaption, QStringLiteral("Clear"));
+    EXPECT_TRUE(confirmation.questions[0].caution);
     EXPECT_EQ(c.title, QStringLiteral("Gone")) << "a cancelled question changes nothing";
     EXPECT_EQ(CartEditWindow::Current(), &dialog);
 
-    answer = EditingConfirmation::Answer::Action;
+    confirmation.answer = EditingConfirmation::Answer::Action;
     dialog.ClearButton_Action();
     releaseClosed();
     EXPECT_EQ(c.file, QString());
@@ -368,7 +368,7 @@ TEST_F(CartEditWindowTest, TheSettingsLockRefusesSaveAndClear)
     dialog.ClearButton_Action();
     EXPECT_EQ(cart().title, QStringLiteral("Locked"));
     EXPECT_EQ(messages.shown.size(), 2);
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(confirmation.questions.isEmpty());
     EXPECT_EQ(CartEditWindow::Current(), &dialog) << "the dialog stays open";
 }
 

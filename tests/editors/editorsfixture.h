@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editors/carteditwindow.h"
-#include "rack/editingconfirmation.h"
 #include "rack/rackplaybackfixture.h"
+#include "support/fakeeditingconfirmation.h"
 #include "support/fakefiledialogs.h"
 
 #include <QApplication>
@@ -19,10 +19,8 @@ protected:
         rack = &quietRack(0);
         application->setFileDialogs(&files);
         application->setColorPicker(&colors);
-        EditingConfirmation::install([this](const EditingQuestion& question) {
-            questions << question;
-            return answer;
-        });
+        confirmation.answer = EditingConfirmation::Answer::Action;
+        application->setEditingConfirmation(&confirmation);
     }
 
     void TearDown() override
@@ -31,7 +29,6 @@ protected:
             if (qobject_cast<QDialog*>(widget) && widget->isVisible())
                 widget->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EditingConfirmation::install(nullptr);
         RackPlaybackTest::TearDown();
     }
 
@@ -45,7 +42,6 @@ protected:
 
     RackWindow* rack = nullptr;
     FakeFileDialogs files;
-    QList<EditingQuestion> questions;
-    EditingConfirmation::Answer answer = EditingConfirmation::Answer::Action;
+    FakeEditingConfirmation confirmation;
     FakeColorPicker colors;
 };

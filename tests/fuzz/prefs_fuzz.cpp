@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                                                    + QStringLiteral("/velmora-prefs-fuzz-XXXXXX"))
                  : std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
-    // A password kept as typed is hashed on reading; full strength would
-    // make every such input take 50 ms.
-    LockPassword::setIterations(1);
     // One App for all inputs, as building its menus dominates a run: every
     // field is assigned whenever a file is read, so nothing carries over.
     messages = new FakeMessageBoxes;
     theApp = new App(messages, new FakeKeyboardState);
+    // A password kept as typed is hashed on reading; full strength would
+    // make every such input take 50 ms.
+    theApp->setLockPasswordIterations(1);
     return 0;
 }
 

@@ -35,6 +35,12 @@ public:
     static QString folder() { return home->filePath(QStringLiteral("extracted")); }
 };
 
+// Every extraction goes ahead, its carts placed before the rack's own.
+class ExtractingConfirmation : public EditingConfirmation {
+public:
+    Answer Ask(const EditingQuestion&) override { return Answer::Action; }
+};
+
 QByteArray bodyOf(RackWindow& window)
 {
     QBuffer buffer;
@@ -70,7 +76,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     theApp.ourSandboxFilesFolder = home->filePath(QStringLiteral("VelmoraFiles"));
     static AnsweringDialogs dialogs;
     theApp.setFileDialogs(&dialogs);
-    EditingConfirmation::install([](const EditingQuestion&) { return EditingConfirmation::Answer::Action; });
+    static ExtractingConfirmation confirmation;
+    theApp.setEditingConfirmation(&confirmation);
     rack = new RackWindow;
     rack->ReadRack();
     return 0;

@@ -57,14 +57,13 @@ protected:
     {
         AppTest::SetUp();
         application->avFoundationClassMBS = new PlayerFinishReceiver(application.get());
-        PlaybackClock::install(&clock);
+        application->setPlaybackClock(&clock);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     void TearDown() override
     {
         QLocale::setDefault(QLocale::system());
-        PlaybackClock::install(nullptr);
         AppTest::TearDown();
     }
 

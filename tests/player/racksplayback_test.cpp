@@ -78,7 +78,8 @@ TEST_F(RacksPlaybackTest, TheTallyPollSeesPlayingCartsOfHiddenRacksAndThePauseRu
 {
     auto log = std::make_shared<FakeSerialLog>();
     log->ports = {QStringLiteral("ttyUSB0")};
-    TallyPortRegistry::setFactory(FakeSerialLines::factory(log));
+    FakeTallyPortFactory ports(log);
+    application->setTallyPortFactory(&ports);
     application->prefsUseSerialPort = true;
     application->ourSerialPort = QStringLiteral("ttyUSB0");
     application->OpenOurSerialPort();
@@ -98,7 +99,7 @@ TEST_F(RacksPlaybackTest, TheTallyPollSeesPlayingCartsOfHiddenRacksAndThePauseRu
         poll.Event_Action();
         EXPECT_EQ(application->lastSerialOutputValue, c.raised) << c.name;
     }
-    TallyPortRegistry::setFactory({});
+    application->setTallyPortFactory(nullptr);
 }
 
 } // namespace

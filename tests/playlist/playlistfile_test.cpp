@@ -36,7 +36,6 @@ protected:
     PlayListWindow* open(const QByteArray& bytes, const QString& name = QStringLiteral("list"))
     {
         delete window.data();
-        players.clear();
         writeFile(path(name), bytes);
         window = new PlayListWindow;
         window->init(path(name));
@@ -307,23 +306,24 @@ TEST_F(PlaylistFileTest, ClosingAsksOnlyForChangesAndKeepsTheWindowWhenCancelled
     open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
     const QByteArray before = read(path("list"));
     window->close();
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(confirmation.questions.isEmpty());
     EXPECT_EQ(read(path("list")), before);
 
     open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
     build({"a.wav"});
     window->PlayBButton_Action();
     window->dirty = true;
-    answer = EditingConfirmation::Answer::Cancel;
+    confirmation.answer = EditingConfirmation::Answer::Cancel;
     EXPECT_FALSE(window->close());
-    EXPECT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions.front(), QStringLiteral("Do you want to save changes to this playlist before closing?"));
+    EXPECT_EQ(confirmation.questions.size(), 1);
+    EXPECT_EQ(confirmation.questions.front().message,
+              QStringLiteral("Do you want to save changes to this playlist before closing?"));
     EXPECT_FALSE(window->playing);
     EXPECT_FALSE(player(0)->playing);
     ASSERT_NE(window->fadeThread, nullptr) << "the sequencer runs again";
     EXPECT_TRUE(window->fadeThread->isActive());
 
-    answer = EditingConfirmation::Answer::Action;
+    confirmation.answer = EditingConfirmation::Answer::Action;
     EXPECT_TRUE(window->close());
     EXPECT_NE(read(path("list")), before);
 }

@@ -123,7 +123,6 @@ TEST_F(PlaylistInteractionTest, KeysInTheListAndInTheWindow)
     };
     for (const Case& c : cases) {
         delete window.data();
-        players.clear();
         window = new PlayListWindow;
         build({"a.wav", "b.wav", "c.wav"});
         application->prefsSpaceAbortsPlayback = c.spaceAborts;
@@ -220,10 +219,11 @@ TEST_F(PlaylistInteractionTest, TheDialogsActOnTheirEntryWhereverItMoved)
             cuts = c;
     }
     window->deleteRow(2);
-    answer = EditingConfirmation::Answer::Action;
+    confirmation.answer = EditingConfirmation::Answer::Action;
     cuts->DeleteButton_Action();
     EXPECT_EQ(window->numFiles(), 3) << "the entry is gone already: nothing else is deleted";
-    EXPECT_EQ(questions.back(), QStringLiteral("Do you want to delete this entry from the playlist?"));
+    EXPECT_EQ(confirmation.questions.back().message,
+              QStringLiteral("Do you want to delete this entry from the playlist?"));
 
     window->EntryList->selectRow(2);
     const int before = int(QApplication::topLevelWidgets().size());

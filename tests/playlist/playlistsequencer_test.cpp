@@ -124,7 +124,6 @@ public:
     void run(const SequencerCase& c)
     {
         delete window.data();
-        players.clear();
         window = new PlayListWindow;
         build(c.entries);
         c.act(*this);

@@ -68,6 +68,20 @@ private:
     bool done_ = false;
 };
 
+// Players on `engine`, each sent to the sink.
+class SinkPlayerFactory : public PlaylistPlayerFactory {
+public:
+    SinkPlayerFactory(AudioEngine& engine, QString sink) : engine_(engine), sink_(std::move(sink)) {}
+    std::shared_ptr<PlaylistPlayer> make(const QString& file) const override
+    {
+        return std::make_shared<SinkPlayer>(file, engine_, sink_);
+    }
+
+private:
+    AudioEngine& engine_;
+    QString sink_;
+};
+
 class PrivateSink {
 public:
     PrivateSink()
@@ -123,9 +137,8 @@ TEST_F(PlaylistSoundTest, ACrossFadingPlaylistIsHeardWithoutGapsOrClipping)
         ASSERT_TRUE(WavWriter::write(file, rate, 2, WavWriter::sine(rate, 2, 4 * rate, f, 0.45)));
         files << file;
     }
-    PlayListWindow::installPlayerFactory([&engine, &sink](const QString& file) {
-        return std::make_shared<SinkPlayer>(file, engine, sink.name());
-    });
+    const SinkPlayerFactory sinkPlayers(engine, sink.name());
+    application->setPlaylistPlayerFactory(&sinkPlayers);
     delete window.data();
     window = new PlayListWindow;
     for (const QString& f : files)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "playlist/playlistplayerfactory.h"
 #include "playlist/playlistqtfadethread.h"
 #include "playlist/playlistqtidlethread.h"
 #include "playlist/playlistwindow.h"
-#include "rack/editingconfirmation.h"
 #include "support/apptest.h"
+#include "support/fakeeditingconfirmation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,8 +89,23 @@ public:
     QString device = QStringLiteral("(not routed)");
 };
 
-// An App with a playlist window whose entries play on fake players; a file
-// named "<seconds>s.wav" lasts that many seconds, any other 10 s.
+// Fake players, once given to the App: a file named "<seconds>s.wav" lasts
+// that many seconds, any other 10 s, and an entry without a file none.
+class FakePlaylistPlayerFactory : public PlaylistPlayerFactory {
+public:
+    std::shared_ptr<PlaylistPlayer> make(const QString& file) const override
+    {
+        double length = 10;
+        const QString name = QFileInfo(file).completeBaseName();
+        if (name.endsWith(QLatin1Char('s')))
+            length = name.chopped(1).toDouble();
+        if (file.isEmpty())
+            length = 0;
+        return std::make_shared<FakePlaylistPlayer>(file, length);
+    }
+};
+
+// An App with a playlist window whose entries play on fake players.
 class PlaylistTest : public AppTest {
 public:
     void SetUp() override
@@ -98,29 +114,14 @@ public:
         QDir().mkpath(documents());
         application->ourSandboxFilesFolder = documents() + QStringLiteral("/VelmoraFiles");
         application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
-        PlayListWindow::installPlayerFactory([this](const QString& file) {
-            double length = 10;
-            const QString name = QFileInfo(file).completeBaseName();
-            if (name.endsWith(QLatin1Char('s')))
-                length = name.chopped(1).toDouble();
-            if (file.isEmpty())
-                length = 0;
-            auto player = std::make_shared<FakePlaylistPlayer>(file, length);
-            players.append(player.get());
-            return player;
-        });
-        EditingConfirmation::install([this](const EditingQuestion& q) {
-            questions << q.message;
-            return answer;
-        });
+        application->setPlaylistPlayerFactory(&playerFactory);
+        application->setEditingConfirmation(&confirmation);
         window = new PlayListWindow;
     }
 
     void TearDown() override
     {
         delete window.data();
-        EditingConfirmation::install({});
-        PlayListWindow::installPlayerFactory({});
         AppTest::TearDown();
     }
 
@@ -159,8 +160,7 @@ public:
         }
     }
 
-    QList<FakePlaylistPlayer*> players;
-    QStringList questions;
-    EditingConfirmation::Answer answer = EditingConfirmation::Answer::Cancel;
+    FakePlaylistPlayerFactory playerFactory;
+    FakeEditingConfirmation confirmation;
     QPointer<PlayListWindow> window;
 };

@@ -25,7 +25,6 @@ public:
     void run(const TransportCase& c)
     {
         delete window.data();
-        players.clear();
         window = new PlayListWindow;
         build(c.entries);
         if (c.before)
@@ -160,7 +159,7 @@ TEST_F(PlaylistTransportTest, TheProgressBarSeeksOverTheWholeFileAndTheTallyFoll
     EXPECT_DOUBLE_EQ(player(0)->position, 90.5);
     EXPECT_EQ(window->GetNextTitle(), QStringLiteral("181s.wav"));
     window->TallyTimer_Action();
-    EXPECT_TRUE(application->lastSerialOutputValue || !TallyPortRegistry::current()) << "no port: nothing to raise";
+    EXPECT_TRUE(application->lastSerialOutputValue || !application->tallyPorts().current()) << "no port: nothing to raise";
 }
 
 TEST_F(PlaylistTransportTest, RoutingUsesThePlaylistsDeviceOrTheGlobalOne)

@@ -32,7 +32,7 @@ protected:
     {
         AppTest::SetUp();
         // Hashing at full cost would make every store here take 50 ms.
-        LockPassword::setIterations(1000);
+        application->setLockPasswordIterations(1000);
     }
     void TearDown() override
     {
@@ -41,7 +41,6 @@ protected:
             if (qobject_cast<LockSettingsWindow*>(window) || qobject_cast<VerifyLockPwdWindow*>(window))
                 window->close();
         releaseClosedWindows();
-        LockPassword::setIterations(0);
         AppTest::TearDown();
     }
     // The prompt for `typed` after a password was set, OK pressed.
@@ -105,7 +104,7 @@ TEST_F(LockWindowsTest, OkStoresTheLockAndOnlyTheHashedPasswordAsTyped)
 
 TEST_F(LockWindowsTest, OkWithAnEmptyFieldRemovesThePassword)
 {
-    app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"));
+    app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations());
     LockSettingsWindow* window = LockSettingsWindow::ShowShared(QStringLiteral("pw"));
     window->LockPwdTextField->clear();
     window->OKButton_Action();
@@ -127,7 +126,7 @@ TEST_F(LockWindowsTest, EveryWayOfClosingButOkLeavesBothSettingsAlone)
         {"close box", [](LockSettingsWindow* w) { w->close(); }},
         {"Close Window", [](LockSettingsWindow*) { app().FileCloseWind(); }},
     };
-    const QString stored = LockPassword::hash(QStringLiteral("pw"));
+    const QString stored = LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations());
     for (const auto& c : cases) {
         app().prefsDisallowChanges = false;
         app().prefsLockPwd = stored;
@@ -144,7 +143,7 @@ TEST_F(LockWindowsTest, EveryWayOfClosingButOkLeavesBothSettingsAlone)
 
 TEST_F(LockWindowsTest, WithAPasswordTheMenuCommandAsksForItFirst)
 {
-    app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"));
+    app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations());
     for (const bool locked : {false, true}) {
         app().prefsDisallowChanges = locked;
         LockSettingsWindow::ShowGuarded();
@@ -167,7 +166,7 @@ TEST_F(LockWindowsTest, WithAPasswordTheMenuCommandAsksForItFirst)
 
 TEST_F(LockWindowsTest, AWrongPasswordIsRefusedAndThePromptStaysWithTheTypedText)
 {
-    const QString stored = LockPassword::hash(QStringLiteral("Secret"));
+    const QString stored = LockPassword::hash(QStringLiteral("Secret"), app().lockPasswordIterations());
     app().prefsLockPwd = stored;
     for (const QString& wrong : {QString(), QStringLiteral("secret"), QStringLiteral("Secret "),
                                  QStringLiteral("Secre")}) {
@@ -183,7 +182,7 @@ TEST_F(LockWindowsTest, AWrongPasswordIsRefusedAndThePromptStaysWithTheTypedText
 
 TEST_F(LockWindowsTest, TheRightPasswordHandsItToTheLockWindowAndClosesThePrompt)
 {
-    app().prefsLockPwd = LockPassword::hash(QStringLiteral("Secret"));
+    app().prefsLockPwd = LockPassword::hash(QStringLiteral("Secret"), app().lockPasswordIterations());
     typeIntoPrompt(QStringLiteral("wrong"));
     messages.shown.clear();
     QPointer<VerifyLockPwdWindow> prompt = typeIntoPrompt(QStringLiteral("Secret"));
@@ -222,7 +221,7 @@ TEST_F(LockWindowsTest, AnOpenLockWindowIsBroughtForwardWithItsEditsIntact)
     EXPECT_TRUE(window->CheckBox1->isChecked());
     EXPECT_EQ(window->LockPwdTextField->text(), QStringLiteral("draft"));
 
-    app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"));
+    app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations());
     typeIntoPrompt(QStringLiteral("pw"));
     EXPECT_EQ(frontAs<LockSettingsWindow>(), window) << "the prompt brings the same window forward";
     EXPECT_EQ(window->LockPwdTextField->text(), QStringLiteral("draft")) << "the handed-over text is dropped";

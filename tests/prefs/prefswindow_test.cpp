@@ -118,9 +118,8 @@ protected:
     {
         AppTest::SetUp();
         application->setFileDialogs(&dialogs);
-        serial = std::make_shared<FakeSerialLog>();
         serial->ports = {"ttyS0", "ttyUSB0", "ttyUSB0"};
-        TallyPortRegistry::setFactory(FakeSerialLines::factory(serial));
+        application->setTallyPortFactory(&ports);
         devices = new MyOutputDevicesClass(application.get());
         devices->numOutputComponents = 3;
         devices->outputComponentIDs = {0, 1, 2, 3};
@@ -135,7 +134,6 @@ protected:
                 qobject_cast<LockSettingsWindow*>(window))
                 window->close();
         releaseClosedWindows();
-        TallyPortRegistry::setFactory({});
         AppTest::TearDown();
     }
     QPointer<PrefsWindow> open() { return PrefsWindow::ShowShared(); }
@@ -170,7 +168,8 @@ protected:
     }
 
     QueuedSaveDialogs dialogs;
-    std::shared_ptr<FakeSerialLog> serial;
+    std::shared_ptr<FakeSerialLog> serial = std::make_shared<FakeSerialLog>();
+    FakeTallyPortFactory ports{serial};
     MyOutputDevicesClass* devices = nullptr;
 };
 
@@ -450,7 +449,7 @@ TEST_F(PrefsWindowTest, ANewRemotePortTakesEffectAtOk)
 
 TEST_F(PrefsWindowTest, ThePreferencesFileNeverHoldsTheLockPassword)
 {
-    LockPassword::setIterations(1000);
+    app().setLockPasswordIterations(1000);
     const QString typed = QStringLiteral("studio-Secret-42");
     LockSettingsWindow* lock = LockSettingsWindow::ShowShared();
     lock->LockPwdTextField->setText(typed);
@@ -459,7 +458,6 @@ TEST_F(PrefsWindowTest, ThePreferencesFileNeverHoldsTheLockPassword)
     QPointer<PrefsWindow> window = open();
     ok(window);
     app().WritePrefs();
-    LockPassword::setIterations(0);
 
     QFile file(app().PrefsFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,10 +1,10 @@
 #include "app/app.h"
 #include "app/menubar1.h"
 #include "platform/ui/windowstack.h"
-#include "rack/editingconfirmation.h"
 #include "rack/editingcursor.h"
 #include "rack/rackeditingtools.h"
 #include "rack/rackplaybackfixture.h"
+#include "support/fakeeditingconfirmation.h"
 #include "support/fakes.h"
 
 #include <QAction>
@@ -45,15 +45,11 @@ protected:
         opened.clear();
         RackEditingTools::installRenameWindow(&recordOpening);
         RackEditingTools::installSpreadsheet(&recordOpening);
-        EditingConfirmation::install([this](const EditingQuestion& question) {
-            questions.push_back(question);
-            return answer;
-        });
+        application->setEditingConfirmation(&confirmation);
     }
 
     void TearDown() override
     {
-        EditingConfirmation::install({});
         RackEditingTools::installRenameWindow(nullptr);
         RackEditingTools::installSpreadsheet(nullptr);
         EditingCursor::Set(Qt::ArrowCursor);
@@ -78,8 +74,7 @@ protected:
 
     QAction* lockItem() const { return app().menuBar().Item(QStringLiteral("ManagementLockVolumeSliders")); }
 
-    std::vector<EditingQuestion> questions;
-    EditingConfirmation::Answer answer = EditingConfirmation::Answer::Cancel;
+    FakeEditingConfirmation confirmation;
 };
 
 TEST_F(RackEditingTest, ConfirmationsAskTheirQuestionsAndCancelChangesNothing)
@@ -104,10 +99,10 @@ TEST_F(RackEditingTest, ConfirmationsAskTheirQuestionsAndCancelChangesNothing)
     RackWindow& rack = quietRack();
     title(rack, {{0, "Zed"}, {1, "Alpha"}});
     for (const Case& k : cases) {
-        questions.clear();
+        confirmation.questions.clear();
         (rack.*k.command)();
-        ASSERT_EQ(questions.size(), 1u) << k.name;
-        const EditingQuestion& asked = questions.front();
+        ASSERT_EQ(confirmation.questions.size(), 1) << k.name;
+        const EditingQuestion& asked = confirmation.questions.front();
         EXPECT_EQ(asked.message, k.expected.message) << k.name;
         EXPECT_EQ(asked.explanation, k.expected.explanation) << k.name;
         EXPECT_EQ(asked.actionCaption, k.expected.actionCaption) << k.name;
@@ -139,7 +134,7 @@ TEST_F(RackEditingTest, LockedChangesAreRefusedWithTheMessage)
         {"insert", &RackWindow::ManagementInsertBlankCart, [](const RackWindow& r) { return r.insertingBlankCart(); }},
         {"delete", &RackWindow::ManagementDeleteCart, [](const RackWindow& r) { return r.deletingBlankCart(); }},
     };
-    answer = EditingConfirmation::Answer::Action;
+    confirmation.answer = EditingConfirmation::Answer::Action;
     RackWindow& rack = quietRack();
     title(rack, {{0, "Zed"}, {1, "Alpha"}});
     rack.cart[0]->buttonColor = QColor(10, 20, 30);
@@ -150,7 +145,7 @@ TEST_F(RackEditingTest, LockedChangesAreRefusedWithTheMessage)
         EXPECT_EQ(shown(), QStringList{noChangesText}) << k.name;
         EXPECT_FALSE(k.changed(rack)) << k.name;
     }
-    EXPECT_TRUE(questions.empty()) << "nothing is asked while locked";
+    EXPECT_TRUE(confirmation.questions.empty()) << "nothing is asked while locked";
     EXPECT_EQ(lockItem()->text(), QStringLiteral("Lock Volume Sliders"));
 
     rack.ManagementRackSpreadsheet();
@@ -159,7 +154,7 @@ TEST_F(RackEditingTest, LockedChangesAreRefusedWithTheMessage)
 
 TEST_F(RackEditingTest, ClearAllEmptiesEveryCartAndStopsThePlayingOne)
 {
-    answer = EditingConfirmation::Answer::Action;
+    confirmation.answer = EditingConfirmation::Answer::Action;
     RackWindow& rack = quietRack();
     CartClass& playing = loaded(rack, 3, QStringLiteral("On air"));
     playing.Play();
@@ -175,7 +170,7 @@ TEST_F(RackEditingTest, ClearAllEmptiesEveryCartAndStopsThePlayingOne)
 
 TEST_F(RackEditingTest, HorizontalSortOrdersTitlesAndReversesTheUntitled)
 {
-    answer = EditingConfirmation::Answer::Action;
+    confirmation.answer = EditingConfirmation::Answer::Action;
     RackWindow& rack = quietRack();
     title(rack, {{0, "b"}, {2, "A"}, {3, "c"}});
     // The untitled carts are told apart by their volumes.
@@ -196,7 +191,7 @@ TEST_F(RackEditingTest, HorizontalSortOrdersTitlesAndReversesTheUntitled)
 
 TEST_F(RackEditingTest, VerticalSortRunsDownTheColumns)
 {
-    answer = EditingConfirmation::Answer::Alternate;
+    confirmation.answer = EditingConfirmation::Answer::Alternate;
     RackWindow& rack = quietRack();
     title(rack, {{0, "d"}, {1, "c"}, {2, "b"}, {3, "a"}});
     rack.EditAlphabetizeRack();

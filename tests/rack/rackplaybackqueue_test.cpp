@@ -1,6 +1,6 @@
-#include "rack/editingconfirmation.h"
 #include "rack/playbackplaylists.h"
 #include "rack/rackplaybackfixture.h"
+#include "support/fakeeditingconfirmation.h"
 
 #include <vector>
 
@@ -23,7 +23,6 @@ protected:
     void TearDown() override
     {
         PlaybackPlaylists::install(nullptr);
-        EditingConfirmation::install({});
         RackPlaybackTest::TearDown();
     }
 
@@ -42,6 +41,8 @@ protected:
         rack.SupervisionTimer_Action();
         rack.QueueTimer_Action();
     }
+
+    FakeEditingConfirmation confirmation;
 };
 
 TEST_F(RackQueueTest, RequestsWhileTheRackPlaysQueueUpAndStartInTurn)
@@ -121,7 +122,8 @@ TEST_F(RackQueueTest, AQueuedCartWithoutAPlayerLeavesTheQueueAndTheNextFollows)
 TEST_F(RackQueueTest, QueuedCartsMovedByAlphabetizeStillStartInTheirTurn)
 {
     app().prefsQueueCartPlayback = true;
-    EditingConfirmation::install([](const EditingQuestion&) { return EditingConfirmation::Answer::Action; });
+    confirmation.answer = EditingConfirmation::Answer::Action;
+    application->setEditingConfirmation(&confirmation);
     RackWindow& rack = quietRack();
     CartClass& music = loaded(rack, 0, QStringLiteral("Music"));
     loaded(rack, 1, QStringLiteral("Zulu"));

@@ -1,9 +1,9 @@
 #include "common/bigendianwriter.h"
 #include "support/fakefiledialogs.h"
 #include "prefs/progresswindow.h"
-#include "rack/editingconfirmation.h"
 #include "rack/editingcursor.h"
 #include "rackfile/archivethread.h"
+#include "support/fakeeditingconfirmation.h"
 #include "support/rackfixture.h"
 
 #include <QBuffer>
@@ -48,17 +48,14 @@ protected:
     {
         RackTest::SetUp();
         application->setFileDialogs(&dialogs);
-        EditingConfirmation::install([this](const EditingQuestion& question) {
-            questions.push_back(question);
-            return answer;
-        });
+        confirmation.answer = EditingConfirmation::Answer::Action;
+        application->setEditingConfirmation(&confirmation);
         QDir().mkpath(folder());
         QDir().mkpath(sounds());
     }
 
     void TearDown() override
     {
-        EditingConfirmation::install({});
         EditingCursor::Set(Qt::ArrowCursor);
         RackTest::TearDown();
     }
@@ -106,8 +103,7 @@ protected:
     QStringList extracted() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
 
     FakeFileDialogs dialogs;
-    std::vector<EditingQuestion> questions;
-    EditingConfirmation::Answer answer = EditingConfirmation::Answer::Action;
+    FakeEditingConfirmation confirmation;
 };
 
 TEST_F(ArchiveTest, ARackWithTwoSoundFilesComesBackWithTheirBytesInAnotherRack)
@@ -221,7 +217,7 @@ TEST_F(ArchiveTest, UnarchiveIsRefusedWhileChangesAreLocked)
     application->prefsDisallowChanges = true;
     dialogs.openAnswer = archivePath();
     EXPECT_TRUE(rack->ManagementLoadfromArchive());
-    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(confirmation.questions.empty());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("The ability to make changes")));
     EXPECT_EQ(rack->cart[0]->title, QStringLiteral("Kept"));
@@ -269,7 +265,7 @@ TEST_F(ArchiveTest, HostileRecordsWriteNothingOutsideTheFolder)
         messages.shown.clear();
         RackWindow* rack = openLoadedRack(0);
         writeFile(archivePath(), bodyOf(*rack) + QByteArray(1025, '\0') + QByteArray::fromHex(c.records));
-        answer = EditingConfirmation::Answer::Alternate;
+        confirmation.answer = EditingConfirmation::Answer::Alternate;
         unarchive(*rack);
         EXPECT_EQ(extracted(), c.files);
         EXPECT_FALSE(QFileInfo::exists(documents() + QStringLiteral("/x")));
@@ -332,8 +328,8 @@ TEST_F(ArchiveTest, ManagedFilesGoToTheManagedFolderWithoutAskingForAFolder)
     RackWindow* target = openLoadedRack(1);
     unarchive(*target);
     EXPECT_EQ(dialogs.foldersAsked, 0);
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_TRUE(questions[0].alternateCaption.isEmpty());
+    ASSERT_EQ(confirmation.questions.size(), 1);
+    EXPECT_TRUE(confirmation.questions[0].alternateCaption.isEmpty());
     const QFileInfo file(target->cart[5]->file);
     EXPECT_EQ(file.absolutePath(), application->ourSandboxFilesFolder);
     EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".wav")));

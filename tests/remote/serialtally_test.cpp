@@ -11,21 +11,17 @@ protected:
     {
         AppTest::SetUp();
         log->ports = {QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
-        TallyPortRegistry::setFactory(FakeSerialLines::factory(log));
+        application->setTallyPortFactory(&ports);
         app().prefsUseSerialPort = true;
         app().ourSerialPort = QStringLiteral("ttyUSB0");
         timer.setPlayingCheck([this] { return playing; });
-    }
-    void TearDown() override
-    {
-        TallyPortRegistry::setFactory({});
-        AppTest::TearDown();
     }
 
     // The port's log from here on.
     QStringList entriesAfter(qsizetype mark) const { return log->entries.mid(mark); }
 
     std::shared_ptr<FakeSerialLog> log = std::make_shared<FakeSerialLog>();
+    FakeTallyPortFactory ports{log};
     AppTimerClass timer;
     bool playing = false;
 };
@@ -61,12 +57,14 @@ TEST_F(SerialTallyTest, OpeningFollowsTheSettingAndTheSystemList)
         {"a port that fails to open is told once", true, "ttyUSB0", {"ttyUSB0"}, {"new", "open ttyUSB0 failed"}, 1},
     };
     for (const Case& c : cases) {
+        // Each case opens as at a fresh start, with no port yet.
+        restartApp();
+        application->setTallyPortFactory(&ports);
         log->entries.clear();
         log->failing = c.failing;
         messages.shown.clear();
         app().prefsUseSerialPort = c.useSerialPort;
         app().ourSerialPort = c.port;
-        TallyPortRegistry::setFactory(FakeSerialLines::factory(log));
         app().OpenOurSerialPort();
         EXPECT_EQ(log->entries, c.entries) << c.name;
         ASSERT_EQ(messages.shown.size(), c.messages) << c.name;

@@ -20,12 +20,6 @@ class FakeSerialLines : public SerialLines {
 public:
     explicit FakeSerialLines(std::shared_ptr<FakeSerialLog> log) : log_(std::move(log)) { log_->entries << "new"; }
 
-    // A factory for TallyPortRegistry whose ports all write to `log`.
-    static TallyPortRegistry::Factory factory(const std::shared_ptr<FakeSerialLog>& log)
-    {
-        return [log] { return std::make_unique<FakeSerialLines>(log); };
-    }
-
     QStringList availablePorts() const override { return log_->ports; }
     bool open(const QString& portName) override
     {
@@ -49,4 +43,14 @@ private:
 
     std::shared_ptr<FakeSerialLog> log_;
     bool open_ = false;
+};
+
+// Fake ports, once given to the App, all writing to `log`.
+class FakeTallyPortFactory : public TallyPortFactory {
+public:
+    explicit FakeTallyPortFactory(std::shared_ptr<FakeSerialLog> log) : log_(std::move(log)) {}
+    std::unique_ptr<SerialLines> make() const override { return std::make_unique<FakeSerialLines>(log_); }
+
+private:
+    std::shared_ptr<FakeSerialLog> log_;
 };

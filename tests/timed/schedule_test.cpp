@@ -112,7 +112,7 @@ TEST_F(TimedScheduleTest, ACartReferenceBeyondTheRacksIsMarkedAndPlaysNothing)
     const QString stored = storedList(QStringLiteral("Far"), {{"CART050000Far", 10, file}, {"CART000075Far", 10, file}});
     TimedStartWindow* list = TimedStartWindow::OpenFile(stored);
     ASSERT_EQ(list->numFiles(), 2);
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(confirmation.questions.isEmpty());
     EXPECT_EQ(titles(*list), QStringList({"", ""}));
     setTimeOfDay(10);
     list->ScheduleTimer_Action();
@@ -131,19 +131,20 @@ TEST_F(TimedScheduleTest, AClosedRackIsAskedAboutOnceAndOpenedOnlyOnOpen)
                                                                {"CART007000Three", 30, cartFile},
                                                                {"CART002014Jingle", 40, cartFile}});
     TimedStartWindow* cancelled = TimedStartWindow::OpenFile(stored);
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions[0].message,
+    ASSERT_EQ(confirmation.questions.size(), 1);
+    EXPECT_EQ(confirmation.questions[0].message,
               QStringLiteral("Some sounds for this playlist are in a closed rack, do you want to open the rack?"));
-    EXPECT_EQ(questions[0].explanation, QStringLiteral("If you don't open the rack, the sounds will not play. "));
-    EXPECT_EQ(questions[0].actionCaption, QStringLiteral("Open"));
-    EXPECT_TRUE(questions[0].alternateCaption.isEmpty());
-    EXPECT_TRUE(questions[0].caution);
+    EXPECT_EQ(confirmation.questions[0].explanation,
+              QStringLiteral("If you don't open the rack, the sounds will not play. "));
+    EXPECT_EQ(confirmation.questions[0].actionCaption, QStringLiteral("Open"));
+    EXPECT_TRUE(confirmation.questions[0].alternateCaption.isEmpty());
+    EXPECT_TRUE(confirmation.questions[0].caution);
     EXPECT_EQ(application->racks[5], nullptr);
     EXPECT_EQ(titles(*cancelled), QStringList({"", "", "", "Jingle"}));
 
-    answer = EditingConfirmation::Answer::Action;
+    confirmation.answer = EditingConfirmation::Answer::Action;
     TimedStartWindow* opened = TimedStartWindow::OpenFile(stored);
-    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(confirmation.questions.size(), 2);
     ASSERT_NE(application->racks[5], nullptr);
     ASSERT_NE(application->racks[7], nullptr);
     finishLoading(*application->racks[5]);
@@ -151,7 +152,7 @@ TEST_F(TimedScheduleTest, AClosedRackIsAskedAboutOnceAndOpenedOnlyOnOpen)
     EXPECT_EQ(opened->numFiles(), 4);
 
     TimedStartWindow* allOpen = TimedStartWindow::OpenFile(stored);
-    EXPECT_EQ(questions.size(), 2) << "no question once every rack has a window";
+    EXPECT_EQ(confirmation.questions.size(), 2) << "no question once every rack has a window";
     EXPECT_EQ(allOpen->numFiles(), 4);
 }
 
@@ -195,18 +196,14 @@ protected:
     {
         TimedTest::SetUp();
         log->ports = {QStringLiteral("ttyUSB0")};
-        TallyPortRegistry::setFactory(FakeSerialLines::factory(log));
+        application->setTallyPortFactory(&ports);
         application->prefsUseSerialPort = true;
         application->ourSerialPort = QStringLiteral("ttyUSB0");
         application->OpenOurSerialPort();
         log->entries.clear();
     }
-    void TearDown() override
-    {
-        TallyPortRegistry::setFactory({});
-        TimedTest::TearDown();
-    }
     std::shared_ptr<FakeSerialLog> log = std::make_shared<FakeSerialLog>();
+    FakeTallyPortFactory ports{log};
     AppTimerClass poll;
 };
 
@@ -236,7 +233,7 @@ TEST_F(TimedTallyTest, ACancelledCloseLeavesNoTallyRaised)
     setTimeOfDay(10);
     list->ScheduleTimer_Action();
     ASSERT_TRUE(list->playing);
-    answer = EditingConfirmation::Answer::Cancel;
+    confirmation.answer = EditingConfirmation::Answer::Cancel;
     EXPECT_FALSE(list->close());
     EXPECT_FALSE(sounding(list->entries[0]));
     EXPECT_FALSE(list->playing);

@@ -98,7 +98,7 @@ TEST_F(TimedFileTest, AHandBuiltFileOpensWithItsEntriesBoundsDeviceAndChannels)
     EXPECT_EQ(list->leftCh, 0);
     EXPECT_EQ(list->rightCh, -1) << "the stored value is kept though the field stays empty";
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(questions.size(), 1) << "rack 2 has no window";
+    EXPECT_EQ(confirmation.questions.size(), 1) << "rack 2 has no window";
 
     // Saving writes the same bytes back, apart from the dropped nothing.
     list->myFile = playlistPath(QStringLiteral("Again"));
@@ -292,7 +292,7 @@ TEST_F(TimedFileTest, ADamagedListIsNeverRewrittenByAMoveOnlyByTheUsersSave)
     list->setGeometry(30, 80, 450, 300);
     list->Event_Moved();
     EXPECT_FALSE(list->Event_CancelClose(false)) << "the window closes";
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(confirmation.questions.isEmpty());
     EXPECT_EQ(contentOf(path), cut) << "a moved window does not write over the damaged file";
 
     // The user's own save replaces it; from then on a move is saved quietly.
@@ -357,7 +357,7 @@ TEST_F(TimedFileTest, AFailedSaveKeepsTheOldFileTheChangesAndTheWindow)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("The timed playlist \"List\" could not be saved: ")));
     EXPECT_TRUE(list->dirty);
-    answer = EditingConfirmation::Answer::Action;
+    confirmation.answer = EditingConfirmation::Answer::Action;
     EXPECT_TRUE(list->Event_CancelClose(false)) << "a close that needed the save stays open";
 
     // A real file is replaced whole or not at all.
@@ -410,21 +410,23 @@ TEST_F(TimedFileTest, ClosingAsksAboutChangesAndRewritesAMovedListSilently)
         const QString path = playlistPath(QStringLiteral("Close"));
         QFile::remove(path);
         QFile::remove(playlistPath(QStringLiteral("Chosen")));
-        questions.clear();
+        confirmation.questions.clear();
         auto* list = new TimedStartWindow;
         list->AddFile(file, title("a"), 10);
         list->dirty = c.dirty;
         list->sizeDirty = c.sizeDirty;
         list->myFile = c.hasFile ? path : QString();
-        answer = c.answer;
+        confirmation.answer = c.answer;
         dialogs.saveAnswer = c.saveAs.isEmpty() ? QString() : playlistPath(c.saveAs);
         EXPECT_EQ(list->Event_CancelClose(false), c.keepsOpen) << c.name;
-        EXPECT_EQ(questions.size(), c.questioned ? 1 : 0) << c.name;
+        EXPECT_EQ(confirmation.questions.size(), c.questioned ? 1 : 0) << c.name;
         if (c.questioned) {
-            EXPECT_EQ(questions[0].message, QStringLiteral("Do you want to save changes to this playlist before closing?"));
-            EXPECT_EQ(questions[0].explanation, QStringLiteral("If you don't save, your changes will be lost. "));
-            EXPECT_EQ(questions[0].actionCaption, QStringLiteral("Save"));
-            EXPECT_EQ(questions[0].alternateCaption, QStringLiteral("Don't Save"));
+            EXPECT_EQ(confirmation.questions[0].message,
+                      QStringLiteral("Do you want to save changes to this playlist before closing?"));
+            EXPECT_EQ(confirmation.questions[0].explanation,
+                      QStringLiteral("If you don't save, your changes will be lost. "));
+            EXPECT_EQ(confirmation.questions[0].actionCaption, QStringLiteral("Save"));
+            EXPECT_EQ(confirmation.questions[0].alternateCaption, QStringLiteral("Don't Save"));
         }
         const bool written = QFileInfo::exists(path) || QFileInfo::exists(playlistPath(QStringLiteral("Chosen")));
         EXPECT_EQ(written, c.written) << c.name;

@@ -5,7 +5,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/audio/audioplayer.h"
 #include "player/mymovieclass.h"
-#include "rack/editingconfirmation.h"
+#include "support/fakeeditingconfirmation.h"
 #include "support/rackfixture.h"
 #include "player/myoutputdevicesclass.h"
 #include "timed/listboxcopypaste.h"
@@ -46,10 +46,7 @@ protected:
         RackTest::SetUp();
         application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
         QDir().mkpath(application->ourPlayListsFolder);
-        EditingConfirmation::install([this](const EditingQuestion& question) {
-            questions << question;
-            return answer;
-        });
+        application->setEditingConfirmation(&confirmation);
         application->setFileDialogs(&dialogs);
     }
 
@@ -63,7 +60,6 @@ protected:
         for (const QPointer<QWidget>& window : windows)
             delete window.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EditingConfirmation::install({});
         RackTest::TearDown();
     }
 
@@ -110,7 +106,6 @@ protected:
         return c;
     }
 
-    QList<EditingQuestion> questions;
-    EditingConfirmation::Answer answer = EditingConfirmation::Answer::Cancel;
+    FakeEditingConfirmation confirmation;
     TimedFakeFileDialogs dialogs;
 };

@@ -34,6 +34,7 @@ protected:
         slots_.put(3, 7, cart.get());
         slots_.put(3, 9, b.get());
         slots_.put(5, 2, c.get());
+        application->setCartSlots(&slots_);
         remoteClient = std::make_unique<ClientSocket>(changes);
         app().remoteSocket = remoteClient.get();
     }
