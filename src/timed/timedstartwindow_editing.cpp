@@ -49,11 +49,12 @@ void TimedStartWindow::EntryList_DropObject(const QMimeData* data, bool fromThis
             if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
                 continue;
             const QString dropped = url.toLocalFile();
-            const QString file = app().PossiblyCopyFileToSandBox(dropped);
-            if (file.isEmpty())
-                continue;
-            AddFile(file, PString::encode(QFileInfo(dropped).fileName()), 0);
-            dirty = true;
+            app().PossiblyCopyFileToSandBox(dropped, this, [this, title = PString::encode(QFileInfo(dropped).fileName())](
+                                                               const QString& file) {
+                AddFile(file, title, 0);
+                dirty = true;
+                return true;
+            });
         }
         return;
     }
