@@ -94,8 +94,8 @@ void CartClass::TakeDroppedFile(const QString& dropped)
     delete findChild<QObject*>(pendingDropName, Qt::FindDirectChildrenOnly);
     auto* pending = new QObject(this);
     pending->setObjectName(pendingDropName);
-    app().PossiblyCopyFileToSandBox(dropped, pending, [this, pending, dropped, before = std::pair(file, title)](
-                                                          const QString& newFile) {
+    const auto before = std::pair(file, title);
+    app().PossiblyCopyFileToSandBox(dropped, pending, [this, pending, dropped, before](const QString& newFile) {
         delete pending;
         // What the operator gave the cart while the copy was made stays.
         if (std::pair(file, title) != before)

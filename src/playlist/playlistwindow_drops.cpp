@@ -18,8 +18,8 @@ void PlayListWindow::EntryList_DropObject(const QMimeData& data, bool fromThisPr
             if (!url.isLocalFile())
                 continue;
             const QString dropped = url.toLocalFile();
-            app().PossiblyCopyFileToSandBox(dropped, this, [this, title = QFileInfo(dropped).fileName()](
-                                                               const QString& file) {
+            const QString title = QFileInfo(dropped).fileName();
+            app().PossiblyCopyFileToSandBox(dropped, this, [this, title](const QString& file) {
                 AddFile(file, title, 0, 0);
                 dirty = true;
                 return true;

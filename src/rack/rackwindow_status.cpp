@@ -216,8 +216,8 @@ void RackWindow::CanvasStatus_DropObject(QDropEvent* drag)
             refused << dropped;
             continue;
         }
-        app().PossiblyCopyFileToSandBox(dropped, this, [this, title = QFileInfo(dropped).fileName(), order](
-                                                           const QString& file) {
+        const QString title = QFileInfo(dropped).fileName();
+        app().PossiblyCopyFileToSandBox(dropped, this, [this, title, order](const QString& file) {
             return AddToNextEmptyCart(file, title, order);
         });
     }

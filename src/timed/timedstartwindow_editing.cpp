@@ -49,8 +49,8 @@ void TimedStartWindow::EntryList_DropObject(const QMimeData* data, bool fromThis
             if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
                 continue;
             const QString dropped = url.toLocalFile();
-            app().PossiblyCopyFileToSandBox(dropped, this, [this, title = PString::encode(QFileInfo(dropped).fileName())](
-                                                               const QString& file) {
+            const QByteArray title = PString::encode(QFileInfo(dropped).fileName());
+            app().PossiblyCopyFileToSandBox(dropped, this, [this, title](const QString& file) {
                 AddFile(file, title, 0);
                 dirty = true;
                 return true;
