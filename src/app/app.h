@@ -22,6 +22,7 @@ class MessageBoxes;
 class SoundFileHolders;
 class RackSoundFiles;
 class ManagedCopyDeletions;
+class DroppedFileCopies;
 class QTimer;
 class QWidget;
 class MenuBar1;
@@ -261,7 +262,11 @@ public:
     void CopyFromOldPlayListsFolderLocation();
 
     // Managed copies and temporary files.
-    QString PossiblyCopyFileToSandBox(const QString& file);
+    // Hands `take` the file a dropped `file` becomes, once a worker has copied
+    // it and every earlier drop has been handed on, while `receiver` lasts.
+    // `take` says whether it took the file: a copy it refuses is removed.
+    void PossiblyCopyFileToSandBox(const QString& file, QObject* receiver, std::function<bool(const QString&)> take);
+    DroppedFileCopies& droppedFileCopies();
     QString PossiblyDuplicateSandboxFile(const QString& file);
     // The deletion waits for the saved documents that are not open to be read.
     void PossiblyDeleteSandboxFile(const QString& file);
@@ -471,6 +476,7 @@ private:
     int SoundFileReferences(const QString& canonicalPath) const;
     std::unique_ptr<RackSoundFiles> rackSoundFiles_;
     std::unique_ptr<ManagedCopyDeletions> managedCopyDeletions_;
+    DroppedFileCopies* droppedFileCopies_ = nullptr; // a child, made at the first drop
     KeyboardState* keyboard_;
     std::unique_ptr<WindowStack> windowStack_;
     std::unique_ptr<MenuBar1> menuBar_;

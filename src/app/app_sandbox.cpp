@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/droppedfilecopies.h"
 #include "app/managedcopydeletions.h"
 #include "app/soundfileholders.h"
 #include "app/workingfolder.h"
@@ -10,8 +11,6 @@
 #include <QUuid>
 
 namespace {
-
-constexpr qint64 copyBlockSize = 64 * 1024;
 
 // The texts of one managed-copy operation: copying a dropped file or
 // duplicating a copied cart's file.
@@ -53,42 +52,18 @@ QString freshManagedItem(App& application, const QString& name, const ManagedCop
     return item;
 }
 
-// The managed copy of `file`, or `file` itself after a message saying why not.
-QString managedCopy(App& application, const QString& file, const ManagedCopyTexts& texts)
+// The new managed item `file` is to be copied to, or empty when `file` is
+// to be used as it is, after the message saying why where there is one.
+QString managedItemFor(App& application, const QString& file, const ManagedCopyTexts& texts)
 {
-    if (file.isEmpty())
+    if (file.isEmpty() || !application.prefsCopyFilesToOurSpecialFolder)
         return {};
-    if (!application.prefsCopyFilesToOurSpecialFolder)
-        return file;
     application.CreateSandboxFilesFolderIfNeeded();
     if (QFileInfo(file).isDir()) {
         application.messages().Show(texts.directory);
-        return file;
+        return {};
     }
-    const QString item = freshManagedItem(application, file, texts);
-    if (item.isEmpty())
-        return file;
-    // A cart must never point at a missing or truncated copy.
-    if (!application.CopyFile(file, item)) {
-        application.messages().Show(texts.noItem);
-        return file;
-    }
-    return item;
-}
-
-// Reads until a read gives nothing, not until the reported size: some files
-// report a size of 0 and still have bytes.
-bool copyBytes(QFile& from, QFile& to)
-{
-    for (;;) {
-        const QByteArray block = from.read(copyBlockSize);
-        if (from.error() != QFileDevice::NoError)
-            return false;
-        if (block.isEmpty())
-            return true;
-        if (to.write(block) != block.size())
-            return false;
-    }
+    return freshManagedItem(application, file, texts);
 }
 
 } // namespace
@@ -104,14 +79,37 @@ QString App::GetSandboxFilename(const QString& name)
     return freshManagedItem(*this, name, copyTexts);
 }
 
-QString App::PossiblyCopyFileToSandBox(const QString& file)
+void App::PossiblyCopyFileToSandBox(const QString& file, QObject* receiver, std::function<bool(const QString&)> take)
 {
-    return managedCopy(*this, file, copyTexts);
+    if (file.isEmpty())
+        return;
+    const QString item = managedItemFor(*this, file, copyTexts);
+    if (item.isEmpty()) {
+        droppedFileCopies().handOn(file, receiver, std::move(take));
+        return;
+    }
+    droppedFileCopies().copy(file, item, receiver, std::move(take),
+                             [this] { messages().Show(copyTexts.noItem); });
+}
+
+DroppedFileCopies& App::droppedFileCopies()
+{
+    if (!droppedFileCopies_)
+        droppedFileCopies_ = new DroppedFileCopies(this);
+    return *droppedFileCopies_;
 }
 
 QString App::PossiblyDuplicateSandboxFile(const QString& file)
 {
-    return managedCopy(*this, file, duplicateTexts);
+    const QString item = managedItemFor(*this, file, duplicateTexts);
+    if (item.isEmpty())
+        return file;
+    // A cart must never point at a missing or truncated copy.
+    if (!CopyFile(file, item)) {
+        messages().Show(duplicateTexts.noItem);
+        return file;
+    }
+    return item;
 }
 
 // Callers call this while they still hold `file`: one reference is always their own.
@@ -151,23 +149,7 @@ int App::SoundFileReferences(const QString& canonicalPath) const
 
 bool App::CopyFile(const QString& source, const QString& destination)
 {
-    // Only regular files: reading a FIFO or a device would hang the drop.
-    if (!QFileInfo(source).isFile())
-        return false;
-    QFile from(source);
-    if (!from.open(QIODevice::ReadOnly))
-        return false;
-    QFile to(destination);
-    // NewOnly never replaces an existing file and never writes through a link.
-    if (!to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    const bool copied = copyBytes(from, to) && to.flush();
-    to.close();
-    if (!copied || to.error() != QFileDevice::NoError) {
-        to.remove();
-        return false;
-    }
-    return true;
+    return DroppedFileCopies::copyFile(source, destination);
 }
 
 void App::DeleteAllTemporaryFiles()

@@ -262,6 +262,7 @@ private:
     bool AskQueue();
     void StartCartDrag();
     void TakeDroppedFile(const QString& dropped);
+    void TakeFileOfDrop(const QString& newFile, const QString& dropped);
     void TakeDroppedCart(const CartDragRef& source, bool copy);
 
     // A corner press waits for the pointer to move before the drag starts:

@@ -11,7 +11,12 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
+
+// The child standing for a drop whose file is still being copied.
+const QString pendingDropName = QStringLiteral("pendingDrop");
 
 bool sameFile(const QString& a, const QString& b)
 {
@@ -84,6 +89,24 @@ void CartClass::TakeDroppedFile(const QString& dropped)
         app().messages().Show(folderToCopy ? QStringLiteral("Cannot copy a directory") : NotPlayableMessage({dropped}));
         return;
     }
+    // The last drop wins: the one before it, still being copied, loses its
+    // asker and with it its copy.
+    delete findChild<QObject*>(pendingDropName, Qt::FindDirectChildrenOnly);
+    auto* pending = new QObject(this);
+    pending->setObjectName(pendingDropName);
+    const auto before = std::pair(file, title);
+    app().PossiblyCopyFileToSandBox(dropped, pending, [this, pending, dropped, before](const QString& newFile) {
+        delete pending;
+        // What the operator gave the cart while the copy was made stays.
+        if (std::pair(file, title) != before)
+            return false;
+        TakeFileOfDrop(newFile, dropped);
+        return true;
+    });
+}
+
+void CartClass::TakeFileOfDrop(const QString& newFile, const QString& dropped)
+{
     // Let go without a stop, a sounding cart would go silent yet stay
     // "playing" for good, with the tally up and its log line lost.
     if (playing)
@@ -92,7 +115,7 @@ void CartClass::TakeDroppedFile(const QString& dropped)
     // The cart's managed copy dropped on it again is the file it is about to take.
     if (!sameFile(file, dropped))
         app().PossiblyDeleteSandboxFile(file);
-    SetFile(app().PossiblyCopyFileToSandBox(dropped), QFileInfo(dropped).fileName());
+    SetFile(newFile, QFileInfo(dropped).fileName());
     ForgetPlayed();
     SetDrawingInformation();
     update();

@@ -18,11 +18,12 @@ void PlayListWindow::EntryList_DropObject(const QMimeData& data, bool fromThisPr
             if (!url.isLocalFile())
                 continue;
             const QString dropped = url.toLocalFile();
-            const QString file = app().PossiblyCopyFileToSandBox(dropped);
-            if (file.isEmpty())
-                continue;
-            AddFile(file, QFileInfo(dropped).fileName(), 0, 0);
-            dirty = true;
+            const QString title = QFileInfo(dropped).fileName();
+            app().PossiblyCopyFileToSandBox(dropped, this, [this, title](const QString& file) {
+                AddFile(file, title, 0, 0);
+                dirty = true;
+                return true;
+            });
         }
         return;
     }

@@ -208,7 +208,8 @@ public:
     QString soundServerNotice;
     void CanvasStatus_DropObject(QDropEvent* drag);
     void CanvasStatus_DoubleClick();
-    void AddToNextEmptyCart(const QString& soundFile, const QString& title, qint64 order);
+    // False when the rack has no empty cart left.
+    bool AddToNextEmptyCart(const QString& soundFile, const QString& title, qint64 order);
     // The strip's font at a text size in pixels.
     QFont StatusStripFont(int pixelSize) const;
     void ClockTimer_Action();

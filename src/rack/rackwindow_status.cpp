@@ -216,13 +216,16 @@ void RackWindow::CanvasStatus_DropObject(QDropEvent* drag)
             refused << dropped;
             continue;
         }
-        AddToNextEmptyCart(app().PossiblyCopyFileToSandBox(dropped), QFileInfo(dropped).fileName(), order);
+        const QString title = QFileInfo(dropped).fileName();
+        app().PossiblyCopyFileToSandBox(dropped, this, [this, title, order](const QString& file) {
+            return AddToNextEmptyCart(file, title, order);
+        });
     }
     if (!refused.isEmpty())
         app().messages().Show(CartClass::NotPlayableMessage(refused));
 }
 
-void RackWindow::AddToNextEmptyCart(const QString& soundFile, const QString& title, qint64 order)
+bool RackWindow::AddToNextEmptyCart(const QString& soundFile, const QString& title, qint64 order)
 {
     QList<qint64> columnOrder;
     qint64 v = 0;
@@ -242,8 +245,9 @@ void RackWindow::AddToNextEmptyCart(const QString& soundFile, const QString& tit
         c->ForgetPlayed();
         c->repaint();
         app().UpdateCartInfoToRemote(int(c->rackNum), int(c->cartNum));
-        return;
+        return true;
     }
+    return false;
 }
 
 void RackWindow::CanvasStatus_DoubleClick()

@@ -10,14 +10,31 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <system_error>
 #include <thread>
 
 namespace {
 
-// A tick waits for the worker no longer than its own period: between ticks
-// the event loop runs on.
-constexpr std::chrono::milliseconds tickWait(MyFakeThreadClass::runPeriodMs);
+// A tick only glances at the worker: a hot key or a remote client is never
+// held behind a wait for longer than that.
+constexpr std::chrono::milliseconds tickWait(1);
+
+// Detached: a program quitting in the middle of a long file must not wait for it.
+void runOnWorker(const std::function<void()>& work)
+{
+    try {
+        std::thread(work).detach();
+    } catch (const std::system_error&) {
+        work();
+    }
+}
+
+template <typename T>
+bool readyAfterGlance(const std::future<T>& pending)
+{
+    return pending.wait_for(tickWait) == std::future_status::ready;
+}
 
 } // namespace
 
@@ -27,7 +44,8 @@ ArchiveThread::ArchiveThread(QObject* parent)
 }
 
 // A worker still busy with a long file is left to end on its own; it holds
-// the unfinished archive until then, which is never committed.
+// the unfinished archive until then, which is never committed. A commit
+// already under way ends as it began.
 ArchiveThread::~ArchiveThread()
 {
     if (w)
@@ -36,6 +54,11 @@ ArchiveThread::~ArchiveThread()
 
 void ArchiveThread::Action()
 {
+    if (committed_.valid()) {
+        if (readyAfterGlance(committed_))
+            Finish(committed_.get());
+        return;
+    }
     if (!wind || !b) {
         Finish(false);
         return;
@@ -53,9 +76,8 @@ void ArchiveThread::Action()
         }
         StartCart(c->file);
     }
-    if (pending_.wait_for(tickWait) != std::future_status::ready)
-        return;
-    TakeOutcome(pending_.get());
+    if (readyAfterGlance(pending_))
+        TakeOutcome(pending_.get());
 }
 
 void ArchiveThread::StartCart(const QString& file)
@@ -67,12 +89,16 @@ void ArchiveThread::StartCart(const QString& file)
         const bool readable = RackWindow::AddAFile(stream, file, cart);
         outcome->set_value(Outcome{readable, !stream.failed()});
     };
-    // Detached: a program quitting in the middle of a long file must not wait for it.
-    try {
-        std::thread(archive).detach();
-    } catch (const std::system_error&) {
-        archive();
-    }
+    runOnWorker(archive);
+}
+
+// The commit waits until the disk holds the whole archive: for hundreds of
+// megabytes, a good part of a second.
+void ArchiveThread::StartCommit()
+{
+    auto committed = std::make_shared<std::promise<bool>>();
+    committed_ = committed->get_future();
+    runOnWorker([committed, out = b] { committed->set_value(out->commit()); });
 }
 
 void ArchiveThread::TakeOutcome(const Outcome& outcome)
@@ -86,7 +112,7 @@ void ArchiveThread::TakeOutcome(const Outcome& outcome)
     w->setValue(int(i));
     ++i;
     if (i > wind->numCarts - 1)
-        Finish(true);
+        StartCommit();
 }
 
 QString ArchiveThread::FailureText(const QString& path, const QString& reason)
@@ -104,7 +130,6 @@ void ArchiveThread::Finish(bool written)
     if (!b)
         return;
     const QString path = b->fileName();
-    written = written && b->commit();
     const QString reason = b->errorString();
     b.reset();
     if (!written) {

@@ -18,8 +18,9 @@ class RackWindow;
 // the carts. Reading, compressing and writing a file run on a worker thread;
 // the 10 ms ticks start each file and take its outcome, so that the event
 // loop is never held by a long file. The archive takes its file's place only
-// once every cart is in it; an archiver destroyed before that (the program
-// quitting) leaves the old file as it was.
+// once every cart is in it, also on a worker, as that waits for the disk; an
+// archiver destroyed before that (the program quitting) leaves the old file
+// as it was.
 class ArchiveThread : public MyFakeThreadClass {
     Q_OBJECT
 
@@ -52,8 +53,11 @@ private:
 
     void StartCart(const QString& file);
     void TakeOutcome(const Outcome& outcome);
+    void StartCommit();
+    // `written`: every cart is in the archive, and it has taken its file's place.
     void Finish(bool written);
 
     std::future<Outcome> pending_; // the cart `i` on the worker
+    std::future<bool> committed_;  // the archive taking its file's place, on a worker
     QList<qint64> unreadable_; // carts whose sound file could not be read
 };

@@ -49,11 +49,12 @@ void TimedStartWindow::EntryList_DropObject(const QMimeData* data, bool fromThis
             if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
                 continue;
             const QString dropped = url.toLocalFile();
-            const QString file = app().PossiblyCopyFileToSandBox(dropped);
-            if (file.isEmpty())
-                continue;
-            AddFile(file, PString::encode(QFileInfo(dropped).fileName()), 0);
-            dirty = true;
+            const QByteArray title = PString::encode(QFileInfo(dropped).fileName());
+            app().PossiblyCopyFileToSandBox(dropped, this, [this, title](const QString& file) {
+                AddFile(file, title, 0);
+                dirty = true;
+                return true;
+            });
         }
         return;
     }

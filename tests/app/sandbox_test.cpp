@@ -1,9 +1,11 @@
+#include "app/droppedfilecopies.h"
 #include "app/soundfileholders.h"
 #include "support/apptest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -52,6 +54,18 @@ protected:
         application->prefsCopyFilesToOurSpecialFolder = true;
     }
     QString managed() const { return application->ourSandboxFilesFolder; }
+    // The file a drop of `source` takes, once every copy is made.
+    QString copyOf(const QString& source)
+    {
+        QObject receiver;
+        QString taken = QStringLiteral("<nothing>");
+        application->PossiblyCopyFileToSandBox(source, &receiver, [&taken](const QString& file) {
+            taken = file;
+            return true;
+        });
+        application->droppedFileCopies().finish();
+        return taken;
+    }
     QString dropped(const QString& name, const QByteArray& bytes = "sound")
     {
         return writeFile(home() + QStringLiteral("/Music/") + name, bytes);
@@ -79,7 +93,7 @@ TEST_F(SandboxTest, WithThePreferenceOffFilesAreUsedWhereTheyLieAndNeverDeleted)
 {
     application->prefsCopyFilesToOurSpecialFolder = false;
     const QString song = dropped(QStringLiteral("song.mp3"));
-    EXPECT_EQ(application->PossiblyCopyFileToSandBox(song), song);
+    EXPECT_EQ(copyOf(song), song);
     EXPECT_EQ(application->PossiblyDuplicateSandboxFile(song), song);
     EXPECT_FALSE(QFileInfo::exists(managed()));
 
@@ -101,7 +115,7 @@ TEST_F(SandboxTest, ADroppedFileIsCopiedUnderANewUuidNameKeepingAThreeLetterExte
     const QByteArray bytes = soundBytes();
     for (const Case& c : cases) {
         const QString source = dropped(QString::fromLatin1(c.name), bytes);
-        const QString copy = application->PossiblyCopyFileToSandBox(source);
+        const QString copy = copyOf(source);
         EXPECT_EQ(QFileInfo(copy).path(), managed()) << c.name;
         EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.pattern)).match(QFileInfo(copy).fileName()).hasMatch())
             << c.name << " gave " << copy.toStdString();
@@ -112,9 +126,85 @@ TEST_F(SandboxTest, ADroppedFileIsCopiedUnderANewUuidNameKeepingAThreeLetterExte
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+// Copied on the GUI thread, a long file would hold every click and hot key.
+TEST_F(SandboxTest, DropsAreHandedTheirFilesAfterTheCopiesAndInTheirOrder)
+{
+    const QByteArray bytes = soundBytes();
+    const QStringList sources{dropped(QStringLiteral("1.wav"), bytes), aFolder(), dropped(QStringLiteral("2.wav"), bytes),
+                              aMissingFile(), dropped(QStringLiteral("3.wav"), bytes)};
+    QObject receiver;
+    QStringList taken;
+    for (const QString& source : sources)
+        application->PossiblyCopyFileToSandBox(source, &receiver, [&taken](const QString& file) {
+            taken << file;
+            return true;
+        });
+    EXPECT_TRUE(taken.isEmpty()) << "a drop waited for a copy";
+    EXPECT_TRUE(application->droppedFileCopies().busy());
+    application->droppedFileCopies().finish();
+    ASSERT_EQ(taken.size(), 5);
+    for (int k : {0, 2, 4}) {
+        EXPECT_EQ(QFileInfo(taken[k]).path(), managed()) << k;
+        EXPECT_EQ(readAll(taken[k]), bytes) << k;
+    }
+    EXPECT_EQ(taken[1], sources[1]);
+    EXPECT_EQ(taken[3], sources[3]);
+    EXPECT_EQ(messages.shown, QStringList({"Cannot copy a directory", "Cannot copy sound file"}));
+    EXPECT_FALSE(application->droppedFileCopies().busy());
+}
+
+TEST_F(SandboxTest, ACopyNobodyTakesIsRemoved)
+{
+    QObject refusing;
+    application->PossiblyCopyFileToSandBox(dropped(QStringLiteral("1.wav")), &refusing,
+                                           [](const QString&) { return false; });
+    auto gone = std::make_unique<QObject>();
+    bool handed = false;
+    application->PossiblyCopyFileToSandBox(dropped(QStringLiteral("2.wav")), gone.get(), [&handed](const QString&) {
+        handed = true;
+        return true;
+    });
+    gone.reset();
+    application->droppedFileCopies().finish();
+    EXPECT_FALSE(handed);
+    EXPECT_TRUE(entriesOf(managed()).isEmpty());
+}
+
+TEST_F(SandboxTest, AQuitWhileCopiesAreUnderWayLeavesNoCopyBehind)
+{
+    QObject receiver;
+    bool handed = false;
+    for (const char* name : {"1.wav", "2.wav", "3.wav"})
+        application->PossiblyCopyFileToSandBox(dropped(QString::fromLatin1(name), soundBytes()), &receiver,
+                                               [&handed](const QString&) { return handed = true; });
+    const QString folder = managed();
+    application.reset();
+    EXPECT_FALSE(handed);
+    EXPECT_TRUE(entriesOf(folder).isEmpty());
+}
+
+TEST_F(SandboxTest, ACopyThatRunsLongShowsItsProgressUntilItIsHandedOn)
+{
+    DroppedFileCopies& copies = application->droppedFileCopies();
+    QObject receiver;
+    application->PossiblyCopyFileToSandBox(dropped(QStringLiteral("1.wav"), soundBytes()), &receiver,
+                                           [](const QString&) { return true; });
+    EXPECT_EQ(copies.progressTimer().interval(), DroppedFileCopies::slowCopyMs);
+    EXPECT_TRUE(copies.progressTimer().isActive());
+    EXPECT_EQ(copies.progressWindow(), nullptr) << "a short copy shows nothing";
+    copies.ProgressTimer_Action();
+    ASSERT_NE(copies.progressWindow(), nullptr);
+    EXPECT_EQ(copies.progressWindow()->windowTitle(), QStringLiteral("Copying"));
+    QPointer<const ProgressWindow> window = copies.progressWindow();
+    copies.finish();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "the window closes once the copy is handed on";
+    EXPECT_FALSE(copies.progressTimer().isActive());
+}
+
 TEST_F(SandboxTest, ADuplicateIsAnotherCopyOfItsOwnAlsoOfAManagedCopy)
 {
-    const QString copy = application->PossiblyCopyFileToSandBox(dropped(QStringLiteral("song.mp3"), "abc"));
+    const QString copy = copyOf(dropped(QStringLiteral("song.mp3"), "abc"));
     const QString duplicate = application->PossiblyDuplicateSandboxFile(copy);
     EXPECT_NE(duplicate, copy);
     EXPECT_EQ(QFileInfo(duplicate).path(), managed());
@@ -139,7 +229,7 @@ TEST_F(SandboxTest, RefusedCopiesNameTheReasonAndHandTheOriginalOn)
     for (const Case& c : cases) {
         const QString source = (this->*c.source)();
         messages.shown.clear();
-        EXPECT_EQ(application->PossiblyCopyFileToSandBox(source), source) << c.name;
+        EXPECT_EQ(copyOf(source), source) << c.name;
         EXPECT_EQ(application->PossiblyDuplicateSandboxFile(source), source) << c.name;
         EXPECT_EQ(messages.shown, QStringList({c.copyText, c.duplicateText})) << c.name;
         EXPECT_TRUE(QFileInfo(managed()).isDir()) << c.name;
@@ -152,7 +242,7 @@ TEST_F(SandboxTest, WithoutAManagedFilesFolderNothingIsCopied)
     const QString song = dropped(QStringLiteral("song.mp3"));
     writeFile(home() + QStringLiteral("/blocked"), "a file where a folder would be needed");
     application->ourSandboxFilesFolder = home() + QStringLiteral("/blocked/VelmoraFiles");
-    EXPECT_EQ(application->PossiblyCopyFileToSandBox(song), song);
+    EXPECT_EQ(copyOf(song), song);
     EXPECT_EQ(application->PossiblyDuplicateSandboxFile(song), song);
     EXPECT_TRUE(application->GetSandboxFilename(QStringLiteral("song.mp3")).isEmpty());
     EXPECT_EQ(messages.shown,

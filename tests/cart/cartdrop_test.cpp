@@ -1,3 +1,4 @@
+#include "app/droppedfilecopies.h"
 #include "cart/carttestsupport.h"
 #include "support/dropevents.h"
 #include "support/soundlessfiles.h"
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -27,6 +30,11 @@ protected:
         other.reset();
         CartTest::TearDown();
     }
+
+    // Every managed copy under way is made and handed to its cart.
+    void copiesDone() { app().droppedFileCopies().finish(); }
+
+    QStringList managedFiles() const { return QDir(app().ourSandboxFilesFolder).entryList(QDir::Files); }
 
     static CartDrop fileDrop(const QString& file) { return CartDrop{file, std::nullopt, false}; }
     static CartDrop cartDrop(int rack, int slot, bool shift) { return CartDrop{{}, CartDragRef{rack, slot}, shift}; }
@@ -102,11 +110,13 @@ TEST_F(CartDropTest, WithManagedCopiesTheCartTakesACopyAndItsOldCopyGoes)
     app().prefsCopyFilesToOurSpecialFolder = true;
     const QString first = sound(QStringLiteral("first.wav"), 5.0);
     cart->Event_DropObject(fileDrop(first));
+    copiesDone();
     const QString firstCopy = cart->file;
     EXPECT_TRUE(inManagedFolder(firstCopy));
     EXPECT_EQ(cart->title, QStringLiteral("first.wav"));
 
     cart->Event_DropObject(fileDrop(sound(QStringLiteral("second.wav"), 5.0)));
+    copiesDone();
     EXPECT_TRUE(inManagedFolder(cart->file));
     EXPECT_NE(cart->file, firstCopy);
     app().FinishSandboxDeletions();
@@ -114,12 +124,80 @@ TEST_F(CartDropTest, WithManagedCopiesTheCartTakesACopyAndItsOldCopyGoes)
     EXPECT_TRUE(QFileInfo::exists(first)) << "the dropped original stays";
 }
 
+// A long copy on the GUI thread would hold every click, hot key and remote
+// client until it ends.
+TEST_F(CartDropTest, AManagedCopyIsMadeAfterTheDropAndTheCartPlaysOnUntilItIsThere)
+{
+    app().prefsCopyFilesToOurSpecialFolder = true;
+    load(60.0);
+    cart->Play();
+    const QString before = cart->file;
+    const QString dropped = sound(QStringLiteral("Long Bed.wav"), 5.0);
+    cart->Event_DropObject(fileDrop(dropped));
+    EXPECT_EQ(cart->file, before) << "the drop waited for its copy";
+    EXPECT_TRUE(cart->playing && sounding(*cart));
+
+    copiesDone();
+    EXPECT_TRUE(inManagedFolder(cart->file));
+    EXPECT_EQ(cart->title, QStringLiteral("Long Bed.wav"));
+    EXPECT_TRUE(cart->hasPlayer());
+    EXPECT_FALSE(cart->playing);
+    EXPECT_EQ(managedFiles(), QStringList{QFileInfo(cart->file).fileName()});
+}
+
+// The operator's later choice stands; the copy nobody took goes.
+TEST_F(CartDropTest, ACartChangedWhileItsCopyIsMadeKeepsTheChange)
+{
+    app().prefsCopyFilesToOurSpecialFolder = true;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"a file set in the editor", [this] { load(30.0); }, "Take"},
+        {"retitled", [this] { cart->title = QStringLiteral("Renamed"); }, "Renamed"},
+        {"cleared", [this] { cart->ClearCart(); }, ""},
+    };
+    for (const Case& c : cases) {
+        cart->SetFile(sound(QStringLiteral("old.wav"), 5.0), QStringLiteral("Old"));
+        cart->Event_DropObject(fileDrop(sound(QStringLiteral("new.wav"), 5.0)));
+        c.change();
+        const QString changed = cart->file;
+        copiesDone();
+        EXPECT_EQ(cart->file, changed) << c.name;
+        EXPECT_EQ(cart->title, QString::fromLatin1(c.title)) << c.name;
+        EXPECT_TRUE(managedFiles().isEmpty()) << c.name << ": the unused copy was left";
+    }
+}
+
+TEST_F(CartDropTest, OfTwoDropsWhoseCopiesAreUnderWayTheLastIsTaken)
+{
+    app().prefsCopyFilesToOurSpecialFolder = true;
+    cart->Event_DropObject(fileDrop(sound(QStringLiteral("wrong.wav"), 5.0)));
+    cart->Event_DropObject(fileDrop(sound(QStringLiteral("right.wav"), 5.0)));
+    copiesDone();
+    EXPECT_EQ(cart->title, QStringLiteral("right.wav"));
+    EXPECT_EQ(managedFiles(), QStringList{QFileInfo(cart->file).fileName()});
+}
+
+TEST_F(CartDropTest, ACartGoneBeforeItsCopyIsMadeLeavesNoCopy)
+{
+    app().prefsCopyFilesToOurSpecialFolder = true;
+    other->Event_DropObject(fileDrop(sound(QStringLiteral("bed.wav"), 5.0)));
+    other.reset();
+    copiesDone();
+    EXPECT_TRUE(managedFiles().isEmpty());
+}
+
 TEST_F(CartDropTest, TheCartsOwnManagedCopyDroppedAgainIsNotLost)
 {
     app().prefsCopyFilesToOurSpecialFolder = true;
     cart->Event_DropObject(fileDrop(sound(QStringLiteral("bed.wav"), 5.0)));
+    copiesDone();
     const QString copy = cart->file;
     cart->Event_DropObject(fileDrop(copy));
+    copiesDone();
     EXPECT_TRUE(QFileInfo::exists(copy));
     EXPECT_TRUE(QFileInfo::exists(cart->file));
     EXPECT_TRUE(cart->hasPlayer());
@@ -170,6 +248,7 @@ TEST_F(CartDropTest, ACartCopiedOntoItselfKeepsItsPlayerAndItsManagedFile)
 {
     app().prefsCopyFilesToOurSpecialFolder = true;
     cart->Event_DropObject(fileDrop(sound(QStringLiteral("bed.wav"), 5.0)));
+    copiesDone();
     const QString copy = cart->file;
     MyMovieClass* player = cart->m.get();
     cart->alreadyPlayed = true;

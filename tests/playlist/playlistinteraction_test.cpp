@@ -1,3 +1,4 @@
+#include "app/droppedfilecopies.h"
 #include "common/cartdragdata.h"
 #include "player/myoutputdevicesclass.h"
 #include "playlist/playlistdelaywindow.h"
@@ -41,6 +42,10 @@ TEST_F(PlaylistInteractionTest, DroppedLocalFilesAreAppendedUnderTheirOwnNames)
 
     application->prefsCopyFilesToOurSpecialFolder = true;
     window->EntryList_DropObject(drop, false);
+    EXPECT_EQ(window->numFiles(), 4) << "the drop waited for its copies";
+    application->droppedFileCopies().finish();
+    ASSERT_EQ(window->numFiles(), 6);
+    EXPECT_EQ(window->entries[4].displayTitle(), QStringLiteral("one.wav"));
     EXPECT_EQ(window->entries.back().displayTitle(), QStringLiteral("two.aiff"));
     EXPECT_EQ(QFileInfo(window->entries.back().file).absolutePath(),
               QFileInfo(application->ourSandboxFilesFolder).absoluteFilePath())

@@ -1,10 +1,13 @@
+#include "app/droppedfilecopies.h"
 #include "rack/eventcanvas.h"
 #include "support/rackfixture.h"
 #include "support/dropevents.h"
 #include "support/soundlessfiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -61,6 +64,40 @@ TEST_F(RackStatusTest, DroppedFilesFillTheEmptyCartsInTheChosenOrder)
             EXPECT_TRUE(rack->cart[test.carts[k]]->hasPlayer()) << test.mode;
         }
     }
+}
+
+TEST_F(RackStatusTest, WithManagedCopiesDroppedFilesTakeTheirCopiesInTheirOrderOnceMade)
+{
+    application->prefsCopyFilesToOurSpecialFolder = true;
+    RackWindow* rack = openLoadedRack(0);
+    rack->cart[1]->SetFile(sound(QStringLiteral("taken.wav"), 1.0), QStringLiteral("taken"));
+    drop(*rack, sounds({QStringLiteral("b.wav"), QStringLiteral("a.wav"), QStringLiteral("c.wav")}));
+    EXPECT_TRUE(rack->cart[0]->file.isEmpty()) << "the drop waited for its copies";
+    application->droppedFileCopies().finish();
+    const QList<QPair<int, QString>> expected{{0, "b.wav"}, {2, "a.wav"}, {3, "c.wav"}};
+    for (const auto& [slot, title] : expected) {
+        EXPECT_EQ(rack->cart[slot]->title, title) << slot;
+        EXPECT_EQ(QFileInfo(rack->cart[slot]->file).absolutePath(), application->ourSandboxFilesFolder) << slot;
+        EXPECT_TRUE(rack->cart[slot]->hasPlayer()) << slot;
+    }
+}
+
+TEST_F(RackStatusTest, ACopyThatFindsNoEmptyCartOrNoRackIsRemoved)
+{
+    application->prefsCopyFilesToOurSpecialFolder = true;
+    RackWindow* full = openLoadedRack(0);
+    for (CartClass* c : full->cart)
+        if (c)
+            c->isPlayList = true;
+    drop(*full, sounds({QStringLiteral("a.wav")}));
+    RackWindow* gone = openLoadedRack(1);
+    drop(*gone, sounds({QStringLiteral("b.wav")}));
+    application->quitting = true;
+    gone->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    application->quitting = false;
+    application->droppedFileCopies().finish();
+    EXPECT_TRUE(QDir(application->ourSandboxFilesFolder).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(RackStatusTest, OnlyLocalRegularFilesAreTaken)

@@ -71,14 +71,20 @@ protected:
         return path;
     }
 
+    // Ticks until the archiver has finished, its workers included.
+    static void runToTheEnd(ArchiveThread& archiver)
+    {
+        for (int tick = 0; tick < 100000 && archiver.running(); ++tick)
+            archiver.Action();
+    }
+
     // Archives `rack` to archivePath() and runs its archiver to the end.
     void archive(RackWindow& rack)
     {
         dialogs.saveAnswer = archivePath();
         ASSERT_TRUE(rack.ManagementArchive());
         ASSERT_NE(rack.archThread, nullptr);
-        for (int tick = 0; tick < 100 && rack.archThread->running(); ++tick)
-            rack.archThread->Action();
+        runToTheEnd(*rack.archThread);
         ASSERT_FALSE(rack.archThread->running());
     }
 
@@ -158,7 +164,7 @@ TEST_F(ArchiveTest, RecordsFollowTheBodyAndAZeroBlockStoredOrCompressed)
     EXPECT_EQ(qUncompress(QByteArray::fromHex("00000FA0") + packed.mid(34)), QByteArray(4000, 'a'));
 }
 
-TEST_F(ArchiveTest, AnEmptyRackArchivesItsBodyAfterSeventyFiveTicks)
+TEST_F(ArchiveTest, AnEmptyRackArchivesItsBodyAfterSeventyFiveTicksAndItsCommit)
 {
     RackWindow* rack = openLoadedRack(2);
     dialogs.saveAnswer = archivePath();
@@ -171,6 +177,9 @@ TEST_F(ArchiveTest, AnEmptyRackArchivesItsBodyAfterSeventyFiveTicks)
     EXPECT_EQ(archiver.w->windowTitle(), QStringLiteral("Archiving"));
     EXPECT_FALSE(QFileInfo::exists(archivePath())) << "only a finished archive takes its place";
     archiver.Action();
+    // Waiting for the disk to hold a big archive would freeze the program.
+    EXPECT_TRUE(archiver.running()) << "the archive took its place on the GUI thread";
+    runToTheEnd(archiver);
     EXPECT_FALSE(archiver.running());
     EXPECT_FALSE(archiver.isActive());
     EXPECT_EQ(contentOf(archivePath()), bodyOf(*rack) + QByteArray(1025, '\0'));

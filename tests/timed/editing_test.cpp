@@ -1,3 +1,4 @@
+#include "app/droppedfilecopies.h"
 #include "app/menubar1.h"
 #include "common/cartdragdata.h"
 #include "timed/refactortimedstartwindow.h"
@@ -5,6 +6,8 @@
 #include "support/dropevents.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -45,6 +48,28 @@ TEST_F(TimedEditingTest, DroppedFilesStartAtMidnightUnderTheirNames)
     EXPECT_EQ(titles(*list), QStringList({"one.wav", "two.wav", "three.wav", "later.wav"}));
     EXPECT_EQ(list->EntryList->Cell(0, 2), QStringLiteral("00:00:00"));
     EXPECT_TRUE(list->dirty);
+}
+
+TEST_F(TimedEditingTest, WithManagedCopiesDroppedFilesAreAddedInTheirOrderOnceCopied)
+{
+    application->prefsCopyFilesToOurSpecialFolder = true;
+    TimedStartWindow* list = newList();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(sound(QStringLiteral("one.wav"), 1.0)),
+                   QUrl::fromLocalFile(sound(QStringLiteral("two.wav"), 1.0)),
+                   QUrl::fromLocalFile(sound(QStringLiteral("three.wav"), 1.0))});
+    list->EntryList_DropObject(&files, false);
+    EXPECT_EQ(list->numFiles(), 0) << "the drop waited for its copies";
+    application->droppedFileCopies().finish();
+    EXPECT_EQ(titles(*list), QStringList({"one.wav", "two.wav", "three.wav"}));
+    EXPECT_EQ(QFileInfo(list->entries[2].file).absolutePath(), application->ourSandboxFilesFolder);
+
+    TimedStartWindow* closed = newList();
+    closed->EntryList_DropObject(&files, false);
+    delete closed;
+    application->droppedFileCopies().finish();
+    EXPECT_EQ(QDir(application->ourSandboxFilesFolder).entryList(QDir::Files).size(), 3)
+        << "the closed list's copies are removed";
 }
 
 TEST_F(TimedEditingTest, ACartIsDroppedOnlyFromThisProgram)
