@@ -44,7 +44,7 @@ protected:
     TimedStartWindow* openList(const QString& path)
     {
         writeFile(path, emptyTimedList);
-        TimedStartWindow* list = TimedStartWindow::OpenFile(path);
+        TimedStartWindow* list = TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder));
         list->AddFile(sound("morning.wav", 1.0), "Morning news", 100);
         list->dirty = true;
         return list;
@@ -64,7 +64,8 @@ TEST_F(QuitWithoutQuestionsTest, NothingIsAskedOrShownAndWhatCannotBeSavedIsKept
     breakFolderOf(application->ourBackupRacksFolder + "/x");
     openList(documents() + "/Lists/Morning");
     breakFolderOf(documents() + "/Lists/Morning");
-    TimedStartWindow* moved = TimedStartWindow::OpenFile(writeFile(documents() + "/Other/Evening", emptyTimedList));
+    const QString evening = writeFile(documents() + "/Other/Evening", emptyTimedList);
+    TimedStartWindow* moved = TimedStartWindow::OpenRead(evening, TimedPlaylistFile::readFile(evening, application->ourSandboxFilesFolder));
     moved->sizeDirty = true;
     breakFolderOf(documents() + "/Other/Evening");
     TimedStartWindow* fresh = newList();
@@ -129,7 +130,8 @@ TEST_F(QuitWithoutQuestionsTest, ACancelledQuitLeavesTheRacksOpen)
 // be saved and goes on.
 TEST_F(QuitWithoutQuestionsTest, AMovedListThatCannotBeWrittenDoesNotHoldUpAQuit)
 {
-    TimedStartWindow* moved = TimedStartWindow::OpenFile(writeFile(documents() + "/Other/Evening", emptyTimedList));
+    const QString evening = writeFile(documents() + "/Other/Evening", emptyTimedList);
+    TimedStartWindow* moved = TimedStartWindow::OpenRead(evening, TimedPlaylistFile::readFile(evening, application->ourSandboxFilesFolder));
     moved->sizeDirty = true;
     breakFolderOf(documents() + "/Other/Evening");
 

@@ -11,7 +11,7 @@ protected:
         QList<TimedPlaylistFile::Entry> stored;
         for (int k = 0; k < count; ++k)
             stored << TimedPlaylistFile::Entry{QByteArray("T") + QByteArray::number(k), 600.0 + 60 * k, lengths[k % 2]};
-        return TimedStartWindow::OpenFile(storedList(QStringLiteral("Long"), stored));
+        return openFile(storedList(QStringLiteral("Long"), stored));
     }
 };
 

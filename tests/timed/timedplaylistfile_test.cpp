@@ -83,7 +83,7 @@ TEST_F(TimedFileTest, AHandBuiltFileOpensWithItsEntriesBoundsDeviceAndChannels)
                              + hex("0065" "0e43415254303031303032") + "Cart" + hex("4059000000000000") + reference(QString())
                              + hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0000" "ffff");
     const QString path = writeFile(playlistPath(QStringLiteral("Hand")), bytes);
-    TimedStartWindow* list = TimedStartWindow::OpenFile(path);
+    TimedStartWindow* list = openFile(path);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Hand Timed Playlist"));
     EXPECT_FALSE(list->dirty);
     ASSERT_EQ(list->numFiles(), 2) << "a cart entry stays even without its stored file";
@@ -103,7 +103,7 @@ TEST_F(TimedFileTest, AHandBuiltFileOpensWithItsEntriesBoundsDeviceAndChannels)
     // Saving writes the same bytes back, apart from the dropped nothing.
     list->myFile = playlistPath(QStringLiteral("Again"));
     ASSERT_TRUE(list->SaveTimedList());
-    TimedStartWindow* again = TimedStartWindow::OpenFile(list->myFile);
+    TimedStartWindow* again = openFile(list->myFile);
     ASSERT_EQ(again->numFiles(), 2);
     EXPECT_EQ(again->entries[1].file, file);
     EXPECT_EQ(again->entries[0].title, QByteArray("CART001002Cart"));
@@ -175,13 +175,13 @@ TEST_F(TimedFileTest, EachStoredBoundIsTestedAloneAndAPlaceOnlyWhereTheWindowFit
 TEST_F(TimedFileTest, AListOpenedFromItsFileIsPlacedByTheWindowManagerUnlessItsPlaceIsUsable)
 {
     const QString high = writeFile(playlistPath(QStringLiteral("High")), boundsFile(20, 100, 450, 300));
-    TimedStartWindow* list = TimedStartWindow::OpenFile(high);
+    TimedStartWindow* list = openFile(high);
     EXPECT_FALSE(list->testAttribute(Qt::WA_Moved)) << "top 20 is left to the window manager, not put at "
                                                     << list->geometry().y();
     EXPECT_EQ(list->size(), QSize(450, 300));
 
     const QString usable = writeFile(playlistPath(QStringLiteral("Usable")), boundsFile(100, 30, 450, 300));
-    TimedStartWindow* placed = TimedStartWindow::OpenFile(usable);
+    TimedStartWindow* placed = openFile(usable);
     EXPECT_EQ(placed->geometry(), QRect(30, 100, 450, 300));
 }
 
@@ -283,7 +283,7 @@ TEST_F(TimedFileTest, ADamagedListIsNeverRewrittenByAMoveOnlyByTheUsersSave)
     // Cut inside the fourth entry's file reference.
     const QByteArray cut = whole.left(whole.size() - 25 - 10);
     const QString path = writeFile(playlistPath(QStringLiteral("Cut")), cut);
-    TimedStartWindow* list = TimedStartWindow::OpenFile(path);
+    TimedStartWindow* list = openFile(path);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->numFiles(), 3);
     ASSERT_EQ(messages.shown.size(), 1);
@@ -327,6 +327,7 @@ TEST_F(TimedFileTest, AListThatCannotBeReadShowsTheMessageAndNoWindow)
     for (const auto& c : cases) {
         messages.shown.clear();
         c.open();
+        finishBackgroundWork(*application);
         ASSERT_EQ(messages.shown.size(), 1) << c.name;
         EXPECT_EQ(messages.shown[0], c.message) << c.name;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -438,6 +439,7 @@ TEST_F(TimedFileTest, TheFormatNumberIsNotTestedWhenOpeningFromTheMenu)
     const QString path = writeFile(playlistPath(QStringLiteral("Odd")), hex("00070000000001c4") + QByteArray(21, '\0'));
     dialogs.openAnswer = path;
     EXPECT_TRUE(application->FileOpenTimedPlayList());
+    finishBackgroundWork(*application);
     TimedStartWindow* opened = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* list = qobject_cast<TimedStartWindow*>(w))
