@@ -3,7 +3,15 @@
 #include <QCoreApplication>
 #include <system_error>
 
-WorkerCall::WorkerCall(QObject* context) : QObject(context) {}
+WorkerCall::WorkerCall(QObject* context) : QObject(context)
+{
+    // Documents handed over together open in the order they came.
+    for (WorkerCall* call : context->findChildren<WorkerCall*>(Qt::FindDirectChildrenOnly))
+        if (call != this && !call->delivered_)
+            before_ = call;
+    if (before_)
+        before_->after_ = this;
+}
 
 WorkerCall::~WorkerCall()
 {
@@ -29,8 +37,20 @@ void WorkerCall::handOver(const std::function<void()>& done)
 {
     if (worker_.joinable())
         worker_.join();
+    done_ = done;
+    if (!before_ || before_->delivered_)
+        deliver();
+}
+
+// A message shown by `done_` runs the event loop, where the next call may
+// already have been handed over.
+void WorkerCall::deliver()
+{
+    delivered_ = true;
     deleteLater();
-    done();
+    done_();
+    if (after_ && after_->done_ && !after_->delivered_)
+        after_->deliver();
 }
 
 void WorkerCall::finish()

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <thread>
 
 // Work that must not hold the event loop, run on a short-lived thread of its
-// own. Its result is handed over on the thread of `context`, and dropped with
-// `context` if that goes first.
+// own. Its result is handed over on the thread of `context`, after those of
+// the calls made on `context` before it, and dropped with `context` if that
+// goes first.
 class WorkerCall : public QObject {
     Q_OBJECT
 
@@ -34,6 +36,11 @@ private:
     explicit WorkerCall(QObject* context);
     void start(Work work);
     void handOver(const std::function<void()>& done);
+    void deliver();
 
     std::thread worker_;
+    QPointer<WorkerCall> before_; // the call made before this one on the same context
+    QPointer<WorkerCall> after_;
+    std::function<void()> done_; // set once the work is done
+    bool delivered_ = false;
 };

@@ -218,7 +218,6 @@ public:
     void init(const QString& file);
     // On a file already read, as a window opened in the background is.
     void init(const QString& file, const PlaylistFileRead& read);
-    void OpenPlayList();
     // False, with a message shown, when the file could not be written.
     bool SavePlayList();
     bool SaveAsPlaylistFile();

@@ -64,11 +64,6 @@ void PlayListWindow::showChannel(QLineEdit* field, qint64 channel)
         field->setText(QString());
 }
 
-void PlayListWindow::OpenPlayList()
-{
-    takeRead(PlaylistFile::readFile(myFile, app().ourSandboxFilesFolder));
-}
-
 void PlayListWindow::takeRead(const PlaylistFileRead& read)
 {
     const QString name = QFileInfo(myFile).fileName();

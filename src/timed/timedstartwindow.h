@@ -133,9 +133,8 @@ public:
     // ---- File (timedstartwindow_file.cpp) ----
     // False when the file could not be written; the old file then stays.
     bool SaveTimedList();
-    // False, after the message, when the file is there but cannot be read.
-    bool OpenTimedList();
-    // As OpenTimedList, on the file already read.
+    // Takes the list read from `myFile`; false, after the message, when the
+    // file is there but could not be read.
     bool TakeRead(const TimedPlaylistFile::FileRead& read);
     // True when the user cancelled the dialog.
     bool DoSaveAs();

@@ -72,11 +72,6 @@ bool TimedStartWindow::SaveTimedList()
     return true;
 }
 
-bool TimedStartWindow::OpenTimedList()
-{
-    return TakeRead(TimedPlaylistFile::readFile(myFile, app().ourSandboxFilesFolder));
-}
-
 void TimedStartWindow::ReadInBackground(const QString& file,
                                         const std::function<void(const TimedPlaylistFile::FileRead&)>& then)
 {

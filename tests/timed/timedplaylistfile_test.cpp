@@ -124,7 +124,7 @@ TEST_F(TimedFileTest, ALongListBuildsItsRowsOnceAndComesInTheOrderOfAddingItsEnt
     int rowBuilds = 0;
     QObject::connect(list->EntryList->model(), &QAbstractItemModel::rowsInserted, [&rowBuilds] { ++rowBuilds; });
     list->myFile = storedList(QStringLiteral("Long"), contents.entries);
-    list->OpenTimedList();
+    readInto(*list);
     ASSERT_EQ(list->numFiles(), 150);
     EXPECT_EQ(rowBuilds, 1);
 
@@ -161,13 +161,13 @@ TEST_F(TimedFileTest, EachStoredBoundIsTestedAloneAndAPlaceOnlyWhereTheWindowFit
         auto* list = new TimedStartWindow;
         list->setGeometry(unmoved.x(), unmoved.y(), 402, 298);
         list->myFile = writeFile(playlistPath(QStringLiteral("Bounds")), boundsFile(c.top, c.left, c.width, c.height));
-        list->OpenTimedList();
+        readInto(*list);
         EXPECT_EQ(list->geometry(), c.expected) << c.name;
         delete list;
     }
     auto* smallest = new TimedStartWindow;
     smallest->myFile = writeFile(playlistPath(QStringLiteral("Bounds")), boundsFile(50, 10, 450, 64));
-    smallest->OpenTimedList();
+    readInto(*smallest);
     EXPECT_EQ(smallest->geometry(), QRect(10, 50, 450, smallest->QWidget::minimumHeight())) << "height 64: the smallest window";
     delete smallest;
 }
@@ -195,7 +195,7 @@ TEST_F(TimedFileTest, ShortAndHostileFilesKeepWhatCameBeforeAndSaySo)
         messages.shown.clear();
         auto* list = new TimedStartWindow;
         list->myFile = writeFile(playlistPath(QStringLiteral("Short")), whole.left(length));
-        list->OpenTimedList();
+        readInto(*list);
         EXPECT_LE(list->numFiles(), 2) << length;
         ASSERT_EQ(messages.shown.size(), 1) << length;
         EXPECT_EQ(messages.shown[0], QStringLiteral("The timed playlist \"Short\" is damaged or incomplete; only the "
@@ -224,7 +224,7 @@ TEST_F(TimedFileTest, ShortAndHostileFilesKeepWhatCameBeforeAndSaySo)
         messages.shown.clear();
         auto* list = new TimedStartWindow;
         list->myFile = writeFile(playlistPath(QStringLiteral("Hostile")), c.bytes);
-        list->OpenTimedList();
+        readInto(*list);
         EXPECT_EQ(list->numFiles(), c.entries) << c.name;
         EXPECT_EQ(messages.shown.size(), c.damaged ? 1 : 0) << c.name;
         EXPECT_EQ(list->windowTitle(), QStringLiteral("Hostile Timed Playlist")) << c.name;
@@ -339,12 +339,12 @@ TEST_F(TimedFileTest, AMissingFileOrAFifoIsNotRead)
 {
     TimedStartWindow* list = newList();
     list->myFile = playlistPath(QStringLiteral("Missing"));
-    list->OpenTimedList();
+    readInto(*list);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Untitled"));
     const QString fifo = playlistPath(QStringLiteral("Pipe"));
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     list->myFile = fifo;
-    list->OpenTimedList();
+    readInto(*list);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Pipe Timed Playlist"));
     EXPECT_EQ(list->numFiles(), 0);
 }

@@ -70,6 +70,12 @@ protected:
 
     TimedStartWindow* newList() { return new TimedStartWindow; }
 
+    // Reads the list at the window's file into it.
+    bool readInto(TimedStartWindow& list)
+    {
+        return list.TakeRead(TimedPlaylistFile::readFile(list.myFile, application->ourSandboxFilesFolder));
+    }
+
     // The window the File menu opens on a stored list, once its reading is done.
     TimedStartWindow* openFile(const QString& path)
     {
