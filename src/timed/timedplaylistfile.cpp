@@ -86,7 +86,8 @@ FileRead readFile(const QString& path, const QString& sandboxFolder)
     buffer.open(QIODevice::ReadOnly);
     BigEndianReader stream(&buffer);
     result.outcome = FileRead::Outcome::read;
-    result.contents = read(stream, [&sandboxFolder](BigEndianReader& in) { return FileReference::read(in, sandboxFolder); });
+    result.contents =
+        read(stream, [&sandboxFolder](BigEndianReader& in) { return FileReference::read(in, sandboxFolder); });
     return result;
 }
 
