@@ -11,7 +11,7 @@ class RowPasses : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int rowsPerPass = 1000;
+    static constexpr int rowsPerPass = 500;
 
     RowPasses(std::function<void()> pass, QObject* parent);
 
