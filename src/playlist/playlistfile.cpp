@@ -6,6 +6,8 @@
 #include "platform/os/filereference.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <algorithm>
 #include <limits>
@@ -91,6 +93,22 @@ PlaylistFileData PlaylistFile::read(QIODevice& device, const QString& sandboxFol
     readTail(reader, data);
     data.complete = !reader.failed();
     return data;
+}
+
+PlaylistFileRead PlaylistFile::readFile(const QString& path, const QString& sandboxFolder)
+{
+    PlaylistFileRead result;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return result;
+    QFile stream(path);
+    if (!info.isFile() || !stream.open(QIODevice::ReadOnly)) {
+        result.outcome = PlaylistFileRead::Outcome::unopenable;
+        return result;
+    }
+    result.outcome = PlaylistFileRead::Outcome::read;
+    result.data = read(stream, sandboxFolder);
+    return result;
 }
 
 QByteArray PlaylistFile::write(const PlaylistFileData& data)

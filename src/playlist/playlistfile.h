@@ -38,6 +38,13 @@ struct PlaylistFileData {
     bool complete = false;
 };
 
+// A playlist file as found at its path; safe to make on any thread.
+struct PlaylistFileRead {
+    enum class Outcome { missing, unopenable, read };
+    Outcome outcome = Outcome::missing;
+    PlaylistFileData data; // for `read`
+};
+
 class PlaylistFile {
 public:
     // Entries beyond this count cannot be stored.
@@ -47,6 +54,9 @@ public:
     // before the fault, with `complete` false. References are resolved
     // against the managed files folder.
     static PlaylistFileData read(QIODevice& device, const QString& sandboxFolder);
+    // The file at `path`; only a regular file is opened, as a FIFO would
+    // never end its read.
+    static PlaylistFileRead readFile(const QString& path, const QString& sandboxFolder);
     // The file's bytes; the Int16 fields are clamped, never wrapped.
     static QByteArray write(const PlaylistFileData& data);
 

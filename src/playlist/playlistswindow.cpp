@@ -4,7 +4,7 @@
 #include "app/menubar1.h"
 #include "common/bigendianreader.h"
 #include "platform/ui/windowstack.h"
-#include "playlist/playlistwindow.h"
+#include "playlist/playlistwindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +123,5 @@ void PlaylistsWindow::PlaylistTable_DoubleClick()
     const int i = key ? key->text().toInt() : 0;
     if (i < 1 || i >= playlists.size())
         return;
-    auto* window = new PlayListWindow;
-    window->init(playlists[i]);
-    app().windowStack().showAndRaise(window);
+    PlayListWindows::Open(playlists[i]);
 }

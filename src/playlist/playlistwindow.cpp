@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "common/numberparser.h"
 #include "common/pstring.h"
+#include "common/rowpasses.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistplayerfactory.h"
 #include "playlist/playlistqtfadethread.h"
@@ -24,6 +25,7 @@ PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Untitled"));
+    rowPasses = new RowPasses([this] { CalcStats(); }, this);
     CreateControls();
     ConnectControls();
     AddMenuHandlers();

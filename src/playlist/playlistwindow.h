@@ -30,6 +30,7 @@ class QProgressBar;
 class QSlider;
 class QTimer;
 class QToolButton;
+class RowPasses;
 
 // The window of one playlist, which is at the same time the playlist: its
 // entries, its play state and its controls. Entry i is row i of `EntryList`.
@@ -166,7 +167,9 @@ public:
 
     // ---- Rows and statistics (playlistwindow_rows.cpp) ----
     // Writes the rows, the start times and the status of the entry that plays.
+    // The rows of a long list come in over several passes.
     void CalcStats();
+    RowPasses* rowPasses = nullptr;
     // The effective length: duration less the cuts, cut toward zero.
     static qint64 effectiveLength(const PlaylistEntry& entry);
 
@@ -205,8 +208,11 @@ public:
     bool pauseHolds() const { return !heldPlayers_.empty(); }
 
     // ---- Playlist file and lifecycle (playlistwindow_file.cpp) ----
+    // Reads the file here and now: a cart's playlist must have its entries
+    // before the cart plays it.
     void init(const QString& file);
-    void OpenPlayList();
+    // On a file already read, as a window opened in the background is.
+    void init(const QString& file, const PlaylistFileRead& read);
     // False, with a message shown, when the file could not be written.
     bool SavePlayList();
     bool SaveAsPlaylistFile();
@@ -278,6 +284,7 @@ private:
     std::vector<HeldPlayer> heldPlayers_;
     void skipForward();
     PlaylistFileData fileData() const;
+    void takeRead(const PlaylistFileRead& read);
     void applyFileData(const PlaylistFileData& data);
     void applyGeometry(const PlaylistFileData& data);
     void flushPendingDeletions();

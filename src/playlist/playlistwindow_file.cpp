@@ -12,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -42,10 +41,15 @@ int mainDisplayWidth()
 
 void PlayListWindow::init(const QString& file)
 {
+    init(file, PlaylistFile::readFile(file, app().ourSandboxFilesFolder));
+}
+
+void PlayListWindow::init(const QString& file, const PlaylistFileRead& read)
+{
     if (file.isEmpty())
         return;
     myFile = file;
-    OpenPlayList();
+    takeRead(read);
     setWindowTitle(QFileInfo(file).fileName());
     showChannel(EditLeftChannel, leftCh);
     showChannel(EditRightChannel, rightCh);
@@ -60,25 +64,25 @@ void PlayListWindow::showChannel(QLineEdit* field, qint64 channel)
         field->setText(QString());
 }
 
-void PlayListWindow::OpenPlayList()
+void PlayListWindow::takeRead(const PlaylistFileRead& read)
 {
-    const QFileInfo info(myFile);
-    if (myFile.isEmpty() || !info.exists())
+    const QString name = QFileInfo(myFile).fileName();
+    switch (read.outcome) {
+    case PlaylistFileRead::Outcome::missing:
         return;
-    // Only a regular file: a FIFO would block the event loop on its read.
-    QFile stream(myFile);
-    if (!info.isFile() || !stream.open(QIODevice::ReadOnly)) {
+    case PlaylistFileRead::Outcome::unopenable:
         readFailed = true;
-        app().messages().Show(QStringLiteral("The playlist file \"%1\" cannot be opened.").arg(info.fileName()));
+        app().messages().Show(QStringLiteral("The playlist file \"%1\" cannot be opened.").arg(name));
         return;
+    case PlaylistFileRead::Outcome::read:
+        break;
     }
-    const PlaylistFileData data = PlaylistFile::read(stream, app().ourSandboxFilesFolder);
-    applyFileData(data);
-    if (!data.complete) {
+    applyFileData(read.data);
+    if (!read.data.complete) {
         readFailed = true;
         app().messages().Show(
             QStringLiteral("The playlist file \"%1\" is damaged or incomplete; only what could be read is shown.")
-                .arg(info.fileName()));
+                .arg(name));
     }
 }
 

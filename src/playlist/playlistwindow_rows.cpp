@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "common/numberparser.h"
+#include "common/rowpasses.h"
 #include "playlist/playlistentrylist.h"
 
 #include <QLabel>
@@ -75,7 +76,8 @@ void PlayListWindow::CalcStats()
     }
     EntryList->setRowCountKeepingRows(int(numFiles()));
     shownRows_.resize(std::size_t(numFiles()));
-    for (qint64 i = 0; i < numFiles(); ++i) {
+    const int shown = rowPasses->allow(int(numFiles()));
+    for (qint64 i = 0; i < shown; ++i) {
         EntryList->setCellText(int(i), 0, i == currentTrack ? currentMark : QStringLiteral(" "));
         showRow(i);
     }

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "cart/cartpainter.h"
+#include "common/workercall.h"
 #include "platform/ui/windowstack.h"
 #include "playlist/playlistwindow.h"
 #include "rack/playbackplaylists.h"
@@ -66,12 +67,16 @@ QList<PlayListWindow*> PlayListWindows::all()
     return open;
 }
 
-PlayListWindow* PlayListWindows::Open(const QString& file)
+void PlayListWindows::Open(const QString& file)
 {
-    auto* window = new PlayListWindow;
-    window->init(file);
-    app().windowStack().showAndRaise(window);
-    return window;
+    const QString sandboxFolder = app().ourSandboxFilesFolder;
+    WorkerCall::run<PlaylistFileRead>(
+        &app(), [file, sandboxFolder] { return PlaylistFile::readFile(file, sandboxFolder); },
+        [file](const PlaylistFileRead& read) {
+            auto* window = new PlayListWindow;
+            window->init(file, read);
+            app().windowStack().showAndRaise(window);
+        });
 }
 
 PlayListWindow* PlayListWindows::New()

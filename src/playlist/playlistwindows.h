@@ -14,8 +14,9 @@ public:
     static void remove(PlayListWindow* window);
     static QList<PlayListWindow*> all();
 
-    // A new window on the file, shown in front.
-    static PlayListWindow* Open(const QString& file);
+    // A new window on the file, shown in front once the file is read: the
+    // reading, which takes long for a long list, is done in the background.
+    static void Open(const QString& file);
     // A new, empty, untitled window with its device menu filled.
     static PlayListWindow* New();
     static void StopAllMovies();

@@ -2,7 +2,11 @@
 
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
+#include "platform/os/filereference.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -64,6 +68,27 @@ Contents read(BigEndianReader& stream, const ReadReference& readReference)
         contents.trailer = readTrailer(stream);
     contents.damaged = stream.failed();
     return contents;
+}
+
+FileRead readFile(const QString& path, const QString& sandboxFolder)
+{
+    FileRead result;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return result;
+    QFile file(path);
+    QByteArray bytes = info.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        result.outcome = FileRead::Outcome::unreadable;
+        return result;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    BigEndianReader stream(&buffer);
+    result.outcome = FileRead::Outcome::read;
+    result.contents =
+        read(stream, [&sandboxFolder](BigEndianReader& in) { return FileReference::read(in, sandboxFolder); });
+    return result;
 }
 
 void write(BigEndianWriter& stream, const Contents& contents, const WriteReference& writeReference)

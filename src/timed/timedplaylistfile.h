@@ -49,12 +49,22 @@ struct Contents {
     bool damaged = false;
 };
 
+// A stored list as found at its path; safe to make on any thread.
+struct FileRead {
+    enum class Outcome { missing, unreadable, read };
+    Outcome outcome = Outcome::missing;
+    Contents contents; // for `read`
+};
+
 using ReadReference = std::function<QString(BigEndianReader&)>;
 using WriteReference = std::function<void(const QString&, BigEndianWriter&)>;
 
 // Reads no further than the data goes: an entry or trailer cut short is left
 // out, never made up.
 Contents read(BigEndianReader& stream, const ReadReference& readReference);
+// The list at `path`, its references resolved against `sandboxFolder`. Only
+// a regular file is read: a FIFO or a device would never end.
+FileRead readFile(const QString& path, const QString& sandboxFolder);
 // At most `maxEntries` entries are written, so the count never wraps.
 void write(BigEndianWriter& stream, const Contents& contents, const WriteReference& writeReference);
 

@@ -118,9 +118,12 @@ void TimedPlaylistsWindow::PlaylistTable_DoubleClick()
     const qsizetype idx = PlaylistTable->item(row, 0)->text().toInt();
     if (idx < 1 || idx >= playlists.size() || playlists[idx].isEmpty())
         return;
-    auto* window = new TimedStartWindow;
-    window->init(playlists[idx]);
-    window->Show();
+    const QString file = playlists[idx];
+    TimedStartWindow::ReadInBackground(file, [file](const TimedPlaylistFile::FileRead& read) {
+        auto* window = new TimedStartWindow;
+        window->init(file, read);
+        window->Show();
+    });
 }
 
 bool TimedPlaylistsWindow::PlaylistTable_SortColumn(int) { return true; }

@@ -5,6 +5,7 @@
 #include "cart/cartclass.h"
 #include "common/numberparser.h"
 #include "common/pstring.h"
+#include "common/rowpasses.h"
 #include "platform/ui/windowstack.h"
 #include "player/mymovieclass.h"
 #include "timed/cartreferencetitle.h"
@@ -70,6 +71,7 @@ TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Untitled"));
+    rowPasses = new RowPasses([this] { WriteRows(); }, this);
     CreateControls();
     // The menu bar lies inside the window: the smallest window still shows
     // the whole device and channel rows under it.
@@ -100,11 +102,16 @@ TimedStartWindow* TimedStartWindow::Create()
     return window;
 }
 
-TimedStartWindow* TimedStartWindow::OpenFile(const QString& file)
+void TimedStartWindow::OpenFile(const QString& file)
+{
+    ReadInBackground(file, [file](const TimedPlaylistFile::FileRead& read) { OpenRead(file, read); });
+}
+
+TimedStartWindow* TimedStartWindow::OpenRead(const QString& file, const TimedPlaylistFile::FileRead& read)
 {
     auto* window = new TimedStartWindow;
     window->myFile = file;
-    if (!window->OpenTimedList()) {
+    if (!window->TakeRead(read)) {
         delete window;
         return nullptr;
     }
@@ -293,12 +300,18 @@ std::size_t TimedStartWindow::orderedPrefix(std::size_t knownInOrder) const
 
 void TimedStartWindow::BuildRows()
 {
-    const std::size_t n = entries.size();
     EntryList->setRowCount(0);
-    EntryList->setRowCount(int(n));
-    for (std::size_t j = 0; j < n; ++j) {
-        const TimedEntry& entry = entries[j];
-        const int row = int(j);
+    EntryList->setRowCount(int(entries.size()));
+    rowPasses->restart();
+    WriteRows();
+}
+
+void TimedStartWindow::WriteRows()
+{
+    const int from = rowPasses->written();
+    const int to = rowPasses->allow(int(std::min(entries.size(), std::size_t(EntryList->rowCount()))));
+    for (int row = from; row < to; ++row) {
+        const TimedEntry& entry = entries[std::size_t(row)];
         EntryList->SetCell(row, 0, entry.hasPlayed ? QStringLiteral("\u2022") : QStringLiteral(" "));
         EntryList->SetCell(row, 1, DisplayTitle(entry));
         EntryList->SetCell(row, 2, App::SecondsToTimeString(wholeSeconds(entry.startTime)));
@@ -315,12 +328,12 @@ QString TimedStartWindow::DisplayTitle(const TimedEntry& entry) const
     return cart ? cart->title : QString();
 }
 
-void TimedStartWindow::init(const QString& file)
+void TimedStartWindow::init(const QString& file, const TimedPlaylistFile::FileRead& read)
 {
     if (file.isEmpty())
         return;
     myFile = file;
-    OpenTimedList();
+    TakeRead(read);
     SetSoundOutputDevices();
     setWindowTitle(QFileInfo(file).fileName());
 }

@@ -4,12 +4,14 @@
 #include "app/soundfileholders.h"
 #include "common/documentfileguard.h"
 #include "player/listinitthread.h"
+#include "timed/timedplaylistfile.h"
 
 #include <QByteArray>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMimeData;
 class QTimer;
+class RowPasses;
 class TimedlistQTIdleThread;
 
 // One entry of a timed playlist: a sound file, or a cart named by its title
@@ -66,10 +69,15 @@ public:
 
     // A new window, shown in front.
     static TimedStartWindow* Create();
-    // A new window on a stored list, read and shown in front, as the File
-    // menu and the desktop open one; none, after the message, for a file
-    // that cannot be read.
-    static TimedStartWindow* OpenFile(const QString& file);
+    // A new window on a stored list, shown in front once the list is read in
+    // the background, as the File menu and the desktop open one.
+    static void OpenFile(const QString& file);
+    // A new window on a list read, shown in front; none, after the message,
+    // for a file that could not be read.
+    static TimedStartWindow* OpenRead(const QString& file, const TimedPlaylistFile::FileRead& read);
+    // Reads the list at `file` on a worker thread and hands it to `then`.
+    static void ReadInBackground(const QString& file,
+                                 const std::function<void(const TimedPlaylistFile::FileRead&)>& then);
     // Any open timed playlist is playing a file entry (the serial tally's poll).
     static bool AnyPlaying();
     void Show();
@@ -81,6 +89,7 @@ public:
     bool dirty = false;
     TimedlistQTIdleThread* qtThread = nullptr;
     ListInitThread* playerLoader = nullptr;
+    RowPasses* rowPasses = nullptr;
     bool sizeDirty = false;
     QByteArray selectedTitle; // the entry clicked last: what Paste adds
     QString selectedFile;
@@ -95,7 +104,7 @@ public:
     void AddFile(const QString& file, const QByteArray& title, double start);
     void AddCartFile(int rack, int cart, double start);
     void CalcStats();
-    void init(const QString& file);
+    void init(const QString& file, const TimedPlaylistFile::FileRead& read);
     void UpdatePlayListWindow();
     void Event_Open();
     // The title shown for an entry: a cart's current title, else its own.
@@ -124,8 +133,9 @@ public:
     // ---- File (timedstartwindow_file.cpp) ----
     // False when the file could not be written; the old file then stays.
     bool SaveTimedList();
-    // False, after the message, when the file is there but cannot be read.
-    bool OpenTimedList();
+    // Takes the list read from `myFile`; false, after the message, when the
+    // file is there but could not be read.
+    bool TakeRead(const TimedPlaylistFile::FileRead& read);
     // True when the user cancelled the dialog.
     bool DoSaveAs();
     bool FileSavePlaylist();
@@ -177,12 +187,14 @@ private:
     // Returns how many entries from the first are in order now.
     std::size_t SortEntries(std::size_t knownInOrder = 0);
     std::size_t orderedPrefix(std::size_t knownInOrder) const;
+    // Empties the rows and writes them again, a long list over several passes.
     void BuildRows();
+    void WriteRows();
     void MarkPlayed(int row);
     void FireEntry(std::size_t index);
     void StopAllPlayers();
     void ApplyBounds(qint32 top, qint32 left, qint32 width, qint32 height);
-    void ReadContents(const QByteArray& bytes);
+    void ApplyContents(const TimedPlaylistFile::Contents& contents);
     void SetChannelField(QLineEdit* field, qint64 channel);
     // Moves and resizes count as the user's only once the window system has
     // placed the window, and only when they change what was last applied.

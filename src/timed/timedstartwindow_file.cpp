@@ -5,6 +5,7 @@
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
+#include "common/workercall.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowplacement.h"
@@ -71,40 +72,39 @@ bool TimedStartWindow::SaveTimedList()
     return true;
 }
 
-bool TimedStartWindow::OpenTimedList()
+void TimedStartWindow::ReadInBackground(const QString& file,
+                                        const std::function<void(const TimedPlaylistFile::FileRead&)>& then)
+{
+    const QString sandboxFolder = app().ourSandboxFilesFolder;
+    WorkerCall::run<TimedPlaylistFile::FileRead>(
+        &app(), [file, sandboxFolder] { return TimedPlaylistFile::readFile(file, sandboxFolder); }, then);
+}
+
+bool TimedStartWindow::TakeRead(const TimedPlaylistFile::FileRead& read)
 {
     if (myFile.isEmpty())
         return true;
-    const QFileInfo info(myFile);
-    if (!info.exists()) {
+    if (read.outcome == TimedPlaylistFile::FileRead::Outcome::missing) {
         CheckIfRackNeedsToBeOpened();
         return true;
     }
-    // Only a regular file is read: a FIFO or a device would never end.
-    QFile stream(myFile);
-    const QByteArray bytes = info.isFile() && stream.open(QIODevice::ReadOnly) ? stream.readAll() : QByteArray();
-    const bool read = stream.isOpen() && stream.error() == QFileDevice::NoError;
-    if (read)
-        ReadContents(bytes);
-    setWindowTitle(info.fileName() + QStringLiteral(" Timed Playlist"));
+    const QString name = QFileInfo(myFile).fileName();
+    const bool readable = read.outcome == TimedPlaylistFile::FileRead::Outcome::read;
+    if (readable)
+        ApplyContents(read.contents);
+    setWindowTitle(name + QStringLiteral(" Timed Playlist"));
     dirty = false;
-    if (!read) {
+    if (!readable) {
         readFailed = true;
-        app().messages().Show(QStringLiteral("The timed playlist \"%1\" cannot be read.").arg(info.fileName()));
+        app().messages().Show(QStringLiteral("The timed playlist \"%1\" cannot be read.").arg(name));
         return false;
     }
     CheckIfRackNeedsToBeOpened();
     return true;
 }
 
-void TimedStartWindow::ReadContents(const QByteArray& bytes)
+void TimedStartWindow::ApplyContents(const TimedPlaylistFile::Contents& contents)
 {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    BigEndianReader reader(&buffer);
-    const TimedPlaylistFile::Contents contents =
-        TimedPlaylistFile::read(reader, [](BigEndianReader& in) { return app().ReadAlias(in); });
     // The rows are built once for the whole list, not once per entry read,
     // and show each duration once the loader has opened its entry's player.
     std::size_t inOrder = 0;

@@ -1,6 +1,7 @@
 #include "app/filetypes1.h"
 #include "platform/os/desktopdocuments.h"
 #include "support/apptest.h"
+#include "support/backgroundwork.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -98,6 +99,7 @@ TEST_F(DesktopDocumentsTest, DocumentsThatCannotBeReadAreNamedInOneMessage)
     EXPECT_FALSE(text.contains("good")) << text.toStdString();
     EXPECT_FALSE(text.contains("Rack 1")) << text.toStdString();
 
+    finishBackgroundWork(*application);
     messages.shown.clear();
     ASSERT_TRUE(application->ListenForDesktopDocuments(socketPath()));
     ASSERT_TRUE(DesktopDocuments::forward(socketPath(), {home() + "/gone"}));

@@ -41,10 +41,15 @@ protected:
         ASSERT_TRUE(QDir(folder).removeRecursively());
         writeFile(folder, "a file where a folder must be");
     }
+    // A stored list opened as the File menu opens it, once it is read.
+    TimedStartWindow* openFile(const QString& path)
+    {
+        return TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder));
+    }
     TimedStartWindow* openList(const QString& path)
     {
         writeFile(path, emptyTimedList);
-        TimedStartWindow* list = TimedStartWindow::OpenFile(path);
+        TimedStartWindow* list = openFile(path);
         list->AddFile(sound("morning.wav", 1.0), "Morning news", 100);
         list->dirty = true;
         return list;
@@ -64,7 +69,7 @@ TEST_F(QuitWithoutQuestionsTest, NothingIsAskedOrShownAndWhatCannotBeSavedIsKept
     breakFolderOf(application->ourBackupRacksFolder + "/x");
     openList(documents() + "/Lists/Morning");
     breakFolderOf(documents() + "/Lists/Morning");
-    TimedStartWindow* moved = TimedStartWindow::OpenFile(writeFile(documents() + "/Other/Evening", emptyTimedList));
+    TimedStartWindow* moved = openFile(writeFile(documents() + "/Other/Evening", emptyTimedList));
     moved->sizeDirty = true;
     breakFolderOf(documents() + "/Other/Evening");
     TimedStartWindow* fresh = newList();
@@ -129,7 +134,7 @@ TEST_F(QuitWithoutQuestionsTest, ACancelledQuitLeavesTheRacksOpen)
 // be saved and goes on.
 TEST_F(QuitWithoutQuestionsTest, AMovedListThatCannotBeWrittenDoesNotHoldUpAQuit)
 {
-    TimedStartWindow* moved = TimedStartWindow::OpenFile(writeFile(documents() + "/Other/Evening", emptyTimedList));
+    TimedStartWindow* moved = openFile(writeFile(documents() + "/Other/Evening", emptyTimedList));
     moved->sizeDirty = true;
     breakFolderOf(documents() + "/Other/Evening");
 

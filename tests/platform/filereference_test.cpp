@@ -130,6 +130,16 @@ TEST_F(FileReferenceTest, AMovedFileIsFoundOnlyWithinTheSearchedFolders)
         EXPECT_EQ(found.path, c.expected) << c.name;
         EXPECT_EQ(found.needsUpdate, c.needsUpdate) << c.name;
         EXPECT_EQ(found.recordedPath, recorded) << c.name;
+        QByteArray stored;
+        QBuffer out(&stored);
+        out.open(QIODevice::WriteOnly);
+        BigEndianWriter writer(&out);
+        writer.writeInt32(qint32(record.size()));
+        writer.writeBytes(record);
+        QBuffer in(&stored);
+        in.open(QIODevice::ReadOnly);
+        BigEndianReader reader(&in);
+        EXPECT_EQ(FileReference::read(reader, sandbox), c.expected) << c.name << ", as a reader takes it";
     }
 }
 

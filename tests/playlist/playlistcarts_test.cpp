@@ -5,6 +5,7 @@
 #include "playlist/playlistwindow.h"
 #include "playlist/playlistwindows.h"
 #include "platform/ui/windowstack.h"
+#include "support/backgroundwork.h"
 #include "support/rackfixture.h"
 
 #include <QApplication>
@@ -161,6 +162,7 @@ TEST_F(PlaylistCartTest, TheBrowserListsFirstValuesFrom101To299WithTheirCounts)
 
     browser.PlaylistTable->selectRow(0);
     browser.PlaylistTable_DoubleClick();
+    finishBackgroundWork(*application);
     EXPECT_EQ(PlayListWindows::all().size(), 2);
     EXPECT_EQ(PlayListWindows::all().back()->windowTitle(), QStringLiteral("a list"));
 }
@@ -170,6 +172,7 @@ TEST_F(PlaylistCartTest, ADocumentFromTheDesktopOpensTitledAndQuittingLeavesItBy
     const QString list = playlistFile("Evening", {sound("x.wav", 1)});
     const QByteArray before = bytesOf(list);
     application->Event_OpenDocument(list);
+    finishBackgroundWork(*application);
     ASSERT_EQ(PlayListWindows::all().size(), 1);
     PlayListWindow* window = PlayListWindows::all().front();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Evening"));

@@ -219,8 +219,7 @@ TEST_F(PlaylistFileTest, TheGeometryIsAppliedOnlyWithinItsBounds)
         w.writeInt32(c.top), w.writeInt32(c.left), w.writeInt32(c.width), w.writeInt32(c.height);
         buffer.write(QByteArray::fromHex("0000" "00" "00000000"));
         writeFile(path("geometry"), bytes);
-        window->myFile = path("geometry");
-        window->OpenPlayList();
+        window->init(path("geometry"));
         EXPECT_EQ(window->Top(), c.top_ ? c.top : 7) << c.name;
         EXPECT_EQ(window->Left(), c.left_ ? c.left : 7) << c.name;
         EXPECT_EQ(window->Width(), c.width_ ? c.width : width) << c.name;

@@ -1,10 +1,14 @@
+#include "common/rowpasses.h"
 #include "player/mymovieclass.h"
 #include "player/playertestsupport.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistfile.h"
 #include "playlist/playlistwindow.h"
+#include "playlist/playlistwindows.h"
+#include "support/backgroundwork.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <algorithm>
 
@@ -30,6 +34,13 @@ protected:
     // A stored list of files of 2, 3 and 1 seconds in turn, `count` entries, a pause third.
     PlayListWindow* openStoredList(int count)
     {
+        window = new PlayListWindow;
+        window->init(storedList(count));
+        return window;
+    }
+
+    QString storedList(int count)
+    {
         const QString lengths[] = {sound(QStringLiteral("two.wav"), 2.0), sound(QStringLiteral("three.wav"), 3.0),
                                    sound(QStringLiteral("one.wav"), 1.0)};
         PlaylistFileData data;
@@ -39,10 +50,37 @@ protected:
             else
                 data.entries.append({QByteArray("Take ") + QByteArray::number(k), lengths[k % 3], 0.0, 0.0});
         }
-        const QString path = writeFile(application->ourPlayListsFolder + QStringLiteral("/Long"), PlaylistFile::write(data));
-        window = new PlayListWindow;
-        window->init(path);
+        return writeFile(application->ourPlayListsFolder + QStringLiteral("/Long"), PlaylistFile::write(data));
+    }
+
+    // The list as the desktop hands it over, once its reading is done.
+    PlayListWindow* openDocument(int count)
+    {
+        application->Event_OpenDocument(storedList(count));
+        EXPECT_TRUE(PlayListWindows::all().isEmpty()) << "no window before the list is read";
+        finishBackgroundWork(*application);
+        window = PlayListWindows::all().value(0);
         return window;
+    }
+
+    // Every row, as the list shows it once all its rows are in.
+    QStringList shownTitles() const
+    {
+        window->rowPasses->finish();
+        QStringList shown;
+        for (int row = 0; row < window->EntryList->rowCount(); ++row) {
+            const QTableWidgetItem* cell = window->EntryList->item(row, 1);
+            shown << (cell ? cell->text() : QString());
+        }
+        return shown;
+    }
+
+    static QStringList storedTitles(int count)
+    {
+        QStringList titles;
+        for (int k = 0; k < count; ++k)
+            titles << (k == 2 ? QStringLiteral("PAUSE PLAYBACK") : QStringLiteral("Take %1").arg(k));
+        return titles;
     }
 
     static qsizetype openedPlayers()
@@ -93,6 +131,33 @@ TEST_F(PlaylistLoadingTest, AnEntryPlayedBeforeTheLoaderReachesItOpensAtOnce)
     finishOpeningPlayers(*window->playerLoader);
     EXPECT_EQ(openedPlayers(), 11) << "no entry opened twice";
     EXPECT_TRUE(window->movieAt(7)->IsPlaying());
+}
+
+// Read and shown at once, the longest list held the event loop for almost
+// half a second.
+TEST_F(PlaylistLoadingTest, ALongListFromTheDesktopIsReadInTheBackgroundAndShowsEveryEntryOnce)
+{
+    constexpr int count = 3 * RowPasses::rowsPerPass + 7;
+    ASSERT_NE(openDocument(count), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->numFiles(), count);
+    EXPECT_EQ(window->EntryList->rowCount(), count);
+    EXPECT_EQ(window->EntryList->item(count - 1, 1), nullptr) << "the last rows come in later passes";
+    EXPECT_EQ(shownTitles(), storedTitles(count));
+}
+
+TEST_F(PlaylistLoadingTest, ASaveOrAnEditWhileTheRowsComeInLosesNoEntry)
+{
+    constexpr int count = 2 * RowPasses::rowsPerPass + 1;
+    ASSERT_NE(openDocument(count), nullptr);
+    window->AddPause();
+    ASSERT_TRUE(window->SavePlayList());
+    QFile stored(window->myFile);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const PlaylistFileData saved = PlaylistFile::read(stored, application->ourSandboxFilesFolder);
+    ASSERT_EQ(saved.entries.size(), count + 1);
+    EXPECT_EQ(saved.entries[count - 1].title, QByteArray("Take ") + QByteArray::number(count - 1));
+    EXPECT_EQ(shownTitles(), storedTitles(count) << QStringLiteral("PAUSE PLAYBACK"));
 }
 
 } // namespace

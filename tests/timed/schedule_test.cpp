@@ -110,7 +110,7 @@ TEST_F(TimedScheduleTest, ACartReferenceBeyondTheRacksIsMarkedAndPlaysNothing)
 {
     const QString file = sound(QStringLiteral("a.wav"), 5.0);
     const QString stored = storedList(QStringLiteral("Far"), {{"CART050000Far", 10, file}, {"CART000075Far", 10, file}});
-    TimedStartWindow* list = TimedStartWindow::OpenFile(stored);
+    TimedStartWindow* list = openFile(stored);
     ASSERT_EQ(list->numFiles(), 2);
     EXPECT_TRUE(confirmation.questions.isEmpty());
     EXPECT_EQ(titles(*list), QStringList({"", ""}));
@@ -130,7 +130,7 @@ TEST_F(TimedScheduleTest, AClosedRackIsAskedAboutOnceAndOpenedOnlyOnOpen)
                                                                {"CART005002Two", 20, cartFile},
                                                                {"CART007000Three", 30, cartFile},
                                                                {"CART002014Jingle", 40, cartFile}});
-    TimedStartWindow* cancelled = TimedStartWindow::OpenFile(stored);
+    TimedStartWindow* cancelled = openFile(stored);
     ASSERT_EQ(confirmation.questions.size(), 1);
     EXPECT_EQ(confirmation.questions[0].message,
               QStringLiteral("Some sounds for this playlist are in a closed rack, do you want to open the rack?"));
@@ -143,7 +143,7 @@ TEST_F(TimedScheduleTest, AClosedRackIsAskedAboutOnceAndOpenedOnlyOnOpen)
     EXPECT_EQ(titles(*cancelled), QStringList({"", "", "", "Jingle"}));
 
     confirmation.answer = EditingConfirmation::Answer::Action;
-    TimedStartWindow* opened = TimedStartWindow::OpenFile(stored);
+    TimedStartWindow* opened = openFile(stored);
     EXPECT_EQ(confirmation.questions.size(), 2);
     ASSERT_NE(application->racks[5], nullptr);
     ASSERT_NE(application->racks[7], nullptr);
@@ -151,7 +151,7 @@ TEST_F(TimedScheduleTest, AClosedRackIsAskedAboutOnceAndOpenedOnlyOnOpen)
     opened->CalcStats();
     EXPECT_EQ(opened->numFiles(), 4);
 
-    TimedStartWindow* allOpen = TimedStartWindow::OpenFile(stored);
+    TimedStartWindow* allOpen = openFile(stored);
     EXPECT_EQ(confirmation.questions.size(), 2) << "no question once every rack has a window";
     EXPECT_EQ(allOpen->numFiles(), 4);
 }

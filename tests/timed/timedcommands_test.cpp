@@ -38,6 +38,7 @@ TEST_F(TimedCommandsTest, ADesktopDocumentOpensUnderItsNameWithItsDeviceMenuFill
     const QString path = writeFile(playlistPath(QStringLiteral("Show")),
                                    QByteArray::fromHex("012d0000000001c4") + QByteArray(21, '\0'));
     application->Event_OpenDocument(path);
+    finishBackgroundWork(*application);
     ASSERT_EQ(openLists().size(), 1);
     TimedStartWindow* list = openLists()[0];
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Show Timed Playlist"));
@@ -52,6 +53,7 @@ TEST_F(TimedCommandsTest, QuittingWithoutTouchingAListLeavesItsFileAsItWas)
     const QByteArray bytes = QByteArray::fromHex("012d0000" "000001c4" "00000000" "00000000" "00000192" "0000012a" "00" "0000" "0000");
     const QString path = writeFile(playlistPath(QStringLiteral("Untouched")), bytes);
     application->Event_OpenDocument(path);
+    finishBackgroundWork(*application);
     ASSERT_EQ(openLists().size(), 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(application->QuitApplication());

@@ -83,7 +83,7 @@ TEST_F(TimedFileTest, AHandBuiltFileOpensWithItsEntriesBoundsDeviceAndChannels)
                              + hex("0065" "0e43415254303031303032") + "Cart" + hex("4059000000000000") + reference(QString())
                              + hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0000" "ffff");
     const QString path = writeFile(playlistPath(QStringLiteral("Hand")), bytes);
-    TimedStartWindow* list = TimedStartWindow::OpenFile(path);
+    TimedStartWindow* list = openFile(path);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Hand Timed Playlist"));
     EXPECT_FALSE(list->dirty);
     ASSERT_EQ(list->numFiles(), 2) << "a cart entry stays even without its stored file";
@@ -103,7 +103,7 @@ TEST_F(TimedFileTest, AHandBuiltFileOpensWithItsEntriesBoundsDeviceAndChannels)
     // Saving writes the same bytes back, apart from the dropped nothing.
     list->myFile = playlistPath(QStringLiteral("Again"));
     ASSERT_TRUE(list->SaveTimedList());
-    TimedStartWindow* again = TimedStartWindow::OpenFile(list->myFile);
+    TimedStartWindow* again = openFile(list->myFile);
     ASSERT_EQ(again->numFiles(), 2);
     EXPECT_EQ(again->entries[1].file, file);
     EXPECT_EQ(again->entries[0].title, QByteArray("CART001002Cart"));
@@ -124,7 +124,7 @@ TEST_F(TimedFileTest, ALongListBuildsItsRowsOnceAndComesInTheOrderOfAddingItsEnt
     int rowBuilds = 0;
     QObject::connect(list->EntryList->model(), &QAbstractItemModel::rowsInserted, [&rowBuilds] { ++rowBuilds; });
     list->myFile = storedList(QStringLiteral("Long"), contents.entries);
-    list->OpenTimedList();
+    readInto(*list);
     ASSERT_EQ(list->numFiles(), 150);
     EXPECT_EQ(rowBuilds, 1);
 
@@ -161,13 +161,13 @@ TEST_F(TimedFileTest, EachStoredBoundIsTestedAloneAndAPlaceOnlyWhereTheWindowFit
         auto* list = new TimedStartWindow;
         list->setGeometry(unmoved.x(), unmoved.y(), 402, 298);
         list->myFile = writeFile(playlistPath(QStringLiteral("Bounds")), boundsFile(c.top, c.left, c.width, c.height));
-        list->OpenTimedList();
+        readInto(*list);
         EXPECT_EQ(list->geometry(), c.expected) << c.name;
         delete list;
     }
     auto* smallest = new TimedStartWindow;
     smallest->myFile = writeFile(playlistPath(QStringLiteral("Bounds")), boundsFile(50, 10, 450, 64));
-    smallest->OpenTimedList();
+    readInto(*smallest);
     EXPECT_EQ(smallest->geometry(), QRect(10, 50, 450, smallest->QWidget::minimumHeight())) << "height 64: the smallest window";
     delete smallest;
 }
@@ -175,13 +175,13 @@ TEST_F(TimedFileTest, EachStoredBoundIsTestedAloneAndAPlaceOnlyWhereTheWindowFit
 TEST_F(TimedFileTest, AListOpenedFromItsFileIsPlacedByTheWindowManagerUnlessItsPlaceIsUsable)
 {
     const QString high = writeFile(playlistPath(QStringLiteral("High")), boundsFile(20, 100, 450, 300));
-    TimedStartWindow* list = TimedStartWindow::OpenFile(high);
+    TimedStartWindow* list = openFile(high);
     EXPECT_FALSE(list->testAttribute(Qt::WA_Moved)) << "top 20 is left to the window manager, not put at "
                                                     << list->geometry().y();
     EXPECT_EQ(list->size(), QSize(450, 300));
 
     const QString usable = writeFile(playlistPath(QStringLiteral("Usable")), boundsFile(100, 30, 450, 300));
-    TimedStartWindow* placed = TimedStartWindow::OpenFile(usable);
+    TimedStartWindow* placed = openFile(usable);
     EXPECT_EQ(placed->geometry(), QRect(30, 100, 450, 300));
 }
 
@@ -195,7 +195,7 @@ TEST_F(TimedFileTest, ShortAndHostileFilesKeepWhatCameBeforeAndSaySo)
         messages.shown.clear();
         auto* list = new TimedStartWindow;
         list->myFile = writeFile(playlistPath(QStringLiteral("Short")), whole.left(length));
-        list->OpenTimedList();
+        readInto(*list);
         EXPECT_LE(list->numFiles(), 2) << length;
         ASSERT_EQ(messages.shown.size(), 1) << length;
         EXPECT_EQ(messages.shown[0], QStringLiteral("The timed playlist \"Short\" is damaged or incomplete; only the "
@@ -224,7 +224,7 @@ TEST_F(TimedFileTest, ShortAndHostileFilesKeepWhatCameBeforeAndSaySo)
         messages.shown.clear();
         auto* list = new TimedStartWindow;
         list->myFile = writeFile(playlistPath(QStringLiteral("Hostile")), c.bytes);
-        list->OpenTimedList();
+        readInto(*list);
         EXPECT_EQ(list->numFiles(), c.entries) << c.name;
         EXPECT_EQ(messages.shown.size(), c.damaged ? 1 : 0) << c.name;
         EXPECT_EQ(list->windowTitle(), QStringLiteral("Hostile Timed Playlist")) << c.name;
@@ -283,7 +283,7 @@ TEST_F(TimedFileTest, ADamagedListIsNeverRewrittenByAMoveOnlyByTheUsersSave)
     // Cut inside the fourth entry's file reference.
     const QByteArray cut = whole.left(whole.size() - 25 - 10);
     const QString path = writeFile(playlistPath(QStringLiteral("Cut")), cut);
-    TimedStartWindow* list = TimedStartWindow::OpenFile(path);
+    TimedStartWindow* list = openFile(path);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->numFiles(), 3);
     ASSERT_EQ(messages.shown.size(), 1);
@@ -327,6 +327,7 @@ TEST_F(TimedFileTest, AListThatCannotBeReadShowsTheMessageAndNoWindow)
     for (const auto& c : cases) {
         messages.shown.clear();
         c.open();
+        finishBackgroundWork(*application);
         ASSERT_EQ(messages.shown.size(), 1) << c.name;
         EXPECT_EQ(messages.shown[0], c.message) << c.name;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -338,12 +339,12 @@ TEST_F(TimedFileTest, AMissingFileOrAFifoIsNotRead)
 {
     TimedStartWindow* list = newList();
     list->myFile = playlistPath(QStringLiteral("Missing"));
-    list->OpenTimedList();
+    readInto(*list);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Untitled"));
     const QString fifo = playlistPath(QStringLiteral("Pipe"));
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     list->myFile = fifo;
-    list->OpenTimedList();
+    readInto(*list);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Pipe Timed Playlist"));
     EXPECT_EQ(list->numFiles(), 0);
 }
@@ -440,6 +441,7 @@ TEST_F(TimedFileTest, TheFormatNumberIsNotTestedWhenOpeningFromTheMenu)
     const QString path = writeFile(playlistPath(QStringLiteral("Odd")), hex("00070000000001c4") + QByteArray(21, '\0'));
     dialogs.openAnswer = path;
     EXPECT_TRUE(application->FileOpenTimedPlayList());
+    finishBackgroundWork(*application);
     TimedStartWindow* opened = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* list = qobject_cast<TimedStartWindow*>(w))

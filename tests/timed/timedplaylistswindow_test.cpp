@@ -47,6 +47,7 @@ TEST_F(TimedPlaylistsWindowTest, ASaveUpdatesTheOpenBrowserAndADoubleClickOpensT
     browser->PlaylistTable->setCurrentCell(0, 1);
     browser->PlaylistTable_DoubleClick();
     browser->PlaylistTable_DoubleClick();
+    finishBackgroundWork(*application);
     QList<TimedStartWindow*> opened;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* l = qobject_cast<TimedStartWindow*>(w); l && l != list)

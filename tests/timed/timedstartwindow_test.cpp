@@ -113,13 +113,13 @@ TEST_F(TimedStartWindowTest, ACartEntryShowsTheCurrentTitleOfItsSlot)
 TEST_F(TimedStartWindowTest, InitOpensAStoredListUnderItsNameAlone)
 {
     TimedStartWindow* list = newList();
-    list->init(QString());
+    list->init(QString(), {});
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Untitled"));
     TimedStartWindow* source = newList();
     source->AddFile(sound(QStringLiteral("a.wav"), 1.0), title("a.wav"), 60);
     source->myFile = playlistPath(QStringLiteral("Morning"));
     ASSERT_TRUE(source->SaveTimedList());
-    list->init(source->myFile);
+    list->init(source->myFile, TimedPlaylistFile::readFile(source->myFile, application->ourSandboxFilesFolder));
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Morning"));
     EXPECT_EQ(titles(*list), QStringList({"a.wav"}));
     EXPECT_EQ(list->PopupSoundOutputDevice->itemText(0), QStringLiteral("Default Sound Output Device"));

@@ -6,6 +6,7 @@
 #include "platform/audio/audioplayer.h"
 #include "player/mymovieclass.h"
 #include "support/fakeeditingconfirmation.h"
+#include "support/backgroundwork.h"
 #include "support/rackfixture.h"
 #include "player/myoutputdevicesclass.h"
 #include "timed/listboxcopypaste.h"
@@ -64,6 +65,18 @@ protected:
     }
 
     TimedStartWindow* newList() { return new TimedStartWindow; }
+
+    // Reads the list at the window's file into it.
+    bool readInto(TimedStartWindow& list)
+    {
+        return list.TakeRead(TimedPlaylistFile::readFile(list.myFile, application->ourSandboxFilesFolder));
+    }
+
+    // The window the File menu opens on a stored list, once its reading is done.
+    TimedStartWindow* openFile(const QString& path)
+    {
+        return TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder));
+    }
 
     // The settable clock at that many seconds after midnight.
     void setTimeOfDay(qint64 seconds) { clock.now = QDateTime(QDate(2026, 3, 9), QTime(0, 0).addSecs(int(seconds))); }

@@ -195,14 +195,13 @@ QByteArray FileReference::readRecord(BigEndianReader& stream)
 
 QString FileReference::read(BigEndianReader& stream, const QString& sandboxFolder)
 {
-    const QString path = resolveRecord(readRecord(stream), sandboxFolder).path;
-    return NativeFileNames::exists(path) ? path : QString();
+    return resolveRecord(readRecord(stream), sandboxFolder).path;
 }
 
 QString FileReference::readAwaitingFile(BigEndianReader& stream, const QString& sandboxFolder)
 {
     const Resolution resolution = resolveRecord(readRecord(stream), sandboxFolder);
-    if (NativeFileNames::exists(resolution.path))
+    if (!resolution.path.isEmpty())
         return resolution.path;
     return resolution.recordedBeforeMade ? resolution.recordedPath : QString();
 }
