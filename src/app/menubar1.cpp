@@ -28,19 +28,19 @@ struct MenuBar1::ItemSpec {
 
 MenuBar1::MenuBar1(TargetChain targets, QObject* parent) : QObject(parent), targets_(std::move(targets))
 {
-    Untitled0();
-    Untitled1();
-    Untitled2();
-    Untitled3();
-    Untitled4();
-    Untitled5();
+    AddFileMenu();
+    AddEditMenu();
+    AddActionMenu();
+    AddManagementMenu();
+    AddRacksMenu();
+    AddHelpMenu();
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
 }
 
 MenuBar1::~MenuBar1() = default;
 
-void MenuBar1::Untitled0()
+void MenuBar1::AddFileMenu()
 {
     AppendMenu(QStringLiteral("FileMenu"), QStringLiteral("&File"),
                {
@@ -63,17 +63,17 @@ void MenuBar1::Untitled0()
                });
 }
 
-void MenuBar1::Untitled1()
+void MenuBar1::AddEditMenu()
 {
     AppendMenu(QStringLiteral("EditMenu"), QStringLiteral("Edit"),
                {
                    {"EditUndo", "&Undo", "Cmd+Z", true},
-                   {"UntitledMenu1", "-", "", true},
+                   {"EditSeparatorAfterUndo", "-", "", true},
                    {"EditCut", "Cu&t", "Cmd+X", false},
                    {"EditCopy", "&Copy", "Cmd+C", false},
                    {"EditPaste", "&Paste", "Cmd+V", false},
                    {"EditClear", "Clear", "", false},
-                   {"UntitledMenu0", "-", "", true},
+                   {"EditSeparatorAfterClear", "-", "", true},
                    {"EditSelectAll", "Select &All", "Cmd+A", true},
                    {"EditSearchForCart", "Search For Cart", "", true},
                    {"EditPreferences", "Preferences...", "", true, QAction::PreferencesRole},
@@ -83,7 +83,7 @@ void MenuBar1::Untitled1()
                });
 }
 
-void MenuBar1::Untitled2()
+void MenuBar1::AddActionMenu()
 {
     AppendMenu(QStringLiteral("ActionMenu"), QStringLiteral("Action"),
                {
@@ -107,7 +107,7 @@ void MenuBar1::Untitled2()
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
 }
 
-void MenuBar1::Untitled3()
+void MenuBar1::AddManagementMenu()
 {
     AppendMenu(QStringLiteral("ManagementMenu"), QStringLiteral("Management"),
                {
@@ -134,7 +134,7 @@ void MenuBar1::Untitled3()
     Item(QStringLiteral("ManagementDisableCartClicks"))->setCheckable(true);
 }
 
-void MenuBar1::Untitled4()
+void MenuBar1::AddRacksMenu()
 {
     AppendMenu(QStringLiteral("RacksMenu"), QStringLiteral("Racks"), {{"RacksRename", "Rename...", "", false}});
     Menu& racks = menus_.last();
@@ -146,7 +146,7 @@ void MenuBar1::Untitled4()
     }
 }
 
-void MenuBar1::Untitled5()
+void MenuBar1::AddHelpMenu()
 {
     AppendMenu(QStringLiteral("HelpMenu"), QStringLiteral("Help"), {{"HelpOpenHelp", "Open Help", "", true}});
 }

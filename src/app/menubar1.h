@@ -68,12 +68,12 @@ private:
         QString caption;
         QList<QAction*> items;
     };
-    void Untitled0();
-    void Untitled1();
-    void Untitled2();
-    void Untitled3();
-    void Untitled4();
-    void Untitled5();
+    void AddFileMenu();
+    void AddEditMenu();
+    void AddActionMenu();
+    void AddManagementMenu();
+    void AddRacksMenu();
+    void AddHelpMenu();
     struct ItemSpec;
     void AppendMenu(const QString& name, const QString& caption, std::initializer_list<ItemSpec> items);
     QAction* NewItem(const ItemSpec& entry);

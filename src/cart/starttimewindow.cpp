@@ -38,7 +38,7 @@ StartTimeWindow::StartTimeWindow()
       content(new QWidget(this)),
       OKButton(new QPushButton(QStringLiteral("OK"), content)),
       CancelButton(new QPushButton(QStringLiteral("Cancel"), content)),
-      StaticText1(new QLabel(QStringLiteral("Track Start Time (MM:SS):"), content)),
+      StartTimeLabel(new QLabel(QStringLiteral("Track Start Time (MM:SS):"), content)),
       EditStartTime(new QLineEdit(content))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -60,9 +60,9 @@ StartTimeWindow::StartTimeWindow()
     OKButton->setDefault(true);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(20, 90, 80, 20);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(20, 11, 182, 20);
-    StaticText1->setTextFormat(Qt::PlainText);
+    StartTimeLabel->setObjectName(QStringLiteral("StartTimeLabel"));
+    StartTimeLabel->setGeometry(20, 11, 182, 20);
+    StartTimeLabel->setTextFormat(Qt::PlainText);
     EditStartTime->setObjectName(QStringLiteral("EditStartTime"));
     EditStartTime->setGeometry(20, 43, 113, 22);
 

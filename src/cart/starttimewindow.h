@@ -41,6 +41,6 @@ private:
     QWidget* content;
     QPushButton* OKButton;
     QPushButton* CancelButton;
-    QLabel* StaticText1;
+    QLabel* StartTimeLabel;
     QLineEdit* EditStartTime;
 };

@@ -67,17 +67,17 @@ private:
     QWidget* content_;
 
 public:
-    QLabel* StaticText3;
+    QLabel* TitleLabel;
     QLineEdit* TitleEditField;
     QPushButton* SelectSoundFileButton;
     QPushButton* DetailsButton;
     QLabel* FilenameStaticText;
-    QLabel* StaticText1;
+    QLabel* HotKeyLabel;
     QLineEdit* HotkeyEditField;
-    QLabel* StaticText10;
+    QLabel* MidiLabel;
     QLineEdit* CartEditMIDIChannel;
     QLineEdit* CartEditMIDI;
-    QLabel* StaticText2;
+    QLabel* FadeRateLabel;
     QLineEdit* FadeRateEditField;
     QCheckBox* AbortCheckBox;
     QCheckBox* LockVolumeCheckBox;
@@ -90,7 +90,7 @@ public:
     QCheckBox* FadeoutCartOnClickCheckbox;
     QCheckBox* CheckQueuePlayback;
     QCheckBox* CheckBoxFadeIn;
-    QLabel* StaticText6;
+    QLabel* FadeoutLabel;
     QLineEdit* EditFadeout;
     QCheckBox* CheckBoxReloadSoundFile;
     QCheckBox* CheckBoxDontMarkPlayed;
@@ -100,16 +100,16 @@ public:
     QPushButton* SetTextColorPushButton;
     SwatchCanvas* TextColorCanvas;
     QCheckBox* CheckBoxBoldText;
-    QLabel* StaticText7;
+    QLabel* RateLabel;
     QLineEdit* EditRate;
-    QLabel* StaticText8;
+    QLabel* PitchLabel;
     QLineEdit* EditPitch;
-    QLabel* StaticText9;
+    QLabel* RepeatLabel;
     QLineEdit* EditRepeat;
     QComboBox* PopupSoundOutputDevice;
-    QLabel* StaticText11;
+    QLabel* LeftChannelLabel;
     QLineEdit* EditLeftChannel;
-    QLabel* StaticText12;
+    QLabel* RightChannelLabel;
     QLineEdit* EditRightChannel;
     QPushButton* CancelButton;
     QPushButton* ClearButton;

@@ -52,28 +52,29 @@ CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
       WaveformCanvas(UtilityWindowFrame::place(new SetCutCanvas(content_), "WaveformCanvas", {20, 14, 560, 256})),
-      ScrollBar1(UtilityWindowFrame::place(new QScrollBar(Qt::Horizontal, content_), "ScrollBar1",
-                                           {20, 270, 560, 16})),
-      Label4(NewLabel("Label4", QStringLiteral("Shift click to set in point - Control click to set out point"),
-                      {20, 290, 494, 20})),
-      Label2(NewLabel("Label2", QStringLiteral("Current:"), {20, 313, 67, 20})),
+      WaveformScrollBar(UtilityWindowFrame::place(new QScrollBar(Qt::Horizontal, content_), "WaveformScrollBar",
+                                                  {20, 270, 560, 16})),
+      MouseHintLabel(NewLabel("MouseHintLabel",
+                              QStringLiteral("Shift click to set in point - Control click to set out point"),
+                              {20, 290, 494, 20})),
+      CurrentCaptionLabel(NewLabel("CurrentCaptionLabel", QStringLiteral("Current:"), {20, 313, 67, 20})),
       LabelCurrentSeconds(NewLabel("LabelCurrentSeconds", QStringLiteral("-"), {99, 313, 100, 20})),
-      Label1(NewLabel("Label1", QStringLiteral("Length:"), {218, 313, 54, 20})),
+      LengthCaptionLabel(NewLabel("LengthCaptionLabel", QStringLiteral("Length:"), {218, 313, 54, 20})),
       LabelLength(NewLabel("LabelLength", QStringLiteral("-"), {275, 313, 100, 20})),
       ZoomSlider(UtilityWindowFrame::place(new QSlider(Qt::Horizontal, content_), "ZoomSlider",
                                            {432, 313, 148, 23})),
-      StaticText2(NewLabel("StaticText2", QStringLiteral("In:"), {20, 348, 20, 20})),
+      InLabel(NewLabel("InLabel", QStringLiteral("In:"), {20, 348, 20, 20})),
       EditStartOffset(NewField("EditStartOffset", {42, 348, 65, 22})),
-      StaticText1(NewLabel("StaticText1", QStringLiteral("Out:"), {125, 348, 31, 20})),
+      OutLabel(NewLabel("OutLabel", QStringLiteral("Out:"), {125, 348, 31, 20})),
       EditEndTime(NewField("EditEndTime", {157, 348, 65, 22})),
-      Label3(NewLabel("Label3", QStringLiteral("From End:"), {240, 349, 68, 20})),
+      FromEndLabel(NewLabel("FromEndLabel", QStringLiteral("From End:"), {240, 349, 68, 20})),
       EditEndOffset(NewField("EditEndOffset", {310, 348, 65, 22})),
       BevelButtonPlay(NewBevel("BevelButtonPlay", QStringLiteral("Play"), {390, 348, 60, 22})),
       BevelButtonPause(NewBevel("BevelButtonPause", QStringLiteral("Pause"), {455, 348, 60, 22})),
       BevelButtonStop(NewBevel("BevelButtonStop", QStringLiteral("Stop"), {520, 348, 60, 22})),
-      StaticText3(NewLabel("StaticText3", QStringLiteral("Fade Rate:"), {20, 392, 78, 20})),
+      FadeRateLabel(NewLabel("FadeRateLabel", QStringLiteral("Fade Rate:"), {20, 392, 78, 20})),
       FadeRateEditField(NewField("FadeRateEditField", {94, 392, 65, 22})),
-      StaticText4(NewLabel("StaticText4", QStringLiteral("Fadeout From End:"), {182, 392, 123, 20})),
+      FadeoutFromEndLabel(NewLabel("FadeoutFromEndLabel", QStringLiteral("Fadeout From End:"), {182, 392, 123, 20})),
       EditFadeout(NewField("EditFadeout", {310, 392, 65, 22})),
       CheckBoxFadeIn(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Fade In"), content_),
                                                "CheckBoxFadeIn", {390, 392, 100, 20})),
@@ -86,7 +87,8 @@ CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Set Cart In Out"));
     UtilityWindowFrame::install(this, content_, {windowWidth, designedHeight}, true);
-    for (QAbstractSlider* slider : {static_cast<QAbstractSlider*>(ScrollBar1), static_cast<QAbstractSlider*>(ZoomSlider)}) {
+    for (QAbstractSlider* slider :
+         {static_cast<QAbstractSlider*>(WaveformScrollBar), static_cast<QAbstractSlider*>(ZoomSlider)}) {
         slider->setRange(0, 100);
         slider->setPageStep(20);
         slider->setTracking(true);
@@ -139,7 +141,7 @@ void CartSetInOutWindow::ConnectHandlers()
     connect(BevelButtonStop, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButtonStop_Action);
     connect(BevelButtonPause, &QPushButton::clicked, this, &CartSetInOutWindow::BevelButtonPause_Action);
     connect(ZoomSlider, &QSlider::valueChanged, this, &CartSetInOutWindow::ZoomSlider_ValueChanged);
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, &CartSetInOutWindow::ScrollBar1_ValueChanged);
+    connect(WaveformScrollBar, &QScrollBar::valueChanged, this, &CartSetInOutWindow::WaveformScrollBar_ValueChanged);
     connect(PreviewTimer, &QTimer::timeout, this, &CartSetInOutWindow::PreviewTimer_Action);
     connect(peaks_, &WaveformPeaks::ready, this, [this](const QByteArray& block) {
         WaveformCanvas->dataMB = block;
@@ -242,8 +244,8 @@ void CartSetInOutWindow::SetUpZoom()
 void CartSetInOutWindow::HideControls()
 {
     WaveformCanvas->hide();
-    ScrollBar1->hide();
-    Label4->hide();
+    WaveformScrollBar->hide();
+    MouseHintLabel->hide();
     ZoomSlider->hide();
     for (QWidget* control : BottomControls())
         control->move(control->x(), control->y() - shrinkBy);
@@ -252,10 +254,10 @@ void CartSetInOutWindow::HideControls()
 
 QList<QWidget*> CartSetInOutWindow::BottomControls() const
 {
-    return {Label2,       LabelCurrentSeconds, Label1,      LabelLength,       StaticText2,
-            EditStartOffset, StaticText1,     EditEndTime, Label3,            EditEndOffset,
-            BevelButtonPlay, BevelButtonPause,    BevelButtonStop, StaticText3,     FadeRateEditField,
-            StaticText4,  EditFadeout,         CheckBoxFadeIn, CancelButton,  OKButton};
+    return {CurrentCaptionLabel,       LabelCurrentSeconds, LengthCaptionLabel,      LabelLength,       InLabel,
+            EditStartOffset, OutLabel,     EditEndTime, FromEndLabel,            EditEndOffset,
+            BevelButtonPlay, BevelButtonPause,    BevelButtonStop, FadeRateLabel,     FadeRateEditField,
+            FadeoutFromEndLabel,  EditFadeout,         CheckBoxFadeIn, CancelButton,  OKButton};
 }
 
 void CartSetInOutWindow::EditStartOffset_TextChange()
@@ -409,14 +411,14 @@ void CartSetInOutWindow::ZoomSlider_ValueChanged()
     const double v = ZoomSlider->value() / 1000.0;
     const double s = v > 0 ? std::sqrt(v) : 0.0;
     secondsToDisplay = duration() - s;
-    ScrollBar1->setRange(0, int(NumberParser::clampToInteger(1000.0 * s, 0, std::numeric_limits<int>::max())));
+    WaveformScrollBar->setRange(0, int(NumberParser::clampToInteger(1000.0 * s, 0, std::numeric_limits<int>::max())));
     WaveformCanvas->secondsToDisplay = secondsToDisplay;
     RedrawDisplay();
 }
 
-void CartSetInOutWindow::ScrollBar1_ValueChanged()
+void CartSetInOutWindow::WaveformScrollBar_ValueChanged()
 {
-    WaveformCanvas->startDisplayTIme = ScrollBar1->value() / 1000.0;
+    WaveformCanvas->startDisplayTIme = WaveformScrollBar->value() / 1000.0;
     RedrawDisplay();
 }
 

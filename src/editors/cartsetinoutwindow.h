@@ -51,7 +51,7 @@ public:
     void EditEndTime_GotFocus();
     void EditEndTime_LostFocus();
     void ZoomSlider_ValueChanged();
-    void ScrollBar1_ValueChanged();
+    void WaveformScrollBar_ValueChanged();
     void BevelButtonPause_Action();
 
     void init(CartClass* newCart);
@@ -78,25 +78,25 @@ private:
 
 public:
     SetCutCanvas* WaveformCanvas;
-    QScrollBar* ScrollBar1;
-    QLabel* Label4;
-    QLabel* Label2;
+    QScrollBar* WaveformScrollBar;
+    QLabel* MouseHintLabel;
+    QLabel* CurrentCaptionLabel;
     QLabel* LabelCurrentSeconds;
-    QLabel* Label1;
+    QLabel* LengthCaptionLabel;
     QLabel* LabelLength;
     QSlider* ZoomSlider;
-    QLabel* StaticText2;
+    QLabel* InLabel;
     QLineEdit* EditStartOffset;
-    QLabel* StaticText1;
+    QLabel* OutLabel;
     QLineEdit* EditEndTime;
-    QLabel* Label3;
+    QLabel* FromEndLabel;
     QLineEdit* EditEndOffset;
     QPushButton* BevelButtonPlay;
     QPushButton* BevelButtonPause;
     QPushButton* BevelButtonStop;
-    QLabel* StaticText3;
+    QLabel* FadeRateLabel;
     QLineEdit* FadeRateEditField;
-    QLabel* StaticText4;
+    QLabel* FadeoutFromEndLabel;
     QLineEdit* EditFadeout;
     QCheckBox* CheckBoxFadeIn;
     QPushButton* CancelButton;

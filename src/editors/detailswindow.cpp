@@ -32,10 +32,10 @@ QString fileOf(const MyMovieClass& movie)
 DetailsWindow::DetailsWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      StaticText4(UtilityWindowFrame::place(new QLabel(QStringLiteral("Path:"), content_), "StaticText4",
-                                            {20, 14, 40, 20})),
+      PathLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("Path:"), content_), "PathLabel",
+                                          {20, 14, 40, 20})),
       EditPath(UtilityWindowFrame::place(new QLineEdit(content_), "EditPath", {64, 12, 466, 22})),
-      Listbox1(UtilityWindowFrame::place(new QListWidget(content_), "Listbox1", {20, 46, 510, 227})),
+      TimingList(UtilityWindowFrame::place(new QListWidget(content_), "TimingList", {20, 46, 510, 227})),
       CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_), "CancelButton",
                                             {20, 287, 80, 22})),
       OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "OKButton",
@@ -46,8 +46,8 @@ DetailsWindow::DetailsWindow(QWidget* parent)
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     // Modal without a nested event loop: the caller goes on, the other windows wait.
     setWindowModality(Qt::ApplicationModal);
-    StaticText4->setTextFormat(Qt::PlainText);
-    Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PathLabel->setTextFormat(Qt::PlainText);
+    TimingList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     CancelButton->setAutoDefault(false);
     OKButton->setDefault(true);
     connect(CancelButton, &QPushButton::clicked, this, &DetailsWindow::CancelButton_Action);
@@ -88,10 +88,10 @@ void DetailsWindow::init(const QString& newFile, MyMovieClass* movie)
 
 void DetailsWindow::ShowTimingOf(MyMovieClass& movie)
 {
-    Listbox1->addItem(QStringLiteral("Time: ") + QString::number(movie.time()));
-    Listbox1->addItem(QStringLiteral("Duration ") + QString::number(movie.Duration()));
-    Listbox1->addItem(QStringLiteral("Rate ") + QString::number(movie.Rate()));
-    Listbox1->addItem(QStringLiteral("TimeScale ") + QString::number(movie.TimeScale()));
+    TimingList->addItem(QStringLiteral("Time: ") + QString::number(movie.time()));
+    TimingList->addItem(QStringLiteral("Duration ") + QString::number(movie.Duration()));
+    TimingList->addItem(QStringLiteral("Rate ") + QString::number(movie.Rate()));
+    TimingList->addItem(QStringLiteral("TimeScale ") + QString::number(movie.TimeScale()));
 }
 
 void DetailsWindow::closeEvent(QCloseEvent* event)

@@ -35,9 +35,9 @@ private:
     QWidget* content_;
 
 public:
-    QLabel* StaticText4;
+    QLabel* PathLabel;
     QLineEdit* EditPath;
-    QListWidget* Listbox1;
+    QListWidget* TimingList;
     QPushButton* CancelButton;
     QPushButton* OKButton;
 

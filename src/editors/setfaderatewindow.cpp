@@ -14,7 +14,7 @@
 SetFadeRateWindow::SetFadeRateWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      StaticText1(new QLabel(QStringLiteral("Fade Rate:"), content_)),
+      FadeRateLabel(new QLabel(QStringLiteral("Fade Rate:"), content_)),
       EditFadeRate(new QLineEdit(content_)),
       OKButton(NewButton("OKButton", QStringLiteral("OK"), {153, 58, 80, 20})),
       CancelButton(NewButton("CancelButton", QStringLiteral("Cancel"), {60, 58, 80, 20}))
@@ -22,9 +22,9 @@ SetFadeRateWindow::SetFadeRateWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Set Fade Rates"));
     UtilityWindowFrame::install(this, content_, {253, 95}, true);
 
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setTextFormat(Qt::PlainText);
-    StaticText1->setGeometry(20, 20, 70, 20);
+    FadeRateLabel->setObjectName(QStringLiteral("FadeRateLabel"));
+    FadeRateLabel->setTextFormat(Qt::PlainText);
+    FadeRateLabel->setGeometry(20, 20, 70, 20);
     EditFadeRate->setObjectName(QStringLiteral("EditFadeRate"));
     EditFadeRate->setGeometry(96, 18, 137, 22);
     OKButton->setDefault(true);

@@ -31,7 +31,7 @@ private:
     QWidget* content_;
 
 public:
-    QLabel* StaticText1;
+    QLabel* FadeRateLabel;
     QLineEdit* EditFadeRate;
     QPushButton* OKButton;
     QPushButton* CancelButton;

@@ -83,9 +83,9 @@ void SetLook(QLineEdit* field, bool armed)
 SelectMIDIDeviceWindow::SelectMIDIDeviceWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      Label1(UtilityWindowFrame::place(new QLabel(QStringLiteral("MIDI Device:"), content_), "Label1",
-                                       {20, 14, 86, 20})),
-      PopupMenu1(UtilityWindowFrame::place(new QComboBox(content_), "PopupMenu1", {118, 13, 284, 20})),
+      MidiDeviceLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("MIDI Device:"), content_), "MidiDeviceLabel",
+                                                {20, 14, 86, 20})),
+      MidiDevicePopup(UtilityWindowFrame::place(new QComboBox(content_), "MidiDevicePopup", {118, 13, 284, 20})),
       CheckMIDI(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("MIDI Enabled"), content_), "CheckMIDI",
                                           {27, 59, 200, 20})),
       PushButtonClear(NewButton("PushButtonClear", QStringLiteral("Clear Selected Trigger"), {27, 549, 202, 20})),
@@ -95,7 +95,7 @@ SelectMIDIDeviceWindow::SelectMIDIDeviceWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("MIDI Management"));
     UtilityWindowFrame::install(this, content_, {422, 589}, false);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
-    Label1->setTextFormat(Qt::PlainText);
+    MidiDeviceLabel->setTextFormat(Qt::PlainText);
     MakeRows();
     OKButton->setDefault(true);
     MidiLearnTimer->setObjectName(QStringLiteral("MidiLearnTimer"));
@@ -142,7 +142,7 @@ void SelectMIDIDeviceWindow::MakeRows()
 void SelectMIDIDeviceWindow::ConnectCommands()
 {
     // Only the operator's own choices act: the fill at opening changes no MIDI state.
-    connect(PopupMenu1, &QComboBox::activated, this, &SelectMIDIDeviceWindow::PopupMenu1_Change);
+    connect(MidiDevicePopup, &QComboBox::activated, this, &SelectMIDIDeviceWindow::MidiDevicePopup_Change);
     connect(CheckMIDI, &QCheckBox::clicked, this, &SelectMIDIDeviceWindow::CheckMIDI_Action);
     for (int code = 1; code <= actionCount; ++code)
         connect(row(code).learn, &QPushButton::clicked, this, [this, code] { LearnButton_Action(code); });
@@ -166,7 +166,7 @@ void SelectMIDIDeviceWindow::Event_Open()
 
 void SelectMIDIDeviceWindow::CreateDeviceList()
 {
-    const QSignalBlocker blocker(PopupMenu1);
+    const QSignalBlocker blocker(MidiDevicePopup);
     MidiInput& input = app().midiInput();
     const QString& saved = app().prefsMidiDeviceName;
     int selected = -1;
@@ -175,21 +175,21 @@ void SelectMIDIDeviceWindow::CreateDeviceList()
         const std::optional<MidiInput::Device> info = input.deviceInfo(device);
         if (!info || !info->input)
             continue;
-        PopupMenu1->addItem(info->name);
+        MidiDevicePopup->addItem(info->name);
         if (info->name == saved)
-            selected = PopupMenu1->count() - 1;
+            selected = MidiDevicePopup->count() - 1;
     }
     // A saved device that is not connected is named, not replaced by another.
     if (selected < 0 && !saved.isEmpty())
-        PopupMenu1->setPlaceholderText(saved + QStringLiteral(" (not connected)"));
-    PopupMenu1->setCurrentIndex(selected);
+        MidiDevicePopup->setPlaceholderText(saved + QStringLiteral(" (not connected)"));
+    MidiDevicePopup->setCurrentIndex(selected);
 }
 
-void SelectMIDIDeviceWindow::PopupMenu1_Change()
+void SelectMIDIDeviceWindow::MidiDevicePopup_Change()
 {
-    if (PopupMenu1->currentIndex() < 0)
+    if (MidiDevicePopup->currentIndex() < 0)
         return;
-    app().prefsMidiDeviceName = PopupMenu1->currentText();
+    app().prefsMidiDeviceName = MidiDevicePopup->currentText();
     if (app().prefsMIDI)
         app().StartMIDI();
 }
@@ -224,8 +224,8 @@ void SelectMIDIDeviceWindow::OKButton_Action()
 {
     App& application = app();
     // With no row chosen the saved device is absent: its name is kept.
-    if (PopupMenu1->currentIndex() >= 0)
-        application.prefsMidiDeviceName = PopupMenu1->currentText();
+    if (MidiDevicePopup->currentIndex() >= 0)
+        application.prefsMidiDeviceName = MidiDevicePopup->currentText();
     application.prefsMIDI = CheckMIDI->isChecked();
     StoreFields();
     if (application.prefsMIDI)

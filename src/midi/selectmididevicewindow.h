@@ -38,7 +38,7 @@ public:
 
     void Event_Open();
     void CreateDeviceList();
-    void PopupMenu1_Change();
+    void MidiDevicePopup_Change();
     void CheckMIDI_Action();
     // The learn button of the row `code` arms that row when none is armed.
     void LearnButton_Action(int code);
@@ -60,8 +60,8 @@ private:
     QWidget* content_;
 
 public:
-    QLabel* Label1;
-    QComboBox* PopupMenu1;
+    QLabel* MidiDeviceLabel;
+    QComboBox* MidiDevicePopup;
     QCheckBox* CheckMIDI;
     QPushButton* PushButtonClear;
     QPushButton* OKButton;

@@ -40,10 +40,10 @@ PlaylistDelayWindow* PlaylistDelayWindow::existing()
 PlaylistDelayWindow::PlaylistDelayWindow(QWidget* parent)
     : QDialog(parent),
       content(new QWidget(this)),
-      StaticText1(UtilityWindowFrame::place(label(content, QStringLiteral("Delay:")), "StaticText1", {20, 14, 52, 20})),
-      EditField1(UtilityWindowFrame::place(new QLineEdit(content), "EditField1", {84, 13, 47, 22})),
-      StaticText2(
-          UtilityWindowFrame::place(label(content, QStringLiteral("seconds")), "StaticText2", {143, 14, 100, 20})),
+      DelayLabel(UtilityWindowFrame::place(label(content, QStringLiteral("Delay:")), "DelayLabel", {20, 14, 52, 20})),
+      DelayField(UtilityWindowFrame::place(new QLineEdit(content), "DelayField", {84, 13, 47, 22})),
+      DelayUnitLabel(
+          UtilityWindowFrame::place(label(content, QStringLiteral("seconds")), "DelayUnitLabel", {143, 14, 100, 20})),
       OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content), "OKButton",
                                             {240, 66, 80, 20})),
       CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content), "CancelButton",
@@ -61,7 +61,7 @@ void PlaylistDelayWindow::init(PlayListWindow* window, quint64 entry, qint64 sec
 {
     wind = window;
     entryId = entry;
-    EditField1->setText(QString::number(seconds));
+    DelayField->setText(QString::number(seconds));
 }
 
 void PlaylistDelayWindow::OKButton_Action()
@@ -70,7 +70,7 @@ void PlaylistDelayWindow::OKButton_Action()
     // playlist: then nothing is written.
     PlaylistEntry* entry = wind ? wind->entryAt(wind->indexOfEntry(entryId)) : nullptr;
     if (entry) {
-        entry->duration = NumberParser::toInteger(EditField1->text());
+        entry->duration = NumberParser::toInteger(DelayField->text());
         wind->CalcStats();
         wind->dirty = true;
     }

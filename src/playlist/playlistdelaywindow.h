@@ -29,9 +29,9 @@ public:
     void CancelButton_Action();
 
     QWidget* content;
-    QLabel* StaticText1;
-    QLineEdit* EditField1;
-    QLabel* StaticText2;
+    QLabel* DelayLabel;
+    QLineEdit* DelayField;
+    QLabel* DelayUnitLabel;
     QPushButton* OKButton;
     QPushButton* CancelButton;
 };

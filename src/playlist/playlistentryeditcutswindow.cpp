@@ -36,9 +36,9 @@ qint64 wholeSeconds(const QLineEdit& field)
 PlaylistEntryEditCutsWindow::PlaylistEntryEditCutsWindow(QWidget* parent)
     : QDialog(parent),
       content(new QWidget(this)),
-      StaticText1(UtilityWindowFrame::place(label(content, QStringLiteral("Cut in:")), "StaticText1", {20, 14, 56, 20})),
-      StaticText2(
-          UtilityWindowFrame::place(label(content, QStringLiteral("Cut out:")), "StaticText2", {20, 48, 56, 20})),
+      CutInLabel(UtilityWindowFrame::place(label(content, QStringLiteral("Cut in:")), "CutInLabel", {20, 14, 56, 20})),
+      CutOutLabel(
+          UtilityWindowFrame::place(label(content, QStringLiteral("Cut out:")), "CutOutLabel", {20, 48, 56, 20})),
       CutInField(UtilityWindowFrame::place(new QLineEdit(content), "CutInField", {88, 13, 80, 22})),
       CutOutField(UtilityWindowFrame::place(new QLineEdit(content), "CutOutField", {88, 47, 80, 22})),
       OKButton(UtilityWindowFrame::place(button(content, QStringLiteral("OK")), "OKButton", {274, 122, 80, 20})),

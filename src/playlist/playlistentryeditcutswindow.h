@@ -26,8 +26,8 @@ public:
     void DeleteButton_Action();
 
     QWidget* content;
-    QLabel* StaticText1;
-    QLabel* StaticText2;
+    QLabel* CutInLabel;
+    QLabel* CutOutLabel;
     QLineEdit* CutInField;
     QLineEdit* CutOutField;
     QPushButton* OKButton;

@@ -268,7 +268,7 @@ void PlayListWindow::AddPauseButton_Action()
     AddPause();
 }
 
-void PlayListWindow::AddPauseButton1_Action()
+void PlayListWindow::AddDelayButton_Action()
 {
     AddDelay();
 }

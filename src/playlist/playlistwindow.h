@@ -111,7 +111,7 @@ public:
     bool _EditClear_Action();
     bool _EditDeletePlaylistTrack_Action();
     void AddPauseButton_Action();
-    void AddPauseButton1_Action();
+    void AddDelayButton_Action();
     void Event_Open();
 
     // SoundFileHolders: entries and the managed copies waiting for deletion.
@@ -135,23 +135,23 @@ public:
     QToolButton* OnceBButton = nullptr;
     QLabel* StaticStatus = nullptr;
     QTimer* StatusTimer = nullptr;
-    QLabel* StaticStatus2 = nullptr;
-    QLabel* StaticStatus3 = nullptr;
+    QLabel* StatusElapsedLabel = nullptr;
+    QLabel* StatusRemainingLabel = nullptr;
     QToolButton* AddPauseButton = nullptr;
     QProgressBar* StatusProgressBar = nullptr;
-    QLabel* StaticText1 = nullptr;
+    QLabel* CrossFadeLabel = nullptr;
     QLineEdit* EditCrossFade = nullptr;
-    QLabel* StaticText2 = nullptr;
+    QLabel* CrossFadeUnitLabel = nullptr;
     QSlider* VolumeSlider = nullptr;
     QTimer* TallyTimer = nullptr;
     QToolButton* AddFileButton = nullptr;
     QToolButton* LoopPlaylistButton = nullptr;
-    QToolButton* AddPauseButton1 = nullptr;
+    QToolButton* AddDelayButton = nullptr;
     QTimer* PlayTimer = nullptr;
     QComboBox* PopupSoundOutputDevice = nullptr;
-    QLabel* StaticText4 = nullptr;
+    QLabel* LeftChannelLabel = nullptr;
     QLineEdit* EditLeftChannel = nullptr;
-    QLabel* StaticText3 = nullptr;
+    QLabel* RightChannelLabel = nullptr;
     QLineEdit* EditRightChannel = nullptr;
 
     void Event_EnableMenuItems() override;

@@ -79,8 +79,8 @@ void PlayListWindow::StopEverything()
 {
     app().StopAllRacksPlayback();
     StaticStatus->setText(QString());
-    StaticStatus2->setText(QString());
-    StaticStatus3->setText(QString());
+    StatusElapsedLabel->setText(QString());
+    StatusRemainingLabel->setText(QString());
 }
 
 bool PlayListWindow::EntryList_KeyDown(const QString& key)

@@ -123,8 +123,8 @@ void PlayListWindow::CreateControls()
     OnceBButton = makeCaptionBevel(content, "OnceBButton", {198, 4, 28, 20}, true, QStringLiteral("1"), 12);
     StaticStatus = makeLabel(content, "StaticStatus", {17, 93, 190, 20}, QStringLiteral("-"));
     StatusTimer = makeTimer(this, "StatusTimer", 1000);
-    StaticStatus2 = makeLabel(content, "StaticStatus2", {215, 93, 91, 20}, QStringLiteral("Untitled"));
-    StaticStatus3 = makeLabel(content, "StaticStatus3", {311, 93, 82, 20}, QStringLiteral("Untitled"));
+    StatusElapsedLabel = makeLabel(content, "StatusElapsedLabel", {215, 93, 91, 20}, QStringLiteral("Untitled"));
+    StatusRemainingLabel = makeLabel(content, "StatusRemainingLabel", {311, 93, 82, 20}, QStringLiteral("Untitled"));
     AddPauseButton = makeCaptionBevel(content, "AddPauseButton", {6, 31, 60, 20}, false, QStringLiteral("Add Pause"), 10);
     StatusProgressBar = new QProgressBar(content);
     StatusProgressBar->setObjectName(QStringLiteral("StatusProgressBar"));
@@ -132,9 +132,9 @@ void PlayListWindow::CreateControls()
     StatusProgressBar->setRange(0, 100);
     StatusProgressBar->setValue(0);
     StatusProgressBar->setTextVisible(false);
-    StaticText1 = makeLabel(content, "StaticText1", {380, 4, 76, 20}, QStringLiteral("Cross fade:"));
+    CrossFadeLabel = makeLabel(content, "CrossFadeLabel", {380, 4, 76, 20}, QStringLiteral("Cross fade:"));
     EditCrossFade = makeField(content, "EditCrossFade", {456, 4, 51, 22}, QStringLiteral("0"));
-    StaticText2 = makeLabel(content, "StaticText2", {514, 4, 34, 20}, QStringLiteral("secs"));
+    CrossFadeUnitLabel = makeLabel(content, "CrossFadeUnitLabel", {514, 4, 34, 20}, QStringLiteral("secs"));
     VolumeSlider = new QSlider(Qt::Horizontal, content);
     VolumeSlider->setObjectName(QStringLiteral("VolumeSlider"));
     VolumeSlider->setGeometry(392, 113, 189, 16);
@@ -147,16 +147,16 @@ void PlayListWindow::CreateControls()
     AddFileButton = makeCaptionBevel(content, "AddFileButton", {134, 31, 60, 20}, false, QStringLiteral("Add File"), 10);
     LoopPlaylistButton = makeCaptionBevel(content, "LoopPlaylistButton", {230, 4, 40, 20}, true,
                                           QStringLiteral("Loop"), 10);
-    AddPauseButton1 = makeCaptionBevel(content, "AddPauseButton1", {70, 31, 60, 20}, false,
-                                       QStringLiteral("Add Delay"), 10);
+    AddDelayButton = makeCaptionBevel(content, "AddDelayButton", {70, 31, 60, 20}, false,
+                                      QStringLiteral("Add Delay"), 10);
     PlayTimer = makeTimer(this, "PlayTimer", 1000);
     PlayTimer->setSingleShot(true);
     PopupSoundOutputDevice = new QComboBox(content);
     PopupSoundOutputDevice->setObjectName(QStringLiteral("PopupSoundOutputDevice"));
     PopupSoundOutputDevice->setGeometry(219, 31, 362, 20);
-    StaticText4 = makeLabel(content, "StaticText4", {219, 63, 89, 20}, QStringLiteral("Left Channel:"));
+    LeftChannelLabel = makeLabel(content, "LeftChannelLabel", {219, 63, 89, 20}, QStringLiteral("Left Channel:"));
     EditLeftChannel = makeField(content, "EditLeftChannel", {318, 62, 30, 22}, QString());
-    StaticText3 = makeLabel(content, "StaticText3", {390, 63, 100, 20}, QStringLiteral("Right Channel:"));
+    RightChannelLabel = makeLabel(content, "RightChannelLabel", {390, 63, 100, 20}, QStringLiteral("Right Channel:"));
     EditRightChannel = makeField(content, "EditRightChannel", {490, 62, 30, 22}, QString());
     StatusProgressBar->hide();
     content->installEventFilter(this);
@@ -174,7 +174,7 @@ void PlayListWindow::ConnectControls()
     connect(SkipBButton, &QToolButton::clicked, this, &PlayListWindow::SkipBButton_Action);
     connect(RewindBButton, &QToolButton::clicked, this, &PlayListWindow::RewindBButton_Action);
     connect(AddPauseButton, &QToolButton::clicked, this, &PlayListWindow::AddPauseButton_Action);
-    connect(AddPauseButton1, &QToolButton::clicked, this, &PlayListWindow::AddPauseButton1_Action);
+    connect(AddDelayButton, &QToolButton::clicked, this, &PlayListWindow::AddDelayButton_Action);
     connect(AddFileButton, &QToolButton::clicked, this, &PlayListWindow::AddFileButton_Action);
     connect(StatusTimer, &QTimer::timeout, this, &PlayListWindow::StatusTimer_Action);
     connect(TallyTimer, &QTimer::timeout, this, &PlayListWindow::TallyTimer_Action);
@@ -207,7 +207,7 @@ void PlayListWindow::InstallTooltips()
         {VolumeSlider, "Adjust volume"},
         {AddFileButton, "Add File to Playlist"},
         {LoopPlaylistButton, "Loop entire playlist"},
-        {AddPauseButton1, "Add a Delay Between Tracks"},
+        {AddDelayButton, "Add a Delay Between Tracks"},
     };
     for (const auto& [control, text] : texts) {
         tooltips_.insert(control, QString::fromLatin1(text));

@@ -84,16 +84,16 @@ void PlayListWindow::CalcStats()
     PlaylistPlayer* movie = playing ? movieAt(currentTrack) : nullptr;
     if (!movie) {
         StaticStatus->setText(QString());
-        StaticStatus2->setText(QString());
-        StaticStatus3->setText(QString());
+        StatusElapsedLabel->setText(QString());
+        StatusRemainingLabel->setText(QString());
         StatusProgressBar->setValue(0);
         StatusProgressBar->setVisible(false);
         return;
     }
     const double position = movie->time() / movie->TimeScale();
     StaticStatus->setText(entries[currentTrack].displayTitle());
-    StaticStatus2->setText(App::SecondsToTimeString(truncated(position)));
-    StaticStatus3->setText(App::SecondsToTimeString(truncated(movie->Duration() - position)));
+    StatusElapsedLabel->setText(App::SecondsToTimeString(truncated(position)));
+    StatusRemainingLabel->setText(App::SecondsToTimeString(truncated(movie->Duration() - position)));
     StatusProgressBar->setVisible(true);
     StatusProgressBar->setMaximum(int(std::clamp<qint64>(truncated(movie->Duration()), 0, std::numeric_limits<int>::max())));
     StatusProgressBar->setValue(int(std::clamp<qint64>(truncated(position), 0, StatusProgressBar->maximum())));

@@ -220,8 +220,8 @@ void PlayListWindow::StopBButton_Action()
     StopAll();
     PlayTimer->stop();
     StaticStatus->setText(QString());
-    StaticStatus2->setText(QString());
-    StaticStatus3->setText(QString());
+    StatusElapsedLabel->setText(QString());
+    StatusRemainingLabel->setText(QString());
     inPlayMode = false;
 }
 

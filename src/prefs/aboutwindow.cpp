@@ -22,7 +22,7 @@ AboutWindow::AboutWindow(QWidget* parent)
       content_(new QWidget(this)),
       IconCanvas(UtilityWindowFrame::place(new QLabel(content_), "IconCanvas", {20, 20, 64, 64})),
       StaticVersion(UtilityWindowFrame::place(new QLabel(content_), "StaticVersion", {104, 20, 349, 22})),
-      StaticText2(UtilityWindowFrame::place(new QLabel(content_), "StaticText2", {104, 120, 349, 22})),
+      SiteAddressLabel(UtilityWindowFrame::place(new QLabel(content_), "SiteAddressLabel", {104, 120, 349, 22})),
       OpenHelpButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Open Help File"), content_),
                                             "OpenHelpButton", {176, 191, 120, 24})),
       RacksFolderButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Racks Folder"), content_),
@@ -35,11 +35,11 @@ AboutWindow::AboutWindow(QWidget* parent)
 
     IconCanvas->setPixmap(QPixmap::fromImage(VelmoraResources::_x_velmoraicon64()));
     StaticVersion->setTextFormat(Qt::PlainText);
-    StaticText2->setTextFormat(Qt::PlainText);
-    StaticText2->setText(SiteAddress());
-    StaticText2->setStyleSheet(QStringLiteral("color: rgb(16, 60, 178);"));
-    StaticText2->setCursor(Qt::PointingHandCursor);
-    StaticText2->installEventFilter(this);
+    SiteAddressLabel->setTextFormat(Qt::PlainText);
+    SiteAddressLabel->setText(SiteAddress());
+    SiteAddressLabel->setStyleSheet(QStringLiteral("color: rgb(16, 60, 178);"));
+    SiteAddressLabel->setCursor(Qt::PointingHandCursor);
+    SiteAddressLabel->installEventFilter(this);
     for (QPushButton* button : {OpenHelpButton, RacksFolderButton, PlaylistFolderButton})
         button->setAutoDefault(false);
     connect(OpenHelpButton, &QPushButton::clicked, this, &AboutWindow::OpenHelpButton_Action);
@@ -90,17 +90,17 @@ void AboutWindow::StaticVersion_Open()
     StaticVersion->setText(QStringLiteral("Velmora ") + App::shortVersion + QStringLiteral("    "));
 }
 
-void AboutWindow::StaticText2_MouseDown()
+void AboutWindow::SiteAddressLabel_MouseDown()
 {
-    const QString address = StaticText2->text();
+    const QString address = SiteAddressLabel->text();
     if (!address.isEmpty())
         app().urls().open(QUrl(address));
 }
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == StaticText2 && event->type() == QEvent::MouseButtonPress) {
-        StaticText2_MouseDown();
+    if (watched == SiteAddressLabel && event->type() == QEvent::MouseButtonPress) {
+        SiteAddressLabel_MouseDown();
         return true;
     }
     return QDialog::eventFilter(watched, event);

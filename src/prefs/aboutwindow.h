@@ -22,7 +22,7 @@ public:
     static void mShowFile(const QString& item);
 
     void StaticVersion_Open();
-    void StaticText2_MouseDown();
+    void SiteAddressLabel_MouseDown();
     void OpenHelpButton_Action();
     void RacksFolderButton_Action();
     void PlaylistFolderButton_Action();
@@ -37,7 +37,7 @@ private:
 public:
     QLabel* IconCanvas;
     QLabel* StaticVersion;
-    QLabel* StaticText2;
+    QLabel* SiteAddressLabel;
     QPushButton* OpenHelpButton;
     QPushButton* RacksFolderButton;
     QPushButton* PlaylistFolderButton;

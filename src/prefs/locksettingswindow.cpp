@@ -27,14 +27,16 @@ const QString explanation = QStringLiteral(
 LockSettingsWindow::LockSettingsWindow(const QString& handedOverPassword, QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      CheckBox1(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Lock racks to prevent changes"), content_),
-                                          "CheckBox1", {20, 14, 425, 20})),
-      Label1(UtilityWindowFrame::place(new QLabel(QStringLiteral("Password to unlock (optional):"), content_),
-                                       "Label1", {20, 46, 200, 22})),
+      LockRacksCheckBox(
+          UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Lock racks to prevent changes"), content_),
+                                    "LockRacksCheckBox", {20, 14, 425, 20})),
+      LockPwdLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("Password to unlock (optional):"), content_),
+                                             "LockPwdLabel", {20, 46, 200, 22})),
       LockPwdTextField(UtilityWindowFrame::place(new QLineEdit(content_), "LockPwdTextField", {225, 46, 150, 22})),
       ShowPwdCheckbox(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_),
                                                 "ShowPwdCheckbox", {385, 46, 60, 22})),
-      StaticText1(UtilityWindowFrame::place(new QLabel(explanation, content_), "StaticText1", {20, 80, 425, 170})),
+      ExplanationLabel(
+          UtilityWindowFrame::place(new QLabel(explanation, content_), "ExplanationLabel", {20, 80, 425, 170})),
       OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_),
                                             "OKButton", {365, 265, 80, 24})),
       CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
@@ -43,23 +45,23 @@ LockSettingsWindow::LockSettingsWindow(const QString& handedOverPassword, QWidge
     setWindowTitle(QStringLiteral("Untitled"));
     UtilityWindowFrame::install(this, content_, {465, 305}, true);
 
-    Label1->setTextFormat(Qt::PlainText);
-    StaticText1->setTextFormat(Qt::PlainText);
-    StaticText1->setWordWrap(true);
-    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StaticText1->setTextInteractionFlags(Qt::NoTextInteraction);
+    LockPwdLabel->setTextFormat(Qt::PlainText);
+    ExplanationLabel->setTextFormat(Qt::PlainText);
+    ExplanationLabel->setWordWrap(true);
+    ExplanationLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ExplanationLabel->setTextInteractionFlags(Qt::NoTextInteraction);
     LockPwdTextField->setEchoMode(QLineEdit::Password);
     OKButton->setDefault(true);
     connect(ShowPwdCheckbox, &QCheckBox::clicked, this, &LockSettingsWindow::ShowPwdCheckbox_Action);
     connect(OKButton, &QPushButton::clicked, this, &LockSettingsWindow::OKButton_Action);
     connect(CancelButton, &QPushButton::clicked, this, &LockSettingsWindow::CancelButton_Action);
 
-    setTabOrder(CheckBox1, OKButton);
+    setTabOrder(LockRacksCheckBox, OKButton);
     setTabOrder(OKButton, CancelButton);
     setTabOrder(CancelButton, LockPwdTextField);
     setTabOrder(LockPwdTextField, ShowPwdCheckbox);
 
-    CheckBox1_Open();
+    LockRacksCheckBox_Open();
     Event_Open(handedOverPassword);
     show();
 }
@@ -81,9 +83,9 @@ LockSettingsWindow* LockSettingsWindow::ShowShared(const QString& handedOverPass
     return shared;
 }
 
-void LockSettingsWindow::CheckBox1_Open()
+void LockSettingsWindow::LockRacksCheckBox_Open()
 {
-    CheckBox1->setChecked(app().prefsDisallowChanges);
+    LockRacksCheckBox->setChecked(app().prefsDisallowChanges);
 }
 
 void LockSettingsWindow::Event_Open(const QString& handedOverPassword)
@@ -98,7 +100,7 @@ void LockSettingsWindow::ShowPwdCheckbox_Action()
 
 void LockSettingsWindow::OKButton_Action()
 {
-    app().prefsDisallowChanges = CheckBox1->isChecked();
+    app().prefsDisallowChanges = LockRacksCheckBox->isChecked();
     app().prefsLockPwd = LockPassword::hash(LockPwdTextField->text(), app().lockPasswordIterations());
     close();
 }

@@ -23,7 +23,7 @@ public:
     // over text is then dropped), or a new one filled from the settings.
     static LockSettingsWindow* ShowShared(const QString& handedOverPassword = {});
 
-    void CheckBox1_Open();
+    void LockRacksCheckBox_Open();
     void Event_Open(const QString& handedOverPassword);
     void ShowPwdCheckbox_Action();
     void OKButton_Action();
@@ -36,11 +36,11 @@ private:
     QWidget* content_;
 
 public:
-    QCheckBox* CheckBox1;
-    QLabel* Label1;
+    QCheckBox* LockRacksCheckBox;
+    QLabel* LockPwdLabel;
     QLineEdit* LockPwdTextField;
     QCheckBox* ShowPwdCheckbox;
-    QLabel* StaticText1;
+    QLabel* ExplanationLabel;
     QPushButton* OKButton;
     QPushButton* CancelButton;
 

@@ -162,7 +162,7 @@ PrefsWindow* PrefsWindow::ShowShared()
 
 void PrefsWindow::CreateControls()
 {
-    TabPanel1 = UtilityWindowFrame::place(new QTabWidget(content_), "TabPanel1", {12, 12, 668, 366});
+    PrefsTabPanel = UtilityWindowFrame::place(new QTabWidget(content_), "PrefsTabPanel", {12, 12, 668, 366});
     _CreateControls0();
     _CreateControls1();
     CancelPushButton = UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
@@ -172,7 +172,7 @@ void PrefsWindow::CreateControls()
     CancelPushButton->setAutoDefault(false);
     OKPushButton->setDefault(true);
 
-    connect(TabPanel1, &QTabWidget::currentChanged, this, &PrefsWindow::TabPanel1_Change);
+    connect(PrefsTabPanel, &QTabWidget::currentChanged, this, &PrefsWindow::PrefsTabPanel_Change);
     connect(OKPushButton, &QPushButton::clicked, this, &PrefsWindow::OKPushButton_Action);
     connect(CancelPushButton, &QPushButton::clicked, this, &PrefsWindow::CancelPushButton_Action);
     // User actions only: filling the controls must neither store a port
@@ -192,11 +192,11 @@ void PrefsWindow::_CreateControls0()
     CheckBoxUpdateCheck = named(new QCheckBox(QStringLiteral("Check For Updates"), page), "CheckBoxUpdateCheck");
     left->addWidget(CheckBoxUpdateCheck);
 
-    StaticText2 = newLabel("StaticText2", QStringLiteral("Time Offset:"), page);
+    TimeOffsetLabel = newLabel("TimeOffsetLabel", QStringLiteral("Time Offset:"), page);
     EditTimeOffset = newNumberField("EditTimeOffset", 90, page);
-    StaticText3 = newLabel("StaticText3", QStringLiteral("seconds"), page);
-    StaticText2->setBuddy(EditTimeOffset);
-    left->addLayout(row({StaticText2, EditTimeOffset, StaticText3}));
+    TimeOffsetUnitLabel = newLabel("TimeOffsetUnitLabel", QStringLiteral("seconds"), page);
+    TimeOffsetLabel->setBuddy(EditTimeOffset);
+    left->addLayout(row({TimeOffsetLabel, EditTimeOffset, TimeOffsetUnitLabel}));
 
     CheckLogFilesPlayed = newCheck(generalCheck("CheckLogFilesPlayed"), page);
     left->addWidget(CheckLogFilesPlayed);
@@ -205,14 +205,14 @@ void PrefsWindow::_CreateControls0()
     StaticLogFile = newLabel("StaticLogFile", QStringLiteral("-"), page);
     left->addLayout(row({ButtonLogFileSelect, StaticLogFile}));
 
-    StaticText4 = newLabel("StaticText4", QStringLiteral("Sound Output Device:"), page);
+    SoundOutputDeviceLabel = newLabel("SoundOutputDeviceLabel", QStringLiteral("Sound Output Device:"), page);
     PopupMenuSoundDevice = named(new QComboBox(page), "PopupMenuSoundDevice");
     PopupMenuSoundDevice->setMinimumContentsLength(16);
     PopupMenuSoundDevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     EditLeftChannel = newNumberField("EditLeftChannel", 36, page);
     EditRightChannel = newNumberField("EditRightChannel", 36, page);
-    StaticText4->setBuddy(PopupMenuSoundDevice);
-    left->addLayout(row({StaticText4, PopupMenuSoundDevice, EditLeftChannel, EditRightChannel}));
+    SoundOutputDeviceLabel->setBuddy(PopupMenuSoundDevice);
+    left->addLayout(row({SoundOutputDeviceLabel, PopupMenuSoundDevice, EditLeftChannel, EditRightChannel}));
     PopupMenuSoundDevice_Open();
 
     CheckBoxUseSerialPort = named(new QCheckBox(QStringLiteral("Use Serial Port:"), page), "CheckBoxUseSerialPort");
@@ -240,7 +240,7 @@ void PrefsWindow::_CreateControls0()
     auto* columns = new QHBoxLayout(page);
     columns->addLayout(left, 3);
     columns->addLayout(right, 2);
-    TabPanel1->addTab(page, QStringLiteral("General"));
+    PrefsTabPanel->addTab(page, QStringLiteral("General"));
 }
 
 void PrefsWindow::_CreateControls1()
@@ -253,21 +253,21 @@ void PrefsWindow::_CreateControls1()
         (index < cartColumnLength ? left : right)->addWidget(newCheck(cartChecks[index], page));
     CheckBoxFlashCart = newCheck(cartChecks[lastLine], page);
     EditFlashSeconds = newNumberField("EditFlashSeconds", 50, page);
-    StaticText1 = newLabel("StaticText1", QStringLiteral("seconds"), page);
-    right->addLayout(row({CheckBoxFlashCart, EditFlashSeconds, StaticText1}));
+    FlashSecondsUnitLabel = newLabel("FlashSecondsUnitLabel", QStringLiteral("seconds"), page);
+    right->addLayout(row({CheckBoxFlashCart, EditFlashSeconds, FlashSecondsUnitLabel}));
     left->addStretch();
     right->addStretch();
 
     auto* columns = new QHBoxLayout(page);
     columns->addLayout(left);
     columns->addLayout(right);
-    TabPanel1->addTab(page, QStringLiteral("Carts"));
+    PrefsTabPanel->addTab(page, QStringLiteral("Carts"));
 }
 
 void PrefsWindow::Event_Open()
 {
     App& a = app();
-    TabPanel1->setCurrentIndex(int(a.lastPrefsPanel));
+    PrefsTabPanel->setCurrentIndex(int(a.lastPrefsPanel));
     forEachCheck([this, &a](const CheckSetting& check) {
         findChild<QCheckBox*>(QString::fromLatin1(check.name))->setChecked(a.*check.setting);
     });
@@ -318,9 +318,9 @@ void PrefsWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void PrefsWindow::TabPanel1_Change()
+void PrefsWindow::PrefsTabPanel_Change()
 {
-    app().lastPrefsPanel = TabPanel1->currentIndex();
+    app().lastPrefsPanel = PrefsTabPanel->currentIndex();
 }
 
 void PrefsWindow::CheckBoxUseSerialPort_Action()

@@ -30,7 +30,7 @@ public:
     void Event_Open();
     void OKPushButton_Action();
     void CancelPushButton_Action();
-    void TabPanel1_Change();
+    void PrefsTabPanel_Change();
 
     void CheckBoxUseSerialPort_Action();
     void serialPopup_Change();
@@ -58,7 +58,7 @@ private:
     QWidget* content_;
 
 public:
-    QTabWidget* TabPanel1 = nullptr;
+    QTabWidget* PrefsTabPanel = nullptr;
     QPushButton* CancelPushButton = nullptr;
     QPushButton* OKPushButton = nullptr;
 
@@ -67,13 +67,13 @@ public:
     QCheckBox* CheckLoadToRam = nullptr;
     QCheckBox* CheckBoxCopyFilesToVelmora = nullptr;
     QCheckBox* CheckBoxUpdateCheck = nullptr;
-    QLabel* StaticText2 = nullptr;
+    QLabel* TimeOffsetLabel = nullptr;
     QLineEdit* EditTimeOffset = nullptr;
-    QLabel* StaticText3 = nullptr;
+    QLabel* TimeOffsetUnitLabel = nullptr;
     QCheckBox* CheckLogFilesPlayed = nullptr;
     QPushButton* ButtonLogFileSelect = nullptr;
     QLabel* StaticLogFile = nullptr;
-    QLabel* StaticText4 = nullptr;
+    QLabel* SoundOutputDeviceLabel = nullptr;
     QComboBox* PopupMenuSoundDevice = nullptr;
     QLineEdit* EditLeftChannel = nullptr;
     QLineEdit* EditRightChannel = nullptr;
@@ -88,5 +88,5 @@ public:
     // "Carts": the check boxes are found by name; the flash line is here.
     QCheckBox* CheckBoxFlashCart = nullptr;
     QLineEdit* EditFlashSeconds = nullptr;
-    QLabel* StaticText1 = nullptr;
+    QLabel* FlashSecondsUnitLabel = nullptr;
 };

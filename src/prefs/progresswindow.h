@@ -14,5 +14,5 @@ public:
     void init(const QString& title, int maximum);
     void setValue(int value);
 
-    QProgressBar* ProgressBar1;
+    QProgressBar* TaskProgressBar;
 };

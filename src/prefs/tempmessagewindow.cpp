@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 TempMessageWindow::TempMessageWindow(QWidget* parent)
-    : QDialog(parent), StaticText1(new QLabel(QStringLiteral("Untitled"), this)), CloseTimer(new QTimer(this))
+    : QDialog(parent), MessageLabel(new QLabel(QStringLiteral("Untitled"), this)), CloseTimer(new QTimer(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Untitled"));
@@ -15,15 +15,15 @@ TempMessageWindow::TempMessageWindow(QWidget* parent)
     setMaximumSize(32000, 32000);
     setFixedSize(557, 196);
 
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setTextFormat(Qt::PlainText);
-    StaticText1->setWordWrap(true);
-    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StaticText1->setTextInteractionFlags(Qt::NoTextInteraction);
-    StaticText1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);"));
+    MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
+    MessageLabel->setTextFormat(Qt::PlainText);
+    MessageLabel->setWordWrap(true);
+    MessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MessageLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    MessageLabel->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 20);
-    layout->addWidget(StaticText1);
+    layout->addWidget(MessageLabel);
 
     CloseTimer->setObjectName(QStringLiteral("CloseTimer"));
     CloseTimer->setSingleShot(true);
@@ -35,7 +35,7 @@ TempMessageWindow::TempMessageWindow(QWidget* parent)
 void TempMessageWindow::init(const QString& message, int period, int width, int height)
 {
     setFixedSize(width, height);
-    StaticText1->setText(message);
+    MessageLabel->setText(message);
     CloseTimer->setInterval(period);
     CloseTimer->start();
 }

@@ -15,6 +15,6 @@ public:
     void init(const QString& message, int period, int width, int height);
     void CloseTimer_Action();
 
-    QLabel* StaticText1;
+    QLabel* MessageLabel;
     QTimer* CloseTimer;
 };

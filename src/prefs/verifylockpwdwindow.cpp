@@ -17,11 +17,11 @@
 VerifyLockPwdWindow::VerifyLockPwdWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      Label1(UtilityWindowFrame::place(new QLabel(QStringLiteral("Enter the lock password:"), content_),
-                                       "Label1", {20, 14, 299, 20})),
+      PwdPromptLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("Enter the lock password:"), content_),
+                                               "PwdPromptLabel", {20, 14, 299, 20})),
       PwdTextField(UtilityWindowFrame::place(new QLineEdit(content_), "PwdTextField", {20, 42, 230, 22})),
-      CheckBox1(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_),
-                                          "CheckBox1", {260, 42, 59, 22})),
+      ShowPwdCheckbox(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_),
+                                                "ShowPwdCheckbox", {260, 42, 59, 22})),
       OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_),
                                             "OKButton", {239, 104, 80, 24})),
       CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
@@ -30,16 +30,16 @@ VerifyLockPwdWindow::VerifyLockPwdWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Authenticate"));
     UtilityWindowFrame::install(this, content_, {339, 144}, false);
 
-    Label1->setTextFormat(Qt::PlainText);
+    PwdPromptLabel->setTextFormat(Qt::PlainText);
     PwdTextField->setEchoMode(QLineEdit::Password);
     OKButton->setDefault(true);
-    connect(CheckBox1, &QCheckBox::clicked, this, &VerifyLockPwdWindow::CheckBox1_Action);
+    connect(ShowPwdCheckbox, &QCheckBox::clicked, this, &VerifyLockPwdWindow::ShowPwdCheckbox_Action);
     connect(OKButton, &QPushButton::clicked, this, &VerifyLockPwdWindow::OKButton_Action);
     connect(CancelButton, &QPushButton::clicked, this, &VerifyLockPwdWindow::CancelButton_Action);
 
     setTabOrder(PwdTextField, OKButton);
     setTabOrder(OKButton, CancelButton);
-    setTabOrder(CancelButton, CheckBox1);
+    setTabOrder(CancelButton, ShowPwdCheckbox);
     show();
     PwdTextField->setFocus();
 }
@@ -53,9 +53,9 @@ VerifyLockPwdWindow* VerifyLockPwdWindow::ShowShared()
     return shared;
 }
 
-void VerifyLockPwdWindow::CheckBox1_Action()
+void VerifyLockPwdWindow::ShowPwdCheckbox_Action()
 {
-    PwdTextField->setEchoMode(CheckBox1->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+    PwdTextField->setEchoMode(ShowPwdCheckbox->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 void VerifyLockPwdWindow::OKButton_Action()

@@ -19,7 +19,7 @@ public:
     // The open prompt brought to the front, or a new one.
     static VerifyLockPwdWindow* ShowShared();
 
-    void CheckBox1_Action();
+    void ShowPwdCheckbox_Action();
     void OKButton_Action();
     void CancelButton_Action();
 
@@ -30,9 +30,9 @@ private:
     QWidget* content_;
 
 public:
-    QLabel* Label1;
+    QLabel* PwdPromptLabel;
     QLineEdit* PwdTextField;
-    QCheckBox* CheckBox1;
+    QCheckBox* ShowPwdCheckbox;
     QPushButton* OKButton;
     QPushButton* CancelButton;
 

@@ -38,7 +38,7 @@ int MenuPositions()
 OrganizeRacksWindow::OrganizeRacksWindow(QWidget* parent)
     : QWidget(parent),
       content_(new QWidget(this)),
-      Listbox1(new QListWidget(content_)),
+      RackOrderList(new QListWidget(content_)),
       ResetOrderButton(new QPushButton(QStringLiteral("Reset To Default Order"), content_))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,18 +53,18 @@ OrganizeRacksWindow::OrganizeRacksWindow(QWidget* parent)
     layout->addWidget(content_);
     app().windowStack().add(this);
 
-    Listbox1->setObjectName(QStringLiteral("Listbox1"));
-    Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Listbox1->setDragDropMode(QAbstractItemView::InternalMove);
-    Listbox1->setDefaultDropAction(Qt::MoveAction);
-    Listbox1->setDropIndicatorShown(false);
-    Listbox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RackOrderList->setObjectName(QStringLiteral("RackOrderList"));
+    RackOrderList->setSelectionMode(QAbstractItemView::SingleSelection);
+    RackOrderList->setDragDropMode(QAbstractItemView::InternalMove);
+    RackOrderList->setDefaultDropAction(Qt::MoveAction);
+    RackOrderList->setDropIndicatorShown(false);
+    RackOrderList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RackOrderList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RackOrderList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ResetOrderButton->setObjectName(QStringLiteral("ResetOrderButton"));
     ResetOrderButton->setFixedSize(163, 20);
     ResetOrderButton->setAutoDefault(false);
-    setTabOrder(Listbox1, ResetOrderButton);
+    setTabOrder(RackOrderList, ResetOrderButton);
     connect(ResetOrderButton, &QPushButton::clicked, this, &OrganizeRacksWindow::ResetOrderButton_Action);
 
     // The list takes every pixel the window grows by; the button keeps its
@@ -72,7 +72,7 @@ OrganizeRacksWindow::OrganizeRacksWindow(QWidget* parent)
     auto* rows = new QVBoxLayout(content_);
     rows->setContentsMargins(0, 0, 0, 20);
     rows->setSpacing(12);
-    rows->addWidget(Listbox1, 1);
+    rows->addWidget(RackOrderList, 1);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(20, 0, 0, 0);
     buttonRow->addWidget(ResetOrderButton);
@@ -97,10 +97,10 @@ void OrganizeRacksWindow::Event_Open() { UpdateTheList(); }
 
 void OrganizeRacksWindow::UpdateTheList()
 {
-    Listbox1->clear();
+    RackOrderList->clear();
     for (int p = 0; p < MenuPositions(); ++p) {
         const qint64 rackNumber = app().rackMenuOrder[p];
-        auto* row = new QListWidgetItem(NameOfRack(rackNumber), Listbox1);
+        auto* row = new QListWidgetItem(NameOfRack(rackNumber), RackOrderList);
         row->setData(rackNumberRole, rackNumber);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     }
@@ -119,8 +119,8 @@ void OrganizeRacksWindow::ResetOrderButton_Action()
 
 bool OrganizeRacksWindow::Event_CancelClose(bool)
 {
-    for (int r = 0; r < Listbox1->count() && r < MenuPositions(); ++r)
-        app().rackMenuOrder[r] = Listbox1->item(r)->data(rackNumberRole).toLongLong();
+    for (int r = 0; r < RackOrderList->count() && r < MenuPositions(); ++r)
+        app().rackMenuOrder[r] = RackOrderList->item(r)->data(rackNumberRole).toLongLong();
     app().UpdateAllRackMenuItems();
     return false;
 }

@@ -35,6 +35,6 @@ private:
     QWidget* content_;
 
 public:
-    QListWidget* Listbox1;
+    QListWidget* RackOrderList;
     QPushButton* ResetOrderButton;
 };

@@ -34,22 +34,22 @@ int MenuPositionOf(int rackIndex)
 RenameRackWindow::RenameRackWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      StaticText1(new QLabel(QStringLiteral("Rack Name:"), content_)),
-      EditField1(new QLineEdit(content_)),
+      RackNameLabel(new QLabel(QStringLiteral("Rack Name:"), content_)),
+      RackNameField(new QLineEdit(content_)),
       OKButton(NewButton("OKButton", QStringLiteral("OK"), {224, 76, 80, 20})),
       CancelButton(NewButton("CancelButton", QStringLiteral("Cancel"), {71, 76, 80, 20}))
 {
     setWindowTitle(QStringLiteral("Rack Name"));
     UtilityWindowFrame::install(this, content_, {388, 122}, false);
 
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setTextFormat(Qt::PlainText);
-    StaticText1->setGeometry(30, 20, 83, 20);
-    EditField1->setObjectName(QStringLiteral("EditField1"));
-    EditField1->setGeometry(116, 18, 234, 22);
+    RackNameLabel->setObjectName(QStringLiteral("RackNameLabel"));
+    RackNameLabel->setTextFormat(Qt::PlainText);
+    RackNameLabel->setGeometry(30, 20, 83, 20);
+    RackNameField->setObjectName(QStringLiteral("RackNameField"));
+    RackNameField->setGeometry(116, 18, 234, 22);
     OKButton->setDefault(true);
     setTabOrder(OKButton, CancelButton);
-    setTabOrder(CancelButton, EditField1);
+    setTabOrder(CancelButton, RackNameField);
     connect(OKButton, &QPushButton::clicked, this, &RenameRackWindow::OKButton_Action);
     connect(CancelButton, &QPushButton::clicked, this, &RenameRackWindow::CancelButton_Action);
     show();
@@ -80,7 +80,7 @@ QPushButton* RenameRackWindow::NewButton(const char* name, const QString& captio
 
 void RenameRackWindow::init(const QString& name, RackWindow* rack)
 {
-    EditField1->setText(name);
+    RackNameField->setText(name);
     wind = rack;
 }
 
@@ -90,7 +90,7 @@ void RenameRackWindow::OKButton_Action()
     if (app().RefusesChanges())
         return;
     if (wind)
-        ApplyName(StorableName(EditField1->text()));
+        ApplyName(StorableName(RackNameField->text()));
     close();
 }
 

@@ -35,8 +35,8 @@ private:
     QWidget* content_;
 
 public:
-    QLabel* StaticText1;
-    QLineEdit* EditField1;
+    QLabel* RackNameLabel;
+    QLineEdit* RackNameField;
     QPushButton* OKButton;
     QPushButton* CancelButton;
 

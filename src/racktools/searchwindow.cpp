@@ -31,7 +31,7 @@ SearchWindow::SearchWindow(QWidget* parent)
     : QDialog(parent),
       SearchField(nullptr),
       SearchButton(nullptr),
-      Listbox1(nullptr),
+      ResultList(nullptr),
       content_(new QWidget(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -46,20 +46,20 @@ SearchWindow::SearchWindow(QWidget* parent)
     SearchField = UtilityWindowFrame::place(new QLineEdit(content_), "SearchField", {20, 15, 330, 22});
     SearchButton = UtilityWindowFrame::place(new QPushButton(QStringLiteral("Search"), content_), "SearchButton",
                                             {491, 15, 80, 20});
-    Listbox1 = UtilityWindowFrame::place(new QTreeWidget(content_), "Listbox1", {20, 49, 560, 332});
+    ResultList = UtilityWindowFrame::place(new QTreeWidget(content_), "ResultList", {20, 49, 560, 332});
     SearchButton->setDefault(true);
-    Listbox1->setColumnCount(4);
-    Listbox1->setRootIsDecorated(false);
-    Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Listbox1->header()->setSectionResizeMode(QHeaderView::Fixed);
-    Listbox1->header()->setStretchLastSection(false);
-    Listbox1->setColumnHidden(RackNumberColumn, true);
-    Listbox1->setColumnHidden(CartNumberColumn, true);
+    ResultList->setColumnCount(4);
+    ResultList->setRootIsDecorated(false);
+    ResultList->setSelectionMode(QAbstractItemView::SingleSelection);
+    ResultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ResultList->header()->setSectionResizeMode(QHeaderView::Fixed);
+    ResultList->header()->setStretchLastSection(false);
+    ResultList->setColumnHidden(RackNumberColumn, true);
+    ResultList->setColumnHidden(CartNumberColumn, true);
     setTabOrder(SearchField, SearchButton);
-    setTabOrder(SearchButton, Listbox1);
+    setTabOrder(SearchButton, ResultList);
     connect(SearchButton, &QPushButton::clicked, this, &SearchWindow::SearchButton_Action);
-    connect(Listbox1, &QTreeWidget::itemDoubleClicked, this, &SearchWindow::Listbox1_DoubleClick);
+    connect(ResultList, &QTreeWidget::itemDoubleClicked, this, &SearchWindow::ResultList_DoubleClick);
     resize(designedWidth, designedHeight + layout->menuBar()->sizeHint().height());
     app().windowStack().add(this);
     Event_Open();
@@ -74,7 +74,7 @@ SearchWindow* SearchWindow::ShowNew()
 
 void SearchWindow::Event_Open()
 {
-    Listbox1->setHeaderLabels({QStringLiteral("Rack"), QStringLiteral("Cart"), QString(), QString()});
+    ResultList->setHeaderLabels({QStringLiteral("Rack"), QStringLiteral("Cart"), QString(), QString()});
 }
 
 void SearchWindow::keyPressEvent(QKeyEvent* event)
@@ -91,11 +91,11 @@ void SearchWindow::resizeEvent(QResizeEvent* event)
     // The list grows with the window; its two visible columns take 40% each.
     const QSize area = content_->size();
     const int listWidth = std::max(0, area.width() - 40);
-    Listbox1->setGeometry(20, 49, listWidth, std::max(0, area.height() - 68));
+    ResultList->setGeometry(20, 49, listWidth, std::max(0, area.height() - 68));
     // The list's own width: its viewport is laid out only later.
     const int column = listWidth * 40 / 100;
-    Listbox1->setColumnWidth(RackColumn, column);
-    Listbox1->setColumnWidth(CartColumn, column);
+    ResultList->setColumnWidth(RackColumn, column);
+    ResultList->setColumnWidth(CartColumn, column);
 }
 
 bool SearchWindow::Matches(const QString& title, const QString& text)
@@ -108,7 +108,7 @@ bool SearchWindow::Matches(const QString& title, const QString& text)
 
 void SearchWindow::SearchButton_Action()
 {
-    Listbox1->clear();
+    ResultList->clear();
     const QString folder = app().ourRacksFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
@@ -142,16 +142,16 @@ void SearchWindow::SearchRackFile(const QString& path, int rackNumber, const QSt
 
 void SearchWindow::AddRow(const QString& rackName, const QString& title, int rackNumber, int cartNumber)
 {
-    auto* row = new QTreeWidgetItem(Listbox1);
+    auto* row = new QTreeWidgetItem(ResultList);
     row->setText(RackColumn, rackName);
     row->setText(CartColumn, title);
     row->setText(RackNumberColumn, QString::number(rackNumber));
     row->setText(CartNumberColumn, QString::number(cartNumber));
 }
 
-void SearchWindow::Listbox1_DoubleClick()
+void SearchWindow::ResultList_DoubleClick()
 {
-    const QList<QTreeWidgetItem*> selected = Listbox1->selectedItems();
+    const QList<QTreeWidgetItem*> selected = ResultList->selectedItems();
     if (selected.isEmpty())
         return;
     const int n = selected.first()->text(RackNumberColumn).toInt();

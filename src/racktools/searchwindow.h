@@ -21,11 +21,11 @@ public:
 
     void Event_Open();
     void SearchButton_Action();
-    void Listbox1_DoubleClick();
+    void ResultList_DoubleClick();
 
     QLineEdit* SearchField;
     QPushButton* SearchButton;
-    QTreeWidget* Listbox1;
+    QTreeWidget* ResultList;
 
     // The title contains the text, letters compared without regard to case.
     static bool Matches(const QString& title, const QString& text);

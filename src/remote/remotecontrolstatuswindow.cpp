@@ -17,12 +17,12 @@
 RemoteControlStatusWindow::RemoteControlStatusWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      StaticText1(NewLabel("StaticText1", QStringLiteral("Port Number:"), {20, 14, 100, 22})),
-      EditField1(new QLineEdit(QStringLiteral("0"), content_)),
+      PortNumberLabel(NewLabel("PortNumberLabel", QStringLiteral("Port Number:"), {20, 14, 100, 22})),
+      PortNumberField(new QLineEdit(QStringLiteral("0"), content_)),
       StaticConnectionStatus(
           NewLabel("StaticConnectionStatus", QStringLiteral("Connection Status:"), {20, 48, 366, 20})),
       StaticIPAddress(NewLabel("StaticIPAddress", QStringLiteral("IP Address:"), {20, 72, 366, 20})),
-      StaticText2(NewLabel("StaticText2", QStringLiteral("Untitled"), {20, 96, 366, 20})),
+      ListeningStatusLabel(NewLabel("ListeningStatusLabel", QStringLiteral("Untitled"), {20, 96, 366, 20})),
       OKButton(new QPushButton(QStringLiteral("OK"), content_)),
       CancelButton(new QPushButton(QStringLiteral("Cancel"), content_)),
       StatusTimer(new QTimer(this))
@@ -31,8 +31,8 @@ RemoteControlStatusWindow::RemoteControlStatusWindow(QWidget* parent)
     // The menu bar sits above the window's 406 by 180 of controls.
     UtilityWindowFrame::install(this, content_, {406, 180}, true);
 
-    EditField1->setObjectName(QStringLiteral("EditField1"));
-    EditField1->setGeometry(126, 14, 120, 22);
+    PortNumberField->setObjectName(QStringLiteral("PortNumberField"));
+    PortNumberField->setGeometry(126, 14, 120, 22);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(216, 140, 80, 24);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -70,14 +70,14 @@ QLabel* RemoteControlStatusWindow::NewLabel(const char* name, const QString& tex
 
 void RemoteControlStatusWindow::Event_Open()
 {
-    EditField1->setText(QString::number(app().prefsRemotePortNumber));
+    PortNumberField->setText(QString::number(app().prefsRemotePortNumber));
 }
 
 void RemoteControlStatusWindow::OKButton_Action()
 {
     // The port is kept as a 32-bit field of the preferences file: a longer
     // number is held at the field's bounds instead of wrapping into a valid port.
-    const qint64 typed = NumberParser::toInteger(EditField1->text());
+    const qint64 typed = NumberParser::toInteger(PortNumberField->text());
     app().prefsRemotePortNumber =
         std::clamp<qint64>(typed, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
     app().InitRemotePort();
@@ -91,7 +91,7 @@ void RemoteControlStatusWindow::StatusTimer_Action()
     if (const MyServerSocket* server = app().theServerSocket) {
         StaticIPAddress->setText(QStringLiteral("Local: ") + server->LocalAddress() + QStringLiteral("   Remote: ") +
                                  app().remoteAddress);
-        StaticText2->setText((server->IsListening() ? QStringLiteral("isListening: TRUE    Error: ")
+        ListeningStatusLabel->setText((server->IsListening() ? QStringLiteral("isListening: TRUE    Error: ")
                                                     : QStringLiteral("isListening: FALSE    Error: ")) +
                              QString::number(server->myError));
     }

@@ -28,11 +28,11 @@ private:
     QWidget* content_;
 
 public:
-    QLabel* StaticText1;
-    QLineEdit* EditField1;
+    QLabel* PortNumberLabel;
+    QLineEdit* PortNumberField;
     QLabel* StaticConnectionStatus;
     QLabel* StaticIPAddress;
-    QLabel* StaticText2;
+    QLabel* ListeningStatusLabel;
     QPushButton* OKButton;
     QPushButton* CancelButton;
     QTimer* StatusTimer;

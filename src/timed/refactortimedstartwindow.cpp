@@ -25,15 +25,15 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 RefactorTimedStartWindow::RefactorTimedStartWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
-      StaticText1(UtilityWindowFrame::place(new QLabel(QStringLiteral("Track Start Time (HH:MM:SS):"), content_),
-                                            "StaticText1", {20, 14, 213, 20})),
+      StartTimeLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("Track Start Time (HH:MM:SS):"), content_),
+                                               "StartTimeLabel", {20, 14, 213, 20})),
       EditStartTime(UtilityWindowFrame::place(new QLineEdit(content_), "EditStartTime", {20, 40, 213, 22})),
       OKButton(makeButton(content_, "OKButton", QStringLiteral("OK"), {153, 80, 80, 24})),
       CancelButton(makeButton(content_, "CancelButton", QStringLiteral("Cancel"), {60, 80, 80, 24}))
 {
     setWindowTitle(QStringLiteral("Set Start Time"));
     UtilityWindowFrame::install(this, content_, {253, 116}, true);
-    StaticText1->setTextFormat(Qt::PlainText);
+    StartTimeLabel->setTextFormat(Qt::PlainText);
     OKButton->setDefault(true);
     setTabOrder(EditStartTime, OKButton);
     setTabOrder(OKButton, CancelButton);

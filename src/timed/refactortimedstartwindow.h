@@ -40,7 +40,7 @@ private:
     QWidget* content_;
 
 public:
-    QLabel* StaticText1;
+    QLabel* StartTimeLabel;
     QLineEdit* EditStartTime;
     QPushButton* OKButton;
     QPushButton* CancelButton;

@@ -152,9 +152,9 @@ void TimedStartWindow::CreateControls()
     PopupSoundOutputDevice->setObjectName(QStringLiteral("PopupSoundOutputDevice"));
     PopupSoundOutputDevice->setGeometry(10, 6, 382, 24);
     EditRightChannel = makeField(controls, "EditRightChannel", {310, 36, 60, 22});
-    StaticText3 = makeLabel(controls, "StaticText3", QStringLiteral("Right Channel:"), {200, 36, 104, 22});
+    RightChannelLabel = makeLabel(controls, "RightChannelLabel", QStringLiteral("Right Channel:"), {200, 36, 104, 22});
     EditLeftChannel = makeField(controls, "EditLeftChannel", {106, 36, 60, 22});
-    StaticText4 = makeLabel(controls, "StaticText4", QStringLiteral("Left Channel:"), {10, 36, 90, 22});
+    LeftChannelLabel = makeLabel(controls, "LeftChannelLabel", QStringLiteral("Left Channel:"), {10, 36, 90, 22});
     layout->addWidget(controls);
     layout->addWidget(EntryList, 1);
 }

@@ -162,9 +162,9 @@ public:
     QTimer* ScheduleTimer;
     QComboBox* PopupSoundOutputDevice;
     QLineEdit* EditRightChannel;
-    QLabel* StaticText3;
+    QLabel* RightChannelLabel;
     QLineEdit* EditLeftChannel;
-    QLabel* StaticText4;
+    QLabel* LeftChannelLabel;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

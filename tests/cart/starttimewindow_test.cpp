@@ -71,7 +71,7 @@ TEST_F(StartTimeWindowTest, IsTheSmallSetStartTimeWindow)
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     auto* ok = window->findChild<QPushButton*>(QStringLiteral("OKButton"));
     auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton"));
-    auto* label = window->findChild<QLabel*>(QStringLiteral("StaticText1"));
+    auto* label = window->findChild<QLabel*>(QStringLiteral("StartTimeLabel"));
     auto* entry = window->findChild<QLineEdit*>(QStringLiteral("EditStartTime"));
     ASSERT_TRUE(ok && cancel && label && entry);
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));

@@ -474,23 +474,23 @@ namespace {
 
 // The controls of each row from the top, left to right.
 const QList<QStringList> layoutRows = {
-    {"StaticText3", "TitleEditField"},
+    {"TitleLabel", "TitleEditField"},
     {"SelectSoundFileButton", "DetailsButton"},
     {"FilenameStaticText"},
-    {"StaticText1", "HotkeyEditField", "StaticText10", "CartEditMIDIChannel", "CartEditMIDI", "StaticText2",
+    {"HotKeyLabel", "HotkeyEditField", "MidiLabel", "CartEditMIDIChannel", "CartEditMIDI", "FadeRateLabel",
      "FadeRateEditField"},
     {"AbortCheckBox", "LockVolumeCheckBox"},
     {"CheckClickRestarts", "LoopCheckBox"},
     {"DisableCheckBox", "PlayBackwardsCheck"},
     {"ClickStartAbortsOthers", "ClickPausesPlayback"},
     {"FadeoutCartOnClickCheckbox", "CheckQueuePlayback"},
-    {"CheckBoxFadeIn", "StaticText6", "EditFadeout"},
+    {"CheckBoxFadeIn", "FadeoutLabel", "EditFadeout"},
     {"CheckBoxReloadSoundFile", "CheckBoxDontMarkPlayed"},
     {"SetButtonColorPushButton", "ButtonColorCanvas", "SetInOutPushButton"},
     {"SetTextColorPushButton", "TextColorCanvas", "CheckBoxBoldText"},
-    {"StaticText7", "EditRate", "StaticText8", "EditPitch", "StaticText9", "EditRepeat"},
+    {"RateLabel", "EditRate", "PitchLabel", "EditPitch", "RepeatLabel", "EditRepeat"},
     {"PopupSoundOutputDevice"},
-    {"StaticText11", "EditLeftChannel", "StaticText12", "EditRightChannel"},
+    {"LeftChannelLabel", "EditLeftChannel", "RightChannelLabel", "EditRightChannel"},
     {"CancelButton", "ClearButton", "OKButton"},
 };
 
@@ -532,7 +532,7 @@ TEST_F(CartEditWindowTest, TheControlsStandInTheirRowsAndColumns)
     for (const char* name : {"CheckClickRestarts", "DisableCheckBox", "CheckBoxFadeIn", "CheckBoxReloadSoundFile"})
         EXPECT_EQ(dialog.findChild<QWidget*>(name)->x(), left->x()) << name << " in the left column";
     const QWidget* right = dialog.LockVolumeCheckBox;
-    for (const char* name : {"LoopCheckBox", "PlayBackwardsCheck", "CheckQueuePlayback", "StaticText6"})
+    for (const char* name : {"LoopCheckBox", "PlayBackwardsCheck", "CheckQueuePlayback", "FadeoutLabel"})
         EXPECT_EQ(dialog.findChild<QWidget*>(name)->x(), right->x()) << name << " in the right column";
     EXPECT_TRUE(dialog.OKButton->isDefault());
     EXPECT_EQ(dialog.ButtonColorCanvas->size(), QSize(80, 20));

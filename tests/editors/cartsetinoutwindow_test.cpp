@@ -62,14 +62,14 @@ TEST_F(CartSetInOutWindowTest, OpensWithThePointsOfAHundredSecondFileAndShrinks)
     EXPECT_EQ(editor.LabelLength->text(), QStringLiteral("00:01:40.000"));
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Set Cart In Out"));
     EXPECT_FALSE(editor.WaveformCanvas->isVisibleTo(&editor));
-    EXPECT_FALSE(editor.ScrollBar1->isVisibleTo(&editor));
-    EXPECT_FALSE(editor.Label4->isVisibleTo(&editor));
+    EXPECT_FALSE(editor.WaveformScrollBar->isVisibleTo(&editor));
+    EXPECT_FALSE(editor.MouseHintLabel->isVisibleTo(&editor));
     EXPECT_FALSE(editor.ZoomSlider->isVisibleTo(&editor));
     EXPECT_EQ(editor.EditStartOffset->parentWidget()->height(), 164);
     EXPECT_EQ(editor.EditStartOffset->y(), 48);
     EXPECT_EQ(editor.OKButton->y(), 124);
     EXPECT_EQ(editor.WaveformCanvas->secondsToDisplay, 100.0);
-    EXPECT_EQ(editor.ScrollBar1->maximum(), 0);
+    EXPECT_EQ(editor.WaveformScrollBar->maximum(), 0);
     EXPECT_EQ(editor.ZoomSlider->maximum(), 9801000);
 }
 

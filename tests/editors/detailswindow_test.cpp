@@ -12,8 +12,8 @@ protected:
     static QStringList rows(const DetailsWindow& window)
     {
         QStringList texts;
-        for (int i = 0; i < window.Listbox1->count(); ++i)
-            texts << window.Listbox1->item(i)->text();
+        for (int i = 0; i < window.TimingList->count(); ++i)
+            texts << window.TimingList->item(i)->text();
         return texts;
     }
 };
@@ -56,5 +56,5 @@ TEST_F(DetailsWindowTest, NoFileIsToldAndAFileWithoutAPlayerShowsThePathAlone)
     dialog.DetailsButton_Action();
     DetailsWindow* details = DetailsWindow::Shared();
     EXPECT_EQ(details->EditPath->text(), files.openAnswer);
-    EXPECT_EQ(details->Listbox1->count(), 0);
+    EXPECT_EQ(details->TimingList->count(), 0);
 }

@@ -70,7 +70,7 @@ TEST_F(SetFadeRateWindowTest, OpensOnceWithTheDesignedControlsAndKeepsItsTextWhe
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->EditFadeRate->parentWidget()->size(), QSize(253, 95));
-    EXPECT_EQ(window->findChild<QLabel*>("StaticText1")->text(), QStringLiteral("Fade Rate:"));
+    EXPECT_EQ(window->findChild<QLabel*>("FadeRateLabel")->text(), QStringLiteral("Fade Rate:"));
     EXPECT_EQ(window->findChild<QLineEdit*>("EditFadeRate")->text(), QString());
     EXPECT_EQ(window->findChild<QPushButton*>("OKButton")->text(), QStringLiteral("OK"));
     EXPECT_TRUE(window->OKButton->isDefault());

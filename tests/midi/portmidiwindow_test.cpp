@@ -18,8 +18,8 @@ TEST_F(MidiWindowTest, TheMachinesInputDevicesAreListed)
             inputs << info->name;
     SelectMIDIDeviceWindow* window = open();
     QStringList rows;
-    for (int i = 0; i < window->PopupMenu1->count(); ++i)
-        rows << window->PopupMenu1->itemText(i);
+    for (int i = 0; i < window->MidiDevicePopup->count(); ++i)
+        rows << window->MidiDevicePopup->itemText(i);
     EXPECT_EQ(rows, inputs);
     window->close();
     application->setMidiInput(&input);

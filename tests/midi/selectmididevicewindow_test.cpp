@@ -119,12 +119,12 @@ TEST_F(MidiWindowTest, TheDeviceListHoldsInputsAndSelectsTheSavedOne)
         application->prefsMidiDeviceName = QString::fromLatin1(c.saved);
         SelectMIDIDeviceWindow* window = open();
         QStringList rows;
-        for (int i = 0; i < window->PopupMenu1->count(); ++i)
-            rows << window->PopupMenu1->itemText(i);
+        for (int i = 0; i < window->MidiDevicePopup->count(); ++i)
+            rows << window->MidiDevicePopup->itemText(i);
         EXPECT_EQ(rows, c.rows) << c.name;
-        EXPECT_EQ(window->PopupMenu1->currentIndex(), c.selected) << c.name;
+        EXPECT_EQ(window->MidiDevicePopup->currentIndex(), c.selected) << c.name;
         if (c.selected < 0) {
-            EXPECT_TRUE(window->PopupMenu1->placeholderText().startsWith(QString::fromLatin1(c.saved))) << c.name;
+            EXPECT_TRUE(window->MidiDevicePopup->placeholderText().startsWith(QString::fromLatin1(c.saved))) << c.name;
         }
         window->OKButton_Action();
         EXPECT_EQ(application->prefsMidiDeviceName, QString::fromLatin1(c.saved))
@@ -167,13 +167,13 @@ TEST_F(MidiWindowTest, TickingStartsMidiOnceAndUntickingOnlyDisablesTheFields)
 TEST_F(MidiWindowTest, PickingADeviceStoresItAndRestartsOnlyWhileMidiIsOn)
 {
     SelectMIDIDeviceWindow* window = open();
-    window->PopupMenu1->setCurrentIndex(1);
-    emit window->PopupMenu1->activated(1);
+    window->MidiDevicePopup->setCurrentIndex(1);
+    emit window->MidiDevicePopup->activated(1);
     EXPECT_EQ(application->prefsMidiDeviceName, QStringLiteral("Pads"));
     EXPECT_TRUE(input.opens.isEmpty()) << "MIDI is off";
     application->prefsMIDI = true;
-    window->PopupMenu1->setCurrentIndex(0);
-    emit window->PopupMenu1->activated(0);
+    window->MidiDevicePopup->setCurrentIndex(0);
+    emit window->MidiDevicePopup->activated(0);
     EXPECT_EQ(application->prefsMidiDeviceName, QStringLiteral("Keys"));
     ASSERT_EQ(input.opens.size(), 1);
     EXPECT_EQ(input.opens[0].device, 1);

@@ -193,9 +193,9 @@ TEST_F(PlaylistInteractionTest, TheDialogsActOnTheirEntryWhereverItMoved)
     window->EntryList_DoubleClick();
     PlaylistDelayWindow* delay = PlaylistDelayWindow::existing();
     ASSERT_NE(delay, nullptr);
-    EXPECT_EQ(delay->EditField1->text(), QStringLiteral("10"));
+    EXPECT_EQ(delay->DelayField->text(), QStringLiteral("10"));
     window->MoveRow(1, 3);
-    delay->EditField1->setText(QStringLiteral("12.9"));
+    delay->DelayField->setText(QStringLiteral("12.9"));
     window->dirty = false;
     delay->OKButton_Action();
     EXPECT_EQ(window->entries[3].duration, 12) << "the delay, now the last entry";

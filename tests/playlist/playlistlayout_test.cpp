@@ -12,7 +12,7 @@ using PlaylistLayoutTest = PlaylistTest;
 TEST_F(PlaylistLayoutTest, EveryCaptionFitsItsButton)
 {
     for (QToolButton* button : {window->OnceBButton, window->AddPauseButton, window->AddFileButton,
-                                window->LoopPlaylistButton, window->AddPauseButton1}) {
+                                window->LoopPlaylistButton, window->AddDelayButton}) {
         const std::string name = button->objectName().toStdString();
         EXPECT_LE(button->sizeHint().width(), button->width()) << name << ": \"" << button->text().toStdString() << "\"";
         EXPECT_GE(QFontMetrics(button->font()).height(), 8) << name << ": still readable";

@@ -191,8 +191,8 @@ TEST_F(PlaylistModelTest, TheStatusShowsThePlayingEntryMeasuredOverItsWholeFile)
     player(0)->position = 20;
     window->StatusTimer_Action();
     EXPECT_EQ(window->StaticStatus->text(), QStringLiteral("180s.wav"));
-    EXPECT_EQ(window->StaticStatus2->text(), QStringLiteral("00:00:20"));
-    EXPECT_EQ(window->StaticStatus3->text(), QStringLiteral("00:02:40"));
+    EXPECT_EQ(window->StatusElapsedLabel->text(), QStringLiteral("00:00:20"));
+    EXPECT_EQ(window->StatusRemainingLabel->text(), QStringLiteral("00:02:40"));
     EXPECT_EQ(window->StatusProgressBar->maximum(), 180);
     EXPECT_EQ(window->StatusProgressBar->value(), 20);
     EXPECT_TRUE(window->StatusProgressBar->isVisibleTo(window));

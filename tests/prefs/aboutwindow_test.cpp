@@ -98,18 +98,18 @@ TEST_F(AboutWindowTest, APressOnTheSiteAddressOpensIt)
 {
     app().websiteHost = QStringLiteral("example.org");
     AboutWindow* window = AboutWindow::ShowShared();
-    EXPECT_EQ(window->StaticText2->text(), QStringLiteral("https://example.org/"));
+    EXPECT_EQ(window->SiteAddressLabel->text(), QStringLiteral("https://example.org/"));
     const QPointF inside(2, 2);
-    QMouseEvent press(QEvent::MouseButtonPress, inside, window->StaticText2->mapToGlobal(inside), Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, inside, window->SiteAddressLabel->mapToGlobal(inside), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->StaticText2, &press);
+    QCoreApplication::sendEvent(window->SiteAddressLabel, &press);
     EXPECT_EQ(urls.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))})
         << "on the press, not the release";
     window->close();
     releaseClosedWindows();
 
     app().websiteHost.clear();
-    EXPECT_TRUE(pressed(&AboutWindow::StaticText2_MouseDown).isEmpty()) << "no host, no address";
+    EXPECT_TRUE(pressed(&AboutWindow::SiteAddressLabel_MouseDown).isEmpty()) << "no host, no address";
 }
 
 TEST_F(AboutWindowTest, TheFolderButtonsSelectTheirItemInTheFileManagerOrSayWhyNot)

@@ -64,14 +64,14 @@ TEST_F(LockWindowsTest, WithoutAPasswordTheMenuCommandOpensTheLockWindowShowingT
         ASSERT_NE(window, nullptr) << "locked " << locked;
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled"));
         EXPECT_FALSE(window->isModal());
-        EXPECT_EQ(window->CheckBox1->parentWidget()->size(), QSize(465, 305));
+        EXPECT_EQ(window->LockRacksCheckBox->parentWidget()->size(), QSize(465, 305));
         EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
-        EXPECT_EQ(window->findChild<QCheckBox*>("CheckBox1")->isChecked(), locked);
-        EXPECT_EQ(window->CheckBox1->text(), QStringLiteral("Lock racks to prevent changes"));
-        EXPECT_EQ(window->Label1->text(), QStringLiteral("Password to unlock (optional):"));
+        EXPECT_EQ(window->findChild<QCheckBox*>("LockRacksCheckBox")->isChecked(), locked);
+        EXPECT_EQ(window->LockRacksCheckBox->text(), QStringLiteral("Lock racks to prevent changes"));
+        EXPECT_EQ(window->LockPwdLabel->text(), QStringLiteral("Password to unlock (optional):"));
         EXPECT_TRUE(window->LockPwdTextField->text().isEmpty());
         EXPECT_EQ(window->LockPwdTextField->echoMode(), QLineEdit::Password);
-        EXPECT_TRUE(window->StaticText1->text().startsWith(
+        EXPECT_TRUE(window->ExplanationLabel->text().startsWith(
             QStringLiteral("When checked, the user will not be allowed to make changes to racks and carts.\n\n"
                            "This is to prevent")));
         EXPECT_TRUE(window->OKButton->isDefault());
@@ -86,7 +86,7 @@ TEST_F(LockWindowsTest, WithoutAPasswordTheMenuCommandOpensTheLockWindowShowingT
 TEST_F(LockWindowsTest, OkStoresTheLockAndOnlyTheHashedPasswordAsTyped)
 {
     LockSettingsWindow* window = LockSettingsWindow::ShowShared();
-    window->CheckBox1->setChecked(true);
+    window->LockRacksCheckBox->setChecked(true);
     window->LockPwdTextField->setText(QStringLiteral(" s3cret "));
     window->OKButton_Action();
     EXPECT_TRUE(app().prefsDisallowChanges);
@@ -131,7 +131,7 @@ TEST_F(LockWindowsTest, EveryWayOfClosingButOkLeavesBothSettingsAlone)
         app().prefsDisallowChanges = false;
         app().prefsLockPwd = stored;
         QPointer<LockSettingsWindow> window = LockSettingsWindow::ShowShared(QStringLiteral("pw"));
-        window->CheckBox1->setChecked(true);
+        window->LockRacksCheckBox->setChecked(true);
         window->LockPwdTextField->setText(QStringLiteral("other"));
         c.closeWindow(window);
         releaseClosedWindows();
@@ -152,10 +152,10 @@ TEST_F(LockWindowsTest, WithAPasswordTheMenuCommandAsksForItFirst)
         EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Authenticate"));
         EXPECT_FALSE(prompt->isModal());
         EXPECT_FALSE(prompt->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        EXPECT_EQ(prompt->Label1->parentWidget()->size(), QSize(339, 144));
-        EXPECT_EQ(prompt->Label1->text(), QStringLiteral("Enter the lock password:"));
+        EXPECT_EQ(prompt->PwdPromptLabel->parentWidget()->size(), QSize(339, 144));
+        EXPECT_EQ(prompt->PwdPromptLabel->text(), QStringLiteral("Enter the lock password:"));
         EXPECT_EQ(prompt->PwdTextField->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(prompt->CheckBox1->text(), QStringLiteral("Show"));
+        EXPECT_EQ(prompt->ShowPwdCheckbox->text(), QStringLiteral("Show"));
         EXPECT_TRUE(prompt->OKButton->isDefault());
         prompt->CancelButton_Action();
         releaseClosedWindows();
@@ -214,11 +214,11 @@ TEST_F(LockWindowsTest, AnOpenLockWindowIsBroughtForwardWithItsEditsIntact)
 {
     LockSettingsWindow::ShowGuarded();
     LockSettingsWindow* window = frontAs<LockSettingsWindow>();
-    window->CheckBox1->setChecked(true);
+    window->LockRacksCheckBox->setChecked(true);
     window->LockPwdTextField->setText(QStringLiteral("draft"));
     LockSettingsWindow::ShowGuarded();
     EXPECT_EQ(frontAs<LockSettingsWindow>(), window);
-    EXPECT_TRUE(window->CheckBox1->isChecked());
+    EXPECT_TRUE(window->LockRacksCheckBox->isChecked());
     EXPECT_EQ(window->LockPwdTextField->text(), QStringLiteral("draft"));
 
     app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations());
@@ -240,7 +240,7 @@ TEST_F(LockWindowsTest, ShowUnmasksThePasswordWithoutTouchingIt)
         std::function<void()> action;
     } cases[] = {
         {"lock window", window->ShowPwdCheckbox, window->LockPwdTextField, [&] { window->ShowPwdCheckbox_Action(); }},
-        {"prompt", prompt->CheckBox1, prompt->PwdTextField, [&] { prompt->CheckBox1_Action(); }},
+        {"prompt", prompt->ShowPwdCheckbox, prompt->PwdTextField, [&] { prompt->ShowPwdCheckbox_Action(); }},
     };
     for (const auto& c : cases) {
         const QString before = c.field->text();

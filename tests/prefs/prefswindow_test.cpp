@@ -366,14 +366,14 @@ TEST_F(PrefsWindowTest, AnAbsentStoredPortShowsNoneAndIsKept)
 TEST_F(PrefsWindowTest, TheTabShownIsRememberedAtOnceForTheRun)
 {
     QPointer<PrefsWindow> window = open();
-    EXPECT_EQ(window->TabPanel1->currentIndex(), 0);
-    EXPECT_EQ(window->TabPanel1->tabText(0), QStringLiteral("General"));
-    EXPECT_EQ(window->TabPanel1->tabText(1), QStringLiteral("Carts"));
-    window->TabPanel1->setCurrentIndex(1);
+    EXPECT_EQ(window->PrefsTabPanel->currentIndex(), 0);
+    EXPECT_EQ(window->PrefsTabPanel->tabText(0), QStringLiteral("General"));
+    EXPECT_EQ(window->PrefsTabPanel->tabText(1), QStringLiteral("Carts"));
+    window->PrefsTabPanel->setCurrentIndex(1);
     EXPECT_EQ(app().lastPrefsPanel, 1);
     cancel(window);
     window = open();
-    EXPECT_EQ(window->TabPanel1->currentIndex(), 1);
+    EXPECT_EQ(window->PrefsTabPanel->currentIndex(), 1);
 }
 
 TEST_F(PrefsWindowTest, OneWindowFromTheMenuThatKeepsItsEdits)
@@ -386,7 +386,7 @@ TEST_F(PrefsWindowTest, OneWindowFromTheMenuThatKeepsItsEdits)
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora Preferences"));
-    EXPECT_EQ(window->TabPanel1->parentWidget()->size(), QSize(692, 430));
+    EXPECT_EQ(window->PrefsTabPanel->parentWidget()->size(), QSize(692, 430));
     EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window->isModal());
@@ -408,7 +408,7 @@ TEST_F(PrefsWindowTest, EveryControlIsReachedByTheTabKey)
     app().prefsUseSerialPort = true;
     QPointer<PrefsWindow> window = open();
     QSet<QWidget*> chain;
-    QWidget* start = window->TabPanel1->findChild<QTabBar*>();
+    QWidget* start = window->PrefsTabPanel->findChild<QTabBar*>();
     QWidget* at = start;
     do {
         if (at->focusPolicy() & Qt::TabFocus)
@@ -438,7 +438,7 @@ TEST_F(PrefsWindowTest, ANewRemotePortTakesEffectAtOk)
     app().menuBar().Item("DoRemote")->trigger();
     auto* window = qobject_cast<RemoteControlStatusWindow*>(app().windowStack().front());
     ASSERT_NE(window, nullptr);
-    window->EditField1->setText(QString::number(port));
+    window->PortNumberField->setText(QString::number(port));
     window->OKButton_Action();
     releaseClosedWindows();
 

@@ -16,8 +16,8 @@ TEST(TempMessageWindow, InitSizesTheWindowAndArmsASingleShot)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->size(), QSize(400, 100));
     window->layout()->activate();
-    EXPECT_EQ(window->StaticText1->size(), QSize(360, 66));
-    EXPECT_EQ(window->StaticText1->text(), QStringLiteral("MIDI Input Device Keys Opened"));
+    EXPECT_EQ(window->MessageLabel->size(), QSize(360, 66));
+    EXPECT_EQ(window->MessageLabel->text(), QStringLiteral("MIDI Input Device Keys Opened"));
     EXPECT_TRUE(window->CloseTimer->isActive());
     EXPECT_TRUE(window->CloseTimer->isSingleShot());
     EXPECT_EQ(window->CloseTimer->interval(), 2000);
@@ -30,7 +30,7 @@ TEST(TempMessageWindow, InitSizesTheWindowAndArmsASingleShot)
 TEST(TempMessageWindow, WithoutInitItStaysUntitledAndNeverClosesItself)
 {
     TempMessageWindow* window = new TempMessageWindow;
-    EXPECT_EQ(window->StaticText1->text(), QStringLiteral("Untitled"));
+    EXPECT_EQ(window->MessageLabel->text(), QStringLiteral("Untitled"));
     EXPECT_EQ(window->size(), QSize(557, 196));
     EXPECT_FALSE(window->CloseTimer->isActive());
     window->close();
@@ -41,7 +41,7 @@ TEST(TempMessageWindow, LongTextWrapsWithoutGrowingTheWindow)
     TempMessageWindow* window = new TempMessageWindow;
     window->init(QString(400, u'x').replace(QStringLiteral("xxxxx"), QStringLiteral("xxxx ")), 2000, 400, 100);
     EXPECT_EQ(window->size(), QSize(400, 100));
-    EXPECT_TRUE(window->StaticText1->wordWrap());
+    EXPECT_TRUE(window->MessageLabel->wordWrap());
     window->close();
 }
 
@@ -53,9 +53,9 @@ TEST(ProgressWindow, RunsFromEmptyToFullOverTheArchiveSteps)
     window->init(QStringLiteral("Archiving"), 74);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Archiving"));
     window->setValue(0);
-    EXPECT_EQ(window->ProgressBar1->value(), window->ProgressBar1->minimum());
+    EXPECT_EQ(window->TaskProgressBar->value(), window->TaskProgressBar->minimum());
     window->setValue(74);
-    EXPECT_EQ(window->ProgressBar1->value(), window->ProgressBar1->maximum());
+    EXPECT_EQ(window->TaskProgressBar->value(), window->TaskProgressBar->maximum());
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     window->close();
 }

@@ -67,12 +67,12 @@ TEST_F(OrganizeRacksWindowTest, TheMenuCommandOpensOneWindowListingEveryRackInMe
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Organize Racks"));
-    EXPECT_EQ(window->Listbox1->parentWidget()->size(), QSize(600, 400)) << "the controls' area";
+    EXPECT_EQ(window->RackOrderList->parentWidget()->size(), QSize(600, 400)) << "the controls' area";
     EXPECT_EQ(window->minimumSize(), QSize(64, 64));
     EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
     EXPECT_EQ(window->findChild<QPushButton*>("ResetOrderButton")->text(), QStringLiteral("Reset To Default Order"));
     EXPECT_EQ(window->ResetOrderButton->geometry(), QRect(20, 360, 163, 20));
-    auto* list = window->findChild<QListWidget*>("Listbox1");
+    auto* list = window->findChild<QListWidget*>("RackOrderList");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->geometry(), QRect(0, 0, 600, 348));
     EXPECT_EQ(list->dragDropMode(), QAbstractItemView::InternalMove);
@@ -115,7 +115,7 @@ TEST_F(OrganizeRacksWindowTest, ClosingWritesTheRowsOrderBackAndRelabelsTheMenu)
         if (test.reset)
             window->ResetOrderButton_Action();
         if (test.drag)
-            dragRow(*window->Listbox1, 6, 0);
+            dragRow(*window->RackOrderList, 6, 0);
         // Renamed while the window is open: the close shows the new name.
         application->rackNames[40] = QStringLiteral("Renamed");
         if (test.quit)
@@ -147,7 +147,7 @@ TEST_F(OrganizeRacksWindowTest, ResetPutsTheDefaultOrderInPlaceAtOnce)
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("The racks have been reset to the default order.")});
     EXPECT_EQ(menuOrder(), defaultOrder());
     EXPECT_EQ(menuLabels(), labelsFor(defaultOrder())) << "no item names another rack than it opens";
-    EXPECT_EQ(rowTexts(*window->Listbox1), labelsFor(defaultOrder()));
+    EXPECT_EQ(rowTexts(*window->RackOrderList), labelsFor(defaultOrder()));
     window->close();
 }
 
@@ -156,9 +156,9 @@ TEST_F(OrganizeRacksWindowTest, AnOrderEntryOutsideTheRacksShowsNoName)
     application->rackMenuOrder[0] = 0;
     application->rackMenuOrder[1] = 51;
     OrganizeRacksWindow* window = openWindow();
-    EXPECT_EQ(window->Listbox1->count(), 50);
-    EXPECT_EQ(window->Listbox1->item(0)->text(), QString());
-    EXPECT_EQ(window->Listbox1->item(1)->text(), QString());
-    EXPECT_EQ(window->Listbox1->item(2)->text(), QStringLiteral("Untitled 3"));
+    EXPECT_EQ(window->RackOrderList->count(), 50);
+    EXPECT_EQ(window->RackOrderList->item(0)->text(), QString());
+    EXPECT_EQ(window->RackOrderList->item(1)->text(), QString());
+    EXPECT_EQ(window->RackOrderList->item(2)->text(), QStringLiteral("Untitled 3"));
     delete window;
 }

@@ -30,9 +30,9 @@ TEST_F(RenameRackWindowTest, OpensFromTheRackWithItsNameAndTheDesignedControls)
     EXPECT_FALSE(dialog->isModal());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rack Name"));
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_EQ(dialog->EditField1->parentWidget()->size(), QSize(388, 122));
-    EXPECT_EQ(dialog->findChild<QLabel*>("StaticText1")->text(), QStringLiteral("Rack Name:"));
-    EXPECT_EQ(dialog->findChild<QLineEdit*>("EditField1")->text(), QStringLiteral("Untitled 3"));
+    EXPECT_EQ(dialog->RackNameField->parentWidget()->size(), QSize(388, 122));
+    EXPECT_EQ(dialog->findChild<QLabel*>("RackNameLabel")->text(), QStringLiteral("Rack Name:"));
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("RackNameField")->text(), QStringLiteral("Untitled 3"));
     EXPECT_EQ(dialog->findChild<QPushButton*>("OKButton")->text(), QStringLiteral("OK"));
     EXPECT_TRUE(dialog->OKButton->isDefault());
     EXPECT_EQ(dialog->findChild<QPushButton*>("CancelButton")->text(), QStringLiteral("Cancel"));
@@ -40,7 +40,7 @@ TEST_F(RenameRackWindowTest, OpensFromTheRackWithItsNameAndTheDesignedControls)
 
     RackWindow* other = openLoadedRack(4);
     EXPECT_EQ(RenameRackWindow::ShowFor(other), dialog) << "one dialog at a time";
-    EXPECT_EQ(dialog->EditField1->text(), QStringLiteral("Untitled 5"));
+    EXPECT_EQ(dialog->RackNameField->text(), QStringLiteral("Untitled 5"));
     EXPECT_EQ(dialog->wind, other);
 }
 
@@ -66,7 +66,7 @@ TEST_F(RenameRackWindowTest, OkRenamesTheRackEverywhereAndSavesItsFile)
         QStringList labels = QString::fromStdString(menuLabels()).split(u'|');
 
         QPointer<RenameRackWindow> dialog = RenameRackWindow::ShowFor(rack);
-        dialog->EditField1->setText(test.newName);
+        dialog->RackNameField->setText(test.newName);
         dialog->OKButton_Action();
         releaseClosedWindows();
 
@@ -100,7 +100,7 @@ TEST_F(RenameRackWindowTest, ALongNameIsCutToWholeCharactersWithinTheFilesLimit)
     RackWindow* rack = openLoadedRack(0);
     for (const Case& test : cases) {
         RenameRackWindow* dialog = RenameRackWindow::ShowFor(rack);
-        dialog->EditField1->setText(test.typed);
+        dialog->RackNameField->setText(test.typed);
         dialog->OKButton_Action();
         releaseClosedWindows();
 
@@ -135,7 +135,7 @@ TEST_F(RenameRackWindowTest, CancelAndTheLockLeaveTheRackAsItWas)
         messages.shown.clear();
         QPointer<RenameRackWindow> dialog = RenameRackWindow::ShowFor(rack);
         application->prefsDisallowChanges = test.locked;
-        dialog->EditField1->setText(QStringLiteral("Evening"));
+        dialog->RackNameField->setText(QStringLiteral("Evening"));
         test.press(*dialog);
         releaseClosedWindows();
 

@@ -35,8 +35,8 @@ protected:
     std::string rows() const
     {
         QStringList all;
-        for (int i = 0; i < window->Listbox1->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = window->Listbox1->topLevelItem(i);
+        for (int i = 0; i < window->ResultList->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = window->ResultList->topLevelItem(i);
             all << QStringList{row->text(0), row->text(1), row->text(2), row->text(3)}.join(u'|');
         }
         return all.join(u';').toStdString();
@@ -53,10 +53,10 @@ TEST_F(SearchWindowTest, OpensAsDesignedFromTheEditMenu)
     EXPECT_EQ(opened->windowTitle(), QStringLiteral("Search"));
     EXPECT_EQ(opened->SearchButton->text(), QStringLiteral("Search"));
     EXPECT_TRUE(opened->SearchButton->isDefault());
-    EXPECT_EQ(opened->Listbox1->headerItem()->text(0), QStringLiteral("Rack"));
-    EXPECT_EQ(opened->Listbox1->headerItem()->text(1), QStringLiteral("Cart"));
-    EXPECT_TRUE(opened->Listbox1->isColumnHidden(2));
-    EXPECT_TRUE(opened->Listbox1->isColumnHidden(3));
+    EXPECT_EQ(opened->ResultList->headerItem()->text(0), QStringLiteral("Rack"));
+    EXPECT_EQ(opened->ResultList->headerItem()->text(1), QStringLiteral("Cart"));
+    EXPECT_TRUE(opened->ResultList->isColumnHidden(2));
+    EXPECT_TRUE(opened->ResultList->isColumnHidden(3));
     application->RunMenuHandler(QStringLiteral("EditSearchForCart"), -1);
     EXPECT_NE(application->windowStack().front(), opened) << "each command opens one more window";
 }
@@ -108,11 +108,11 @@ TEST_F(SearchWindowTest, DoubleClickShowsTheFoundCartHighlightedWhereverItsRackI
     ASSERT_FALSE(rack->isVisible());
     std::swap(application->rackMenuOrder[0], application->rackMenuOrder[39]);
     search(QStringLiteral("station"));
-    window->Listbox1_DoubleClick();
+    window->ResultList_DoubleClick();
     EXPECT_FALSE(rack->cart[2]->highlight) << "no row selected: nothing happens";
 
-    window->Listbox1->topLevelItem(0)->setSelected(true);
-    window->Listbox1_DoubleClick();
+    window->ResultList->topLevelItem(0)->setSelected(true);
+    window->ResultList_DoubleClick();
     EXPECT_TRUE(rack->isVisible());
     EXPECT_TRUE(rack->cart[2]->highlight);
     EXPECT_EQ(rows(), "Untitled 40|Station ID|40|3") << "the window keeps its rows";
@@ -121,8 +121,8 @@ TEST_F(SearchWindowTest, DoubleClickShowsTheFoundCartHighlightedWhereverItsRackI
     delete application->racks[41];
     application->racks[41] = nullptr;
     search(QStringLiteral("close"));
-    window->Listbox1->topLevelItem(0)->setSelected(true);
-    window->Listbox1_DoubleClick();
+    window->ResultList->topLevelItem(0)->setSelected(true);
+    window->ResultList_DoubleClick();
     ASSERT_NE(application->racks[41], nullptr) << "a rack without a window is opened";
     finishLoading(*application->racks[41]);
     EXPECT_TRUE(application->racks[41]->cart[0]->highlight);

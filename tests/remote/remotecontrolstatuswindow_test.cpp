@@ -41,24 +41,24 @@ TEST_F(RemoteControlStatusWindowTest, OpensWithTheDesignTextsAndTheStoredPort)
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Remote Port Settings"));
-    EXPECT_EQ(window->EditField1->parentWidget()->size(), QSize(406, 180)) << "the controls' area";
+    EXPECT_EQ(window->PortNumberField->parentWidget()->size(), QSize(406, 180)) << "the controls' area";
     EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
     EXPECT_EQ(app().windowStack().front(), window.data());
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(window->findChild<QLineEdit*>("EditField1")->text(), QStringLiteral("-5"));
-    EXPECT_EQ(window->findChild<QLabel*>("StaticText1")->text(), QStringLiteral("Port Number:"));
+    EXPECT_EQ(window->findChild<QLineEdit*>("PortNumberField")->text(), QStringLiteral("-5"));
+    EXPECT_EQ(window->findChild<QLabel*>("PortNumberLabel")->text(), QStringLiteral("Port Number:"));
     EXPECT_EQ(window->findChild<QLabel*>("StaticConnectionStatus")->text(), QStringLiteral("Connection Status:"));
     EXPECT_EQ(window->findChild<QLabel*>("StaticIPAddress")->text(), QStringLiteral("IP Address:"));
-    EXPECT_EQ(window->findChild<QLabel*>("StaticText2")->text(), QStringLiteral("Untitled"));
+    EXPECT_EQ(window->findChild<QLabel*>("ListeningStatusLabel")->text(), QStringLiteral("Untitled"));
     EXPECT_EQ(window->findChild<QPushButton*>("OKButton")->text(), QStringLiteral("OK"));
     EXPECT_TRUE(window->findChild<QPushButton*>("OKButton")->isDefault());
     EXPECT_EQ(window->findChild<QPushButton*>("CancelButton")->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(window->StatusTimer->interval(), 1000);
     EXPECT_TRUE(window->StatusTimer->isActive());
 
-    window->EditField1->setText(QStringLiteral("77"));
+    window->PortNumberField->setText(QStringLiteral("77"));
     EXPECT_EQ(RemoteControlStatusWindow::ShowShared(), window.data()) << "one window at a time";
-    EXPECT_EQ(window->EditField1->text(), QStringLiteral("77")) << "the open window keeps what is typed";
+    EXPECT_EQ(window->PortNumberField->text(), QStringLiteral("77")) << "the open window keeps what is typed";
     window->CancelButton_Action();
     releaseClosedWindows();
     EXPECT_TRUE(window.isNull());
@@ -76,7 +76,7 @@ TEST_F(RemoteControlStatusWindowTest, OkStoresTheTypedNumber)
     };
     for (const Case& c : cases) {
         QPointer<RemoteControlStatusWindow> window = new RemoteControlStatusWindow;
-        window->EditField1->setText(QString::fromLatin1(c.typed));
+        window->PortNumberField->setText(QString::fromLatin1(c.typed));
         window->OKButton_Action();
         releaseClosedWindows();
         EXPECT_EQ(app().prefsRemotePortNumber, c.stored) << c.typed;
@@ -90,9 +90,9 @@ TEST_F(RemoteControlStatusWindowTest, StatusLinesShowTheServer)
     window->StatusTimer_Action();
     EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status: Disabled, Port is zero"));
     EXPECT_EQ(window->StaticIPAddress->text(), QStringLiteral("IP Address:")) << "no server was ever made";
-    EXPECT_EQ(window->StaticText2->text(), QStringLiteral("Untitled"));
+    EXPECT_EQ(window->ListeningStatusLabel->text(), QStringLiteral("Untitled"));
 
-    window->EditField1->setText(QString::number(freePort()));
+    window->PortNumberField->setText(QString::number(freePort()));
     window->OKButton_Action();
     ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
     app().remoteAddress = QStringLiteral("192.0.2.7");
@@ -101,13 +101,13 @@ TEST_F(RemoteControlStatusWindowTest, StatusLinesShowTheServer)
     EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status:"));
     EXPECT_EQ(window->StaticIPAddress->text(),
               QStringLiteral("Local: ") + app().theServerSocket->LocalAddress() + QStringLiteral("   Remote: 192.0.2.7"));
-    EXPECT_EQ(window->StaticText2->text(), QStringLiteral("isListening: TRUE    Error: 0"));
+    EXPECT_EQ(window->ListeningStatusLabel->text(), QStringLiteral("isListening: TRUE    Error: 0"));
 
-    window->EditField1->setText(QStringLiteral("0"));
+    window->PortNumberField->setText(QStringLiteral("0"));
     window->OKButton_Action();
     window = new RemoteControlStatusWindow;
     window->StatusTimer_Action();
     EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status: Disabled, Port is zero"));
-    EXPECT_EQ(window->StaticText2->text(), QStringLiteral("isListening: FALSE    Error: 0"));
+    EXPECT_EQ(window->ListeningStatusLabel->text(), QStringLiteral("isListening: FALSE    Error: 0"));
     window->close();
 }

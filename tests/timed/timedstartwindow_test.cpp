@@ -28,8 +28,8 @@ TEST_F(TimedStartWindowTest, ANewListHasItsLayoutAndNoEntries)
     EXPECT_EQ(list->ScheduleTimer->interval(), 500);
     EXPECT_TRUE(list->ScheduleTimer->isActive());
     EXPECT_TRUE(list->qtThread && list->qtThread->isActive());
-    EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("StaticText4"))->text(), QStringLiteral("Left Channel:"));
-    EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("StaticText3"))->text(), QStringLiteral("Right Channel:"));
+    EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("LeftChannelLabel"))->text(), QStringLiteral("Left Channel:"));
+    EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("RightChannelLabel"))->text(), QStringLiteral("Right Channel:"));
     EXPECT_FALSE(list->dirty);
     EXPECT_TRUE(application->soundFileHolders.contains(list));
     delete list;

@@ -92,7 +92,7 @@ TEST_F(MidiInputDeviceTest, StartChoosesTheFirstInputOfTheStoredNameElseTheDefau
         EXPECT_EQ(application->prefsMidiDeviceName, c.stored) << c.name << ": the stored name stays";
         const QList<TempMessageWindow*> shown = confirmations();
         ASSERT_EQ(shown.size(), 1) << c.name;
-        EXPECT_EQ(shown[0]->StaticText1->text(), c.confirmation) << c.name;
+        EXPECT_EQ(shown[0]->MessageLabel->text(), c.confirmation) << c.name;
         EXPECT_EQ(shown[0]->size(), QSize(400, 100)) << c.name;
         EXPECT_EQ(shown[0]->CloseTimer->interval(), 2000) << c.name;
         EXPECT_TRUE(messages.shown.isEmpty()) << c.name;
