@@ -120,7 +120,8 @@ void AudioDecoder::closeDecoding()
     inputAt_ = 0;
     skipInput_ = -1;
     draining_ = finished_ = open_ = landedLate_ = false;
-    pending_ = {};
+    // Assigning {} would keep the capacity: an idle cart holds no spent buffer.
+    std::vector<float>().swap(pending_);
     pendingRead_ = 0;
 }
 

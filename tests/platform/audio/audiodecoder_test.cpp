@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,6 +46,26 @@ TEST(AudioDecoderTest, WavCarryingMp3FramesPlaysTheMp3)
     const auto loudest = std::max_element(out.begin(), out.end(),
                                           [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_EQ(*loudest, 0.0f);
+}
+
+// An idle cart keeps its closed decoder: none of what decoding used may stay
+// with it, or fifty racks hold tens of megabytes of spent buffers.
+TEST(AudioDecoderTest, ClosedDecoderHoldsNoDecodingBuffers)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(WavWriter::write(file, 48000, 1, WavWriter::sine(48000, 1, 48000, 440.0, 0.3)));
+    std::vector<std::unique_ptr<AudioDecoder>> decoders(64);
+    std::vector<float> out(2 * 4096);
+    const size_t before = mallinfo2().uordblks;
+    for (auto& decoder : decoders) {
+        decoder = std::make_unique<AudioDecoder>();
+        ASSERT_TRUE(decoder->open(file, 48000));
+        ASSERT_EQ(decoder->read(out.data(), 4096), 4096);
+        decoder->close();
+    }
+    const size_t held = (mallinfo2().uordblks - before) / decoders.size();
+    EXPECT_LT(held, 1024u) << "bytes each closed decoder still holds";
 }
 
 namespace {
