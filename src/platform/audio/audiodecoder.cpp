@@ -50,6 +50,33 @@ bool isAudioDemuxer(const char* name)
     return name && std::find(std::begin(allowed), std::end(allowed), std::string_view(name)) != std::end(allowed);
 }
 
+// The demuxer of the sound containers whose first bytes leave no doubt; null
+// for the rest (an MP3's frames, a damaged or unknown file), which the full
+// probe looks at.
+const AVInputFormat* demuxerNamedByHeader(int fd)
+{
+    unsigned char header[12] = {};
+    if (pread(fd, header, sizeof header, 0) != ssize_t(sizeof header))
+        return nullptr;
+    const auto at = [&header](size_t offset, std::string_view tag) {
+        return std::string_view(reinterpret_cast<const char*>(header) + offset, tag.size()) == tag;
+    };
+    static constexpr struct {
+        std::string_view tag;
+        size_t offset;
+        std::string_view form; // what a RIFF or IFF file holds
+        const char* demuxer;
+    } known[] = {
+        {"RIFF", 0, "WAVE", "wav"}, {"RF64", 0, "WAVE", "wav"}, {"FORM", 0, "AIFF", "aiff"},
+        {"FORM", 0, "AIFC", "aiff"}, {"fLaC", 0, {}, "flac"},   {"OggS", 0, {}, "ogg"},
+        {"ftyp", 4, {}, "mov"},
+    };
+    for (const auto& k : known)
+        if (at(k.offset, k.tag) && (k.form.empty() || at(8, k.form)))
+            return av_find_input_format(k.demuxer);
+    return nullptr;
+}
+
 int readFd(void* opaque, uint8_t* buffer, int size)
 {
     const ssize_t n = ::read(*static_cast<int*>(opaque), buffer, size_t(size));
@@ -122,7 +149,8 @@ void AudioDecoder::closeDecoding()
     inputAt_ = 0;
     skipInput_ = -1;
     draining_ = finished_ = open_ = landedLate_ = false;
-    pending_ = {};
+    // Assigning {} would keep the capacity: an idle cart holds no spent buffer.
+    std::vector<float>().swap(pending_);
     pendingRead_ = 0;
 }
 
@@ -193,28 +221,25 @@ bool AudioDecoder::openIo()
 
 bool AudioDecoder::openContainer()
 {
-    const AVInputFormat* input = nullptr;
-    int code = av_probe_input_buffer2(io_, &input, "", nullptr, 0, 0);
-    if (code < 0 || !input)
-        return fail(QStringLiteral("not a sound file"));
-    if (!isAudioDemuxer(input->name))
-        return fail(QStringLiteral("not a sound file"));
-    format_ = avformat_alloc_context();
-    if (!format_)
-        return fail(QStringLiteral("out of memory"));
-    format_->pb = io_;
-    format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    code = avformat_open_input(&format_, "", input, &options);
-    av_dict_free(&options);
-    if (code < 0)
-        return fail(ffmpegError(code));
+    // Asking every demuxer to look at the file costs more than opening it:
+    // the containers whose first bytes name them are opened at once.
+    const AVInputFormat* named = demuxerNamedByHeader(fd_);
+    if (!named || !openDemuxer(named)) {
+        error_.clear();
+        if (named && avio_seek(io_, 0, SEEK_SET) != 0)
+            return fail(QStringLiteral("not a sound file"));
+        const AVInputFormat* probed = nullptr;
+        const int code = av_probe_input_buffer2(io_, &probed, "", nullptr, 0, 0);
+        if (code < 0 || !probed || !isAudioDemuxer(probed->name))
+            return fail(QStringLiteral("not a sound file"));
+        if (!openDemuxer(probed))
+            return false;
+    }
     // WAV's search for other codecs disguised as PCM would otherwise sniff
     // 200 KB of samples, some 10 ms a file; the first packet still shows them.
     if (headerTellsAll(format_))
         format_->probesize = HeaderProbeBytes;
-    code = avformat_find_stream_info(format_, nullptr);
+    const int code = avformat_find_stream_info(format_, nullptr);
     if (code < 0)
         return fail(ffmpegError(code));
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -223,6 +248,21 @@ bool AudioDecoder::openContainer()
     for (unsigned i = 0; i < format_->nb_streams; ++i)
         format_->streams[i]->discard = int(i) == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     return true;
+}
+
+bool AudioDecoder::openDemuxer(const AVInputFormat* input)
+{
+    format_ = avformat_alloc_context();
+    if (!format_)
+        return fail(QStringLiteral("out of memory"));
+    format_->pb = io_;
+    format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // On failure the context is freed and format_ cleared; the file stays ours.
+    const int code = avformat_open_input(&format_, "", input, &options);
+    av_dict_free(&options);
+    return code < 0 ? fail(ffmpegError(code)) : true;
 }
 
 bool AudioDecoder::openCodec()

@@ -9,6 +9,7 @@ struct AVChannelLayout;
 struct AVFormatContext;
 struct AVFrame;
 struct AVIOContext;
+struct AVInputFormat;
 struct AVPacket;
 struct SwrContext;
 
@@ -45,6 +46,7 @@ private:
     bool openFile(const QString& path);
     bool openIo();
     bool openContainer();
+    bool openDemuxer(const AVInputFormat* input);
     bool openCodec();
     bool openResampler();
     int configureResampler(const AVChannelLayout& layout, int format, int rate);

@@ -54,7 +54,9 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioOutputBackend> backend, int period
     if (!backend_->rendersOnRequest())
         onFinished = [this](quint64 id) { postFinished(id); };
     worker_ = std::make_unique<DecoderWorker>(std::move(onFinished));
-    preparers_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    // One core stays with the GUI thread, which opens the racks' windows and
+    // wires each prepared player to its cart while the others prepare.
+    preparers_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(releaseDelayMs);
     connect(&releaseTimer_, &QTimer::timeout, this, &AudioEngine::ReleaseAfterPreparing);

@@ -11,11 +11,12 @@ namespace {
 // Small enough to sit on the stack and stay in the cache.
 constexpr int ChunkFrames = 2048;
 
-// Rounds half away from zero without a library call, so that the loop vectorises.
+// Rounds half away from zero without a library call or a branch, so that the
+// loop vectorises (std::clamp's comparisons do not).
 qint16 toSample(float s)
 {
-    const float scaled = std::clamp(s * 32768.0f, -32768.0f, 32767.0f);
-    return qint16(scaled + std::copysign(0.5f, scaled));
+    const float scaled = std::min(std::max(s * 32768.0f, -32768.0f), 32767.0f);
+    return qint16(int(scaled + std::copysign(0.5f, scaled)));
 }
 
 bool bothSidesEqual(std::vector<qint16>::const_iterator first, std::vector<qint16>::const_iterator last)

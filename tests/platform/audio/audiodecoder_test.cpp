@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,6 +46,46 @@ TEST(AudioDecoderTest, WavCarryingMp3FramesPlaysTheMp3)
     const auto loudest = std::max_element(out.begin(), out.end(),
                                           [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_EQ(*loudest, 0.0f);
+}
+
+// A WAV whose first samples are silence but one may look like another
+// container to a probe of every format; its header says what it is.
+TEST(AudioDecoderTest, WavStartingInSilencePlaysAsWav)
+{
+    std::vector<float> samples = WavWriter::sine(48000, 1, 48000, 440.0, 0.3);
+    std::fill(samples.begin(), samples.begin() + 240, 0.0f);
+    samples[106] = 132.0f / 32768.0f; // the byte 0x84 at offset 256 of the file
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("quiet start.wav"));
+    ASSERT_TRUE(WavWriter::write(file, 48000, 1, samples));
+
+    AudioDecoder decoder;
+    ASSERT_TRUE(decoder.open(file, 48000)) << decoder.errorText().toStdString();
+    EXPECT_EQ(decoder.lengthFrames(), 48000);
+    std::vector<float> out(2 * 200);
+    ASSERT_EQ(decoder.read(out.data(), 200), 200);
+    EXPECT_FLOAT_EQ(out[2 * 106], samples[106]);
+    EXPECT_FLOAT_EQ(out[2 * 106 + 1], samples[106]);
+}
+
+// An idle cart keeps its closed decoder: none of what decoding used may stay
+// with it, or fifty racks hold tens of megabytes of spent buffers.
+TEST(AudioDecoderTest, ClosedDecoderHoldsNoDecodingBuffers)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(WavWriter::write(file, 48000, 1, WavWriter::sine(48000, 1, 48000, 440.0, 0.3)));
+    std::vector<std::unique_ptr<AudioDecoder>> decoders(64);
+    std::vector<float> out(2 * 4096);
+    const size_t before = mallinfo2().uordblks;
+    for (auto& decoder : decoders) {
+        decoder = std::make_unique<AudioDecoder>();
+        ASSERT_TRUE(decoder->open(file, 48000));
+        ASSERT_EQ(decoder->read(out.data(), 4096), 4096);
+        decoder->close();
+    }
+    const size_t held = (mallinfo2().uordblks - before) / decoders.size();
+    EXPECT_LT(held, 1024u) << "bytes each closed decoder still holds";
 }
 
 namespace {
