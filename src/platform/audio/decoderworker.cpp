@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <unordered_set>
 
 namespace {
 // How often the worker looks at the playing voices unasked; with none playing
@@ -85,6 +87,7 @@ void DecoderWorker::run()
     std::vector<Voice*> voices;
     std::vector<Voice*> live;
     std::vector<Mixer*> mixers;
+    std::vector<Retired> freed; // the retired voices no mixer holds any more
     while (!quit_) {
         if (!woken_ && waiters_ == 0 && !again) {
             if (watching)
@@ -107,15 +110,17 @@ void DecoderWorker::run()
         }
         mixers = mixers_;
         guard.unlock();
+        // Freed here, outside the lock, so that adding and retiring never wait for it.
+        freed.clear();
         live.clear();
         const bool worked = round(voices, live);
         if (onFinished_)
             deliverFinished(mixers);
         guard.lock();
         live_.swap(live);
-        purgeRetired();
+        freed = purgeRetired();
         watching = !live_.empty() || !retired_.empty();
-        again = worked;
+        again = worked || !freed.empty();
         if (!worked)
             idleRound_ = current;
         idle_.notify_all();
@@ -142,21 +147,28 @@ void DecoderWorker::deliverFinished(const std::vector<Mixer*>& mixers)
             onFinished_(id);
 }
 
-void DecoderWorker::purgeRetired()
+std::vector<DecoderWorker::Retired> DecoderWorker::purgeRetired()
 {
-    const auto settled = [](const Retired& retired) {
+    const auto waiting = [](const Retired& retired) {
         if (retired.voice->owned())
-            return false;
-        return std::all_of(retired.marks.begin(), retired.marks.end(),
-                           [](const auto& mark) { return mark.first->applied() >= mark.second; });
+            return true;
+        return !std::all_of(retired.marks.begin(), retired.marks.end(),
+                            [](const auto& mark) { return mark.first->applied() >= mark.second; });
     };
-    for (auto it = retired_.begin(); it != retired_.end();) {
-        if (!settled(*it)) {
-            ++it;
-            continue;
-        }
-        live_.erase(std::remove(live_.begin(), live_.end(), it->voice.get()), live_.end());
-        voices_.erase(std::remove(voices_.begin(), voices_.end(), it->voice), voices_.end());
-        it = retired_.erase(it);
-    }
+    // One pass over each list: a long list closed retires tens of thousands
+    // of voices at once, and removing them one by one took seconds.
+    const auto settled = std::stable_partition(retired_.begin(), retired_.end(), waiting);
+    std::vector<Retired> freed(std::make_move_iterator(settled), std::make_move_iterator(retired_.end()));
+    retired_.erase(settled, retired_.end());
+    if (freed.empty())
+        return freed;
+    std::unordered_set<const Voice*> gone;
+    for (const Retired& retired : freed)
+        gone.insert(retired.voice.get());
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [&gone](const Voice* voice) { return gone.count(voice); }),
+                live_.end());
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [&gone](const std::shared_ptr<Voice>& voice) { return gone.count(voice.get()); }),
+                  voices_.end());
+    return freed;
 }

@@ -46,7 +46,8 @@ private:
     // Services the voices; those still playing or wanting work go into `live`.
     bool round(const std::vector<Voice*>& voices, std::vector<Voice*>& live);
     void deliverFinished(const std::vector<Mixer*>& mixers);
-    void purgeRetired();
+    // Takes the retired voices that no mixer holds any more off every list.
+    std::vector<Retired> purgeRetired();
 
     ReadAhead reader_ {this};
     FinishedHandler onFinished_;
