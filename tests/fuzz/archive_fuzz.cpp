@@ -4,19 +4,13 @@
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "rackfile/archiverecord.h"
+#include "fuzzcheck.h"
 
 #include <QBuffer>
 #include <QIODevice>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Counts what it is given and keeps nothing, so a record that claims a huge
 // file costs no memory here.

@@ -3,11 +3,11 @@
 // read is a few blocks, and the decoder may hold at most the memory limit
 // set below at any one allocation.
 #include "platform/audio/audiodecoder.h"
+#include "fuzzcheck.h"
 
 #include <QByteArray>
 #include <QTemporaryFile>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -16,11 +16,6 @@ constexpr int outputRate = 48000;
 constexpr int blockFrames = 4096;
 constexpr int blocksRead = 4;
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void readBlocks(AudioDecoder& decoder)
 {

@@ -1,21 +1,11 @@
 // Feeds arbitrary bytes to the "CART" drag data reader, alone and inside drag
 // data, and checks that only a reference the writer itself would write is read.
 #include "common/cartdragdata.h"
+#include "fuzzcheck.h"
 
 #include <QByteArray>
 #include <QMimeData>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

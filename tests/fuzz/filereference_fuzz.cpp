@@ -2,20 +2,14 @@
 // enclosing file and as the opaque record alone.
 #include "common/bigendianreader.h"
 #include "platform/os/filereference.h"
+#include "fuzzcheck.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Every reader either consumes exactly 4 + n bytes or ends the read.
 void readInsideAFile(const QByteArray& bytes, bool cart)

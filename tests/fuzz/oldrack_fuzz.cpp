@@ -1,21 +1,15 @@
 // Feeds arbitrary bytes to the reader of old-format racks: it must never
 // crash, and what it accepts has the layout's 75 carts with bounded texts.
 #include "rackfile/oldrackfile.h"
+#include "fuzzcheck.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
 QTemporaryDir* sandbox = nullptr;
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 } // namespace
 

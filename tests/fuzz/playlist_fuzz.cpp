@@ -1,19 +1,13 @@
 // Feeds arbitrary bytes to the playlist file reader, then writes what was read
 // and reads that back, which must come out whole and the same.
 #include "playlist/playlistfile.h"
+#include "fuzzcheck.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 PlaylistFileData readBytes(const QByteArray& bytes)
 {

@@ -3,13 +3,13 @@
 #include "../support/fakes.h"
 #include "app/app.h"
 #include "app/lockpassword.h"
+#include "fuzzcheck.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -18,12 +18,6 @@ namespace {
 std::unique_ptr<QTemporaryDir> config;
 FakeMessageBoxes* messages = nullptr;
 App* theApp = nullptr;
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 } // namespace
 

@@ -9,23 +9,18 @@
 #include "common/bigendianwriter.h"
 #include "rack/rackwindow.h"
 #include "rackfile/archivecheck.h"
+#include "fuzzcheck.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
 QTemporaryDir* home = nullptr;
 RackWindow* rack = nullptr;
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 struct BodyRead {
     bool failed;

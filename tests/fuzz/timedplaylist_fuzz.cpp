@@ -4,20 +4,14 @@
 #include "common/bigendianwriter.h"
 #include "platform/os/filereference.h"
 #include "timed/timedplaylistfile.h"
+#include "fuzzcheck.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 TimedPlaylistFile::Contents readAll(const QByteArray& bytes)
 {

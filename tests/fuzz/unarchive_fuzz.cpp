@@ -7,6 +7,7 @@
 #include "rack/editingconfirmation.h"
 #include "rack/rackwindow.h"
 #include "rackfile/archivecheck.h"
+#include "fuzzcheck.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -14,18 +15,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
 QTemporaryDir* home = nullptr;
 RackWindow* rack = nullptr;
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 class AnsweringDialogs : public FileDialogs {
 public:

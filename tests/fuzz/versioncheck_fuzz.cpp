@@ -2,21 +2,11 @@
 // HTTP status, the rest the body. Only a version the reply plainly names, of
 // a 2xx reply within the size limit, may be offered.
 #include "prefs/versioncheck.h"
+#include "fuzzcheck.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
