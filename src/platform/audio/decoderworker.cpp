@@ -10,8 +10,10 @@
 
 namespace {
 // How often the worker looks at the playing voices unasked; with none playing
-// it sleeps until woken.
-constexpr std::chrono::milliseconds Tick {4};
+// it sleeps until woken. A playing voice has half a second read ahead and a
+// changed plan wakes the worker at once, so the tick only tops up and passes
+// ends on to players that look at them every 250 ms at the most.
+constexpr std::chrono::milliseconds Tick {20};
 } // namespace
 
 DecoderWorker::DecoderWorker(FinishedHandler onFinished)

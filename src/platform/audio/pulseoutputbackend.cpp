@@ -146,7 +146,7 @@ void PulseOutputBackend::openStream(Output& output)
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(pa_usec_to_bytes(BufferMs * 1000, &format));
     attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(pa_usec_to_bytes(5 * 1000, &format));
+    attr.minreq = uint32_t(pa_usec_to_bytes(RequestMs * 1000, &format));
     attr.fragsize = uint32_t(-1);
     const QByteArray device = output.uid.toUtf8();
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);

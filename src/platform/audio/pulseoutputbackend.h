@@ -36,7 +36,11 @@ public:
     quint64 serverUnderflows() const override { return underflows_.load(std::memory_order_relaxed); }
 
     static constexpr int SampleRate = 48000;
-    static constexpr int BufferMs = 20;
+    // The server asks for more once RequestMs of the buffer have played, so
+    // BufferMs - RequestMs stay queued when the render thread is asked: fewer,
+    // larger requests cost the program and the server less per second.
+    static constexpr int BufferMs = 25;
+    static constexpr int RequestMs = 10;
     // An output with nothing to play this long is corked, so that neither we
     // nor the server work for silence.
     static constexpr int CorkAfterMs = 3000;
