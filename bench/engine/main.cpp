@@ -196,7 +196,7 @@ void rackPrepare()
         engine->prepare(file, &owner);
     std::vector<std::unique_ptr<AudioPlayer>> players;
     for (const QString& file : files) {
-        while (engine->isPreparing(file))
+        while (engine->isPreparing(file, &owner))
             QThread::usleep(100);
         players.push_back(std::make_unique<AudioPlayer>(file, *engine));
         players.back()->prepareToPlay();

@@ -44,12 +44,13 @@ bool ListInitThread::OpenPrepared(bool& opened)
         if (!player)
             continue;
         waiting = true;
-        if (player->asked && engine.isPreparing(player->file)) {
+        if (player->asked && engine.isPreparing(player->file, this)) {
             ++atWork;
         } else if (player->asked || player->file.isEmpty()) {
             // At least one a tick, so that the pass always moves on.
             if (opened && spent.elapsed() >= wiringBudgetMs)
                 return true;
+            engine.claimPrepared(player->file, this);
             list_.openWaitingPlayer(i);
             opened = true;
         } else if (atWork < preparationsAhead) {

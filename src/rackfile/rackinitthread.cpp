@@ -45,7 +45,7 @@ bool RackInitThread::NextCartReady() const
     if (!wind || i > wind->numCarts - 1)
         return true;
     const CartClass* c = CartAt(i);
-    return !c || c->file.isEmpty() || !AudioEngine::instance().isPreparing(c->file);
+    return !c || c->file.isEmpty() || !AudioEngine::instance().isPreparing(c->file, this);
 }
 
 CartClass* RackInitThread::CartAt(qint64 index) const
@@ -80,6 +80,7 @@ void RackInitThread::UpdateACart()
 void RackInitThread::LoadCart(CartClass& c)
 {
     if (!c.file.isEmpty()) {
+        AudioEngine::instance().claimPrepared(c.file, this);
         // Opens the player in place of any earlier one, clears the playlist
         // mark and loads into memory when asked.
         c.SetFileNoTitleChange(c.file);

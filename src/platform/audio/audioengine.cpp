@@ -166,11 +166,22 @@ void AudioEngine::ReleaseAfterPreparing()
     preparers_.start([] { ReleaseFreedMemory(); });
 }
 
-bool AudioEngine::isPreparing(const QString& path) const
+void AudioEngine::claimPrepared(const QString& path, const void* owner)
 {
     const auto [first, last] = prepared_.equal_range(path);
-    return std::any_of(first, last, [](const auto& entry) {
-        return entry.second.voice.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    const auto own = std::find_if(first, last, [owner](const auto& entry) { return entry.second.owner == owner; });
+    if (own == last || own == first)
+        return;
+    // Put just before the first of its path, it is the one takePrepared finds.
+    prepared_.insert(first, prepared_.extract(own));
+}
+
+bool AudioEngine::isPreparing(const QString& path, const void* owner) const
+{
+    const auto [first, last] = prepared_.equal_range(path);
+    return std::any_of(first, last, [owner](const auto& entry) {
+        return entry.second.owner == owner
+            && entry.second.voice.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     });
 }
 
@@ -197,8 +208,10 @@ std::shared_ptr<Voice> AudioEngine::takePrepared(const QString& path)
 std::shared_ptr<Voice> AudioEngine::createVoice(const QString& path, AudioPlayer* player)
 {
     std::shared_ptr<Voice> voice = takePrepared(path);
-    if (!voice)
+    if (!voice) {
+        ++unpreparedOpens_;
         voice = std::make_shared<Voice>(++lastVoiceId_, path, sampleRate());
+    }
     players_.insert(voice->id, player);
     if (voice->hasAudio())
         worker_->add(voice);

@@ -57,9 +57,16 @@ public:
     // audio, for the next player made on that path, which then opens at once.
     // The preparations of one owner are dropped together with dropPrepared().
     void prepare(const QString& path, const void* owner);
-    // A preparation of `path` is still at work.
-    bool isPreparing(const QString& path) const;
+    // The next player made on `path` takes `owner`'s preparation of it: owners
+    // that prepared the same file each use their own, so that none drops one
+    // another still waits for.
+    void claimPrepared(const QString& path, const void* owner);
+    // A preparation of `path` by `owner` is still at work.
+    bool isPreparing(const QString& path, const void* owner) const;
     void dropPrepared(const void* owner);
+    // Players that found no preparation and opened their file on the calling
+    // thread, for tests and benchmarks.
+    quint64 unpreparedOpens() const { return unpreparedOpens_; }
     // Every file prepared went through a decoder on one of the workers: a
     // while after the last preparation, racks being loaded, what they freed
     // is handed back to the system instead of staying resident in their
@@ -107,6 +114,7 @@ private:
     quint64 lastVoiceId_ = 0;
     bool commitScheduled_ = false;
     std::multimap<QString, Preparation> prepared_;
+    quint64 unpreparedOpens_ = 0;
     QThreadPool preparers_;
     std::atomic<int> pendingPreparations_ {0};
     QTimer releaseTimer_;

@@ -397,6 +397,28 @@ TEST_F(AudioPlayerTest, IdlePlayersHoldNoOpenFile)
 }
 
 // The file is opened again when the play gets past the hot-start audio.
+// Two racks loading the same file: each takes its own preparation, so the
+// one done first drops only what is left of its own, never the other's.
+TEST_F(AudioPlayerTest, OwnersPreparingOneFileEachTakeTheirOwnPreparation)
+{
+    const QString file = writeCounter("shared.wav", Second);
+    const int first = 0, second = 0;
+    engine.prepare(file, &first);
+    engine.prepare(file, &second);
+    engine.waitForPreparations();
+    const quint64 before = engine.unpreparedOpens();
+    engine.claimPrepared(file, &second);
+    auto secondsPlayer = open(file);
+    engine.dropPrepared(&second);
+    engine.claimPrepared(file, &first);
+    auto firstsPlayer = open(file);
+    EXPECT_EQ(engine.unpreparedOpens(), before) << "the first owner's preparation was dropped with the second's";
+    auto third = open(file);
+    EXPECT_EQ(engine.unpreparedOpens(), before + 1) << "with nothing prepared the player opens the file itself";
+    EXPECT_TRUE(firstsPlayer->hasAudio());
+    EXPECT_TRUE(secondsPlayer->hasAudio());
+}
+
 TEST_F(AudioPlayerTest, PlayOpensTheFileAgainAfterTheHotStart)
 {
     auto player = open(writeCounter("c.wav", 2 * Second));
