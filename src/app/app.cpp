@@ -19,6 +19,7 @@
 #include "platform/ui/dialogscriptrunner.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/windowcoverage.h"
 #include "platform/ui/windowstack.h"
 #include "player/playbackclock.h"
 #include "playlist/playlistplayerfactory.h"
@@ -52,6 +53,7 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       shownMessages_(messages),
       keyboard_(keyboard),
       windowStack_(std::make_unique<WindowStack>()),
+      windowCoverage_(std::make_unique<WindowCoverage>()),
       desktopUrls_(std::make_unique<DesktopUrlOpener>()),
       urls_(desktopUrls_.get()),
       fileDialogs_([] { return std::make_shared<QtFileDialogs>(); }),

@@ -26,6 +26,7 @@ class DroppedFileCopies;
 class QTimer;
 class QWidget;
 class MenuBar1;
+class WindowCoverage;
 class WindowStack;
 class ShellWindow;
 class UrlOpener;
@@ -323,6 +324,7 @@ public:
     // Menus, windows and the desktop.
     MenuBar1& menuBar() const { return *menuBar_; }
     WindowStack& windowStack() const { return *windowStack_; }
+    WindowCoverage& windowCoverage() const { return *windowCoverage_; }
     UrlOpener& urls() const { return *urls_; }
     // Tests answer the desktop's URL opening; App does not own the opener.
     void setUrlOpener(UrlOpener* opener);
@@ -479,6 +481,7 @@ private:
     DroppedFileCopies* droppedFileCopies_ = nullptr; // a child, made at the first drop
     KeyboardState* keyboard_;
     std::unique_ptr<WindowStack> windowStack_;
+    std::unique_ptr<WindowCoverage> windowCoverage_;
     std::unique_ptr<MenuBar1> menuBar_;
     std::unique_ptr<UrlOpener> desktopUrls_;
     UrlOpener* urls_ = nullptr;

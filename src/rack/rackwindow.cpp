@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/menubar1.h"
 #include "cart/cartclass.h"
+#include "platform/ui/windowcoverage.h"
 #include "platform/ui/windowstack.h"
 #include "player/mymovieclass.h"
 #include "platform/volume/systemvolume.h"
@@ -362,6 +363,7 @@ void RackWindow::closeEvent(QCloseEvent* event)
 void RackWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    app().windowCoverage().follow(*this, [this](bool covered) { ClockCovered(covered); });
     ResumeUnfinishedLoader();
 }
 

@@ -214,6 +214,9 @@ public:
     QFont StatusStripFont(int pixelSize) const;
     void ClockTimer_Action();
     void SetClockDisplay();
+    // A window wholly covered by others rests its clock, which then costs
+    // nothing; shown again, it tells the time at once.
+    void ClockCovered(bool covered);
     // From `now` to just after the next second begins.
     static int clockTickMs(const QDateTime& now);
 

@@ -263,6 +263,16 @@ void RackWindow::ClockTimer_Action()
     SetClockDisplay();
 }
 
+void RackWindow::ClockCovered(bool covered)
+{
+    if (covered) {
+        ClockTimer->stop();
+        return;
+    }
+    ClockTimer->start();
+    SetClockDisplay();
+}
+
 // The clock ticks just after each second begins, so it never shows a second
 // late.
 void RackWindow::SetClockDisplay()

@@ -257,6 +257,22 @@ TEST_F(RackStatusTest, TheClockShowsTheShiftedTimeOfDay)
     EXPECT_EQ(rack->ClockTimer->interval(), 6);
 }
 
+// Covered by other windows the clock rests; shown again it tells the time at
+// once and ticks on just after each second.
+TEST_F(RackStatusTest, ACoveredRackRestsItsClockAndTellsTheTimeWhenShownAgain)
+{
+    RackWindow* rack = openRack(0);
+    clock.now = QDateTime(QDate(2026, 3, 9), QTime(10, 0, 0));
+    rack->ClockTimer_Action();
+    rack->ClockCovered(true);
+    EXPECT_FALSE(rack->ClockTimer->isActive());
+    clock.now = QDateTime(QDate(2026, 3, 9), QTime(10, 5, 7, 500));
+    rack->ClockCovered(false);
+    EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("10:05:07"))) << rack->StaticClock->text().toStdString();
+    EXPECT_TRUE(rack->ClockTimer->isActive());
+    EXPECT_EQ(rack->ClockTimer->interval(), 505);
+}
+
 // The refusal is shown once the drop has been answered, never inside it.
 TEST_F(RackStatusTest, AFileDropIsAnsweredAsACopyAndTakenAfterTheDrop)
 {
