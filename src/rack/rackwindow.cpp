@@ -305,6 +305,7 @@ void RackWindow::init(const QString& rackFile)
     TryToPositionWindow(savedWidth, savedHeight, savedXPos, savedYPos);
     // A size set from code raises no resize event before the window is shown.
     HandleWindowSize();
+    HoldGridUntilLoaded();
     Show();
     // Showing posts a repaint of every control; taken now, they join the
     // window's first paint instead of painting all 75 carts a second time.

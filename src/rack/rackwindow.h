@@ -191,6 +191,12 @@ public:
     // Marks the window's own surface for redrawing, around its controls,
     // each of which asks for its own redraw when what it shows changes.
     void UpdateAroundControls();
+    // A rack that opens shows its carts once they have their players, or
+    // after gridHoldMs at the most: painted before, every cart would be
+    // painted twice over, the first time without its length.
+    void HoldGridUntilLoaded();
+    void RevealGrid();
+    static constexpr int gridHoldMs = 150;
     void TryToPositionWindow(qint64 width, qint64 height, qint64 left, qint64 top);
     void ScrollBarVert_ValueChanged();
     void ScrollBarHorz_ValueChanged();

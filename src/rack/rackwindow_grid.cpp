@@ -5,9 +5,11 @@
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/windowplacement.h"
 #include "rack/rackscreens.h"
+#include "rackfile/rackinitthread.h"
 
 #include <QScrollBar>
 #include <QSize>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -87,6 +89,21 @@ void RackWindow::UpdateAroundControls()
         if (control && control->isVisible())
             around -= QRect(control->mapTo(this, QPoint(0, 0)), control->size());
     update(around);
+}
+
+void RackWindow::HoldGridUntilLoaded()
+{
+    if (!rackinit || rackinit->finished())
+        return;
+    gridContent_->setUpdatesEnabled(false);
+    QTimer::singleShot(gridHoldMs, this, &RackWindow::RevealGrid);
+}
+
+void RackWindow::RevealGrid()
+{
+    // Enabled again, the grid asks for its one paint.
+    if (!gridContent_->updatesEnabled())
+        gridContent_->setUpdatesEnabled(true);
 }
 
 void RackWindow::ScrollGrid(qint64 dx, qint64 dy)

@@ -100,6 +100,7 @@ void RackInitThread::FinishPass()
         return;
     finished_ = true;
     wind->StartThread();
+    wind->RevealGrid();
     // Each cart asked for its redraw as it was handled, and nothing else has
     // changed: a loaded rack is not painted twice over.
     wind->UpdateAroundControls();

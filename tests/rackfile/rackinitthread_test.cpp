@@ -25,6 +25,17 @@ protected:
         return openRack(index);
     }
 
+    // Counts the paints a widget is given.
+    struct PaintCounter : QObject {
+        explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+        int count = 0;
+    };
+
     static int loadedCarts(const RackWindow& rack)
     {
         int loaded = 0;
@@ -57,6 +68,27 @@ TEST_F(RackInitThreadTest, WiresPreparedPlayersInRackOrderThenStartsThePollingLo
     EXPECT_TRUE(rack->qtThread->isActive());
     EXPECT_EQ(rack->cart[40]->m->Volume(), 100.0);
     EXPECT_TRUE(rack->cart[40]->m->hasAudio());
+}
+
+// A rack shown before its carts have their players paints each cart once,
+// with its length, when the loader is done; one slow to load shows its carts
+// all the same once the hold is over.
+TEST_F(RackInitThreadTest, ALoadingRackPaintsEachCartOnceWithItsLength)
+{
+    RackWindow* rack = rackWithFiles(0);
+    PaintCounter paints(*rack->cart[40]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0) << "painted before it had its player";
+    finishLoading(*rack);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(rack->cart[40]->remaining, 2);
+
+    RackWindow* slow = rackWithFiles(1);
+    PaintCounter slowPaints(*slow->cart[40]);
+    slow->RevealGrid();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slowPaints.count, 1) << "the hold's end shows the carts still loading";
 }
 
 // A file that cannot be opened leaves its cart without audio; the rack loads on.

@@ -2,6 +2,7 @@
 
 #include "common/logcategories.h"
 #include "platform/audio/audioplayer.h"
+#include "platform/audio/backgroundpriority.h"
 #include "platform/audio/decoderworker.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/offlineoutputbackend.h"
@@ -150,6 +151,7 @@ void AudioEngine::prepare(const QString& path, const void* owner)
     const int rate = sampleRate();
     pendingPreparations_.fetch_add(1, std::memory_order_relaxed);
     preparers_.start([this, promise, id, path, rate] {
+        BackgroundPriority::lowerCurrentThread();
         promise->set_value(std::make_shared<Voice>(id, path, rate));
         pendingPreparations_.fetch_sub(1, std::memory_order_release);
     });
@@ -163,7 +165,10 @@ void AudioEngine::ReleaseAfterPreparing()
         return;
     }
     // Off the event loop: the release holds each heap's lock while it walks it.
-    preparers_.start([] { ReleaseFreedMemory(); });
+    preparers_.start([] {
+        BackgroundPriority::lowerCurrentThread();
+        ReleaseFreedMemory();
+    });
 }
 
 void AudioEngine::claimPrepared(const QString& path, const void* owner)
