@@ -153,6 +153,8 @@ void RackWindow::CreateControls()
     clockFont.setPixelSize(24);
     StaticClock->setFont(clockFont);
     StaticClock->setGeometry(20, 3, 199, 24);
+    // Opaque, the clock's tick repaints the clock alone, not the window under it.
+    StaticClock->setAutoFillBackground(true);
     ClockTimer = makeTimer(this, "ClockTimer", 1000);
     QueueTimer = makeTimer(this, "QueueTimer", queuePeriodMs);
     LeftChannelVolume = makeBar(client, "LeftChannelVolume", 255, QRect(303, 7, 175, 16));
