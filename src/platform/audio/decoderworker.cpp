@@ -12,7 +12,7 @@ namespace {
 // How often the worker looks at the playing voices unasked; with none playing
 // it sleeps until woken. A playing voice has half a second read ahead and a
 // changed plan wakes the worker at once, so the tick only tops up and passes
-// ends on to players that look at them every 250 ms at the most.
+// ends on to players that look for them every 250 ms or less often.
 constexpr std::chrono::milliseconds Tick {20};
 } // namespace
 
