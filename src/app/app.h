@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -200,6 +201,7 @@ public:
     // The start-up timer's action: opens the next listed rack and returns
     // true, or, with none left, ends start-up and returns false.
     bool OpenNextRackOfTheLastRun();
+    void HoldGridWhileRacksOpen(RackWindow* rack);
     void Event_Close();
     bool FileQuit();
     // Ends the event loop once every window has closed: exit(), not quit(),
@@ -504,6 +506,7 @@ private:
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;
     QList<int> racksToOpen_; // rack indexes start-up has yet to open, in order
+    QList<QPointer<RackWindow>> racksHeldOpening_; // opened by start-up, carts not yet shown
     QTimer* rackOpener_ = nullptr;
     bool prefsUnreadable_ = false;
 };

@@ -21,7 +21,9 @@
 #include "triggers/miditimerclass.h"
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/windowcoverage.h"
 #include "platform/ui/windowstack.h"
+#include "rack/rackwindow.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -93,14 +95,32 @@ bool App::OpenNextRackOfTheLastRun()
         if (racks[k])
             continue;
         OpenRack(k);
+        HoldGridWhileRacksOpen(racks[k]);
         return true;
     }
     racksToOpen_.clear();
+    // The front rack first, one a pass, as they opened.
+    while (!racksHeldOpening_.isEmpty() && !quitting)
+        if (const QPointer<RackWindow> rack = racksHeldOpening_.takeLast()) {
+            rack->EndRacksOpeningHold();
+            return true;
+        }
+    racksHeldOpening_.clear();
     if (rackOpener_)
         rackOpener_->stop();
     if (!started && !quitting)
         FinishStartUp();
     return false;
+}
+
+// Only where covering can be told: elsewhere every rack would show its carts
+// at the end all the same.
+void App::HoldGridWhileRacksOpen(RackWindow* rack)
+{
+    if (!rack || !WindowCoverage::tells())
+        return;
+    rack->HoldGridWhileRacksOpen();
+    racksHeldOpening_ << rack;
 }
 
 // What waits for the racks: the menu window when none is visible, the

@@ -366,7 +366,7 @@ void RackWindow::closeEvent(QCloseEvent* event)
 void RackWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    app().windowCoverage().follow(*this, [this](bool covered) { ClockCovered(covered); });
+    app().windowCoverage().follow(*this, [this](bool covered) { Event_Covered(covered); });
     ResumeUnfinishedLoader();
 }
 

@@ -197,6 +197,11 @@ public:
     void HoldGridUntilLoaded();
     void RevealGrid();
     static constexpr int gridHoldMs = 150;
+    // While the racks of the last run open, each one's carts wait for those
+    // opened after it, which may cover it: a rack left wholly covered paints
+    // its carts when it is next seen, not fifty racks' at start-up.
+    void HoldGridWhileRacksOpen();
+    void EndRacksOpeningHold();
     void TryToPositionWindow(qint64 width, qint64 height, qint64 left, qint64 top);
     void ScrollBarVert_ValueChanged();
     void ScrollBarHorz_ValueChanged();
@@ -220,6 +225,8 @@ public:
     QFont StatusStripFont(int pixelSize) const;
     void ClockTimer_Action();
     void SetClockDisplay();
+    // The window became wholly covered by others, or was seen again.
+    void Event_Covered(bool covered);
     // A window wholly covered by others rests its clock, which then costs
     // nothing; shown again, it tells the time at once.
     void ClockCovered(bool covered);
@@ -373,6 +380,10 @@ private:
     bool remoteChanges_ = false;
 
     QWidget* gridContent_ = nullptr; // inside GridArea, holds the carts, moved to scroll them
+    void ShowGridWhenFree();
+    enum GridHold { GridLoading = 1, GridRacksOpening = 2 };
+    int gridHolds_ = 0;
+    bool covered_ = false;
     QByteArray rackNameBytes_; // the name as read, written back while the name is unchanged
     // The rack file existed but could not be read whole; it is kept in the
     // backups folder before it is first overwritten.

@@ -95,14 +95,34 @@ void RackWindow::HoldGridUntilLoaded()
 {
     if (!rackinit || rackinit->finished())
         return;
+    gridHolds_ |= GridLoading;
     gridContent_->setUpdatesEnabled(false);
     QTimer::singleShot(gridHoldMs, this, &RackWindow::RevealGrid);
 }
 
 void RackWindow::RevealGrid()
 {
-    // Enabled again, the grid asks for its one paint.
-    if (!gridContent_->updatesEnabled())
+    gridHolds_ &= ~GridLoading;
+    ShowGridWhenFree();
+}
+
+void RackWindow::HoldGridWhileRacksOpen()
+{
+    gridHolds_ |= GridRacksOpening;
+    gridContent_->setUpdatesEnabled(false);
+}
+
+void RackWindow::EndRacksOpeningHold()
+{
+    gridHolds_ &= ~GridRacksOpening;
+    ShowGridWhenFree();
+}
+
+void RackWindow::ShowGridWhenFree()
+{
+    // Enabled again, the grid asks for its one paint; a grid once shown is
+    // painted as any other, covered or not.
+    if (!gridHolds_ && !covered_ && !gridContent_->updatesEnabled())
         gridContent_->setUpdatesEnabled(true);
 }
 

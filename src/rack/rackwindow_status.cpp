@@ -263,6 +263,13 @@ void RackWindow::ClockTimer_Action()
     SetClockDisplay();
 }
 
+void RackWindow::Event_Covered(bool covered)
+{
+    covered_ = covered;
+    ClockCovered(covered);
+    ShowGridWhenFree();
+}
+
 void RackWindow::ClockCovered(bool covered)
 {
     if (covered) {

@@ -18,14 +18,21 @@ RackInitThread::~RackInitThread()
 
 void RackInitThread::Action()
 {
-    if (wind && !prepared_)
+    if (!wind) {
+        UpdateACart();
+        return;
+    }
+    if (!prepared_)
         PrepareFiles();
     QElapsedTimer spent;
     spent.start();
-    // At least one cart a tick, so that the pass always moves on.
-    do
+    // A cart still being prepared waits for a later tick: the GUI thread never
+    // waits on a worker, whose file may be slow to open.
+    while (wind && NextCartReady() && spent.elapsed() < wiringBudgetMs) {
         UpdateACart();
-    while (wind && !finished_ && NextCartReady() && spent.elapsed() < wiringBudgetMs);
+        if (finished_)
+            break;
+    }
 }
 
 void RackInitThread::PrepareFiles()

@@ -4,6 +4,8 @@
 #include "support/rackfixture.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace {
 
@@ -70,6 +72,25 @@ TEST_F(RackInitThreadTest, WiresPreparedPlayersInRackOrderThenStartsThePollingLo
     EXPECT_TRUE(rack->cart[40]->m->hasAudio());
 }
 
+// A file slow to prepare (a stalled share) holds its cart and those after it
+// back to a later tick; the tick itself does not wait for it.
+TEST_F(RackInitThreadTest, ATickLeavesACartStillBeingPreparedToALaterTick)
+{
+    RackWindow* rack = rackWithFiles(5);
+    QThreadPool& workers = AudioEngine::instance().preparers();
+    QSemaphore gate;
+    const int held = workers.maxThreadCount();
+    for (int n = 0; n < held; ++n)
+        workers.start([&gate] { gate.acquire(); });
+    rack->rackinit->Action();
+    EXPECT_EQ(loadedCarts(*rack), 0);
+    EXPECT_FALSE(rack->rackinit->finished());
+    gate.release(held);
+    finishLoading(*rack);
+    EXPECT_EQ(loadedCarts(*rack), 3);
+    EXPECT_EQ(AudioEngine::instance().unpreparedOpens(), 0u) << "a cart opened its file itself";
+}
+
 // A rack shown before its carts have their players paints each cart once,
 // with its length, when the loader is done; one slow to load shows its carts
 // all the same once the hold is over.
@@ -89,6 +110,38 @@ TEST_F(RackInitThreadTest, ALoadingRackPaintsEachCartOnceWithItsLength)
     slow->RevealGrid();
     QCoreApplication::processEvents();
     EXPECT_EQ(slowPaints.count, 1) << "the hold's end shows the carts still loading";
+}
+
+// While the racks of the last run open, a loaded rack's carts wait for the
+// racks opened after it; one those leave wholly covered paints its carts when
+// it is next seen, once.
+TEST_F(RackInitThreadTest, ARackCoveredByTheRacksOpenedAfterItPaintsItsCartsWhenSeen)
+{
+    RackWindow* rack = rackWithFiles(0);
+    PaintCounter paints(*rack->cart[40]);
+    rack->HoldGridWhileRacksOpen();
+    finishLoading(*rack);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0) << "painted while the racks after it were opening";
+    rack->Event_Covered(true);
+    rack->EndRacksOpeningHold();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0) << "painted while covered";
+    rack->Event_Covered(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 1);
+
+    RackWindow* inSight = rackWithFiles(1);
+    PaintCounter inSightPaints(*inSight->cart[40]);
+    inSight->HoldGridWhileRacksOpen();
+    finishLoading(*inSight);
+    inSight->EndRacksOpeningHold();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inSightPaints.count, 1) << "a rack left in sight shows its carts when the racks are open";
+    inSight->Event_Covered(true);
+    inSight->cart[40]->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inSightPaints.count, 2) << "carts once shown paint as before, covered or not";
 }
 
 // A file that cannot be opened leaves its cart without audio; the rack loads on.

@@ -75,6 +75,8 @@ public:
     static constexpr int releaseDelayMs = 3000;
     // Returns once every preparation asked for so far is done.
     void waitForPreparations();
+    // The workers preparations run on: tests hold them to keep one in flight.
+    QThreadPool& preparers() { return preparers_; }
 
     // The commands sent so far reach the mixers together. Called by itself
     // once the current event is handled, so that the starts one event asks

@@ -55,6 +55,11 @@ void WindowCoverage::follow(QWidget& window, Listener listener)
         followed_.insert(native, {&window, std::move(listener), false});
 }
 
+bool WindowCoverage::tells()
+{
+    return xConnection() != nullptr;
+}
+
 bool WindowCoverage::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (eventType != "xcb_generic_event_t")

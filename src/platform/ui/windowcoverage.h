@@ -22,6 +22,8 @@ public:
     // Asks for the notices of the window's native window, once it is shown;
     // the listener hears each change until the window goes.
     void follow(QWidget& window, Listener listener);
+    // Covering can be told on this display.
+    static bool tells();
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
