@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -146,15 +145,12 @@ void RackWindow::CreateControls()
     gridContent_->setGeometry(-gridLeft, -gridTop, gridContentWidth, gridContentHeight);
     ScrollBarVert = makeScrollBar(client, "ScrollBarVert", Qt::Vertical, QRect(609, 114, 16, 440));
     ScrollBarHorz = makeScrollBar(client, "ScrollBarHorz", Qt::Horizontal, QRect(41, 566, 500, 16));
-    StaticClock = new QLabel(QStringLiteral("-"), client);
+    StaticClock = new ClockFace(QStringLiteral("-"), client);
     StaticClock->setObjectName(QStringLiteral("StaticClock"));
-    StaticClock->setTextFormat(Qt::PlainText);
     QFont clockFont = StaticClock->font();
     clockFont.setPixelSize(24);
     StaticClock->setFont(clockFont);
     StaticClock->setGeometry(20, 3, 199, 24);
-    // Opaque, the clock's tick repaints the clock alone, not the window under it.
-    StaticClock->setAutoFillBackground(true);
     ClockTimer = makeTimer(this, "ClockTimer", 1000);
     QueueTimer = makeTimer(this, "QueueTimer", queuePeriodMs);
     LeftChannelVolume = makeBar(client, "LeftChannelVolume", 255, QRect(303, 7, 175, 16));

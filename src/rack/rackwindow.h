@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/menucommandtarget.h"
+#include "rack/clockface.h"
 #include "rack/rackservices.h"
 
 #include <QByteArray>
@@ -23,7 +24,6 @@ class MyMovieClass;
 class OldRackFile;
 class QDateTime;
 class QDropEvent;
-class QLabel;
 class QPainter;
 class QProgressBar;
 class QPushButton;
@@ -315,7 +315,7 @@ public:
     QWidget* GridArea = nullptr; // the grid area
     QScrollBar* ScrollBarVert = nullptr;
     QScrollBar* ScrollBarHorz = nullptr;
-    QLabel* StaticClock = nullptr;
+    ClockFace* StaticClock = nullptr;
     QProgressBar* LeftChannelVolume = nullptr;
     QProgressBar* RightChannelVolume = nullptr;
     QPushButton* TalkButton = nullptr; // checkable; down = talk level in force

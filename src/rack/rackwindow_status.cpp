@@ -9,7 +9,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QLocale>
 #include <QMimeData>
 #include <QPainter>
@@ -68,7 +67,9 @@ const QString& clockText(const QDateTime& now, qint64 offsetSeconds)
     static qint64 second = std::numeric_limits<qint64>::min();
     static qint64 offset = 0;
     static QString text;
-    const qint64 nowSecond = now.toMSecsSinceEpoch() / 1000;
+    // The wall clock's second: reading it needs no time-zone lookup, as the
+    // instant's would, fifty times a second.
+    const qint64 nowSecond = now.date().toJulianDay() * 86400 + now.time().msecsSinceStartOfDay() / 1000;
     if (nowSecond != second || offsetSeconds != offset) {
         second = nowSecond;
         offset = offsetSeconds;
