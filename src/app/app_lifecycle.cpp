@@ -99,7 +99,8 @@ bool App::OpenNextRackOfTheLastRun()
         return true;
     }
     racksToOpen_.clear();
-    // The front rack first, one a pass, as they opened.
+    // Then each shows its carts, the front one first and one a pass, as they
+    // opened; one left wholly covered waits to be seen.
     while (!racksHeldOpening_.isEmpty() && !quitting)
         if (const QPointer<RackWindow> rack = racksHeldOpening_.takeLast()) {
             rack->EndRacksOpeningHold();
