@@ -1,10 +1,10 @@
 #include "clock.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QList>
 #include <QTimer>
-#include <unistd.h>
 
 namespace {
 
@@ -33,17 +33,22 @@ void runFor(int ms)
     loop.exec();
 }
 
-double cpuSeconds(qint64 pid)
+namespace {
+
+// Each thread's time on a CPU so far, in nanoseconds, by thread id.
+QHash<qint64, qint64> threadCpuNs(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() <= 12)
-        return 0;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    QHash<qint64, qint64> times;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            times.insert(thread.toLongLong(), schedstat.readAll().split(' ').first().toLongLong());
+    }
+    return times;
 }
+
+} // namespace
 
 double rssMb(qint64 pid)
 {
@@ -56,10 +61,17 @@ double rssMb(qint64 pid)
     return 0;
 }
 
-CpuMeter::CpuMeter(qint64 pid) : pid_(pid), cpuAtStart_(cpuSeconds(pid)), wallAtStart_(BenchClock::now()) {}
+CpuMeter::CpuMeter(qint64 pid) : pid_(pid), threadsAtStart_(threadCpuNs(pid)), wallAtStart_(BenchClock::now()) {}
 
 double CpuMeter::percentSinceStart() const
 {
-    const double wall = (BenchClock::now() - wallAtStart_) / 1000.0;
-    return wall > 0 ? 100.0 * (cpuSeconds(pid_) - cpuAtStart_) / wall : 0;
+    const double wallNs = (BenchClock::now() - wallAtStart_) * 1e6;
+    const QHash<qint64, qint64> now = threadCpuNs(pid_);
+    qint64 spent = 0;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const qint64 before = threadsAtStart_.value(it.key(), 0);
+        // A thread id given again to a thread started since is counted whole.
+        spent += it.value() >= before ? it.value() - before : it.value();
+    }
+    return wallNs > 0 ? 100.0 * double(spent) / wallNs : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QtGlobal>
 
 // The one clock every moment of the live bench is read on: triggers, the
@@ -14,11 +15,12 @@ public:
 // Runs the event loop for `ms`, sleeping while nothing happens.
 void runFor(int ms);
 
-// The CPU time (user and system, every thread) of a process, in seconds.
-double cpuSeconds(qint64 pid);
 double rssMb(qint64 pid);
 
-// A process's share of one core, in percent, since the meter was made.
+// A process's share of one core, in percent, since the meter was made: each
+// thread's time on a CPU as the scheduler counts it, in nanoseconds (the 10 ms
+// ticks of /proc/<pid>/stat make a ten-second idle figure a multiple of 0.1).
+// A thread that ends meanwhile takes its share since the start with it.
 class CpuMeter {
 public:
     explicit CpuMeter(qint64 pid);
@@ -26,6 +28,6 @@ public:
 
 private:
     qint64 pid_;
-    double cpuAtStart_;
+    QHash<qint64, qint64> threadsAtStart_; // nanoseconds on a CPU, by thread id
     double wallAtStart_;
 };
