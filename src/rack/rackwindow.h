@@ -45,9 +45,9 @@ class RackInitThread;
 //   rackwindow.cpp            data model, opening and closing, controls, menus
 //   rackwindow_grid.cpp       cart grid geometry, scrolling, window placement
 //   rackwindow_status.cpp     status strip, file drops, clock
-//   rackfile/rackwindow_rackfile.cpp  rack file opening and saving, backups
-//   rackfile/rackwindow_rackdata.cpp  the rack body
-//   rackfile/rackwindow_archive.cpp   the rack archive and its extraction
+//   rackwindow_rackfile.cpp  rack file opening and saving, backups
+//   rackwindow_rackdata.cpp  the rack body
+//   rackwindow_archive.cpp   the rack archive and its extraction
 //   rackwindow_pollingloop.cpp  starting and stopping the player-polling loop
 //   rackwindow_playback.cpp   supervision and the rack-wide playback commands
 //   rackwindow_queue.cpp      the cart queue and the repeat timer
@@ -151,7 +151,7 @@ public:
     void AddMenuHandlers();
     void Event_EnableMenuItems() override;
 
-    // ---- Rack file (rackfile/rackwindow_rackfile.cpp, rackfile/rackwindow_rackdata.cpp) ----
+    // ---- Rack file (rackwindow_rackfile.cpp, rackwindow_rackdata.cpp) ----
     void ReadRack();
     // False, with the user told, when the rack file could not be written.
     bool WriteRack(bool backup);
@@ -163,7 +163,7 @@ public:
     // A grid of 75 new carts with default settings; no file is touched.
     void MakeBlankRack();
 
-    // ---- Rack archive (rackfile/rackwindow_archive.cpp) ----
+    // ---- Rack archive (rackwindow_archive.cpp) ----
     bool ManagementArchive();
     bool ManagementLoadfromArchive();
     // False when `file` exists but could not be read; a missing file adds nothing.
@@ -173,7 +173,7 @@ public:
     static bool AddFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
     void ExtractFilesFromArchive(BigEndianReader& stream, const QString& folder, bool prepend);
 
-    // ---- Old rack import (rackfile/rackwindow_oldimport.cpp) ----
+    // ---- Old rack import (rackwindow_oldimport.cpp) ----
     // Takes the name and the carts' settings and files from a rack of the older
     // format; the rack file takes them at the next save. Always True.
     bool OldFileImportRack();
@@ -350,17 +350,17 @@ private:
     void PaintSoundServerNotice(QPainter& g, bool cartPlaying);
     // Shows the strip's progress bar at `value`, or hides it for -1, once the paint is over.
     void ShowStatusProgress(int value);
-    // rackfile/rackwindow_rackfile.cpp
+    // rackwindow_rackfile.cpp
     bool KeepUnreadableFile();
     void OpenAsBlankRack();
     void WriteBackup();
-    // rackfile/rackwindow_archive.cpp
+    // rackwindow_archive.cpp
     QString ExtractionTarget(const QByteArray& recordName, qint64 cartIndex, const QString& folder, bool prepend);
     // False when the extraction must stop.
     bool ExtractRecord(const ArchiveRecord& record, const QString& folder, bool prepend);
-    // rackfile/rackwindow_oldimport.cpp
+    // rackwindow_oldimport.cpp
     void ApplyOldRack(const OldRackFile& old);
-    // rackfile/rackwindow_rackdata.cpp: the carts of the grid, 0 before it is built.
+    // rackwindow_rackdata.cpp: the carts of the grid, 0 before it is built.
     qint64 builtCarts() const;
 
     int windowNum_ = 0;
