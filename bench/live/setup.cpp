@@ -180,9 +180,9 @@ void writeRacks(quint16 port, const CartFile& fileOf, const std::function<void(C
             adjust(*rack->cart[c], r, c);
         }
         rack->FileSaveRack();
-        velmora.rackAutoOpen[r] = true;
+        velmora.setRackOpensAtStart(true, );
     }
-    velmora.prefsRemotePortNumber = port;
+    velmora.setPreference(&Preferences::prefsRemotePortNumber, port);
     velmora.WritePrefs();
     for (RackWindow*& rack : velmora.racks) {
         delete rack;

@@ -138,7 +138,7 @@ public:
         app->numRacks = 50;
         for (int i = 0; i < 50; ++i) {
             app->rackNames[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
-            app->rackMenuOrder[i] = i + 1;
+            app->preferences().rackMenuOrder[i] = i + 1;
         }
         app->ourRacksFolder = home.path() + QStringLiteral("/VelmoraRacks");
         app->ourBackupRacksFolder = app->ourRacksFolder + QStringLiteral("/Backups");
@@ -151,7 +151,7 @@ public:
         loadCarts();
         app->windowStack().showAndRaise(rack);
         AppRemoteRackAccess::install();
-        app->prefsRemotePortNumber = freePort();
+        app->setPreference(&Preferences::prefsRemotePortNumber, freePort());
         app->InitRemotePort();
     }
 
@@ -167,7 +167,7 @@ public:
     }
 
     MyServerSocket& server() const { return *app->theServerSocket; }
-    quint16 port() const { return quint16(app->prefsRemotePortNumber); }
+    quint16 port() const { return quint16(app->preferences().prefsRemotePortNumber); }
 
     std::unique_ptr<QTcpSocket> connectClient() const
     {

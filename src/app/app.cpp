@@ -46,8 +46,6 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
     : QObject(parent),
       racks(rackSlots, nullptr),
       rackNames(rackSlots),
-      rackAutoOpen(rackSlots, false),
-      rackMenuOrder(rackSlots, 0),
       rackExists(rackSlots, false),
       messages_(messages),
       shownMessages_(messages),
@@ -105,7 +103,7 @@ QString App::ApplicationFolder()
 
 bool App::RefusesChanges()
 {
-    if (!prefsDisallowChanges)
+    if (!preferences_.prefsDisallowChanges)
         return false;
     DisplayNoChangesMessage();
     return true;
@@ -126,6 +124,7 @@ void App::WriteDebugMessage(const QString& text)
 
 void App::SanityCheckRackMenuOrder()
 {
+    const QVector<qint64>& rackMenuOrder = preferences_.rackMenuOrder;
     const qint64 sum = std::accumulate(rackMenuOrder.begin(), rackMenuOrder.begin() + 50, qint64(0));
     // Only a permutation of 1..50 is a usable order: a 0, a 51 or a duplicate
     // would name a rack that does not exist or hide one from the menu.
@@ -140,7 +139,7 @@ void App::SanityCheckRackMenuOrder()
     if (permutation)
         return;
     for (int p = 0; p < 50; ++p)
-        rackMenuOrder[p] = p + 1;
+        preferences_.rackMenuOrder[p] = p + 1;
     if (sum != 0)
         messages().Show(QStringLiteral(
             "There was a problem with the order of the racks, they have been reset to the default "

@@ -2,6 +2,7 @@
 
 #include "app/menucommandtarget.h"
 #include "app/replaceableservice.h"
+#include "settings/preferences.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class BigEndianReader;
 class BigEndianWriter;
@@ -74,78 +76,12 @@ public:
     static constexpr int versionMinor = 0;
     static constexpr int versionBug = 0;
     static inline const QString shortVersion = QStringLiteral("5.0.0b5");
-    static constexpr int rackSlots = 51;
+    static constexpr int rackSlots = rackSlotCount;
 
     // The platform services are handed in so that tests can answer dialogs and
     // fake the keyboard; App does not own them.
     App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent = nullptr);
     ~App() override;
-
-    // Behaviour settings (stored).
-    bool prefsSpaceSkipsToNextCart = false;
-    bool prefsSpaceAbortsPlayback = false;
-    bool prefsArrowsDontPlay = false;
-    bool prefsCartStartAbortsOthers = false;
-    bool prefsClickPausesPlayback = false;
-    bool prefsClickRepeats = false;
-    bool prefsFadeoutCartRatherThanStopping = false;
-    bool prefsFadeInCart = false;
-    bool prefsPlayCartsContinuously = false;
-    bool prefsQueueCartPlayback = false;
-    bool prefsrandomlyPlayHotkeyFiles = false;
-    bool prefsFlashCartNearEnd = false;
-    qint64 prefsFlashTime = 0; // seconds before the end at which flashing starts
-    bool prefsTurnCartGreen = false;
-    bool prefsCartColorByState = false;
-    bool prefsAdjustCartFontSize = false;
-    bool prefsMarkPlayedCarts = false;
-    bool prefsDisablePlayedCarts = false;
-    bool prefstrackTimesPlayed = false;
-    bool prefsZeroPlayedDuration = false;
-    bool prefsCartShowPlaylist = false;
-    bool prefsLoadToRAM = false;
-    bool prefsReloadSoundFilesOnPlay = false;
-    bool prefsCopyFilesToOurSpecialFolder = false;
-    bool prefsBackupRacks = false;
-    bool prefsLogFilesPlayed = false;
-    QString prefsLogFile;
-    qint64 timeOffset = 0; // seconds added to the time of day wherever it is shown
-    bool noUpdateCheck = false;
-    qint64 lastUpdateCheckVersion = 0;
-    bool prefsIRRemote = false;
-    bool prefsUseQuickTime = false; // stored, changes nothing
-    bool prefsDisallowChanges = false;
-    QString prefsLockPwd; // the stored (hashed) form, never the typed password
-    qint64 prefsCartOptionsXpos = 0;
-    qint64 prefsCartOptionsYpos = 0;
-
-    // MIDI (stored). Keys are note or controller + 1000, -999 when unset;
-    // channels are the shown channel - 1, below 0 for any channel.
-    bool prefsMIDI = false;
-    QString prefsMidiDeviceName;
-    qint64 midiNoteAbort = 0, midiNoteAbortCh = 0;
-    qint64 midiNotePause = 0, midiNotePauseCh = 0;
-    qint64 midiNoteFade = 0, midiNoteFadeCh = 0;
-    qint64 midiNoteMaxVolumes = 0, midiNoteMaxVolumesCh = 0;
-    qint64 midiNoteMute = 0, midiNoteMuteCh = 0;
-    qint64 midiNoteTalk = 0, midiNoteTalkCh = 0;
-    qint64 midiNoteResetDisabled = 0, midiNoteResetDisabledCh = 0;
-    qint64 midiNoteResetPlayed = 0, midiNoteResetPlayedCh = 0;
-    qint64 midiNoteClearPlayTimes = 0, midiNoteClearPlayTimesCh = 0;
-    qint64 midiNoteCartVolume = 0, midiNoteCartVolumeCh = 0;
-    qint64 midiNotePlayNext = 0, midiNotePlayNextCh = 0;
-    qint64 midiNoteNextRack = 0, midiNoteNextRackCh = 0;
-    qint64 midiNotePreviousRack = 0, midiNotePreviousRackCh = 0;
-    qint64 midiNoteRackVolume = 0, midiNoteRackVolumeCh = 0;
-
-    // Output, serial tally and remote control (stored).
-    QString soundOutputDevice;
-    qint64 prefsLeftCh = 0;
-    qint64 prefsRightCh = 0;
-    bool prefsUseSerialPort = false;
-    QString ourSerialPort;
-    bool prefsDropDtrOnPause = false;
-    qint64 prefsRemotePortNumber = 0;
 
     // Working folders (set at every start, not stored).
     QString ourRacksFolder;
@@ -157,8 +93,6 @@ public:
     qint64 numRacks = 0;
     QVector<RackWindow*> racks;
     QVector<QString> rackNames;
-    QVector<bool> rackAutoOpen; // stored
-    QVector<qint64> rackMenuOrder; // stored
     QVector<bool> rackExists;
 
     // Run-time state (not stored).
@@ -184,10 +118,6 @@ public:
 
     // Who else refers to sound files, consulted before a managed copy is deleted.
     QList<SoundFileHolders*> soundFileHolders;
-
-    // The bytes each text field of the preferences file was read as, by the
-    // field's property, so that an unchanged text is written back unchanged.
-    QHash<const QString*, QByteArray> prefsTextAsRead;
 
     MessageBoxes& messages() const { return *messages_; }
     KeyboardState& keyboard() const { return *keyboard_; }
@@ -221,6 +151,19 @@ public:
 
     // Help.
     void OpenHelp();
+
+    // The stored settings, handed out whole. A change, whole or of one
+    // setting, is announced by preferencesChanged.
+    const Preferences& preferences() const { return preferences_; }
+    void setPreferences(const Preferences& preferences);
+    template <typename T>
+    void setPreference(T Preferences::* setting, std::type_identity_t<T> value)
+    {
+        preferences_.*setting = std::move(value);
+        emit preferencesChanged();
+    }
+    void setRackOpensAtStart(int rackIndex, bool opens);
+    void setRackAtMenuPosition(int menuPosition, qint64 rackNumber);
 
     // Preferences file.
     void ReadPrefs();
@@ -450,6 +393,7 @@ public:
     static DocumentKind KindOfDocument(const QString& file);
 
 signals:
+    void preferencesChanged();
     // A playlist (201, 202) or timed playlist (301) document to open in a new window.
     void playListDocumentOpened(const QString& file);
     void timedListDocumentOpened(const QString& file);
@@ -509,6 +453,7 @@ private:
     QList<QPointer<RackWindow>> racksHeldOpening_; // opened by start-up, carts not yet shown
     QTimer* rackOpener_ = nullptr;
     bool prefsUnreadable_ = false;
+    Preferences preferences_;
 };
 
 // The running application object.

@@ -60,7 +60,7 @@ void App::Event_Open()
     UpdateAllRackMenuItems();
     theOutputDevices = new MyOutputDevicesClass(this);
     theOutputDevices->FindOutputComponents();
-    if (!noUpdateCheck)
+    if (!preferences_.noUpdateCheck)
         CheckForTheLatestVersion();
     new SoundServerWatch(this);
     new UnderflowWatch(this);
@@ -74,7 +74,7 @@ void App::Event_Open()
     appTimer = new AppTimerClass(this);
     appTimer->setPlayingCheck(&PlayListWindows::anyPlaying);
     appTimer->start();
-    if (prefsMIDI)
+    if (preferences_.prefsMIDI)
         StartMIDI();
     // It runs whether MIDI is on or not, so that switching MIDI on needs no restart.
     midiTimer = new MidiTimerClass(this);
@@ -194,14 +194,14 @@ void App::OpenRacksOfTheLastRun()
         return;
     }
     for (int k = 0; k < numRacks; ++k) {
-        if (rackAutoOpen[k])
+        if (preferences_.rackAutoOpen[k])
             racksToOpen_ << k;
     }
 }
 
 void App::StartInfraredRemote()
 {
-    if (!prefsIRRemote)
+    if (!preferences_.prefsIRRemote)
         return;
     // A missing remote is not reported; the object stays all the same.
     irRemote = new IRRemoteClass(this);
@@ -226,9 +226,9 @@ void App::RecordRacksToReopen()
         if (racksToOpen_.contains(i))
             continue;
         if (!racks[i])
-            rackAutoOpen[i] = false;
+            preferences_.rackAutoOpen[i] = false;
         else if (const QWidget* window = windowStack().rackWindow(i); window && window->isVisible())
-            rackAutoOpen[i] = true;
+            preferences_.rackAutoOpen[i] = true;
     }
 }
 
@@ -257,7 +257,7 @@ bool App::QuitApplication()
 void App::Event_Close()
 {
     WritePrefs();
-    if (prefsIRRemote && irRemote && irRemote->remoteAvailable())
+    if (preferences_.prefsIRRemote && irRemote && irRemote->remoteAvailable())
         irRemote->stopListening();
     SetSerialOutput(false);
     CloseOurSerialPort();

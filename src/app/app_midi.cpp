@@ -43,7 +43,7 @@ void App::StartMIDI()
     const int count = input.countDevices();
     for (int deviceIndex = 0; deviceIndex < count; ++deviceIndex) {
         const std::optional<MidiInput::Device> device = input.deviceInfo(deviceIndex);
-        if (device && device->input && device->name == prefsMidiDeviceName) {
+        if (device && device->input && device->name == preferences_.prefsMidiDeviceName) {
             SetMIDIInput(deviceIndex);
             return;
         }

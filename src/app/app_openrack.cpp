@@ -43,7 +43,7 @@ void App::DisplayRack(int menuPosition, int cartIndex)
 {
     if (menuPosition < 0 || menuPosition >= rackSlots - 1)
         return;
-    const qint64 rackIndex = rackMenuOrder[menuPosition] - 1;
+    const qint64 rackIndex = preferences_.rackMenuOrder[menuPosition] - 1;
     if (rackIndex < 0 || rackIndex >= rackSlots - 1)
         return;
     if (RackWindow* rack = racks[rackIndex])

@@ -34,7 +34,7 @@ MyMovieClass* openMovie(App& application, const QString& file, bool reloading, Q
 
 MyMovieClass* App::MyOpenFileAsMovie(const QString& file, CartClass* cart)
 {
-    const bool reloading = cart ? cart->reloadsOnPlay() : prefsReloadSoundFilesOnPlay;
+    const bool reloading = cart ? cart->reloadsOnPlay() : preferences_.prefsReloadSoundFilesOnPlay;
     return openMovie(*this, file, reloading, cart ? &cart->tempReloadFile : nullptr);
 }
 

@@ -63,7 +63,7 @@ void App::SetRackMenuItem(int menuPosition)
 {
     if (menuPosition < 0 || menuPosition >= rackSlots)
         return;
-    const qint64 rackNumber = rackMenuOrder[menuPosition];
+    const qint64 rackNumber = preferences_.rackMenuOrder[menuPosition];
     if (rackNumber < 1 || rackNumber > rackSlots - 1)
         return;
     SetRackMenuItemToText(menuPosition, rackNames[rackNumber - 1]);

@@ -15,7 +15,7 @@ constexpr int tallyDataBits = 8;
 
 void App::InitRemotePort()
 {
-    if (prefsRemotePortNumber < 1) {
+    if (preferences_.prefsRemotePortNumber < 1) {
         if (theServerSocket) {
             theServerSocket->StopListening();
             theServerSocket->CloseAllConnections();
@@ -25,14 +25,14 @@ void App::InitRemotePort()
     if (!theServerSocket)
         theServerSocket = new MyServerSocket(this);
     theServerSocket->StopListening();
-    theServerSocket->Port = prefsRemotePortNumber;
+    theServerSocket->Port = preferences_.prefsRemotePortNumber;
     theServerSocket->Listen();
     WriteDebugMessage(QStringLiteral("theServerSocket local address ") + theServerSocket->LocalAddress());
 }
 
 void App::SendMessageToAllConnections(const QString& message)
 {
-    if (prefsRemotePortNumber > 0 && theServerSocket)
+    if (preferences_.prefsRemotePortNumber > 0 && theServerSocket)
         theServerSocket->SendMessageToAllConnections(message);
 }
 
@@ -44,13 +44,13 @@ void App::UpdateCartInfoToRemote(int rackIndex, int cartIndex)
 
 void App::OpenOurSerialPort()
 {
-    if (!prefsUseSerialPort)
+    if (!preferences_.prefsUseSerialPort)
         return;
     if (SerialLines* old = tallyPorts_->current())
         old->close();
     SerialLines& port = tallyPorts_->replaceWithNew(tallyPortFactory());
     for (const QString& name : port.availablePorts()) {
-        if (name != ourSerialPort)
+        if (name != preferences_.ourSerialPort)
             continue;
         if (!port.open(name)) {
             messages().Show(QStringLiteral("Failure to open serial  port!!"));

@@ -56,7 +56,7 @@ QString freshManagedItem(App& application, const QString& name, const ManagedCop
 // to be used as it is, after the message saying why where there is one.
 QString managedItemFor(App& application, const QString& file, const ManagedCopyTexts& texts)
 {
-    if (file.isEmpty() || !application.prefsCopyFilesToOurSpecialFolder)
+    if (file.isEmpty() || !application.preferences().prefsCopyFilesToOurSpecialFolder)
         return {};
     application.CreateSandboxFilesFolderIfNeeded();
     if (QFileInfo(file).isDir()) {
@@ -115,7 +115,7 @@ QString App::PossiblyDuplicateSandboxFile(const QString& file)
 // Callers call this while they still hold `file`: one reference is always their own.
 void App::PossiblyDeleteSandboxFile(const QString& file)
 {
-    if (file.isEmpty() || !prefsCopyFilesToOurSpecialFolder)
+    if (file.isEmpty() || !preferences_.prefsCopyFilesToOurSpecialFolder)
         return;
     const QFileInfo info(file);
     // Only a plain managed copy: never a folder handed on by a refused copy, never through a link.

@@ -127,6 +127,6 @@ void CartClass::ReleasePlayer()
 
 void CartClass::LoadPlayerToRamIfAsked()
 {
-    if (m && app().prefsLoadToRAM)
+    if (m && app().preferences().prefsLoadToRAM)
         m->LoadIntoRam(0.0, m->Duration(), 1);
 }

@@ -140,7 +140,7 @@ bool CartClass::ModifierPress(const CartPressKeys& keys)
         PlayFadeInFromLastFadeOut();
         return true;
     }
-    const bool fadeInAsked = fadeInCart || app().prefsFadeInCart || (keys.shift && keys.option);
+    const bool fadeInAsked = fadeInCart || app().preferences().prefsFadeInCart || (keys.shift && keys.option);
     if (fadeInAsked && !playing && !keys.contextual) {
         if (AskQueue())
             return false;
@@ -170,7 +170,7 @@ bool CartClass::ModifierPress(const CartPressKeys& keys)
 
 bool CartClass::OpenOptionsUnlessLocked()
 {
-    if (app().prefsDisallowChanges)
+    if (app().preferences().prefsDisallowChanges)
         app().DisplayNoChangesMessage();
     else
         optionsDialog(this);
@@ -179,11 +179,11 @@ bool CartClass::OpenOptionsUnlessLocked()
 
 bool CartClass::PressOnPlayingCart()
 {
-    if (app().prefsClickPausesPlayback || clickPausesPlayback) {
+    if (app().preferences().prefsClickPausesPlayback || clickPausesPlayback) {
         PausePlaying();
         return true;
     }
-    if (app().prefsClickRepeats || clickRestartsPlayback) {
+    if (app().preferences().prefsClickRepeats || clickRestartsPlayback) {
         PlayFrom(double(startOffset) + startOffsetFraction, false);
         return true;
     }

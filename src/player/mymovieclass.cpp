@@ -233,7 +233,7 @@ void MyMovieClass::LogPlayback()
 {
     const App& application = app();
     const QDateTime now = application.playbackClock().currentDateTime();
-    if (!application.prefsLogFilesPlayed || !shouldLog || application.prefsLogFile.isEmpty() || startTime == 0.0)
+    if (!application.preferences().prefsLogFilesPlayed || !shouldLog || application.preferences().prefsLogFile.isEmpty() || startTime == 0.0)
         return;
     // A clock set back during the play must not give a negative played time.
     const qint64 played = std::max<qint64>(0, qint64(std::floor(wallClockSeconds(now) - startTime)));
@@ -241,7 +241,7 @@ void MyMovieClass::LogPlayback()
     // A reload copy's name says nothing to the reader of the log: name the cart's file.
     const QString playedFile = originalFile.isEmpty() ? file : originalFile;
     const QString line = PlayedFilesLog::Line(started, played, title, QFileInfo(playedFile).fileName());
-    if (PlayedFilesLog::Append(application.prefsLogFile, line))
+    if (PlayedFilesLog::Append(application.preferences().prefsLogFile, line))
         startTime = 0.0;
 }
 

@@ -326,7 +326,7 @@ bool RackWindow::Event_CancelClose(bool appQuitting)
         if (!saved)
             return true;
         hide();
-        app().rackAutoOpen[windowNum_] = false;
+        app().setRackOpensAtStart(windowNum_, false);
         return true;
     }
     StopPollingLoop();

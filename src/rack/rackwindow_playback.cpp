@@ -32,7 +32,7 @@ bool HandleEndOfPlayback(CartClass& c, bool continuous)
     c.EndFades();
     c.m->Stop();
     app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
-    if (c.oneShot || app().prefsDisablePlayedCarts)
+    if (c.oneShot || app().preferences().prefsDisablePlayedCarts)
         c.disabled = true;
     return true;
 }
@@ -74,7 +74,7 @@ void RackWindow::SupervisionTimer_Action()
         if (c->m) {
             c->m->MoviePoll();
             c->MarkChangedForRemote();
-            const bool continuous = app().prefsPlayCartsContinuously;
+            const bool continuous = app().preferences().prefsPlayCartsContinuously;
             const bool ended = HandleEndOfPlayback(*c, continuous);
             if (ended && continuous)
                 PlayNextCart(int(i));

@@ -55,7 +55,7 @@ bool RackWindow::CheckToQueueCartPlayback(int n)
     if (n < 0 || n >= numCarts || !cart[n])
         return false;
     CartClass& requested = *cart[n];
-    if (!app().prefsQueueCartPlayback && !requested.queueCartPlayback)
+    if (!app().preferences().prefsQueueCartPlayback && !requested.queueCartPlayback)
         return false;
     if (requested.queueNumber > 0) {
         UnqueueCart(n);
@@ -108,7 +108,7 @@ void RackWindow::PlayNextQueuedCart()
     if (!head)
         return;
     showQueuePlace(*head, 0);
-    if (head->fadeInCart || app().prefsFadeInCart)
+    if (head->fadeInCart || app().preferences().prefsFadeInCart)
         head->PlayFadeIn();
     else
         head->Play();

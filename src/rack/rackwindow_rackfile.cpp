@@ -132,7 +132,7 @@ void RackWindow::WriteBackup()
 {
     const QString when = stamp();
     const QString folder = app().ourBackupRacksFolder;
-    if (!app().prefsBackupRacks || folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!app().preferences().prefsBackupRacks || folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     const QString path = QDir(folder).filePath(QFileInfo(file).fileName() + QStringLiteral("-backup-") + when);
     const QString failure = writeBody(*this, path);

@@ -286,7 +286,7 @@ void RackWindow::ClockCovered(bool covered)
 void RackWindow::SetClockDisplay()
 {
     const QDateTime now = app().playbackClock().currentDateTime();
-    StaticClock->setText(clockText(now, app().timeOffset));
+    StaticClock->setText(clockText(now, app().preferences().timeOffset));
     ScheduleClockTick(now);
 }
 

@@ -156,8 +156,8 @@ void SearchWindow::ResultList_DoubleClick()
         return;
     const int n = selected.first()->text(RackNumberColumn).toInt();
     const int m = selected.first()->text(CartNumberColumn).toInt();
-    for (int p = 0; p < app().rackMenuOrder.size() && p < app().numRacks; ++p) {
-        if (app().rackMenuOrder[p] == n) {
+    for (int p = 0; p < app().preferences().rackMenuOrder.size() && p < app().numRacks; ++p) {
+        if (app().preferences().rackMenuOrder[p] == n) {
             app().DisplayRack(p, m - 1);
             return;
         }

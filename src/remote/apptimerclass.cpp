@@ -40,5 +40,5 @@ void AppTimerClass::Event_Action()
 
 bool AppTimerClass::CountsAsPlaying(bool playing, bool paused)
 {
-    return playing && !(paused && app().prefsDropDtrOnPause);
+    return playing && !(paused && app().preferences().prefsDropDtrOnPause);
 }

@@ -17,11 +17,11 @@ HotKeyAction::Outcome HotKeyAction::Apply(RackWindow& rack, int n, Queue queue)
 HotKeyAction::Outcome HotKeyAction::ApplyToPlayingCart(RackWindow& rack, int n)
 {
     CartClass& c = *rack.cart[n];
-    if (app().prefsClickPausesPlayback || c.clickPausesPlayback) {
+    if (app().preferences().prefsClickPausesPlayback || c.clickPausesPlayback) {
         c.PausePlaying();
         return Outcome::EndsScan;
     }
-    if (app().prefsClickRepeats || c.clickRestartsPlayback) {
+    if (app().preferences().prefsClickRepeats || c.clickRestartsPlayback) {
         c.PlayFrom(double(c.startOffset) + c.startOffsetFraction, false);
         SendPlayingNotice(rack, n);
         return Outcome::EndsScan;
@@ -40,7 +40,7 @@ HotKeyAction::Outcome HotKeyAction::ApplyToIdleCart(RackWindow& rack, int n, Que
     }
     if (queue == Queue::Consulted && rack.CheckToQueueCartPlayback(n))
         return Outcome::GoesOn;
-    if (c.fadeInCart || app().prefsFadeInCart)
+    if (c.fadeInCart || app().preferences().prefsFadeInCart)
         c.PlayFadeIn();
     else
         c.Play();

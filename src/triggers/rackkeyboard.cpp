@@ -109,7 +109,7 @@ void RackKeyboard::EndColourCopyAndStopAll()
 void RackKeyboard::DispatchToCarts(const QString& key)
 {
     const int code = codeOf(key);
-    if (code == space && app().prefsSpaceAbortsPlayback) {
+    if (code == space && app().preferences().prefsSpaceAbortsPlayback) {
         rack_.ForceAbortAllCarts();
         return;
     }
@@ -117,7 +117,7 @@ void RackKeyboard::DispatchToCarts(const QString& key)
         HandleArrowKey(key);
         return;
     }
-    if (code == space && app().prefsSpaceSkipsToNextCart) {
+    if (code == space && app().preferences().prefsSpaceSkipsToNextCart) {
         HandleArrowKey(QString(QChar(rightArrow)));
         return;
     }
@@ -128,7 +128,7 @@ void RackKeyboard::DispatchToCarts(const QString& key)
 
 void RackKeyboard::DoHotKey(const QString& key)
 {
-    if (app().prefsrandomlyPlayHotkeyFiles) {
+    if (app().preferences().prefsrandomlyPlayHotkeyFiles) {
         DoRandomHotkey(key);
         return;
     }
@@ -163,7 +163,7 @@ void RackKeyboard::HandleArrowKey(const QString& key)
         return;
     if (controlHeld())
         SetCurrentCartVolume(code);
-    else if (app().prefsArrowsDontPlay)
+    else if (app().preferences().prefsArrowsDontPlay)
         MoveSelection(code);
     else
         PlayCartMovedTo(code);

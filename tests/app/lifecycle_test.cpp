@@ -55,7 +55,7 @@ TEST_F(LifecycleTest, StartUpStartsTheApplicationTimers)
     EXPECT_TRUE(application->appTimer->isActive());
     EXPECT_EQ(application->appTimer->interval(), 500);
     EXPECT_EQ(application->theServerSocket, nullptr);
-    ASSERT_FALSE(application->prefsMIDI);
+    ASSERT_FALSE(application->preferences().prefsMIDI);
     ASSERT_NE(application->midiTimer, nullptr);
     EXPECT_TRUE(application->midiTimer->isActive());
     EXPECT_EQ(application->midiTimer->interval(), 100);
@@ -66,7 +66,8 @@ TEST_F(LifecycleTest, StartUpStartsTheApplicationTimers)
 TEST_F(LifecycleTest, StartUpReadsTheRackNamesFromTheRackFiles)
 {
     writeFile(documents() + "/VelmoraRacks/Rack 3", QByteArray::fromHex("0065004b074d6f726e696e67"));
-    std::iota(application->rackMenuOrder.begin(), application->rackMenuOrder.begin() + 50, 1);
+    for (int p = 0; p < 50; ++p)
+        application->setRackAtMenuPosition(p, p + 1);
     startWithoutRacks();
     EXPECT_EQ(application->rackNames[2], "Morning");
     EXPECT_EQ(application->menuBar().RackItem(2)->text(), "Morning");
@@ -148,18 +149,19 @@ TEST_F(LifecycleTest, TheSmallVelmoraWindowCarriesTheMenusWhileNoWindowIsVisible
 TEST_F(LifecycleTest, QuitRecordsTheVisibleRacksAndClosesEveryWindow)
 {
     startWithoutRacks();
-    std::fill(application->rackAutoOpen.begin(), application->rackAutoOpen.end(), true);
+    for (int i = 0; i < App::rackSlots; ++i)
+        application->setRackOpensAtStart(i, true);
     TestWindow* shown = window(4);
     TestWindow* closedByUser = window(2);
     closedByUser->hide();
-    application->rackAutoOpen[2] = false;
+    application->setRackOpensAtStart(2, false);
     TestWindow* other = window();
 
     EXPECT_FALSE(application->FileQuit());
-    EXPECT_TRUE(application->rackAutoOpen[4]);
-    EXPECT_FALSE(application->rackAutoOpen[2]);
-    EXPECT_FALSE(application->rackAutoOpen[0]);
-    EXPECT_FALSE(application->rackAutoOpen[49]);
+    EXPECT_TRUE(application->preferences().rackAutoOpen[4]);
+    EXPECT_FALSE(application->preferences().rackAutoOpen[2]);
+    EXPECT_FALSE(application->preferences().rackAutoOpen[0]);
+    EXPECT_FALSE(application->preferences().rackAutoOpen[49]);
     EXPECT_TRUE(application->quitting);
     EXPECT_EQ(exitRequests, 1);
     EXPECT_FALSE(shown->isVisible());
@@ -188,7 +190,7 @@ TEST_F(LifecycleTest, ClosingTheSmallWindowQuits)
 TEST_F(LifecycleTest, ARunRemembersTheRacksOpenAtQuitForTheNextStart)
 {
     startWithoutRacks();
-    ASSERT_TRUE(application->rackAutoOpen[0]); // first start: rack 1 is marked
+    ASSERT_TRUE(application->preferences().rackAutoOpen[0]); // first start: rack 1 is marked
     window(3);
     application->FileQuit();
     application->Event_Close();
@@ -197,8 +199,8 @@ TEST_F(LifecycleTest, ARunRemembersTheRacksOpenAtQuitForTheNextStart)
     std::fill(application->racks.begin(), application->racks.end(), nullptr);
     restartApp();
     startWithoutRacks();
-    EXPECT_TRUE(application->rackAutoOpen[3]);
-    EXPECT_FALSE(application->rackAutoOpen[0]);
+    EXPECT_TRUE(application->preferences().rackAutoOpen[3]);
+    EXPECT_FALSE(application->preferences().rackAutoOpen[0]);
     EXPECT_FALSE(application->firstTimeNewVersion);
     EXPECT_TRUE(messages.shown.isEmpty());
 }

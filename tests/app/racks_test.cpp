@@ -20,7 +20,7 @@ protected:
         application->numRacks = 50;
         for (int i = 0; i < 50; ++i) {
             application->rackNames[i] = "Untitled " + QString::number(i + 1);
-            application->rackMenuOrder[i] = i + 1;
+            application->setRackAtMenuPosition(i, i + 1);
         }
     }
     void TearDown() override
@@ -93,9 +93,9 @@ TEST_F(RackRegistryTest, RackItemsShowTheNamesInMenuOrder)
 {
     application->rackNames[2] = "Rock & Roll";
     application->rackNames[0] = "Studio A";
-    application->rackMenuOrder[0] = 3;
-    application->rackMenuOrder[1] = 1;
-    application->rackMenuOrder[2] = 2;
+    application->setRackAtMenuPosition(0, 3);
+    application->setRackAtMenuPosition(1, 1);
+    application->setRackAtMenuPosition(2, 2);
     application->UpdateAllRackMenuItems();
     EXPECT_EQ(rackItemText(0), "Rock && Roll");
     EXPECT_EQ(rackItemText(1), "Studio A");
@@ -131,11 +131,11 @@ TEST_F(RackRegistryTest, OnlyAPermutationOfTheRackNumbersIsKeptAsTheMenuOrder)
         QVector<qint64> order(51, 0);
         std::iota(order.begin(), order.begin() + 50, 1);
         c.change(order);
-        application->rackMenuOrder = order;
+        application->setPreference(&Preferences::rackMenuOrder, order);
         application->SanityCheckRackMenuOrder();
         QVector<qint64> expected(51, 0);
         std::iota(expected.begin(), expected.begin() + 50, 1);
-        EXPECT_EQ(application->rackMenuOrder, c.kept ? order : expected) << c.name;
+        EXPECT_EQ(application->preferences().rackMenuOrder, c.kept ? order : expected) << c.name;
         EXPECT_EQ(messages.shown, c.shown) << c.name;
     }
 }

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
-        application->prefsCopyFilesToOurSpecialFolder = true;
+        application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
         QDir().mkpath(application->ourSandboxFilesFolder);
     }
 

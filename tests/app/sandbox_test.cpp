@@ -51,7 +51,7 @@ protected:
     {
         AppTest::SetUp();
         application->SetWorkingFolders();
-        application->prefsCopyFilesToOurSpecialFolder = true;
+        application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     }
     QString managed() const { return application->ourSandboxFilesFolder; }
     // The file a drop of `source` takes, once every copy is made.
@@ -91,7 +91,7 @@ public:
 
 TEST_F(SandboxTest, WithThePreferenceOffFilesAreUsedWhereTheyLieAndNeverDeleted)
 {
-    application->prefsCopyFilesToOurSpecialFolder = false;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, false);
     const QString song = dropped(QStringLiteral("song.mp3"));
     EXPECT_EQ(copyOf(song), song);
     EXPECT_EQ(application->PossiblyDuplicateSandboxFile(song), song);

@@ -37,7 +37,7 @@ TEST_F(StartUpRacksTest, HeldKeysOrAnotherVersionKeepTheRacksClosed)
         restartApp();
         keyboard.shift = keyboard.control = c.keysHeld;
         messages.shown.clear();
-        application->rackAutoOpen[0] = true;
+        application->setRackOpensAtStart(0, true);
         application->firstTimeNewVersion = c.otherVersion;
         application->numRacks = 50;
         application->OpenRacksOfTheLastRun();
@@ -50,7 +50,7 @@ TEST_F(StartUpRacksTest, HeldKeysOrAnotherVersionKeepTheRacksClosed)
 TEST_F(StartUpRacksTest, RacksOpenOnePerTickAfterTheRemoteListens)
 {
     for (int k : {2, 5, 9})
-        application->rackAutoOpen[k] = true;
+        application->setRackOpensAtStart(k, true);
     application->WritePrefs();
     application->Event_Open();
     EXPECT_FALSE(application->started);
@@ -73,7 +73,7 @@ TEST_F(StartUpRacksTest, RacksOpenOnePerTickAfterTheRemoteListens)
 TEST_F(StartUpRacksTest, AQuitWhileRacksOpenKeepsTheOthersForTheNextStart)
 {
     for (int k : {1, 3})
-        application->rackAutoOpen[k] = true;
+        application->setRackOpensAtStart(k, true);
     application->WritePrefs();
     application->Event_Open();
     ASSERT_TRUE(application->OpenNextRackOfTheLastRun());
@@ -84,8 +84,8 @@ TEST_F(StartUpRacksTest, AQuitWhileRacksOpenKeepsTheOthersForTheNextStart)
 
     restartApp();
     application->ReadPrefs();
-    EXPECT_TRUE(application->rackAutoOpen[1]);
-    EXPECT_TRUE(application->rackAutoOpen[3]) << "the rack that had no time to open opens next time";
+    EXPECT_TRUE(application->preferences().rackAutoOpen[1]);
+    EXPECT_TRUE(application->preferences().rackAutoOpen[3]) << "the rack that had no time to open opens next time";
 }
 
 } // namespace

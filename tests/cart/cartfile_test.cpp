@@ -122,7 +122,7 @@ TEST_F(CartFileTest, WithoutReloadingAReloadChangesNothing)
 
 TEST_F(CartFileTest, EachPlayReloadsAFreshCopyAndDeletesThePreviousOne)
 {
-    application->prefsReloadSoundFilesOnPlay = true;
+    application->setPreference(&Preferences::prefsReloadSoundFilesOnPlay, true);
     const QString original = sound(QStringLiteral("news.wav"), 2.0);
     cart->SetFile(original, QStringLiteral("News"));
     ASSERT_EQ(application->temporaryFiles.size(), 1);
@@ -150,7 +150,7 @@ TEST_F(CartFileTest, ACartWithAFileButNoPlayerGetsOneOnlyByReloading)
     cart->file = original;
     cart->ReloadSoundFileIfNecessary();
     EXPECT_FALSE(cart->m);
-    application->prefsReloadSoundFilesOnPlay = true;
+    application->setPreference(&Preferences::prefsReloadSoundFilesOnPlay, true);
     cart->ReloadSoundFileIfNecessary();
     ASSERT_TRUE(cart->m);
     EXPECT_TRUE(cart->hasPlayer());

@@ -89,7 +89,7 @@ TEST_F(CartLifecycleTest, ClearingAQueuedCartTakesItOutOfTheRacksQueue)
 
 TEST_F(CartLifecycleTest, ClearingDeletesAManagedCopyOnly)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     application->ourSandboxFilesFolder = home() + QStringLiteral("/VelmoraFiles");
     QDir().mkpath(application->ourSandboxFilesFolder);
     const struct {

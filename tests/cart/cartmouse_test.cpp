@@ -150,7 +150,7 @@ TEST_F(CartMouseTest, PressCascadeFollowsKeysStateAndSettings)
         }
         if (c.state == Paused)
             cart->PausePlaying();
-        app().prefsDisallowChanges = c.locked;
+        app().setPreference(&Preferences::prefsDisallowChanges, c.locked);
         rack.queueTakes = c.queueTakes;
         rack.queueAsked.clear();
         messages.shown.clear();
@@ -231,7 +231,7 @@ TEST_F(CartMouseTest, CopyColourModeTakesThenGivesColours)
 
 TEST_F(CartMouseTest, RackModesChangeNothingWhileChangesAreLocked)
 {
-    app().prefsDisallowChanges = true;
+    app().setPreference(&Preferences::prefsDisallowChanges, true);
     rack.deleting = true;
     EXPECT_TRUE(cart->Event_MouseDown(60, 10, {}));
     EXPECT_TRUE(rack.deleted.isEmpty());

@@ -237,24 +237,24 @@ TEST_F(CartEditWindowTest, CancelAndTheCloseBoxLeaveTheCartAsItWas)
 
 TEST_F(CartEditWindowTest, OpensAtTheRememberedPositionRaisedIntoReachAndStoresItOnClose)
 {
-    application->prefsCartOptionsXpos = -20;
-    application->prefsCartOptionsYpos = 10;
+    application->setPreference(&Preferences::prefsCartOptionsXpos, -20);
+    application->setPreference(&Preferences::prefsCartOptionsYpos, 10);
     CartEditWindow& dialog = openDialog(cart());
-    EXPECT_EQ(application->prefsCartOptionsXpos, 0);
-    EXPECT_EQ(application->prefsCartOptionsYpos, 35);
+    EXPECT_EQ(application->preferences().prefsCartOptionsXpos, 0);
+    EXPECT_EQ(application->preferences().prefsCartOptionsYpos, 35);
     EXPECT_EQ(dialog.geometry().topLeft(), QPoint(0, 35));
     dialog.setGeometry(QRect(QPoint(60, 70), dialog.size()));
     dialog.close();
     releaseClosed();
-    EXPECT_EQ(application->prefsCartOptionsXpos, 60);
-    EXPECT_EQ(application->prefsCartOptionsYpos, 70);
+    EXPECT_EQ(application->preferences().prefsCartOptionsXpos, 60);
+    EXPECT_EQ(application->preferences().prefsCartOptionsYpos, 70);
 
-    application->prefsCartOptionsXpos = 50000;
-    application->prefsCartOptionsYpos = 40000;
+    application->setPreference(&Preferences::prefsCartOptionsXpos, 50000);
+    application->setPreference(&Preferences::prefsCartOptionsYpos, 40000);
     CartEditWindow& far = openDialog(cart());
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(far.geometry()))
         << "a position beyond every screen opens on the main screen";
-    EXPECT_EQ(application->prefsCartOptionsXpos, 50000) << "the remembered position is kept";
+    EXPECT_EQ(application->preferences().prefsCartOptionsXpos, 50000) << "the remembered position is kept";
 }
 
 TEST_F(CartEditWindowTest, SaveReopensTheFileKeepsTheTypedTitleAndTellsTheRemoteClientOnce)
@@ -362,7 +362,7 @@ TEST_F(CartEditWindowTest, TheSettingsLockRefusesSaveAndClear)
 {
     cart().title = QStringLiteral("Locked");
     CartEditWindow& dialog = openDialog(cart());
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     dialog.TitleEditField->setText(QStringLiteral("Changed"));
     dialog.OKButton_Action();
     dialog.ClearButton_Action();
@@ -391,7 +391,7 @@ TEST_F(CartEditWindowTest, TheLockedCartOpensNoDialogButTheNoChangesMessage)
     CartEditWindow::Current()->CancelButton_Action();
     releaseClosed();
 
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     QApplication::sendEvent(&c, &rightClick);
     EXPECT_EQ(CartEditWindow::Current(), nullptr);
     EXPECT_EQ(messages.shown.size(), 1);

@@ -22,7 +22,7 @@ protected:
         AppRemoteRackAccess::install();
         QTcpServer probe;
         probe.listen(QHostAddress::Any, 0);
-        application->prefsRemotePortNumber = probe.serverPort();
+        application->setPreference(&Preferences::prefsRemotePortNumber, probe.serverPort());
         probe.close();
         application->InitRemotePort();
         ASSERT_TRUE(application->theServerSocket && application->theServerSocket->IsListening());

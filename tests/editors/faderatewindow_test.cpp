@@ -155,10 +155,10 @@ TEST_F(SetFadeRateWindowTest, CancelTheCloseBoxAndTheLockChangeNoRate)
     };
     for (const Case& test : cases) {
         messages.shown.clear();
-        application->prefsDisallowChanges = false;
+        application->setPreference(&Preferences::prefsDisallowChanges, false);
         QPointer<SetFadeRateWindow> window = SetFadeRateWindow::ShowShared();
         window->EditFadeRate->setText(QStringLiteral("30"));
-        application->prefsDisallowChanges = test.lockedAfterOpening;
+        application->setPreference(&Preferences::prefsDisallowChanges, test.lockedAfterOpening);
         test.press(*window);
         releaseClosedWindows();
 
@@ -172,7 +172,7 @@ TEST_F(SetFadeRateWindowTest, CancelTheCloseBoxAndTheLockChangeNoRate)
 
 TEST_F(SetFadeRateWindowTest, TheLockKeepsTheCommandFromOpeningTheWindow)
 {
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     EXPECT_EQ(SetFadeRateWindow::ShowShared(), nullptr);
     EXPECT_EQ(messages.shown.size(), 1);
     for (QWidget* window : application->windowStack().windows())

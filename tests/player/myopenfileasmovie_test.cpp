@@ -54,7 +54,7 @@ TEST_F(MyOpenFileAsMovieTest, WithoutReloadingTheFileItselfIsOpened)
 
 TEST_F(MyOpenFileAsMovieTest, ReloadingOpensAFreshCopyInThePrivateFolderListedForDeletion)
 {
-    application->prefsReloadSoundFilesOnPlay = true;
+    application->setPreference(&Preferences::prefsReloadSoundFilesOnPlay, true);
     const QString file = sound(QStringLiteral("jingle.wav"), 1.0);
     auto first = openAsCart(file);
     clock.micros += 1;
@@ -94,7 +94,7 @@ TEST_F(MyOpenFileAsMovieTest, TheCartsOwnOptionMakesCopiesForThatCartAlone)
 
 TEST_F(MyOpenFileAsMovieTest, ACopyThatCannotBeMadeLeavesTheCartOnItsOwnFile)
 {
-    application->prefsReloadSoundFilesOnPlay = true;
+    application->setPreference(&Preferences::prefsReloadSoundFilesOnPlay, true);
     const QString file = sound(QStringLiteral("jingle.wav"), 1.0);
     // Something planted under the copy's name is never opened.
     const QString planted = PrivateTempFolder::path() + QStringLiteral("/2026-3-9-14-5-7-0000000001234567.wav");
@@ -111,7 +111,7 @@ TEST_F(MyOpenFileAsMovieTest, AnUnreadableFileStillGivesAPlayerWithoutAudio)
     const QString fifo = home() + QStringLiteral("/fifo.wav");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (bool reloading : {false, true}) {
-        application->prefsReloadSoundFilesOnPlay = reloading;
+        application->setPreference(&Preferences::prefsReloadSoundFilesOnPlay, reloading);
         for (const QString& file : {home() + QStringLiteral("/missing.wav"), fifo}) {
             auto movie = openAsCart(file);
             ASSERT_TRUE(movie) << file.toStdString();

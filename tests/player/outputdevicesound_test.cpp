@@ -200,7 +200,7 @@ TEST_F(OutputDeviceSoundTest, EverySourceIsHeardOnTheSinkChosenForItAndOnNoOther
     choose(prefs->PopupMenuSoundDevice, studioB);
     prefs->OKPushButton_Action();
     releaseClosed();
-    EXPECT_EQ(application->soundOutputDevice, studioB);
+    EXPECT_EQ(application->preferences().soundOutputDevice, studioB);
 
     CartClass& routed = *rack->cart[0];
     routed.SetFile(tone(QStringLiteral("cart"), cartTone), QStringLiteral("Cart"));

@@ -101,8 +101,8 @@ protected:
 
     void logEverything()
     {
-        application->prefsLogFilesPlayed = true;
-        application->prefsLogFile = logFile();
+        application->setPreference(&Preferences::prefsLogFilesPlayed, true);
+        application->setPreference(&Preferences::prefsLogFile, logFile());
     }
 
     FakePlaybackClock clock;

@@ -38,14 +38,14 @@ TEST_F(RacksPlaybackTest, ThePanicStopSilencesHiddenRacksAndEmptiesTheQueues)
 
 TEST_F(RacksPlaybackTest, TheStopWithFadesUsesEachCartsOwnStopAndKeepsTheQueues)
 {
-    application->prefsFadeoutCartRatherThanStopping = true;
+    application->setPreference(&Preferences::prefsFadeoutCartRatherThanStopping, true);
     application->StopAllRacksPlaybackCanFade();
     EXPECT_TRUE(shown->cart[0]->playing) << "still sounding while it fades out";
     EXPECT_TRUE(shown->cart[0]->fading);
     EXPECT_TRUE(hidden->cart[0]->fading);
     EXPECT_EQ(shown->cartQueue, QList<int>{1});
 
-    application->prefsFadeoutCartRatherThanStopping = false;
+    application->setPreference(&Preferences::prefsFadeoutCartRatherThanStopping, false);
     shown->cart[0]->ForceStopPlaying();
     shown->cart[0]->Play();
     shown->cart[0]->PausePlaying();
@@ -80,8 +80,8 @@ TEST_F(RacksPlaybackTest, TheTallyPollSeesPlayingCartsOfHiddenRacksAndThePauseRu
     log->ports = {QStringLiteral("ttyUSB0")};
     FakeTallyPortFactory ports(log);
     application->setTallyPortFactory(&ports);
-    application->prefsUseSerialPort = true;
-    application->ourSerialPort = QStringLiteral("ttyUSB0");
+    application->setPreference(&Preferences::prefsUseSerialPort, true);
+    application->setPreference(&Preferences::ourSerialPort, QStringLiteral("ttyUSB0"));
     application->OpenOurSerialPort();
     shown->cart[0]->ForceStopPlaying();
 
@@ -94,7 +94,7 @@ TEST_F(RacksPlaybackTest, TheTallyPollSeesPlayingCartsOfHiddenRacksAndThePauseRu
     };
     for (const Case& c : cases) {
         hidden->cart[0]->paused = c.paused;
-        application->prefsDropDtrOnPause = c.dropOnPause;
+        application->setPreference(&Preferences::prefsDropDtrOnPause, c.dropOnPause);
         application->SetSerialOutput(!c.raised);
         poll.Event_Action();
         EXPECT_EQ(application->lastSerialOutputValue, c.raised) << c.name;

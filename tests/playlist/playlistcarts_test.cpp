@@ -84,7 +84,7 @@ TEST_F(PlaylistCartTest, APlaylistCartShowsTheNextTitlePlaysItAndKeepsItsFile)
 TEST_F(PlaylistCartTest, TheRackStaysInFrontOfThePlaylistsItsCartsOpen)
 {
     const QString list = playlistFile("Morning", {sound("jingle.wav", 2)});
-    application->prefsCartShowPlaylist = true;
+    application->setPreference(&Preferences::prefsCartShowPlaylist, true);
     RackWindow* rack = openLoadedRack(0);
     application->windowStack().showAndRaise(rack);
     CartClass* cart = rack->cart[0];

@@ -40,7 +40,7 @@ TEST_F(PlaylistInteractionTest, DroppedLocalFilesAreAppendedUnderTheirOwnNames)
     EXPECT_EQ(window->entries[3].startPlayTime, 0.0);
     EXPECT_TRUE(window->dirty);
 
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     window->EntryList_DropObject(drop, false);
     EXPECT_EQ(window->numFiles(), 4) << "the drop waited for its copies";
     application->droppedFileCopies().finish();
@@ -130,7 +130,7 @@ TEST_F(PlaylistInteractionTest, KeysInTheListAndInTheWindow)
         delete window.data();
         window = new PlayListWindow;
         build({"a.wav", "b.wav", "c.wav"});
-        application->prefsSpaceAbortsPlayback = c.spaceAborts;
+        application->setPreference(&Preferences::prefsSpaceAbortsPlayback, c.spaceAborts);
         window->currentTrack = c.startTrack;
         EXPECT_EQ(window->EntryList_KeyDown(key(c.code)), c.handled) << c.name;
         EXPECT_EQ(window->currentTrack, c.currentTrack) << c.name;

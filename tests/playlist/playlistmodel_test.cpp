@@ -133,7 +133,7 @@ TEST_F(PlaylistModelTest, RemovalsTakeTheRightEntry)
 
 TEST_F(PlaylistModelTest, DeletedManagedCopiesGoOnlyWhenTheDeletionIsSaved)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     application->CreateSandboxFilesFolderIfNeeded();
     const QString managed = writeFile(application->ourSandboxFilesFolder + "/copy.wav", "RIFF");
     const QString shared = writeFile(application->ourSandboxFilesFolder + "/shared.wav", "RIFF");

@@ -165,7 +165,7 @@ TEST_F(PlaylistTransportTest, TheProgressBarSeeksOverTheWholeFileAndTheTallyFoll
 TEST_F(PlaylistTransportTest, RoutingUsesThePlaylistsDeviceOrTheGlobalOne)
 {
     build({"a.wav", "b.wav"});
-    application->soundOutputDevice = QStringLiteral("Global");
+    application->setPreference(&Preferences::soundOutputDevice, QStringLiteral("Global"));
     window->PlayBButton_Action();
     EXPECT_EQ(player(0)->device, QStringLiteral("Global"));
     window->soundOutputDevice = QStringLiteral("Own");

@@ -138,7 +138,7 @@ TEST_F(RackEditingTest, LockedChangesAreRefusedWithTheMessage)
     RackWindow& rack = quietRack();
     title(rack, {{0, "Zed"}, {1, "Alpha"}});
     rack.cart[0]->buttonColor = QColor(10, 20, 30);
-    app().prefsDisallowChanges = true;
+    app().setPreference(&Preferences::prefsDisallowChanges, true);
     for (const Case& k : cases) {
         static_cast<FakeMessageBoxes&>(app().messages()).shown.clear();
         (rack.*k.command)();

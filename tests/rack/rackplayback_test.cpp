@@ -265,8 +265,8 @@ TEST_F(RackSupervisionTest, EndOfPlaybackStopsDisablesOrPlaysOn)
         RackWindow& rack = quietRack();
         CartClass& ending = loaded(rack, 3, QStringLiteral("Ending"));
         CartClass& next = loaded(rack, 5, QStringLiteral("Next"));
-        app().prefsPlayCartsContinuously = k.continuous;
-        app().prefsDisablePlayedCarts = k.disablePlayed;
+        app().setPreference(&Preferences::prefsPlayCartsContinuously, k.continuous);
+        app().setPreference(&Preferences::prefsDisablePlayedCarts, k.disablePlayed);
         ending.oneShot = k.oneShot;
         ending.looping = k.looping;
         ending.fadeoutTime = 10;
@@ -283,7 +283,7 @@ TEST_F(RackSupervisionTest, EndOfPlaybackStopsDisablesOrPlaysOn)
 
 TEST_F(RackSupervisionTest, ContinuousPlayStopsAtTheLastCart)
 {
-    app().prefsPlayCartsContinuously = true;
+    app().setPreference(&Preferences::prefsPlayCartsContinuously, true);
     RackWindow& rack = quietRack();
     CartClass& first = loaded(rack, 0, QStringLiteral("First"));
     CartClass& last = loaded(rack, 74, QStringLiteral("Last"));
@@ -332,7 +332,7 @@ TEST_F(RackSupervisionTest, RemoteClientsGetTheStopNoticeOnce)
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
-    app().prefsRemotePortNumber = probe.serverPort();
+    app().setPreference(&Preferences::prefsRemotePortNumber, probe.serverPort());
     probe.close();
     app().InitRemotePort();
     ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
@@ -359,7 +359,7 @@ TEST_F(RackSupervisionTest, RemoteClientsGetTheStopNoticeOnce)
 
 TEST_F(RackCommandsTest, StopsPauseAndFadeActOnThePlayingCarts)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     RackWindow& rack = quietRack();
     CartClass& running = loaded(rack, 0, QStringLiteral("Running"));
     CartClass& paused = loaded(rack, 1, QStringLiteral("Paused"));

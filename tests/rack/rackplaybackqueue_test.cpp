@@ -47,7 +47,7 @@ protected:
 
 TEST_F(RackQueueTest, RequestsWhileTheRackPlaysQueueUpAndStartInTurn)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     RackWindow& rack = quietRack();
     CartClass& playing = loaded(rack, 0, QStringLiteral("On air"));
     for (int n : {7, 3, 12})
@@ -90,7 +90,7 @@ TEST_F(RackQueueTest, RequestsAreAnsweredByTheSettingsAndTheRacksState)
         {"a queued cart leaves also when nothing plays", true, false, false, true, true, 0},
     };
     for (const Case& k : cases) {
-        app().prefsQueueCartPlayback = k.globalQueue;
+        app().setPreference(&Preferences::prefsQueueCartPlayback, k.globalQueue);
         RackWindow& rack = quietRack();
         CartClass& playing = loaded(rack, 0, QStringLiteral("On air"));
         CartClass& requested = loaded(rack, 6, QStringLiteral("Next"));
@@ -121,7 +121,7 @@ TEST_F(RackQueueTest, AQueuedCartWithoutAPlayerLeavesTheQueueAndTheNextFollows)
 
 TEST_F(RackQueueTest, QueuedCartsMovedByAlphabetizeStillStartInTheirTurn)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     confirmation.answer = EditingConfirmation::Answer::Action;
     application->setEditingConfirmation(&confirmation);
     RackWindow& rack = quietRack();
@@ -176,7 +176,7 @@ TEST_F(RackQueueTest, RepeatsKeepTheirCadenceOnTheMonotonicClock)
 
 TEST_F(RackQueueTest, ReplayIsNotHeldBackByABusyRack)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     RackWindow& rack = quietRack();
     loaded(rack, 0, QStringLiteral("On air")).Play();
     CartClass& ident = loaded(rack, 1, QStringLiteral("Ident"));
@@ -210,7 +210,7 @@ TEST_F(RackQueueTest, AReplayComesOnTimeAfterTheRackHasGoneIdle)
 
 TEST_F(RackQueueTest, APlaylistCartKeepsTheRackBusyWhileItsPlaylistPlays)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     PlaybackPlaylists::install(&playlistWindowPlays);
     RackWindow& rack = quietRack();
     CartClass& playlistCart = *rack.cart[0];

@@ -68,7 +68,7 @@ TEST_F(RackStatusTest, DroppedFilesFillTheEmptyCartsInTheChosenOrder)
 
 TEST_F(RackStatusTest, WithManagedCopiesDroppedFilesTakeTheirCopiesInTheirOrderOnceMade)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     RackWindow* rack = openLoadedRack(0);
     rack->cart[1]->SetFile(sound(QStringLiteral("taken.wav"), 1.0), QStringLiteral("taken"));
     drop(*rack, sounds({QStringLiteral("b.wav"), QStringLiteral("a.wav"), QStringLiteral("c.wav")}));
@@ -84,7 +84,7 @@ TEST_F(RackStatusTest, WithManagedCopiesDroppedFilesTakeTheirCopiesInTheirOrderO
 
 TEST_F(RackStatusTest, ACopyThatFindsNoEmptyCartOrNoRackIsRemoved)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     RackWindow* full = openLoadedRack(0);
     for (CartClass* c : full->cart)
         if (c)
@@ -154,7 +154,7 @@ TEST_F(RackStatusTest, TheStripTakesAFolderSoThatItsDropIsAnswered)
 TEST_F(RackStatusTest, LockedSettingsRefuseTheDrop)
 {
     RackWindow* rack = openLoadedRack(0);
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     drop(*rack, sounds({QStringLiteral("a.wav")}));
     EXPECT_TRUE(rack->cart[0]->file.isEmpty());
     ASSERT_EQ(messages.shown.size(), 1);
@@ -242,10 +242,10 @@ TEST_F(RackStatusTest, TheClockShowsTheShiftedTimeOfDay)
 {
     RackWindow* rack = openRack(0);
     clock.now = QDateTime(QDate(2026, 3, 9), QTime(23, 30, 15));
-    application->timeOffset = 3600;
+    application->setPreference(&Preferences::timeOffset, 3600);
     rack->ClockTimer_Action();
     EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("12:30:15"))) << rack->StaticClock->text().toStdString();
-    application->timeOffset = -60;
+    application->setPreference(&Preferences::timeOffset, -60);
     rack->ClockTimer_Action();
     EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("11:29:15"))) << rack->StaticClock->text().toStdString();
 

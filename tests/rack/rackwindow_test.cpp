@@ -66,7 +66,7 @@ TEST_F(RackWindowTest, TheGridHoldsItsCartsOnTheGridArea)
 TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
 {
     RackWindow* rack = openLoadedRack(5);
-    application->rackAutoOpen[5] = true;
+    application->setRackOpensAtStart(5, true);
     CartClass& playing = *rack->cart[0];
     playing.SetFile(sound(QStringLiteral("a.wav"), 5.0), QStringLiteral("A"));
     playing.Play();
@@ -79,7 +79,7 @@ TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
     rack->close();
     EXPECT_FALSE(rack->isVisible());
     EXPECT_EQ(application->racks[5], rack);
-    EXPECT_FALSE(application->rackAutoOpen[5]);
+    EXPECT_FALSE(application->preferences().rackAutoOpen[5]);
     EXPECT_FALSE(playing.playing);
     EXPECT_FALSE(playing.fading);
     EXPECT_EQ(playing.volume, 220) << "the fade cut off by the close leaves the volume as it was set";

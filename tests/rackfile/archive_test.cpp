@@ -223,7 +223,7 @@ TEST_F(ArchiveTest, UnarchiveIsRefusedWhileChangesAreLocked)
 {
     RackWindow* rack = openLoadedRack(0);
     rack->cart[0]->title = QStringLiteral("Kept");
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     dialogs.openAnswer = archivePath();
     EXPECT_TRUE(rack->ManagementLoadfromArchive());
     EXPECT_TRUE(confirmation.questions.empty());
@@ -333,7 +333,7 @@ TEST_F(ArchiveTest, ManagedFilesGoToTheManagedFolderWithoutAskingForAFolder)
     RackWindow* source = openLoadedRack(0);
     source->cart[5]->file = sound(QStringLiteral("Jingle.wav"), QByteArray("jingle"));
     archive(*source);
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     RackWindow* target = openLoadedRack(1);
     unarchive(*target);
     EXPECT_EQ(dialogs.foldersAsked, 0);

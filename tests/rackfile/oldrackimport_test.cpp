@@ -167,7 +167,7 @@ TEST_F(OldRackImportTest, CancelAndTheSettingsLockChangeNothing)
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(rack->rackName, QStringLiteral("Untitled 1"));
 
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     files.openAnswer = writeOld(importable());
     EXPECT_TRUE(rack->OldFileImportRack());
     EXPECT_EQ(files.opensAsked, 1) << "refused before asking for a file";

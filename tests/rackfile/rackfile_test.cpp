@@ -241,7 +241,7 @@ TEST_F(RackFileTest, AFifoStandingAsARackFileNeverBlocksAndIsMovedAsideBeforeThe
 
 TEST_F(RackFileTest, QuittingWritesADatedBackupWhenAsked)
 {
-    application->prefsBackupRacks = true;
+    application->setPreference(&Preferences::prefsBackupRacks, true);
     clock.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
     openRack(6);
     openRack(7)->FileSaveRack();

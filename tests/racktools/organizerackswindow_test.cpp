@@ -25,7 +25,7 @@ protected:
         return order;
     }
 
-    QList<qint64> menuOrder() const { return application->rackMenuOrder.mid(0, 50); }
+    QList<qint64> menuOrder() const { return application->preferences().rackMenuOrder.mid(0, 50); }
 
     // The labels the menu shows for an order: each rack's name at its place.
     std::string labelsFor(const QList<qint64>& order) const
@@ -61,7 +61,11 @@ protected:
 
 TEST_F(OrganizeRacksWindowTest, TheMenuCommandOpensOneWindowListingEveryRackInMenuOrder)
 {
-    std::swap(application->rackMenuOrder[0], application->rackMenuOrder[6]);
+    {
+        const qint64 first = application->preferences().rackMenuOrder[0];
+        application->setRackAtMenuPosition(0, application->preferences().rackMenuOrder[6]);
+        application->setRackAtMenuPosition(6, first);
+    }
     QPointer<OrganizeRacksWindow> window = openWindow();
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
@@ -109,7 +113,8 @@ TEST_F(OrganizeRacksWindowTest, ClosingWritesTheRowsOrderBackAndRelabelsTheMenu)
         QList<qint64> start = defaultOrder();
         std::swap(start[10], start[20]);
         start.move(30, 5);
-        std::copy(start.begin(), start.end(), application->rackMenuOrder.begin());
+        for (int p = 0; p < start.size(); ++p)
+            application->setRackAtMenuPosition(p, start[p]);
         application->UpdateAllRackMenuItems();
         QPointer<OrganizeRacksWindow> window = openWindow();
         if (test.reset)
@@ -139,7 +144,8 @@ TEST_F(OrganizeRacksWindowTest, ResetPutsTheDefaultOrderInPlaceAtOnce)
 {
     QList<qint64> start = defaultOrder();
     std::reverse(start.begin(), start.end());
-    std::copy(start.begin(), start.end(), application->rackMenuOrder.begin());
+    for (int p = 0; p < start.size(); ++p)
+        application->setRackAtMenuPosition(p, start[p]);
     application->UpdateAllRackMenuItems();
     OrganizeRacksWindow* window = openWindow();
 
@@ -153,8 +159,8 @@ TEST_F(OrganizeRacksWindowTest, ResetPutsTheDefaultOrderInPlaceAtOnce)
 
 TEST_F(OrganizeRacksWindowTest, AnOrderEntryOutsideTheRacksShowsNoName)
 {
-    application->rackMenuOrder[0] = 0;
-    application->rackMenuOrder[1] = 51;
+    application->setRackAtMenuPosition(0, 0);
+    application->setRackAtMenuPosition(1, 51);
     OrganizeRacksWindow* window = openWindow();
     EXPECT_EQ(window->RackOrderList->count(), 50);
     EXPECT_EQ(window->RackOrderList->item(0)->text(), QString());

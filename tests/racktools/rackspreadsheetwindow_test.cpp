@@ -293,7 +293,7 @@ TEST_F(RackSpreadsheetTest, TheSettingsLockRefusesEveryChangeButNotTheView)
     FakeColorPicker colours;
     application->setColorPicker(&colours);
     colours.answer = QColor(0, 0, 255);
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     RackSpreadsheetWindow* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     CartClass& c = *rack->cart[1];

@@ -56,11 +56,11 @@ TEST_F(RenameRackWindowTest, OkRenamesTheRackEverywhereAndSavesItsFile)
     RackWindow* rack = openLoadedRack(2);
     for (const Case& test : cases) {
         for (int p = 0; p < 50; ++p)
-            application->rackMenuOrder[p] = p + 1;
+            application->setRackAtMenuPosition(p, p + 1);
         if (test.positionOfRack3 == 0) {
-            application->rackMenuOrder[0] = 3;
-            application->rackMenuOrder[1] = 1;
-            application->rackMenuOrder[2] = 2;
+            application->setRackAtMenuPosition(0, 3);
+            application->setRackAtMenuPosition(1, 1);
+            application->setRackAtMenuPosition(2, 2);
         }
         application->UpdateAllRackMenuItems();
         QStringList labels = QString::fromStdString(menuLabels()).split(u'|');
@@ -134,7 +134,7 @@ TEST_F(RenameRackWindowTest, CancelAndTheLockLeaveTheRackAsItWas)
     for (const Case& test : cases) {
         messages.shown.clear();
         QPointer<RenameRackWindow> dialog = RenameRackWindow::ShowFor(rack);
-        application->prefsDisallowChanges = test.locked;
+        application->setPreference(&Preferences::prefsDisallowChanges, test.locked);
         dialog->RackNameField->setText(QStringLiteral("Evening"));
         test.press(*dialog);
         releaseClosedWindows();
@@ -155,7 +155,7 @@ TEST_F(RenameRackWindowTest, TheLockKeepsTheRenameCommandFromOpeningTheDialog)
 {
     RenameRackWindow::install();
     RackWindow* rack = openLoadedRack(0);
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     rack->RacksRename();
     EXPECT_EQ(messages.shown.size(), 1);
     for (QWidget* window : application->windowStack().windows())

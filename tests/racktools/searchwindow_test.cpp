@@ -106,7 +106,11 @@ TEST_F(SearchWindowTest, DoubleClickShowsTheFoundCartHighlightedWhereverItsRackI
     RackWindow* rack = saveRack(39, {{2, QStringLiteral("Station ID")}});
     rack->close();
     ASSERT_FALSE(rack->isVisible());
-    std::swap(application->rackMenuOrder[0], application->rackMenuOrder[39]);
+    {
+        const qint64 first = application->preferences().rackMenuOrder[0];
+        application->setRackAtMenuPosition(0, application->preferences().rackMenuOrder[39]);
+        application->setRackAtMenuPosition(39, first);
+    }
     search(QStringLiteral("station"));
     window->ResultList_DoubleClick();
     EXPECT_FALSE(rack->cart[2]->highlight) << "no row selected: nothing happens";

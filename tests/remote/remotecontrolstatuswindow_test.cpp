@@ -36,7 +36,7 @@ protected:
 
 TEST_F(RemoteControlStatusWindowTest, OpensWithTheDesignTextsAndTheStoredPort)
 {
-    app().prefsRemotePortNumber = -5;
+    app().setPreference(&Preferences::prefsRemotePortNumber, -5);
     QPointer<RemoteControlStatusWindow> window = RemoteControlStatusWindow::ShowShared();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
@@ -62,7 +62,7 @@ TEST_F(RemoteControlStatusWindowTest, OpensWithTheDesignTextsAndTheStoredPort)
     window->CancelButton_Action();
     releaseClosedWindows();
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(app().prefsRemotePortNumber, -5) << "Cancel changes nothing";
+    EXPECT_EQ(app().preferences().prefsRemotePortNumber, -5) << "Cancel changes nothing";
 }
 
 TEST_F(RemoteControlStatusWindowTest, OkStoresTheTypedNumber)
@@ -79,7 +79,7 @@ TEST_F(RemoteControlStatusWindowTest, OkStoresTheTypedNumber)
         window->PortNumberField->setText(QString::fromLatin1(c.typed));
         window->OKButton_Action();
         releaseClosedWindows();
-        EXPECT_EQ(app().prefsRemotePortNumber, c.stored) << c.typed;
+        EXPECT_EQ(app().preferences().prefsRemotePortNumber, c.stored) << c.typed;
         EXPECT_TRUE(window.isNull()) << c.typed << ": OK closes the window";
     }
 }

@@ -57,7 +57,7 @@ protected:
     {
         RackPlaybackTest::SetUp();
         AppRemoteRackAccess::install();
-        application->prefsRemotePortNumber = freePort();
+        application->setPreference(&Preferences::prefsRemotePortNumber, freePort());
         application->InitRemotePort();
         ASSERT_TRUE(application->theServerSocket && application->theServerSocket->IsListening());
     }
@@ -193,7 +193,7 @@ TEST_F(RemoteRacksTest, PlayRequestStartsAnIdleCartWithoutItsFadeIn)
     RackWindow& rack = quietRack(1);
     CartClass& cart = loaded(rack, 3, QStringLiteral("Swell"), 5.0);
     cart.fadeInCart = true;
-    application->prefsFadeInCart = true;
+    application->setPreference(&Preferences::prefsFadeInCart, true);
     application->PlayRackCart(1, 3);
     EXPECT_TRUE(cart.playing);
     EXPECT_FALSE(cart.fadingIn) << "a request bypasses every click rule";

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        app().prefsRemotePortNumber = freePort();
+        app().setPreference(&Preferences::prefsRemotePortNumber, freePort());
         app().InitRemotePort();
         ASSERT_TRUE(server() && server()->IsListening());
         racks.addRack(3, QStringLiteral("Beds"));
@@ -228,7 +228,7 @@ TEST_F(RemoteServerTest, PortBelowOneStopsListeningAndClosesEveryClient)
     Client second = connectClient();
     MyServerSocket* const listening = server();
     const qint64 port = listening->Port;
-    app().prefsRemotePortNumber = 0;
+    app().setPreference(&Preferences::prefsRemotePortNumber, 0);
     app().InitRemotePort();
 
     EXPECT_FALSE(listening->IsListening());
@@ -240,7 +240,7 @@ TEST_F(RemoteServerTest, PortBelowOneStopsListeningAndClosesEveryClient)
                    second.socket->state() == QAbstractSocket::UnconnectedState;
         }));
 
-    app().prefsRemotePortNumber = port;
+    app().setPreference(&Preferences::prefsRemotePortNumber, port);
     app().InitRemotePort();
     EXPECT_EQ(server(), listening) << "the same server listens again";
     EXPECT_TRUE(server()->IsListening());
@@ -249,11 +249,11 @@ TEST_F(RemoteServerTest, PortBelowOneStopsListeningAndClosesEveryClient)
 TEST_F(RemoteServerTest, PortAbove65535IsRefusedWithErrorTwentyTwo)
 {
     for (const qint64 port : {qint64(65536), qint64(70000), qint64(4294967297)}) {
-        app().prefsRemotePortNumber = port;
+        app().setPreference(&Preferences::prefsRemotePortNumber, port);
         app().InitRemotePort();
         EXPECT_FALSE(server()->IsListening()) << port;
         EXPECT_EQ(server()->myError, 22) << port;
-        EXPECT_EQ(app().prefsRemotePortNumber, port) << "the setting stays as entered";
+        EXPECT_EQ(app().preferences().prefsRemotePortNumber, port) << "the setting stays as entered";
     }
 }
 
@@ -262,12 +262,12 @@ TEST_F(RemoteServerTest, PortInUseIsReportedAndKeptAfterListeningAgain)
     QTcpServer squatter;
     ASSERT_TRUE(squatter.listen(QHostAddress::Any, 0));
     const qint64 free = server()->Port;
-    app().prefsRemotePortNumber = squatter.serverPort();
+    app().setPreference(&Preferences::prefsRemotePortNumber, squatter.serverPort());
     app().InitRemotePort();
     EXPECT_FALSE(server()->IsListening());
     EXPECT_EQ(server()->myError, 98);
 
-    app().prefsRemotePortNumber = free;
+    app().setPreference(&Preferences::prefsRemotePortNumber, free);
     app().InitRemotePort();
     EXPECT_TRUE(server()->IsListening());
     EXPECT_EQ(server()->myError, 98) << "the last error stays shown";
@@ -278,7 +278,7 @@ class RemoteServerOffTest : public AppTest {};
 TEST_F(RemoteServerOffTest, NoServerIsMadeWhileThePortIsBelowOne)
 {
     for (const qint64 port : {qint64(0), qint64(-5)}) {
-        app().prefsRemotePortNumber = port;
+        app().setPreference(&Preferences::prefsRemotePortNumber, port);
         app().InitRemotePort();
         EXPECT_EQ(app().theServerSocket, nullptr) << port;
         app().SendMessageToAllConnections(RemoteProtocol::StopNotice());

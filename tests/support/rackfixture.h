@@ -30,7 +30,7 @@ protected:
         application->numRacks = 50;
         for (int i = 0; i < 50; ++i) {
             application->rackNames[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
-            application->rackMenuOrder[i] = i + 1;
+            application->setRackAtMenuPosition(i, i + 1);
         }
         application->ourRacksFolder = documents() + QStringLiteral("/VelmoraRacks");
         application->ourBackupRacksFolder = application->ourRacksFolder + QStringLiteral("/Backups");

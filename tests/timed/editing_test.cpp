@@ -52,7 +52,7 @@ TEST_F(TimedEditingTest, DroppedFilesStartAtMidnightUnderTheirNames)
 
 TEST_F(TimedEditingTest, WithManagedCopiesDroppedFilesAreAddedInTheirOrderOnceCopied)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     TimedStartWindow* list = newList();
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(sound(QStringLiteral("one.wav"), 1.0)),

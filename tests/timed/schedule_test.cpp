@@ -53,7 +53,7 @@ TEST_F(TimedScheduleTest, AFractionalStartFiresAtTheNextWholeSecondAndTheOffsetC
 
     TimedStartWindow* offset = newList();
     offset->AddFile(sound(QStringLiteral("b.wav"), 5.0), title("b"), 3700);
-    application->timeOffset = 100;
+    application->setPreference(&Preferences::timeOffset, 100);
     setTimeOfDay(3600);
     offset->ScheduleTimer_Action();
     EXPECT_TRUE(offset->entries[0].hasPlayed);
@@ -197,8 +197,8 @@ protected:
         TimedTest::SetUp();
         log->ports = {QStringLiteral("ttyUSB0")};
         application->setTallyPortFactory(&ports);
-        application->prefsUseSerialPort = true;
-        application->ourSerialPort = QStringLiteral("ttyUSB0");
+        application->setPreference(&Preferences::prefsUseSerialPort, true);
+        application->setPreference(&Preferences::ourSerialPort, QStringLiteral("ttyUSB0"));
         application->OpenOurSerialPort();
         log->entries.clear();
     }

@@ -190,7 +190,7 @@ TEST_F(CartTransferTest, ACopyHasItsOwnPlayerAndStartsIdle)
 
 TEST_F(CartTransferTest, WithManagedCopiesACopyGetsADuplicateOfTheFile)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     load(5.0);
     app().RackCartCopy(3, 7, 3, 9, false);
     EXPECT_NE(b->file, cart->file);

@@ -80,7 +80,7 @@ TEST_F(MidiInputDeviceTest, StartChoosesTheFirstInputOfTheStoredNameElseTheDefau
         input.missingInfo = c.missingInfo;
         input.defaultInput = c.defaultInput;
         input.opens.clear();
-        application->prefsMidiDeviceName = c.stored;
+        application->setPreference(&Preferences::prefsMidiDeviceName, c.stored);
 
         application->StartMIDI();
 
@@ -89,7 +89,7 @@ TEST_F(MidiInputDeviceTest, StartChoosesTheFirstInputOfTheStoredNameElseTheDefau
         EXPECT_EQ(input.opens[0].bufferSize, 100) << c.name;
         ASSERT_NE(application->theMIDIStream, nullptr) << c.name;
         EXPECT_TRUE(application->theMIDIStream->isOpen()) << c.name;
-        EXPECT_EQ(application->prefsMidiDeviceName, c.stored) << c.name << ": the stored name stays";
+        EXPECT_EQ(application->preferences().prefsMidiDeviceName, c.stored) << c.name << ": the stored name stays";
         const QList<TempMessageWindow*> shown = confirmations();
         ASSERT_EQ(shown.size(), 1) << c.name;
         EXPECT_EQ(shown[0]->MessageLabel->text(), c.confirmation) << c.name;
@@ -132,7 +132,7 @@ TEST_F(MidiInputDeviceTest, StartingAgainReopensTheSameDeviceAndConfirmsAgain)
 {
     input.devices = {{"Keys", true, false}};
     input.defaultInput = 0;
-    application->prefsMidiDeviceName = QStringLiteral("Keys");
+    application->setPreference(&Preferences::prefsMidiDeviceName, QStringLiteral("Keys"));
     application->StartMIDI();
     closeConfirmations();
 

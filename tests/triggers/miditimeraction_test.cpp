@@ -37,9 +37,12 @@ protected:
         application->racks[2]->hide();
         input.devices = {{"Keys", true, false}};
         input.defaultInput = 0;
-        application->midiNoteNextRack = 1036, application->midiNoteNextRackCh = -999;
-        application->midiNotePreviousRack = 1037, application->midiNotePreviousRackCh = 0;
-        application->midiNoteRackVolume = 1007, application->midiNoteRackVolumeCh = -1;
+        application->setPreference(&Preferences::midiNoteNextRack, 1036);
+        application->setPreference(&Preferences::midiNoteNextRackCh, -999);
+        application->setPreference(&Preferences::midiNotePreviousRack, 1037);
+        application->setPreference(&Preferences::midiNotePreviousRackCh, 0);
+        application->setPreference(&Preferences::midiNoteRackVolume, 1007);
+        application->setPreference(&Preferences::midiNoteRackVolumeCh, -1);
         application->StartMIDI();
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<TempMessageWindow*>(widget))
@@ -91,8 +94,8 @@ TEST_F(MidiTimerActionTest, ApplicationKeysSwitchRacksAndSetTheVolume)
 
 TEST_F(MidiTimerActionTest, OneEventCanTakeEveryActionOnItsKey)
 {
-    application->midiNotePreviousRack = 1036;
-    application->midiNoteRackVolume = 1036;
+    application->setPreference(&Preferences::midiNotePreviousRack, 1036);
+    application->setPreference(&Preferences::midiNoteRackVolume, 1036);
     const ApplicationMidiActions actions =
         ApplicationMidiActions::of(*application, *MidiMessage::decode({0x90, 36, 127, 0}));
     EXPECT_TRUE(actions.nextRack);
@@ -102,9 +105,9 @@ TEST_F(MidiTimerActionTest, OneEventCanTakeEveryActionOnItsKey)
 
 TEST_F(MidiTimerActionTest, UnsetKeysNeverMatch)
 {
-    application->midiNoteNextRack = -999;
-    application->midiNotePreviousRack = 0;
-    application->midiNoteRackVolume = -999;
+    application->setPreference(&Preferences::midiNoteNextRack, -999);
+    application->setPreference(&Preferences::midiNotePreviousRack, 0);
+    application->setPreference(&Preferences::midiNoteRackVolume, -999);
     for (int number : {0, 127}) {
         const ApplicationMidiActions actions =
             ApplicationMidiActions::of(*application, *MidiMessage::decode({0xB0, number, 100, 0}));

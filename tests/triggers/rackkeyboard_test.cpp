@@ -94,8 +94,8 @@ TEST_F(RackKeyboardTest, TheSpaceBarFollowsItsSettings)
         loaded(1);
         loaded(2, QStringLiteral(" "));
         rack->setLastCartNum(0);
-        app().prefsSpaceAbortsPlayback = c.aborts;
-        app().prefsSpaceSkipsToNextCart = c.skips;
+        app().setPreference(&Preferences::prefsSpaceAbortsPlayback, c.aborts);
+        app().setPreference(&Preferences::prefsSpaceSkipsToNextCart, c.skips);
         keys->DoKeyDown(code(32));
         EXPECT_EQ(playingCarts(), c.playing) << c.name;
         EXPECT_EQ(rack->lastCartNum(), c.lastCart) << c.name;
@@ -150,7 +150,7 @@ TEST_F(RackKeyboardTest, ArrowsStayOnTheGridAndLandOnCartZeroOffIt)
         {"right from none", -1, 29, 0},   {"up from none", -1, 30, 0},    {"down from none", -1, 31, 4},
     };
     for (bool selection : {false, true}) {
-        app().prefsArrowsDontPlay = selection;
+        app().setPreference(&Preferences::prefsArrowsDontPlay, selection);
         for (const Case& c : cases) {
             rack->queuedCart = c.from;
             rack->setLastCartNum(int(c.from));
@@ -167,7 +167,7 @@ TEST_F(RackKeyboardTest, PlayModeArrowsStopTheRackAndStartTheCartLandedOn)
     loaded(12);
     loaded(7).Play();
     rack->setLastCartNum(7);
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     keys->HandleArrowKey(code(31));
     EXPECT_EQ(playingCarts(), QList<int>{12}) << "started directly, not queued";
     EXPECT_EQ(rack->lastCartNum(), 12);
@@ -177,7 +177,7 @@ TEST_F(RackKeyboardTest, PlayModeArrowsStopTheRackAndStartTheCartLandedOn)
 
 TEST_F(RackKeyboardTest, SelectionModeMovesTheMarkAndReturnPlaysOrStops)
 {
-    app().prefsArrowsDontPlay = true;
+    app().setPreference(&Preferences::prefsArrowsDontPlay, true);
     loaded(4);
     keys->DoKeyDown(code(31));
     EXPECT_EQ(rack->queuedCart, 4);
@@ -195,7 +195,7 @@ TEST_F(RackKeyboardTest, SelectionModeMovesTheMarkAndReturnPlaysOrStops)
     keys->DoKeyDown(code(29));
     EXPECT_FALSE(rack->cart[4]->queued);
     EXPECT_TRUE(rack->cart[5]->queued);
-    app().prefsArrowsDontPlay = false;
+    app().setPreference(&Preferences::prefsArrowsDontPlay, false);
     keys->HandleEnterKey();
     EXPECT_TRUE(rack->cart[5]->queued) << "switching the mode off leaves the selection";
 }
@@ -211,7 +211,7 @@ TEST_F(RackKeyboardTest, ControlArrowsSetTheCurrentCartsVolumeOnly)
         {"left at 5", 28, 5, 0},    {"right at 250", 29, 250, 255}, {"left", 28, 100, 90},
         {"right", 29, 100, 110},    {"up", 30, 3, 255},             {"down", 31, 200, 0},
     };
-    app().prefsArrowsDontPlay = true;
+    app().setPreference(&Preferences::prefsArrowsDontPlay, true);
     rack->queuedCart = 20;
     rack->setLastCartNum(6);
     for (const Case& c : cases) {
@@ -272,7 +272,7 @@ TEST_F(RackKeyboardTest, TheInfraredRemoteStepsThroughTheFrontRack)
     EXPECT_EQ(playingCarts(), QList<int>{4}) << "minus is the down arrow";
     EXPECT_EQ(back->lastCartNum(), -1);
 
-    app().prefsArrowsDontPlay = true;
+    app().setPreference(&Preferences::prefsArrowsDontPlay, true);
     buttons->press(32);
     buttons->press(16);
     EXPECT_EQ(rack->queuedCart, 0);
