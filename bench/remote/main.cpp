@@ -134,18 +134,18 @@ public:
         QDir(home.path()).mkpath(QStringLiteral(".config"));
         app = std::make_unique<App>(&messages, &keyboard);
         app->setRackScreens(&screens);
-        app->avFoundationClassMBS = new PlayerFinishReceiver(app.get());
-        app->numRacks = 50;
+        app->setAvFoundationClassMBS(new PlayerFinishReceiver(app.get()));
+        app->setNumRacks(50);
         for (int i = 0; i < 50; ++i) {
-            app->rackNames[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
-            app->preferences().rackMenuOrder[i] = i + 1;
+            app->setRackName(i, QStringLiteral("Untitled ") + QString::number(i + 1));
+            app->setRackAtMenuPosition(i, i + 1);
         }
-        app->ourRacksFolder = home.path() + QStringLiteral("/VelmoraRacks");
-        app->ourBackupRacksFolder = app->ourRacksFolder + QStringLiteral("/Backups");
-        app->ourSandboxFilesFolder = home.path() + QStringLiteral("/VelmoraFiles");
-        QDir().mkpath(app->ourBackupRacksFolder);
+        app->setOurRacksFolder(home.path() + QStringLiteral("/VelmoraRacks"));
+        app->setOurBackupRacksFolder(app->ourRacksFolder() + QStringLiteral("/Backups"));
+        app->setOurSandboxFilesFolder(home.path() + QStringLiteral("/VelmoraFiles"));
+        QDir().mkpath(app->ourBackupRacksFolder());
         app->OpenRack(0);
-        rack = app->racks[0];
+        rack = app->racks()[0];
         for (int tick = 0; tick < 100 && rack->rackinit && !rack->rackinit->finished(); ++tick)
             rack->rackinit->Action();
         loadCarts();
@@ -159,14 +159,14 @@ public:
     {
         setRemoteRackAccess(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (RackWindow*& r : app->racks) {
-            delete r;
-            r = nullptr;
+        for (int i = 0; i < app->racks().size(); ++i) {
+            delete app->racks()[i];
+            app->setRack(i, nullptr);
         }
         app.reset();
     }
 
-    MyServerSocket& server() const { return *app->theServerSocket; }
+    MyServerSocket& server() const { return *app->theServerSocket(); }
     quint16 port() const { return quint16(app->preferences().prefsRemotePortNumber); }
 
     std::unique_ptr<QTcpSocket> connectClient() const

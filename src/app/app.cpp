@@ -44,9 +44,9 @@ App& app()
 
 App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
     : QObject(parent),
-      racks(rackSlots, nullptr),
-      rackNames(rackSlots),
-      rackExists(rackSlots, false),
+      racks_(rackSlots, nullptr),
+      rackNames_(rackSlots),
+      rackExists_(rackSlots, false),
       messages_(messages),
       shownMessages_(messages),
       keyboard_(keyboard),
@@ -71,7 +71,7 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);
-    soundFileHolders << rackSoundFiles_.get();
+    soundFileHolders_ << rackSoundFiles_.get();
     managedCopyDeletions_ = std::make_unique<ManagedCopyDeletions>(
         [this](const QString& canonicalPath) { return SoundFileReferences(canonicalPath); });
     menuBar_ = std::make_unique<MenuBar1>([this] { return MenuTargets(); });
@@ -81,11 +81,11 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
 
 App::~App()
 {
-    started = false;
+    started_ = false;
     // The stream closes on the MIDI input, which goes before App's children.
-    delete theMIDIStream;
+    delete theMIDIStream_;
     // Saves outside a quit without questions report their failures again.
-    if (quittingUnattended)
+    if (quittingUnattended_)
         AtomicFile::stopKeepingFailedSavesAside();
     if (currentApp == this)
         currentApp = nullptr;

@@ -6,7 +6,7 @@
 
 void App::CheckForTheLatestVersion()
 {
-    auto* check = new VersionCheck(HttpsUrl(updateServerHost, QString()), this);
-    const QUrl downloadPage = HttpsUrl(websiteHost, QStringLiteral("/download/velmora.html"));
-    check->CheckForLatestVersion(programNumber, downloadPage.toString());
+    auto* check = new VersionCheck(HttpsUrl(updateServerHost_, QString()), this);
+    const QUrl downloadPage = HttpsUrl(websiteHost_, QStringLiteral("/download/velmora.html"));
+    check->CheckForLatestVersion(programNumber_, downloadPage.toString());
 }

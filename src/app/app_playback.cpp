@@ -22,7 +22,7 @@ MyMovieClass* openMovie(App& application, const QString& file, bool reloading, Q
         movie->OpenAsMovie(file);
         return movie;
     }
-    application.temporaryFiles.append(copy);
+    application.addTemporaryFile(copy);
     if (reloadCopy)
         *reloadCopy = copy;
     movie->OpenAsMovie(copy);
@@ -46,7 +46,7 @@ void App::SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName
     // Before the list is taken every name routes to the default output.
     const QVector<qint64> noIDs;
     const QStringList noDevices;
-    const MyOutputDevicesClass* devices = theOutputDevices;
+    const MyOutputDevicesClass* devices = theOutputDevices_;
     movie->SetMovieOutputComponent(deviceName, leftChannel, rightChannel,
                                    devices ? devices->outputComponentIDs : noIDs,
                                    devices ? devices->outputComponentNames : noDevices,

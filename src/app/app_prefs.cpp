@@ -98,7 +98,7 @@ public:
     void password(QString& value) { value = storedPasswordForm(app_, PString::decode(in_.readPString())); }
     // The one file stored is the played-files log, made at its first line: a
     // log chosen and not yet written is kept.
-    void file(QString& value) { value = FileReference::readAwaitingFile(in_, app_.ourSandboxFilesFolder); }
+    void file(QString& value) { value = FileReference::readAwaitingFile(in_, app_.ourSandboxFilesFolder()); }
     void marker(bool& value, qint32 markerValue) { value = in_.readInt32() == markerValue; }
     void playerChoice(bool&) { in_.readBool(); }
     void version(bool& otherVersion)
@@ -255,7 +255,7 @@ void App::setRackAtMenuPosition(int menuPosition, qint64 rackNumber)
 
 QString App::PrefsFilePath() const
 {
-    if (localPrefs)
+    if (localPrefs_)
         return localPrefsPath();
     const QString folder = preferencesFolder();
     return folder.isEmpty() ? QString() : QDir(folder).filePath(prefsFileName);
@@ -266,7 +266,7 @@ void App::ReadPrefs()
     const bool useDefaults = keyboard().isAKeyDown();
     if (useDefaults)
         messages().Show(QStringLiteral("Using Default Preferences"));
-    localPrefs = QFileInfo::exists(localPrefsPath());
+    localPrefs_ = QFileInfo::exists(localPrefsPath());
     // A file that can't be opened (a folder, a FIFO, no permission, no
     // descriptor left) is no file: start-up goes on with the defaults. A
     // plain file that is there all the same is kept before they replace it.
@@ -282,7 +282,7 @@ void App::ReadPrefs()
     BigEndianReader in(&file);
     Preferences read = preferences_;
     PrefsFieldReader fields(*this, read, in);
-    exchangePrefsFields(read, firstTimeNewVersion, fields);
+    exchangePrefsFields(read, firstTimeNewVersion_, fields);
     fields.finish();
     read.prefsUseQuickTime = true;
     preferences_ = read;
@@ -294,7 +294,7 @@ void App::ReadPrefs()
     // Cut short, the file says nothing reliable about the version or the
     // racks to open: the defaults of a first start stand instead.
     prefsUnreadable_ = true;
-    firstTimeNewVersion = false;
+    firstTimeNewVersion_ = false;
     applyMissingFileDefaults(preferences_);
     emit preferencesChanged();
     messages().Show(QStringLiteral("The preferences file \"") + QDir::toNativeSeparators(path)
@@ -322,7 +322,7 @@ bool App::KeepUnreadablePrefs(const QString& path)
 
 void App::WritePrefs()
 {
-    if (!localPrefs && (preferencesFolder().isEmpty() || !QDir().mkpath(preferencesFolder()))) {
+    if (!localPrefs_ && (preferencesFolder().isEmpty() || !QDir().mkpath(preferencesFolder()))) {
         messages().Show(QStringLiteral(
             "The user preferences folder for your account doesn't exist and could not be created."));
         return;

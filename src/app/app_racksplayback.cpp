@@ -12,9 +12,9 @@ namespace {
 // Every rack window that exists, shown or hidden, in rack order.
 void forEachRack(App& a, const std::function<void(RackWindow&)>& act)
 {
-    for (int i = 0; i <= a.numRacks && i < a.racks.size(); ++i) {
-        if (a.racks[i])
-            act(*a.racks[i]);
+    for (int i = 0; i <= a.numRacks() && i < a.racks().size(); ++i) {
+        if (a.racks()[i])
+            act(*a.racks()[i]);
     }
 }
 

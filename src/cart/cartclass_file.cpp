@@ -121,7 +121,7 @@ void CartClass::ReleasePlayer()
     m.reset();
     // A reload copy serves the one player opened from it. Kept until quit, the
     // copies of every play would fill the temporary folder on a long show.
-    if (app().temporaryFiles.removeAll(played) > 0)
+    if (app().forgetTemporaryFile(played))
         QFile::remove(played);
 }
 

@@ -64,7 +64,7 @@ CartPressKeys CartPressKeys::of(Qt::MouseButton button, Qt::KeyboardModifiers mo
 bool CartClass::Event_MouseDown(int x, int y, const CartPressKeys& keys)
 {
     highlight = false;
-    if (app().cartClicksDisabled)
+    if (app().cartClicksDisabled())
         return true;
     if (RackModePress())
         return true;
@@ -212,7 +212,7 @@ bool CartClass::AskQueue()
 
 void CartClass::Event_MouseDrag(int x, int y)
 {
-    if (app().cartClicksDisabled)
+    if (app().cartClicksDisabled())
         return;
     if (dragArmed_) {
         if ((QPoint(x, y) - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
@@ -244,7 +244,7 @@ void CartClass::StartCartDrag()
 
 void CartClass::Event_MouseUp(int, int)
 {
-    if (app().cartClicksDisabled)
+    if (app().cartClicksDisabled())
         return;
     volumeSliding = false;
     dragArmed_ = false;
@@ -252,7 +252,7 @@ void CartClass::Event_MouseUp(int, int)
 
 bool CartClass::Event_MouseWheel(int, int, int, int deltaY)
 {
-    if (app().cartClicksDisabled)
+    if (app().cartClicksDisabled())
         return true;
     if (deltaY == 0 || lockVolume)
         return false;

@@ -268,7 +268,7 @@ void CartEditWindow::Init(CartClass* newCart)
     PlaceAtRememberedPosition();
     SetSoundOutputDevice();
     app().windowStack().showAndRaise(this);
-    app().cartEditorWindowOpen = true;
+    app().setCartEditorWindowOpen(true);
 }
 
 void CartEditWindow::LoadFromCart()
@@ -359,7 +359,7 @@ void CartEditWindow::Event_Close()
     const QRect place = geometry();
     app().setPreference(&Preferences::prefsCartOptionsXpos, place.x());
     app().setPreference(&Preferences::prefsCartOptionsYpos, place.y());
-    app().cartEditorWindowOpen = false;
+    app().setCartEditorWindowOpen(false);
     // Destroyed once the close is over: the next opening makes a fresh dialog.
     if (shared() == this)
         shared().clear();

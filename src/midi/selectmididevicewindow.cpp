@@ -159,7 +159,7 @@ void SelectMIDIDeviceWindow::Event_Open()
         CheckMIDI->setChecked(app().preferences().prefsMIDI);
     }
     noteCommandGetting = 0;
-    app().midiDeviceWindowOpen = true;
+    app().setMidiDeviceWindowOpen(true);
     FillFields();
     SetFieldsEnabled(CheckMIDI->isChecked());
 }
@@ -197,7 +197,7 @@ void SelectMIDIDeviceWindow::MidiDevicePopup_Change()
 void SelectMIDIDeviceWindow::CheckMIDI_Action()
 {
     SetFieldsEnabled(CheckMIDI->isChecked());
-    if (CheckMIDI->isChecked() && !app().theMIDIStream)
+    if (CheckMIDI->isChecked() && !app().theMIDIStream())
         app().StartMIDI();
 }
 
@@ -240,7 +240,7 @@ void SelectMIDIDeviceWindow::OKButton_Action()
 void SelectMIDIDeviceWindow::MidiLearnTimer_Action()
 {
     PushButtonClear->setEnabled(noteCommandGetting > 0);
-    MidiInputStream* stream = app().theMIDIStream;
+    MidiInputStream* stream = app().theMIDIStream();
     if (noteCommandGetting == 0 || !stream)
         return;
     // Everything waiting is read; only the first event that triggers is learned.
@@ -305,7 +305,7 @@ void SelectMIDIDeviceWindow::keyPressEvent(QKeyEvent* event)
 void SelectMIDIDeviceWindow::closeEvent(QCloseEvent* event)
 {
     // Every way of closing hands the stream back to the MIDI dispatch.
-    app().midiDeviceWindowOpen = false;
+    app().setMidiDeviceWindowOpen(false);
     MidiLearnTimer->stop();
     QDialog::closeEvent(event);
 }

@@ -257,7 +257,7 @@ void MyMovieClass::connectFinish()
 {
     const AudioPlayer* finished = player.get();
     QObject::connect(player.get(), &AudioPlayer::finishedPlaying, player.get(), [finished](bool success) {
-        if (PlayerFinishReceiver* receiver = app().avFoundationClassMBS)
+        if (PlayerFinishReceiver* receiver = app().avFoundationClassMBS())
             receiver->audioPlayerDidFinishPlaying(finished, success);
     });
 }

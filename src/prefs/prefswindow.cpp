@@ -268,7 +268,7 @@ void PrefsWindow::Event_Open()
 {
     App& a = app();
     const Preferences& p = a.preferences();
-    PrefsTabPanel->setCurrentIndex(int(a.lastPrefsPanel));
+    PrefsTabPanel->setCurrentIndex(int(a.lastPrefsPanel()));
     forEachCheck([this, &p](const CheckSetting& check) {
         findChild<QCheckBox*>(QString::fromLatin1(check.name))->setChecked(p.*check.setting);
     });
@@ -325,7 +325,7 @@ void PrefsWindow::closeEvent(QCloseEvent* event)
 
 void PrefsWindow::PrefsTabPanel_Change()
 {
-    app().lastPrefsPanel = PrefsTabPanel->currentIndex();
+    app().setLastPrefsPanel(PrefsTabPanel->currentIndex());
 }
 
 void PrefsWindow::CheckBoxUseSerialPort_Action()
@@ -378,7 +378,7 @@ void PrefsWindow::FillSerialPopup()
 void PrefsWindow::PopupMenuSoundDevice_Open()
 {
     App& a = app();
-    OutputDeviceMenu::Fill(*PopupMenuSoundDevice, QStringLiteral("Default"), a.theOutputDevices, a.preferences().soundOutputDevice);
+    OutputDeviceMenu::Fill(*PopupMenuSoundDevice, QStringLiteral("Default"), a.theOutputDevices(), a.preferences().soundOutputDevice);
 }
 
 void PrefsWindow::CheckLogFilesPlayed_Action()

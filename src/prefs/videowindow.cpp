@@ -62,7 +62,7 @@ bool VideoWindow::CancelClose(bool appQuitting)
 
 void VideoWindow::closeEvent(QCloseEvent* event)
 {
-    if (CancelClose(app().quitting)) {
+    if (CancelClose(app().quitting())) {
         event->ignore();
         return;
     }

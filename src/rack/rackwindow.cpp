@@ -111,8 +111,8 @@ RackWindow::~RackWindow()
     // Talk puts the output level back when its rack goes, from the base
     // class's destructor: the notice must not reach this half-destroyed window.
     disconnect(&TriggerServices::systemVolume(), nullptr, this, nullptr);
-    if (windowNum_ >= 0 && windowNum_ < app().racks.size() && app().racks[windowNum_] == this)
-        app().racks[windowNum_] = nullptr;
+    if (windowNum_ >= 0 && windowNum_ < app().racks().size() && app().racks()[windowNum_] == this)
+        app().setRack(windowNum_, nullptr);
 }
 
 void RackWindow::CreateControls()
@@ -330,7 +330,7 @@ bool RackWindow::Event_CancelClose(bool appQuitting)
         return true;
     }
     StopPollingLoop();
-    app().racks[windowNum_] = nullptr;
+    app().setRack(windowNum_, nullptr);
     return false;
 }
 
@@ -351,7 +351,7 @@ void RackWindow::StopCartsForClose()
 
 void RackWindow::closeEvent(QCloseEvent* event)
 {
-    if (Event_CancelClose(app().quitting)) {
+    if (Event_CancelClose(app().quitting())) {
         event->ignore();
         return;
     }

@@ -31,7 +31,7 @@ bool RackWindow::OldFileImportRack()
     std::optional<OldRackFile> old;
     // Only regular files: a FIFO would block the program.
     if (PlainFiles::openForReading(stored))
-        old = OldRackFile::Read(stored, app().ourSandboxFilesFolder);
+        old = OldRackFile::Read(stored, app().ourSandboxFilesFolder());
     if (!old) {
         app().messages().Show(QStringLiteral("\"%1\" could not be imported: it is not a rack of the old format, "
                                              "or it is damaged. Nothing was changed.")

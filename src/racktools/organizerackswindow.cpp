@@ -22,15 +22,15 @@ constexpr int contentHeight = 400;
 // A damaged order must not read outside the names; such a row shows no name.
 QString NameOfRack(qint64 rackNumber)
 {
-    if (rackNumber < 1 || rackNumber > app().numRacks || rackNumber > app().rackNames.size())
+    if (rackNumber < 1 || rackNumber > app().numRacks() || rackNumber > app().rackNames().size())
         return {};
-    return app().rackNames[rackNumber - 1];
+    return app().rackNames()[rackNumber - 1];
 }
 
 // The Racks-menu positions in use.
 int MenuPositions()
 {
-    return static_cast<int>(std::min<qint64>(app().numRacks, app().preferences().rackMenuOrder.size()));
+    return static_cast<int>(std::min<qint64>(app().numRacks(), app().preferences().rackMenuOrder.size()));
 }
 
 } // namespace
@@ -127,7 +127,7 @@ bool OrganizeRacksWindow::Event_CancelClose(bool)
 
 void OrganizeRacksWindow::closeEvent(QCloseEvent* event)
 {
-    if (Event_CancelClose(app().quitting))
+    if (Event_CancelClose(app().quitting()))
         event->ignore();
     else
         event->accept();

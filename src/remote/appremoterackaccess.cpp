@@ -12,7 +12,7 @@ void AppRemoteRackAccess::install()
 
 RackWindow* AppRemoteRackAccess::RackAt(int rackNum)
 {
-    const QVector<RackWindow*>& racks = app().racks;
+    const QVector<RackWindow*>& racks = app().racks();
     return rackNum >= 0 && rackNum < racks.size() ? racks[rackNum] : nullptr;
 }
 
@@ -58,7 +58,7 @@ std::optional<RemoteCartSnapshot> AppRemoteRackAccess::Cart(int rackNum, int car
 QVector<RemoteCartKey> AppRemoteRackAccess::TakeChangedCarts()
 {
     QVector<RemoteCartKey> changed;
-    for (int r = 0; r < app().racks.size(); ++r) {
+    for (int r = 0; r < app().racks().size(); ++r) {
         // Four sweeps a second must not walk fifty racks of idle carts.
         RackWindow* rack = RackAt(r);
         if (!rack || !rack->TakeRemoteChanges())

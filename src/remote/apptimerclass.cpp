@@ -10,8 +10,8 @@ namespace {
 bool anyRackCartPlaying()
 {
     App& a = app();
-    for (int r = 0; r < a.numRacks && r < a.racks.size(); ++r) {
-        const RackWindow* rack = a.racks[r];
+    for (int r = 0; r < a.numRacks() && r < a.racks().size(); ++r) {
+        const RackWindow* rack = a.racks()[r];
         if (!rack || !rack->CartsMayPlay())
             continue;
         for (qint64 c = 0; c < rack->numCarts && c < rack->cart.size(); ++c) {

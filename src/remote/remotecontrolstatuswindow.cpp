@@ -88,9 +88,9 @@ void RemoteControlStatusWindow::CancelButton_Action() { close(); }
 
 void RemoteControlStatusWindow::StatusTimer_Action()
 {
-    if (const MyServerSocket* server = app().theServerSocket) {
+    if (const MyServerSocket* server = app().theServerSocket()) {
         StaticIPAddress->setText(QStringLiteral("Local: ") + server->LocalAddress() + QStringLiteral("   Remote: ") +
-                                 app().remoteAddress);
+                                 app().remoteAddress());
         ListeningStatusLabel->setText((server->IsListening() ? QStringLiteral("isListening: TRUE    Error: ")
                                                     : QStringLiteral("isListening: FALSE    Error: ")) +
                              QString::number(server->myError));

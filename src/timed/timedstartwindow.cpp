@@ -85,12 +85,12 @@ TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
     Event_Open();
     ScheduleTimer->start();
     app().windowStack().add(this);
-    app().soundFileHolders.append(this);
+    app().addSoundFileHolder(this);
 }
 
 TimedStartWindow::~TimedStartWindow()
 {
-    app().soundFileHolders.removeAll(this);
+    app().removeSoundFileHolder(this);
     // Players go with their entries; stopped first, so that each play is logged.
     StopAllPlayers();
 }

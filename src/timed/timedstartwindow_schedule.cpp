@@ -96,7 +96,7 @@ void TimedStartWindow::MarkPlayed(int row)
 void TimedStartWindow::SetSoundOutputDevices()
 {
     OutputDeviceMenu::Fill(*PopupSoundOutputDevice, QStringLiteral("Default Sound Output Device"),
-                           app().theOutputDevices, soundOutputDevice);
+                           app().theOutputDevices(), soundOutputDevice);
 }
 
 void TimedStartWindow::PopupSoundOutputDevice_Change()
@@ -112,7 +112,7 @@ void TimedStartWindow::CheckIfRackNeedsToBeOpened()
 {
     const auto closedRack = [](const TimedEntry& entry) {
         const auto slot = CartReferenceTitle::slotOf(entry.title);
-        return slot && !app().racks[slot->rack];
+        return slot && !app().racks()[slot->rack];
     };
     if (std::none_of(entries.begin(), entries.end(), closedRack))
         return;

@@ -18,7 +18,8 @@ class LifecycleTest : public AppTest {
 protected:
     void TearDown() override
     {
-        std::fill(application->racks.begin(), application->racks.end(), nullptr);
+        for (int i = 0; i < App::rackSlots; ++i)
+            application->setRack(i, nullptr);
         AppTest::TearDown();
         windows.clear();
     }
@@ -37,30 +38,30 @@ protected:
 
 TEST_F(LifecycleTest, StartUpNamesTheFiftyRacksAndTheirMenuItems)
 {
-    EXPECT_EQ(application->numRacks, 0);
+    EXPECT_EQ(application->numRacks(), 0);
     startWithoutRacks();
-    EXPECT_EQ(application->numRacks, 50);
-    EXPECT_EQ(application->racks.size(), 51);
-    EXPECT_EQ(application->rackNames[0], "Untitled 1");
-    EXPECT_EQ(application->rackNames[49], "Untitled 50");
+    EXPECT_EQ(application->numRacks(), 50);
+    EXPECT_EQ(application->racks().size(), 51);
+    EXPECT_EQ(application->rackNames()[0], "Untitled 1");
+    EXPECT_EQ(application->rackNames()[49], "Untitled 50");
     EXPECT_EQ(application->menuBar().RackItem(0)->text(), "Untitled 1");
     EXPECT_EQ(application->menuBar().RackItem(49)->text(), "Untitled 50");
-    EXPECT_TRUE(application->ourRacksFolder.endsWith("/VelmoraRacks"));
+    EXPECT_TRUE(application->ourRacksFolder().endsWith("/VelmoraRacks"));
 }
 
 TEST_F(LifecycleTest, StartUpStartsTheApplicationTimers)
 {
     startWithoutRacks();
-    ASSERT_NE(application->appTimer, nullptr);
-    EXPECT_TRUE(application->appTimer->isActive());
-    EXPECT_EQ(application->appTimer->interval(), 500);
-    EXPECT_EQ(application->theServerSocket, nullptr);
+    ASSERT_NE(application->appTimer(), nullptr);
+    EXPECT_TRUE(application->appTimer()->isActive());
+    EXPECT_EQ(application->appTimer()->interval(), 500);
+    EXPECT_EQ(application->theServerSocket(), nullptr);
     ASSERT_FALSE(application->preferences().prefsMIDI);
-    ASSERT_NE(application->midiTimer, nullptr);
-    EXPECT_TRUE(application->midiTimer->isActive());
-    EXPECT_EQ(application->midiTimer->interval(), 100);
-    EXPECT_FALSE(application->midiTimer->isSingleShot());
-    EXPECT_EQ(application->theMIDIStream, nullptr);
+    ASSERT_NE(application->midiTimer(), nullptr);
+    EXPECT_TRUE(application->midiTimer()->isActive());
+    EXPECT_EQ(application->midiTimer()->interval(), 100);
+    EXPECT_FALSE(application->midiTimer()->isSingleShot());
+    EXPECT_EQ(application->theMIDIStream(), nullptr);
 }
 
 TEST_F(LifecycleTest, StartUpReadsTheRackNamesFromTheRackFiles)
@@ -69,7 +70,7 @@ TEST_F(LifecycleTest, StartUpReadsTheRackNamesFromTheRackFiles)
     for (int p = 0; p < 50; ++p)
         application->setRackAtMenuPosition(p, p + 1);
     startWithoutRacks();
-    EXPECT_EQ(application->rackNames[2], "Morning");
+    EXPECT_EQ(application->rackNames()[2], "Morning");
     EXPECT_EQ(application->menuBar().RackItem(2)->text(), "Morning");
 }
 
@@ -162,7 +163,7 @@ TEST_F(LifecycleTest, QuitRecordsTheVisibleRacksAndClosesEveryWindow)
     EXPECT_FALSE(application->preferences().rackAutoOpen[2]);
     EXPECT_FALSE(application->preferences().rackAutoOpen[0]);
     EXPECT_FALSE(application->preferences().rackAutoOpen[49]);
-    EXPECT_TRUE(application->quitting);
+    EXPECT_TRUE(application->quitting());
     EXPECT_EQ(exitRequests, 1);
     EXPECT_FALSE(shown->isVisible());
     EXPECT_FALSE(other->isVisible());
@@ -174,7 +175,7 @@ TEST_F(LifecycleTest, AWindowThatRefusesToCloseCancelsTheQuit)
     startWithoutRacks();
     window()->refusesClose = true;
     application->FileQuit();
-    EXPECT_FALSE(application->quitting);
+    EXPECT_FALSE(application->quitting());
     EXPECT_EQ(exitRequests, 0);
 }
 
@@ -183,7 +184,7 @@ TEST_F(LifecycleTest, ClosingTheSmallWindowQuits)
     startWithoutRacks();
     ASSERT_TRUE(shellShown());
     application->shellWindow()->close();
-    EXPECT_TRUE(application->quitting);
+    EXPECT_TRUE(application->quitting());
     EXPECT_FALSE(shellShown());
 }
 
@@ -196,12 +197,13 @@ TEST_F(LifecycleTest, ARunRemembersTheRacksOpenAtQuitForTheNextStart)
     application->Event_Close();
     ASSERT_TRUE(QFileInfo(application->PrefsFilePath()).isFile());
 
-    std::fill(application->racks.begin(), application->racks.end(), nullptr);
+    for (int i = 0; i < App::rackSlots; ++i)
+        application->setRack(i, nullptr);
     restartApp();
     startWithoutRacks();
     EXPECT_TRUE(application->preferences().rackAutoOpen[3]);
     EXPECT_FALSE(application->preferences().rackAutoOpen[0]);
-    EXPECT_FALSE(application->firstTimeNewVersion);
+    EXPECT_FALSE(application->firstTimeNewVersion());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -209,7 +211,7 @@ TEST_F(LifecycleTest, ShutDownDeletesTheTemporaryFiles)
 {
     startWithoutRacks();
     const QString copy = writeFile(PrivateTempFolder::path() + "/docsVL.pdf", "%PDF");
-    application->temporaryFiles << copy;
+    application->addTemporaryFile(copy);
     application->FileQuit();
     application->Event_Close();
     EXPECT_FALSE(QFileInfo::exists(copy));

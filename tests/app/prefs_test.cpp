@@ -231,7 +231,7 @@ TEST_F(PrefsTest, FirstQuitWritesTheDefaultsInTheLayoutOfTheFile)
 TEST_F(PrefsTest, WithoutAFileOnlyTheThreeDefaultsAreSetAndNothingIsWritten)
 {
     application->ReadPrefs();
-    EXPECT_FALSE(application->localPrefs);
+    EXPECT_FALSE(application->localPrefs());
     EXPECT_EQ(application->preferences().prefsCartOptionsXpos, 35);
     EXPECT_EQ(application->preferences().prefsCartOptionsYpos, 75);
     QVector<bool> onlyRackOne(50, false);
@@ -241,7 +241,7 @@ TEST_F(PrefsTest, WithoutAFileOnlyTheThreeDefaultsAreSetAndNothingIsWritten)
     for (const FlagSetting& flag : storedFlags)
         EXPECT_FALSE(application->preferences().*flag.member) << flag.name;
     EXPECT_FALSE(application->preferences().prefsUseQuickTime);
-    EXPECT_FALSE(application->firstTimeNewVersion);
+    EXPECT_FALSE(application->firstTimeNewVersion());
     EXPECT_FALSE(QFile::exists(prefsPath()));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -309,7 +309,7 @@ TEST_F(PrefsTest, TextsListsAndTheLogFileSurviveARestart)
     EXPECT_EQ(storedOrder(*application), reversed);
     EXPECT_EQ(application->preferences().prefsLogFile, logFile);
     EXPECT_TRUE(LockPassword::verify(QStringLiteral("open sesame"), application->preferences().prefsLockPwd));
-    EXPECT_FALSE(application->firstTimeNewVersion);
+    EXPECT_FALSE(application->firstTimeNewVersion());
     EXPECT_TRUE(application->preferences().prefsUseQuickTime);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -382,7 +382,7 @@ TEST_F(PrefsTest, AnotherVersionIsNotedAndTheRestIsStillRead)
                           {"000000050000000000000001", true}};
     for (const Case& c : cases) {
         startWith(patched(file, 487, c.version));
-        EXPECT_EQ(application->firstTimeNewVersion, c.firstTimeNewVersion) << c.version;
+        EXPECT_EQ(application->firstTimeNewVersion(), c.firstTimeNewVersion) << c.version;
         EXPECT_TRUE(application->preferences().prefsFadeInCart) << c.version;
     }
 }
@@ -472,7 +472,7 @@ TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
     };
     for (const Case& c : cases) {
         startWith(c.file);
-        EXPECT_FALSE(application->firstTimeNewVersion) << c.name;
+        EXPECT_FALSE(application->firstTimeNewVersion()) << c.name;
         EXPECT_EQ(application->preferences().noUpdateCheck, c.noUpdateCheck) << c.name;
         EXPECT_EQ(application->preferences().prefsFadeInCart, c.fadeInCart) << c.name;
         EXPECT_EQ(storedOrder(*application), defaultOrder()) << c.name;
@@ -520,7 +520,7 @@ TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideOnceBeforeItsFirstOverwrite)
     for (const QByteArray& damaged : {QByteArray(), full.left(300)}) {
         QDir(configFolder()).removeRecursively();
         startWith(damaged);
-        EXPECT_FALSE(application->firstTimeNewVersion);
+        EXPECT_FALSE(application->firstTimeNewVersion());
         application->WritePrefs();
         const QStringList keptNames = QDir(configFolder()).entryList({QStringLiteral("VelmoraPrefs-unreadable-*")});
         ASSERT_EQ(keptNames.size(), 1) << damaged.size();
@@ -673,7 +673,7 @@ TEST_F(PrefsBesideProgram, ReadsAndWritesTheFileBesideIt)
     if (qgetenv("VELMORA_PREFS_BESIDE_CHILD").isEmpty())
         GTEST_SKIP() << "run by AFileBesideTheProgramIsUsedAndWrittenBackThere";
     application->ReadPrefs();
-    EXPECT_TRUE(application->localPrefs);
+    EXPECT_TRUE(application->localPrefs());
     EXPECT_EQ(application->preferences().timeOffset, 1234);
     application->setPreference(&Preferences::timeOffset, 2345);
     application->WritePrefs();

@@ -44,7 +44,7 @@ protected:
     // A stored list opened as the File menu opens it, once it is read.
     TimedStartWindow* openFile(const QString& path)
     {
-        return TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder));
+        return TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder()));
     }
     TimedStartWindow* openList(const QString& path)
     {
@@ -66,7 +66,7 @@ TEST_F(QuitWithoutQuestionsTest, NothingIsAskedOrShownAndWhatCannotBeSavedIsKept
     writeFile(rackFile(0), cutRack);
     RackWindow* rack = openLoadedRack(0);
     ASSERT_NE(rack, nullptr);
-    breakFolderOf(application->ourBackupRacksFolder + "/x");
+    breakFolderOf(application->ourBackupRacksFolder() + "/x");
     openList(documents() + "/Lists/Morning");
     breakFolderOf(documents() + "/Lists/Morning");
     TimedStartWindow* moved = openFile(writeFile(documents() + "/Other/Evening", emptyTimedList));
@@ -85,10 +85,10 @@ TEST_F(QuitWithoutQuestionsTest, NothingIsAskedOrShownAndWhatCannotBeSavedIsKept
     EXPECT_TRUE(confirmation.questions.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('\n').toStdString();
     EXPECT_TRUE(messages.asked.isEmpty());
-    EXPECT_EQ(application->racks[0], nullptr) << "the rack closed";
+    EXPECT_EQ(application->racks()[0], nullptr) << "the rack closed";
     EXPECT_TRUE(contentOf(kept("Morning-unsaved")).startsWith(QByteArray::fromHex("012d0001")));
     EXPECT_TRUE(contentOf(kept("Evening-unsaved")).startsWith(QByteArray::fromHex("012d0000")));
-    EXPECT_TRUE(contentOf(application->ourPlayListsFolder + "/Untitled-unsaved-20260309101112")
+    EXPECT_TRUE(contentOf(application->ourPlayListsFolder() + "/Untitled-unsaved-20260309101112")
                     .startsWith(QByteArray::fromHex("012d0001")));
     EXPECT_FALSE(contentOf(kept("VelmoraPrefs-unsaved")).isEmpty());
     EXPECT_EQ(contentOf(kept("Rack 1-unreadable")), cutRack);
@@ -124,10 +124,10 @@ TEST_F(QuitWithoutQuestionsTest, ACancelledQuitLeavesTheRacksOpen)
 
     EXPECT_EQ(confirmation.questions.size(), 1);
     EXPECT_EQ(exitRequests, 0);
-    EXPECT_EQ(application->racks[0], rack);
+    EXPECT_EQ(application->racks()[0], rack);
     EXPECT_TRUE(rack->isVisible());
     EXPECT_TRUE(list->isVisible());
-    EXPECT_FALSE(application->quitting);
+    EXPECT_FALSE(application->quitting());
 }
 
 // Only the window's place is unsaved: a quit from the menu says it could not

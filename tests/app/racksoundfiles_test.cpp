@@ -21,12 +21,12 @@ protected:
     {
         RackTest::SetUp();
         application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
-        QDir().mkpath(application->ourSandboxFilesFolder);
+        QDir().mkpath(application->ourSandboxFilesFolder());
     }
 
     QString managedCopy(const QString& name) const
     {
-        const QString path = application->ourSandboxFilesFolder + QLatin1Char('/') + name;
+        const QString path = application->ourSandboxFilesFolder() + QLatin1Char('/') + name;
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write("RIFF");
@@ -50,8 +50,8 @@ TEST_F(RackSoundFilesTest, AManagedCopyStaysWhileAnyCartOfAnyOpenRackUsesIt)
     for (const Case& c : cases) {
         const QString shared = managedCopy(QStringLiteral("%1.wav").arg(c.otherCart));
         first->cart[0]->file = shared;
-        CartClass& other = *application->racks[c.otherRack]->cart[c.otherCart];
-        other.file = QDir(application->ourSandboxFilesFolder).filePath(QStringLiteral("../VelmoraFiles/%1.wav")
+        CartClass& other = *application->racks()[c.otherRack]->cart[c.otherCart];
+        other.file = QDir(application->ourSandboxFilesFolder()).filePath(QStringLiteral("../VelmoraFiles/%1.wav")
                                                                            .arg(c.otherCart));
 
         other.ClearCart();
@@ -67,13 +67,13 @@ TEST_F(RackSoundFilesTest, AManagedCopyStaysWhileAnyCartOfAnyOpenRackUsesIt)
 
 TEST_F(RackSoundFilesTest, TheProductCountsTheRacksAsAHolder)
 {
-    ASSERT_FALSE(application->soundFileHolders.isEmpty());
+    ASSERT_FALSE(application->soundFileHolders().isEmpty());
     RackWindow* rack = openLoadedRack(3);
     const QString file = managedCopy(QStringLiteral("held.wav"));
     rack->cart[4]->file = file;
     rack->cart[70]->file = file;
     int references = 0;
-    for (const SoundFileHolders* holder : application->soundFileHolders)
+    for (const SoundFileHolders* holder : application->soundFileHolders())
         references += holder->referencesTo(QFileInfo(file).canonicalFilePath());
     EXPECT_EQ(references, 2);
 }
@@ -113,7 +113,7 @@ TEST_F(RackSoundFilesTest, AManagedCopyStaysWhileASavedDocumentThatIsNotOpenName
     };
     const QString playlists = documents() + QStringLiteral("/VelmoraPlayLists");
     QDir().mkpath(playlists);
-    application->ourPlayListsFolder = playlists;
+    application->setOurPlayListsFolder(playlists);
     for (const auto& c : cases) {
         const QString copy = managedCopy(QStringLiteral("0123456789abcdef0123456789abcdef.wav"));
         QString document;
@@ -124,7 +124,7 @@ TEST_F(RackSoundFilesTest, AManagedCopyStaysWhileASavedDocumentThatIsNotOpenName
             ASSERT_TRUE(first->WriteRack(false)) << c.name;
             document = first->file;
             delete first;
-            application->racks[0] = nullptr;
+            application->setRack(0, nullptr);
             break;
         }
         case Saved::Playlist:
@@ -136,7 +136,7 @@ TEST_F(RackSoundFilesTest, AManagedCopyStaysWhileASavedDocumentThatIsNotOpenName
         case Saved::OpenRack:
             break;
         }
-        RackWindow* fourth = application->racks[3] ? application->racks[3] : openLoadedRack(3);
+        RackWindow* fourth = application->racks()[3] ? application->racks()[3] : openLoadedRack(3);
         fourth->cart[0]->file = copy;
         if (c.saved == Saved::OpenRack) {
             ASSERT_TRUE(fourth->WriteRack(false)) << c.name;

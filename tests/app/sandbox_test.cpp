@@ -53,7 +53,7 @@ protected:
         application->SetWorkingFolders();
         application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     }
-    QString managed() const { return application->ourSandboxFilesFolder; }
+    QString managed() const { return application->ourSandboxFilesFolder(); }
     // The file a drop of `source` takes, once every copy is made.
     QString copyOf(const QString& source)
     {
@@ -241,7 +241,7 @@ TEST_F(SandboxTest, WithoutAManagedFilesFolderNothingIsCopied)
 {
     const QString song = dropped(QStringLiteral("song.mp3"));
     writeFile(home() + QStringLiteral("/blocked"), "a file where a folder would be needed");
-    application->ourSandboxFilesFolder = home() + QStringLiteral("/blocked/VelmoraFiles");
+    application->setOurSandboxFilesFolder(home() + QStringLiteral("/blocked/VelmoraFiles"));
     EXPECT_EQ(copyOf(song), song);
     EXPECT_EQ(application->PossiblyDuplicateSandboxFile(song), song);
     EXPECT_TRUE(application->GetSandboxFilename(QStringLiteral("song.mp3")).isEmpty());
@@ -301,7 +301,8 @@ TEST_F(SandboxTest, OnlyAManagedCopyNoOneElseHoldsIsDeleted)
         {"a file elsewhere", "~/eeee.mp3", false, 0, false},
     };
     FakeHolder callersOwn, other;
-    application->soundFileHolders = {&callersOwn, &other, nullptr};
+    for (SoundFileHolders* holder : std::initializer_list<SoundFileHolders*>{&callersOwn, &other, nullptr})
+        application->addSoundFileHolder(holder);
     for (const Case& c : cases) {
         const QString relative = QString::fromLatin1(c.relative);
         const QString path = relative.startsWith('~') ? home() + relative.mid(1) : managed() + '/' + relative;
@@ -340,12 +341,13 @@ TEST_F(SandboxTest, AtQuitEveryListedTemporaryFileIsDeletedAndTheListKept)
     const QString folder = home() + QStringLiteral("/tmp/folder");
     writeFile(folder + QStringLiteral("/inside"), "x");
     const QStringList listed = {first, QString(), second, home() + QStringLiteral("/tmp/gone.wav"), first, help, folder};
-    application->temporaryFiles = listed;
+    for (const QString& file : listed)
+        application->addTemporaryFile(file);
 
     application->DeleteAllTemporaryFiles();
 
     for (const QString& file : {first, second, help})
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/inside")));
-    EXPECT_EQ(application->temporaryFiles, listed);
+    EXPECT_EQ(application->temporaryFiles(), listed);
 }

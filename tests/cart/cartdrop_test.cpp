@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         CartTest::SetUp();
-        app().ourSandboxFilesFolder = home() + QStringLiteral("/VelmoraFiles");
+        app().setOurSandboxFilesFolder(home() + QStringLiteral("/VelmoraFiles"));
         other = makeCart(9);
         slots_.put(3, 7, cart.get());
         slots_.put(3, 9, other.get());
@@ -34,14 +34,14 @@ protected:
     // Every managed copy under way is made and handed to its cart.
     void copiesDone() { app().droppedFileCopies().finish(); }
 
-    QStringList managedFiles() const { return QDir(app().ourSandboxFilesFolder).entryList(QDir::Files); }
+    QStringList managedFiles() const { return QDir(app().ourSandboxFilesFolder()).entryList(QDir::Files); }
 
     static CartDrop fileDrop(const QString& file) { return CartDrop{file, std::nullopt, false}; }
     static CartDrop cartDrop(int rack, int slot, bool shift) { return CartDrop{{}, CartDragRef{rack, slot}, shift}; }
 
     bool inManagedFolder(const QString& file) const
     {
-        return QFileInfo(file).absolutePath() == QFileInfo(app().ourSandboxFilesFolder).absoluteFilePath();
+        return QFileInfo(file).absolutePath() == QFileInfo(app().ourSandboxFilesFolder()).absoluteFilePath();
     }
 
     FakeCartSlots slots_;
@@ -93,7 +93,7 @@ TEST_F(CartDropTest, AFileWithoutSoundLeavesTheCartAsItWasAndSaysSo)
                                                             : names[k] + QStringLiteral(" is not a sound file that can be played.");
         EXPECT_EQ(messages.shown, QStringList{refusal}) << name;
     }
-    EXPECT_TRUE(QDir(app().ourSandboxFilesFolder).entryList(QDir::Files).isEmpty()) << "nothing was copied";
+    EXPECT_TRUE(QDir(app().ourSandboxFilesFolder()).entryList(QDir::Files).isEmpty()) << "nothing was copied";
 }
 
 TEST_F(CartDropTest, APlaylistFileIsStillTakenThoughItHoldsNoSound)

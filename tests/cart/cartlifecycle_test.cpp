@@ -90,8 +90,8 @@ TEST_F(CartLifecycleTest, ClearingAQueuedCartTakesItOutOfTheRacksQueue)
 TEST_F(CartLifecycleTest, ClearingDeletesAManagedCopyOnly)
 {
     application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
-    application->ourSandboxFilesFolder = home() + QStringLiteral("/VelmoraFiles");
-    QDir().mkpath(application->ourSandboxFilesFolder);
+    application->setOurSandboxFilesFolder(home() + QStringLiteral("/VelmoraFiles"));
+    QDir().mkpath(application->ourSandboxFilesFolder());
     const struct {
         const char* name;
         QString file;

@@ -37,7 +37,7 @@ TEST_F(CartServicesTest, EveryStartRaisesTheTally)
             cart->PlayFrom(1.0, false);
         else
             cart->PausePlaying();
-        EXPECT_TRUE(application->lastSerialOutputValue) << c.name;
+        EXPECT_TRUE(application->lastSerialOutputValue()) << c.name;
         cart->ForceStopPlaying();
     }
 }

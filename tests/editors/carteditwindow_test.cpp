@@ -135,9 +135,9 @@ TEST_F(CartEditWindowTest, UnsetNoteAndChannelOpenAsEmptyFields)
 
 TEST_F(CartEditWindowTest, TextsSwitchesColoursAndDeviceGoBothWays)
 {
-    application->theOutputDevices = new MyOutputDevicesClass(application.get());
-    application->theOutputDevices->outputComponentNames = {QString(), "Desk", "Booth", "Booth"};
-    application->theOutputDevices->numOutputComponents = 3;
+    application->setTheOutputDevices(new MyOutputDevicesClass(application.get()));
+    application->theOutputDevices()->outputComponentNames = {QString(), "Desk", "Booth", "Booth"};
+    application->theOutputDevices()->numOutputComponents = 3;
     CartClass& c = cart();
     c.title = QStringLiteral("Jingle");
     c.hotkey = QStringLiteral("a");
@@ -191,7 +191,7 @@ TEST_F(CartEditWindowTest, OkKeepsAStoredDeviceThatIsAbsentAndItIsOfferedWhenItC
     devices->outputComponentNames = {QString(), "Desk"};
     devices->outputComponentUIDs = {QString(), "desk"};
     devices->numOutputComponents = 1;
-    application->theOutputDevices = devices;
+    application->setTheOutputDevices(devices);
     CartClass& c = cart();
     c.soundOutputDevice = QStringLiteral("Studio-B");
 
@@ -219,7 +219,7 @@ TEST_F(CartEditWindowTest, CancelAndTheCloseBoxLeaveTheCartAsItWas)
     for (bool closeBox : {false, true}) {
         CartEditWindow& dialog = openDialog(cart());
         const QPointer<CartEditWindow> watched(&dialog);
-        EXPECT_TRUE(application->cartEditorWindowOpen);
+        EXPECT_TRUE(application->cartEditorWindowOpen());
         dialog.TitleEditField->setText(QStringLiteral("Lost"));
         dialog.FadeRateEditField->setText(QStringLiteral("50"));
         if (closeBox)
@@ -229,7 +229,7 @@ TEST_F(CartEditWindowTest, CancelAndTheCloseBoxLeaveTheCartAsItWas)
         releaseClosed();
         EXPECT_EQ(cart().title, QStringLiteral("Kept")) << closeBox;
         EXPECT_EQ(cart().fadeRate, 1) << closeBox;
-        EXPECT_FALSE(application->cartEditorWindowOpen) << closeBox;
+        EXPECT_FALSE(application->cartEditorWindowOpen()) << closeBox;
         EXPECT_EQ(CartEditWindow::Current(), nullptr) << closeBox;
         EXPECT_TRUE(watched.isNull()) << closeBox << ": the closed dialog is destroyed";
     }
@@ -351,7 +351,7 @@ TEST_F(CartEditWindowTest, ClearAsksThenEmptiesTheCartAndSendsNoCartLine)
     EXPECT_EQ(c.fadeRate, 1);
     EXPECT_EQ(c.MidiNoteChannel, 4) << "the channel stays with the slot";
     EXPECT_EQ(CartEditWindow::Current(), nullptr);
-    EXPECT_FALSE(application->cartEditorWindowOpen);
+    EXPECT_FALSE(application->cartEditorWindowOpen());
 
     CartEditWindow& reopened = openDialog(c);
     EXPECT_EQ(reopened.CartEditMIDI->text(), QString());
@@ -417,8 +417,8 @@ TEST_F(CartEditWindowTest, LearnsTheLastQualifyingNoteOrControllerOfATick)
 {
     FakeMidiInput input;
     input.devices = {{"Keys", true, false}};
-    application->theMIDIStream = new MidiInputStream(input, application.get());
-    ASSERT_EQ(application->theMIDIStream->OpenInput(0, 100), 0);
+    application->setTheMIDIStream(new MidiInputStream(input, application.get()));
+    ASSERT_EQ(application->theMIDIStream()->OpenInput(0, 100), 0);
     CartEditWindow& dialog = openDialog(cart());
 
     struct LearnCase {

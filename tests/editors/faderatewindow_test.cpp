@@ -19,7 +19,7 @@ protected:
         RackTest::SetUp();
         for (int index : {0, 1, 2})
             setRates(*openLoadedRack(index), 9);
-        application->racks[2]->close();
+        application->racks()[2]->close();
     }
 
     void TearDown() override
@@ -40,7 +40,7 @@ protected:
     // The one rate every cart of the rack has, or -999 when they differ.
     qint64 rateOf(int index) const
     {
-        const RackWindow& rack = *application->racks[index];
+        const RackWindow& rack = *application->racks()[index];
         const qint64 first = rack.cart[0]->fadeRate;
         for (qint64 j = 0; j < rack.numCarts; ++j)
             if (rack.cart[j]->fadeRate != first)
@@ -103,8 +103,8 @@ TEST_F(SetFadeRateWindowTest, OkSetsTheTypedRateOnTheCartsOfShownRacksOnly)
         {"not a number", "fast", 1},
     };
     for (const Case& test : cases) {
-        setRates(*application->racks[0], 9);
-        setRates(*application->racks[1], 9);
+        setRates(*application->racks()[0], 9);
+        setRates(*application->racks()[1], 9);
         QPointer<SetFadeRateWindow> window = SetFadeRateWindow::ShowShared();
         window->EditFadeRate->setText(QString::fromLatin1(test.typed));
         window->OKButton_Action();
@@ -118,7 +118,7 @@ TEST_F(SetFadeRateWindowTest, OkSetsTheTypedRateOnTheCartsOfShownRacksOnly)
     EXPECT_TRUE(messages.shown.isEmpty());
 
     application->OpenRack(2);
-    EXPECT_TRUE(application->racks[2]->isVisible());
+    EXPECT_TRUE(application->racks()[2]->isVisible());
     EXPECT_EQ(rateOf(2), 9) << "reopened, it still fades at its old rate";
 }
 

@@ -157,7 +157,7 @@ TEST_F(MidiLearnTest, ARowArmsWhileMidiIsOffAndWaitsWithoutAStream)
     window->CheckMIDI->setChecked(false);
     window->OKButton_Action();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(application->theMIDIStream, nullptr);
+    ASSERT_EQ(application->theMIDIStream(), nullptr);
     window = open();
     EXPECT_FALSE(window->row(7).note->isEnabled());
     arm(7);

@@ -140,8 +140,8 @@ TEST_F(MidiWindowTest, OpeningChangesNoMidiState)
     SelectMIDIDeviceWindow* window = open();
     EXPECT_TRUE(window->CheckMIDI->isChecked());
     EXPECT_TRUE(input.opens.isEmpty());
-    EXPECT_EQ(application->theMIDIStream, nullptr);
-    EXPECT_TRUE(application->midiDeviceWindowOpen);
+    EXPECT_EQ(application->theMIDIStream(), nullptr);
+    EXPECT_TRUE(application->midiDeviceWindowOpen());
     EXPECT_EQ(window->noteCommandGetting, 0);
     EXPECT_TRUE(window->row(3).note->isEnabled());
 }
@@ -158,7 +158,7 @@ TEST_F(MidiWindowTest, TickingStartsMidiOnceAndUntickingOnlyDisablesTheFields)
     EXPECT_TRUE(window->row(1).learn->isEnabled());
     window->CheckMIDI->click();
     EXPECT_FALSE(window->row(14).channel->isEnabled());
-    EXPECT_NE(application->theMIDIStream, nullptr) << "unticking alone closes nothing";
+    EXPECT_NE(application->theMIDIStream(), nullptr) << "unticking alone closes nothing";
     EXPECT_TRUE(input.closes.isEmpty());
     window->CheckMIDI->click();
     EXPECT_EQ(input.opens.size(), 1) << "a stream exists, nothing is started";
@@ -186,9 +186,9 @@ TEST_F(MidiWindowTest, OkWithMidiUntickedClosesTheStream)
     window->CheckMIDI->click();
     window->OKButton_Action();
     EXPECT_FALSE(application->preferences().prefsMIDI);
-    EXPECT_EQ(application->theMIDIStream, nullptr);
+    EXPECT_EQ(application->theMIDIStream(), nullptr);
     EXPECT_EQ(input.closes, QList<int>{1});
-    EXPECT_FALSE(application->midiDeviceWindowOpen);
+    EXPECT_FALSE(application->midiDeviceWindowOpen());
 }
 
 TEST_F(MidiWindowTest, OkWithMidiTickedOpensTheDeviceOnce)
@@ -200,8 +200,8 @@ TEST_F(MidiWindowTest, OkWithMidiTickedOpensTheDeviceOnce)
     EXPECT_TRUE(application->preferences().prefsMIDI);
     ASSERT_EQ(input.opens.size(), 1);
     EXPECT_EQ(input.opens[0].device, 2);
-    ASSERT_NE(application->theMIDIStream, nullptr);
-    EXPECT_TRUE(application->theMIDIStream->isOpen());
+    ASSERT_NE(application->theMIDIStream(), nullptr);
+    EXPECT_TRUE(application->theMIDIStream()->isOpen());
 }
 
 TEST_F(MidiWindowTest, NoMidiActionFiresWhileTheWindowIsOpen)
@@ -220,7 +220,7 @@ TEST_F(MidiWindowTest, NoMidiActionFiresWhileTheWindowIsOpen)
 
     application->FileCloseWind();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(application->midiDeviceWindowOpen);
+    EXPECT_FALSE(application->midiDeviceWindowOpen());
     EXPECT_EQ(application->preferences().midiNoteNextRack, 1036) << "closing stores nothing";
     EXPECT_EQ(application->preferences().midiNoteAbortCh, 2);
     application->MidiTimerAction();

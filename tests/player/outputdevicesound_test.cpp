@@ -83,8 +83,8 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
             GTEST_SKIP() << "parec is not installed";
         EditorsTest::SetUp();
-        application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
-        QDir().mkpath(application->ourPlayListsFolder);
+        application->setOurPlayListsFolder(documents() + QStringLiteral("/VelmoraPlayLists"));
+        QDir().mkpath(application->ourPlayListsFolder());
         set_ = true;
     }
 
@@ -111,8 +111,8 @@ protected:
     // The list as start-up takes it.
     void takeTheList()
     {
-        application->theOutputDevices = new MyOutputDevicesClass(application.get());
-        application->theOutputDevices->FindOutputComponents();
+        application->setTheOutputDevices(new MyOutputDevicesClass(application.get()));
+        application->theOutputDevices()->FindOutputComponents();
     }
 
     // Runs this test again in a child whose engine plays to the sound server.

@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        application->avFoundationClassMBS = new PlayerFinishReceiver(application.get());
+        application->setAvFoundationClassMBS(new PlayerFinishReceiver(application.get()));
         application->setPlaybackClock(&clock);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }

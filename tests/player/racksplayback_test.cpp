@@ -97,7 +97,7 @@ TEST_F(RacksPlaybackTest, TheTallyPollSeesPlayingCartsOfHiddenRacksAndThePauseRu
         application->setPreference(&Preferences::prefsDropDtrOnPause, c.dropOnPause);
         application->SetSerialOutput(!c.raised);
         poll.Event_Action();
-        EXPECT_EQ(application->lastSerialOutputValue, c.raised) << c.name;
+        EXPECT_EQ(application->lastSerialOutputValue(), c.raised) << c.name;
     }
     application->setTallyPortFactory(nullptr);
 }

@@ -75,7 +75,7 @@ TEST_F(PlaylistCartTest, APlaylistCartShowsTheNextTitlePlaysItAndKeepsItsFile)
 
     ASSERT_TRUE(rack->FileSaveRack());
     delete rack;
-    application->racks[0] = nullptr;
+    application->setRack(0, nullptr);
     RackWindow* reopened = openLoadedRack(0);
     EXPECT_TRUE(reopened->cart[0]->isPlayList);
     EXPECT_EQ(reopened->cart[0]->file, list);
@@ -134,7 +134,7 @@ TEST_F(PlaylistCartTest, ACartAndAPlaylistPlayTogetherAndAnApplicationStopEndsBo
 TEST_F(PlaylistCartTest, TheBrowserListsFirstValuesFrom101To299WithTheirCounts)
 {
     const QString folder = documents() + "/VelmoraPlayLists";
-    application->ourPlayListsFolder = folder;
+    application->setOurPlayListsFolder(folder);
     const struct {
         const char* name;
         QByteArray bytes;

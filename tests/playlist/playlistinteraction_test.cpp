@@ -48,7 +48,7 @@ TEST_F(PlaylistInteractionTest, DroppedLocalFilesAreAppendedUnderTheirOwnNames)
     EXPECT_EQ(window->entries[4].displayTitle(), QStringLiteral("one.wav"));
     EXPECT_EQ(window->entries.back().displayTitle(), QStringLiteral("two.aiff"));
     EXPECT_EQ(QFileInfo(window->entries.back().file).absolutePath(),
-              QFileInfo(application->ourSandboxFilesFolder).absoluteFilePath())
+              QFileInfo(application->ourSandboxFilesFolder()).absoluteFilePath())
         << "a managed copy";
 }
 
@@ -155,7 +155,7 @@ TEST_F(PlaylistInteractionTest, AnAbsentStoredDeviceIsKeptAndDuplicatesSelectThe
     devices->outputComponentNames = {QString(), "Desk", "Phones", "Desk"};
     devices->outputComponentIDs = {0, 1, 2, 3};
     devices->numOutputComponents = 3;
-    application->theOutputDevices = devices;
+    application->setTheOutputDevices(devices);
 
     window->SetSoundOutputDevices();
     EXPECT_EQ(window->PopupSoundOutputDevice->count(), 4);

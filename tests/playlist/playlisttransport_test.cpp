@@ -159,7 +159,7 @@ TEST_F(PlaylistTransportTest, TheProgressBarSeeksOverTheWholeFileAndTheTallyFoll
     EXPECT_DOUBLE_EQ(player(0)->position, 90.5);
     EXPECT_EQ(window->GetNextTitle(), QStringLiteral("181s.wav"));
     window->TallyTimer_Action();
-    EXPECT_TRUE(application->lastSerialOutputValue || !application->tallyPorts().current()) << "no port: nothing to raise";
+    EXPECT_TRUE(application->lastSerialOutputValue() || !application->tallyPorts().current()) << "no port: nothing to raise";
 }
 
 TEST_F(PlaylistTransportTest, RoutingUsesThePlaylistsDeviceOrTheGlobalOne)

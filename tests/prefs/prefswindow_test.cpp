@@ -124,7 +124,7 @@ protected:
         devices->numOutputComponents = 3;
         devices->outputComponentIDs = {0, 1, 2, 3};
         devices->outputComponentNames = {QString(), "Desk", "Booth", "Desk"};
-        application->theOutputDevices = devices;
+        application->setTheOutputDevices(devices);
     }
     void TearDown() override
     {
@@ -265,7 +265,7 @@ TEST_F(PrefsWindowTest, TheDevicePopupListsTheDevicesAndStoresTheChosenName)
 
 TEST_F(PrefsWindowTest, WithoutOutputDevicesThePopupHoldsDefaultAndTheStoredName)
 {
-    application->theOutputDevices = nullptr;
+    application->setTheOutputDevices(nullptr);
     app().setPreference(&Preferences::soundOutputDevice, "Desk");
     QPointer<PrefsWindow> window = open();
     EXPECT_EQ(rows(window->PopupMenuSoundDevice), QStringList({"Default", "Desk (not available)"}));
@@ -370,7 +370,7 @@ TEST_F(PrefsWindowTest, TheTabShownIsRememberedAtOnceForTheRun)
     EXPECT_EQ(window->PrefsTabPanel->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(window->PrefsTabPanel->tabText(1), QStringLiteral("Carts"));
     window->PrefsTabPanel->setCurrentIndex(1);
-    EXPECT_EQ(app().lastPrefsPanel, 1);
+    EXPECT_EQ(app().lastPrefsPanel(), 1);
     cancel(window);
     window = open();
     EXPECT_EQ(window->PrefsTabPanel->currentIndex(), 1);

@@ -191,10 +191,10 @@ TEST_F(VersionCheckTest, WithoutAServerNothingIsSentAndNoReplyChangesNothing)
 
 TEST_F(VersionCheckTest, TheApplicationSendsNothingWhileNoUpdateServerIsSet)
 {
-    ASSERT_TRUE(app().updateServerHost.isEmpty()) << "the default";
+    ASSERT_TRUE(app().updateServerHost().isEmpty()) << "the default";
     app().CheckForTheLatestVersion();
     const QList<VersionCheck*> checks = application->findChildren<VersionCheck*>();
     ASSERT_EQ(checks.size(), 1);
     EXPECT_EQ(checks.first()->outcome, QStringLiteral("no update server is set; nothing was sent"));
-    EXPECT_EQ(app().programNumber, 1080);
+    EXPECT_EQ(app().programNumber(), 1080);
 }

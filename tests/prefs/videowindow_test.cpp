@@ -17,7 +17,7 @@ class VideoWindowTest : public AppTest {
 protected:
     void TearDown() override
     {
-        application->quitting = true;
+        application->setQuitting(true);
         if (VideoWindow* window = shared)
             window->close();
         releaseClosedWindows();
@@ -54,7 +54,7 @@ TEST_F(VideoWindowTest, ClosingHidesTheOneWindowUntilTheProgramQuits)
     EXPECT_TRUE(shared->isVisible());
     EXPECT_EQ(shared->DrawingArea->size(), resized);
 
-    application->quitting = true;
+    application->setQuitting(true);
     EXPECT_FALSE(shared->CancelClose(true));
     shared->close();
     releaseClosedWindows();

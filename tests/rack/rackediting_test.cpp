@@ -239,7 +239,7 @@ TEST_F(RackEditingTest, InsertCarriesTheNextEmptyCartToTheClickedCell)
         EXPECT_EQ(shown(), k.refused ? QStringList{noEmptyCartText} : QStringList{}) << k.name;
         EXPECT_EQ(titles(rack, {2, 3, 4, 5, 6}), k.cells2to6) << k.name;
         EXPECT_FALSE(rack.cart[k.clicked]->playing) << k.name;
-        delete application->racks[0];
+        delete application->racks()[0];
     }
 }
 

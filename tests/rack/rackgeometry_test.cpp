@@ -30,12 +30,12 @@ protected:
 
     RackWindow* savedAndOpenedAgain(int index)
     {
-        RackWindow* rack = application->racks[index];
+        RackWindow* rack = application->racks()[index];
         rack->FileSaveRack();
-        application->quitting = true;
+        application->setQuitting(true);
         rack->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application->quitting = false;
+        application->setQuitting(false);
         return openRack(index);
     }
 

@@ -12,10 +12,10 @@ protected:
     RackWindow* reopened(RackWindow* rack, int index)
     {
         rack->FileSaveRack();
-        application->quitting = true;
+        application->setQuitting(true);
         rack->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application->quitting = false;
+        application->setQuitting(false);
         return openLoadedRack(index);
     }
 };

@@ -113,7 +113,7 @@ TEST_F(RackPollingTest, AFadeInCutShortByTheEndLeavesNoTraceOnTheNextPlay)
         EXPECT_NEAR(c.m->Volume(), 230.0, 0.01) << k.name;
         poll(rack);
         EXPECT_NEAR(c.m->Volume(), 230.0, 0.01) << k.name << ": no ramp";
-        delete application->racks[0];
+        delete application->racks()[0];
     }
 }
 
@@ -277,7 +277,7 @@ TEST_F(RackSupervisionTest, EndOfPlaybackStopsDisablesOrPlaysOn)
         EXPECT_EQ(ending.disabled, k.disabled) << k.name;
         EXPECT_EQ(next.playing, k.nextStarts) << k.name;
         EXPECT_FALSE(ending.fading && !ending.playing) << k.name << ": an ended cart does not start fading";
-        delete application->racks[0];
+        delete application->racks()[0];
     }
 }
 
@@ -335,20 +335,20 @@ TEST_F(RackSupervisionTest, RemoteClientsGetTheStopNoticeOnce)
     app().setPreference(&Preferences::prefsRemotePortNumber, probe.serverPort());
     probe.close();
     app().InitRemotePort();
-    ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
+    ASSERT_TRUE(app().theServerSocket() && app().theServerSocket()->IsListening());
     RackWindow& rack = quietRack();
     CartClass& c = loaded(rack, 0, QStringLiteral("Bed"));
 
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, quint16(app().theServerSocket->Port));
-    ASSERT_TRUE(waitFor([&] { return app().theServerSocket->ActiveConnections().size() == 1; }));
+    client.connectToHost(QHostAddress::LocalHost, quint16(app().theServerSocket()->Port));
+    ASSERT_TRUE(waitFor([&] { return app().theServerSocket()->ActiveConnections().size() == 1; }));
     c.Play();
     reachEnd(c);
     rack.SupervisionTimer_Action();
     rack.SupervisionTimer_Action();
 
     const QByteArray marker = "<marker>";
-    app().theServerSocket->ActiveConnections().first()->write(marker);
+    app().theServerSocket()->ActiveConnections().first()->write(marker);
     QByteArray received;
     ASSERT_TRUE(waitFor([&] {
         received += client.readAll();
@@ -415,7 +415,7 @@ TEST_F(RackCommandsTest, PlayNextStartsTheFirstLaterCartWithAPlayer)
         rack.PlayNextCart(k.after);
         for (int n : {1, 5, 8})
             EXPECT_EQ(rack.cart[n]->playing, n == k.started) << k.name << ", cart " << n;
-        delete application->racks[0];
+        delete application->racks()[0];
     }
 }
 

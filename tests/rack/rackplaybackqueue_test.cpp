@@ -102,7 +102,7 @@ TEST_F(RackQueueTest, RequestsAreAnsweredByTheSettingsAndTheRacksState)
         EXPECT_EQ(rack.CheckToQueueCartPlayback(6), k.answer) << k.name;
         EXPECT_EQ(requested.queueNumber, k.queueNumber) << k.name;
         EXPECT_EQ(rack.cartQueue.size(), k.queueNumber) << k.name;
-        delete application->racks[0];
+        delete application->racks()[0];
     }
 }
 

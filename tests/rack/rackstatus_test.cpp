@@ -77,7 +77,7 @@ TEST_F(RackStatusTest, WithManagedCopiesDroppedFilesTakeTheirCopiesInTheirOrderO
     const QList<QPair<int, QString>> expected{{0, "b.wav"}, {2, "a.wav"}, {3, "c.wav"}};
     for (const auto& [slot, title] : expected) {
         EXPECT_EQ(rack->cart[slot]->title, title) << slot;
-        EXPECT_EQ(QFileInfo(rack->cart[slot]->file).absolutePath(), application->ourSandboxFilesFolder) << slot;
+        EXPECT_EQ(QFileInfo(rack->cart[slot]->file).absolutePath(), application->ourSandboxFilesFolder()) << slot;
         EXPECT_TRUE(rack->cart[slot]->hasPlayer()) << slot;
     }
 }
@@ -92,12 +92,12 @@ TEST_F(RackStatusTest, ACopyThatFindsNoEmptyCartOrNoRackIsRemoved)
     drop(*full, sounds({QStringLiteral("a.wav")}));
     RackWindow* gone = openLoadedRack(1);
     drop(*gone, sounds({QStringLiteral("b.wav")}));
-    application->quitting = true;
+    application->setQuitting(true);
     gone->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    application->quitting = false;
+    application->setQuitting(false);
     application->droppedFileCopies().finish();
-    EXPECT_TRUE(QDir(application->ourSandboxFilesFolder).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(application->ourSandboxFilesFolder()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(RackStatusTest, OnlyLocalRegularFilesAreTaken)

@@ -78,7 +78,7 @@ TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
     rack->cart[1]->title = QStringLiteral("Changed");
     rack->close();
     EXPECT_FALSE(rack->isVisible());
-    EXPECT_EQ(application->racks[5], rack);
+    EXPECT_EQ(application->racks()[5], rack);
     EXPECT_FALSE(application->preferences().rackAutoOpen[5]);
     EXPECT_FALSE(playing.playing);
     EXPECT_FALSE(playing.fading);
@@ -86,7 +86,7 @@ TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
     EXPECT_EQ(playing.playLevel, 220);
     EXPECT_TRUE(rackFileBytes(5).contains("Changed"));
     application->DisplayRack(5, 7);
-    EXPECT_EQ(application->racks[5], rack);
+    EXPECT_EQ(application->racks()[5], rack);
     EXPECT_TRUE(rack->isVisible());
     EXPECT_TRUE(rack->cart[7]->highlight);
 }
@@ -94,10 +94,10 @@ TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
 TEST_F(RackWindowTest, QuittingClosesTheRackForGood)
 {
     QPointer<RackWindow> rack = openLoadedRack(8);
-    application->quitting = true;
+    application->setQuitting(true);
     rack->close();
-    application->quitting = false;
-    EXPECT_EQ(application->racks[8], nullptr);
+    application->setQuitting(false);
+    EXPECT_EQ(application->racks()[8], nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(rack.isNull());
 }
@@ -108,9 +108,9 @@ TEST_F(RackWindowTest, OnlyRackIndexes0To49Open)
         application->OpenRack(index);
         EXPECT_TRUE(application->windowStack().windows().isEmpty()) << index;
     }
-    application->ourRacksFolder = documents() + QStringLiteral("/nowhere");
+    application->setOurRacksFolder(documents() + QStringLiteral("/nowhere"));
     application->OpenRack(0);
-    EXPECT_EQ(application->racks[0], nullptr);
+    EXPECT_EQ(application->racks()[0], nullptr);
 }
 
 TEST_F(RackWindowTest, RackItemsAreEnabledOnlyWithARackInFront)

@@ -340,7 +340,7 @@ TEST_F(ArchiveTest, ManagedFilesGoToTheManagedFolderWithoutAskingForAFolder)
     ASSERT_EQ(confirmation.questions.size(), 1);
     EXPECT_TRUE(confirmation.questions[0].alternateCaption.isEmpty());
     const QFileInfo file(target->cart[5]->file);
-    EXPECT_EQ(file.absolutePath(), application->ourSandboxFilesFolder);
+    EXPECT_EQ(file.absolutePath(), application->ourSandboxFilesFolder());
     EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".wav")));
     EXPECT_EQ(contentOf(file.filePath()), QByteArray("jingle"));
 }

@@ -16,10 +16,10 @@ protected:
     // Quits with the rack open, so its window goes for good.
     void quitRack(int index)
     {
-        application->quitting = true;
-        application->racks[index]->close();
+        application->setQuitting(true);
+        application->racks()[index]->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application->quitting = false;
+        application->setQuitting(false);
     }
 
     QByteArray bodyOf(RackWindow& rack)
@@ -97,7 +97,7 @@ TEST_F(RackFileTest, ASavedRackReopensWithItsSettings)
     rack->setGeometry(40, 60, 1000, 800);
     ASSERT_TRUE(rack->FileSaveRack());
     quitRack(4);
-    ASSERT_EQ(application->racks[4], nullptr);
+    ASSERT_EQ(application->racks()[4], nullptr);
 
     rack = openRack(4);
     for (const SettingCase& test : cases)
@@ -173,7 +173,7 @@ TEST_F(RackFileTest, DamagedFilesOpenAreReportedAndKeptBeforeTheFirstOverwrite)
         const QStringList added = QStringList(backups()).filter(QStringLiteral("Rack ") + QString::number(index + 1)
                                                                  + QStringLiteral("-unreadable-"));
         ASSERT_EQ(added.size(), 1) << test.name;
-        QFile kept(application->ourBackupRacksFolder + QLatin1Char('/') + added.first());
+        QFile kept(application->ourBackupRacksFolder() + QLatin1Char('/') + added.first());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), damaged) << test.name;
         rack->FileSaveRack();
@@ -213,7 +213,7 @@ TEST_F(RackFileTest, AFileWithoutAReadableHeadOpensAsABlankRackOf75Carts)
         EXPECT_GT(saved.size(), 75 * 1048) << test.name;
         const QStringList kept = QStringList(backups()).filter(QStringLiteral("Rack %1-unreadable-").arg(index + 1));
         ASSERT_EQ(kept.size(), 1) << test.name;
-        QFile original(application->ourBackupRacksFolder + QLatin1Char('/') + kept.first());
+        QFile original(application->ourBackupRacksFolder() + QLatin1Char('/') + kept.first());
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
         EXPECT_EQ(original.readAll(), damaged) << test.name;
         ++index;
@@ -222,10 +222,10 @@ TEST_F(RackFileTest, AFileWithoutAReadableHeadOpensAsABlankRackOf75Carts)
 
 TEST_F(RackFileTest, AFifoStandingAsARackFileNeverBlocksAndIsMovedAsideBeforeTheSave)
 {
-    QDir().mkpath(application->ourRacksFolder);
+    QDir().mkpath(application->ourRacksFolder());
     ASSERT_EQ(mkfifo(QFile::encodeName(rackFile(5)).constData(), 0600), 0);
     application->ReadRackTitle(5);
-    EXPECT_EQ(application->rackNames[5], QStringLiteral("Untitled 6"));
+    EXPECT_EQ(application->rackNames()[5], QStringLiteral("Untitled 6"));
     EXPECT_EQ(App::DocumentFormatOf(rackFile(5)), 0);
     RackWindow* rack = openRack(5);
     ASSERT_NE(rack, nullptr);
@@ -234,7 +234,7 @@ TEST_F(RackFileTest, AFifoStandingAsARackFileNeverBlocksAndIsMovedAsideBeforeThe
     EXPECT_EQ(rack->windowTitle(), QStringLiteral("Untitled 6"));
     ASSERT_TRUE(rack->FileSaveRack());
     EXPECT_TRUE(QFileInfo(rackFile(5)).isFile());
-    const QStringList moved = QDir(application->ourBackupRacksFolder)
+    const QStringList moved = QDir(application->ourBackupRacksFolder())
                                   .entryList({QStringLiteral("Rack 6-unreadable-*")}, QDir::System | QDir::Files);
     EXPECT_EQ(moved.size(), 1) << "the FIFO itself, moved aside";
 }
@@ -245,11 +245,11 @@ TEST_F(RackFileTest, QuittingWritesADatedBackupWhenAsked)
     clock.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
     openRack(6);
     openRack(7)->FileSaveRack();
-    application->racks[7]->close();
+    application->racks()[7]->close();
     EXPECT_TRUE(backups().isEmpty()) << "neither Save Rack nor a user close backs up";
     quitRack(6);
     EXPECT_EQ(backups(), QStringList{QStringLiteral("Rack 7-backup-20260102030405")});
-    QFile backup(application->ourBackupRacksFolder + QStringLiteral("/Rack 7-backup-20260102030405"));
+    QFile backup(application->ourBackupRacksFolder() + QStringLiteral("/Rack 7-backup-20260102030405"));
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), rackFileBytes(6));
 }

@@ -18,7 +18,7 @@ protected:
 
     QStringList racksFolderEntries() const
     {
-        return QDir(application->ourRacksFolder).entryList(QDir::Files | QDir::Hidden);
+        return QDir(application->ourRacksFolder()).entryList(QDir::Files | QDir::Hidden);
     }
 };
 
@@ -71,7 +71,7 @@ TEST_F(RackFileOpenFilesTest, ARackOpenedWithNoFileLeftSaysWhyAndKeepsItsFile)
     ASSERT_TRUE(rack->FileSaveRack());
     const QStringList kept = QStringList(backups()).filter(QStringLiteral("Rack 13-unreadable-"));
     ASSERT_EQ(kept.size(), 1);
-    QFile original(application->ourBackupRacksFolder + QLatin1Char('/') + kept.first());
+    QFile original(application->ourBackupRacksFolder() + QLatin1Char('/') + kept.first());
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), body) << "the rack as it was is safe before its file is replaced";
 }

@@ -20,10 +20,10 @@ protected:
             rack->cart[n]->file = sound(QStringLiteral("c%1.wav").arg(n), 2.0);
         rack->cart[40]->volume = 100;
         rack->FileSaveRack();
-        application->quitting = true;
+        application->setQuitting(true);
         rack->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application->quitting = false;
+        application->setQuitting(false);
         return openRack(index);
     }
 
@@ -156,10 +156,10 @@ TEST_F(RackInitThreadTest, AFileThatCannotBeOpenedLeavesItsCartWithoutAudio)
     rack->cart[3]->file = broken;
     rack->cart[5]->file = sound(QStringLiteral("fine.wav"), 1.0);
     rack->FileSaveRack();
-    application->quitting = true;
+    application->setQuitting(true);
     rack->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    application->quitting = false;
+    application->setQuitting(false);
     rack = openLoadedRack(4);
     ASSERT_TRUE(rack->rackinit->finished());
     EXPECT_FALSE(rack->cart[3]->m && rack->cart[3]->m->hasAudio());
@@ -214,7 +214,7 @@ TEST_F(RackInitThreadTest, ARackClosedWhileLoadingGoesOnLoadingWhileHidden)
     EXPECT_NE(rack->qtThread, nullptr);
     EXPECT_FALSE(rack->isVisible());
     application->DisplayRack(3, -1);
-    EXPECT_EQ(application->racks[3], rack) << "the same window";
+    EXPECT_EQ(application->racks()[3], rack) << "the same window";
     EXPECT_FALSE(rack->rackinit->isActive()) << "nothing left to load";
 }
 

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         RackToolTest::SetUp();
-        application->rackNames[6] = QStringLiteral("News");
+        application->setRackName(6, QStringLiteral("News"));
         application->UpdateAllRackMenuItems();
     }
 
@@ -32,7 +32,7 @@ protected:
     {
         QStringList labels;
         for (qint64 n : order)
-            labels << application->rackNames[n - 1];
+            labels << application->rackNames()[n - 1];
         return labels.join(u'|').toStdString();
     }
 
@@ -122,7 +122,7 @@ TEST_F(OrganizeRacksWindowTest, ClosingWritesTheRowsOrderBackAndRelabelsTheMenu)
         if (test.drag)
             dragRow(*window->RackOrderList, 6, 0);
         // Renamed while the window is open: the close shows the new name.
-        application->rackNames[40] = QStringLiteral("Renamed");
+        application->setRackName(40, QStringLiteral("Renamed"));
         if (test.quit)
             application->QuitApplication();
         else
@@ -135,8 +135,8 @@ TEST_F(OrganizeRacksWindowTest, ClosingWritesTheRowsOrderBackAndRelabelsTheMenu)
         EXPECT_TRUE(window.isNull()) << test.name << ": closing destroys it";
         EXPECT_EQ(menuOrder(), expected) << test.name;
         EXPECT_EQ(menuLabels(), labelsFor(expected)) << test.name;
-        application->rackNames[40] = QStringLiteral("Untitled 41");
-        application->quitting = false;
+        application->setRackName(40, QStringLiteral("Untitled 41"));
+        application->setQuitting(false);
     }
 }
 

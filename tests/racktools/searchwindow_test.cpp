@@ -96,7 +96,7 @@ TEST_F(SearchWindowTest, AnEmptyTextListsTheCartsThatHaveATitle)
     saveRack(1, {{3, QStringLiteral("Jingle")}});
     search(QString());
     EXPECT_EQ(rows(), "Untitled 2|Jingle|2|4");
-    application->ourRacksFolder = home() + QStringLiteral("/nowhere");
+    application->setOurRacksFolder(home() + QStringLiteral("/nowhere"));
     search(QStringLiteral("Jingle"));
     EXPECT_EQ(rows(), "") << "a missing racks folder gives an empty list";
 }
@@ -122,14 +122,14 @@ TEST_F(SearchWindowTest, DoubleClickShowsTheFoundCartHighlightedWhereverItsRackI
     EXPECT_EQ(rows(), "Untitled 40|Station ID|40|3") << "the window keeps its rows";
 
     saveRack(41, {{0, QStringLiteral("Station Close")}});
-    delete application->racks[41];
-    application->racks[41] = nullptr;
+    delete application->racks()[41];
+    application->setRack(41, nullptr);
     search(QStringLiteral("close"));
     window->ResultList->topLevelItem(0)->setSelected(true);
     window->ResultList_DoubleClick();
-    ASSERT_NE(application->racks[41], nullptr) << "a rack without a window is opened";
-    finishLoading(*application->racks[41]);
-    EXPECT_TRUE(application->racks[41]->cart[0]->highlight);
+    ASSERT_NE(application->racks()[41], nullptr) << "a rack without a window is opened";
+    finishLoading(*application->racks()[41]);
+    EXPECT_TRUE(application->racks()[41]->cart[0]->highlight);
 }
 
 // A missing file whose folder still exists starts the search for a moved

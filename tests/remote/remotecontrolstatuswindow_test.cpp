@@ -94,13 +94,13 @@ TEST_F(RemoteControlStatusWindowTest, StatusLinesShowTheServer)
 
     window->PortNumberField->setText(QString::number(freePort()));
     window->OKButton_Action();
-    ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
-    app().remoteAddress = QStringLiteral("192.0.2.7");
+    ASSERT_TRUE(app().theServerSocket() && app().theServerSocket()->IsListening());
+    app().setRemoteAddress(QStringLiteral("192.0.2.7"));
     window = new RemoteControlStatusWindow;
     window->StatusTimer_Action();
     EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status:"));
     EXPECT_EQ(window->StaticIPAddress->text(),
-              QStringLiteral("Local: ") + app().theServerSocket->LocalAddress() + QStringLiteral("   Remote: 192.0.2.7"));
+              QStringLiteral("Local: ") + app().theServerSocket()->LocalAddress() + QStringLiteral("   Remote: 192.0.2.7"));
     EXPECT_EQ(window->ListeningStatusLabel->text(), QStringLiteral("isListening: TRUE    Error: 0"));
 
     window->PortNumberField->setText(QStringLiteral("0"));

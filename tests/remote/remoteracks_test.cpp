@@ -59,7 +59,7 @@ protected:
         AppRemoteRackAccess::install();
         application->setPreference(&Preferences::prefsRemotePortNumber, freePort());
         application->InitRemotePort();
-        ASSERT_TRUE(application->theServerSocket && application->theServerSocket->IsListening());
+        ASSERT_TRUE(application->theServerSocket() && application->theServerSocket()->IsListening());
     }
 
     void TearDown() override
@@ -77,11 +77,11 @@ protected:
     Client connectClient()
     {
         // Stopped first: a sweep while the greeting is awaited would add TIME lines.
-        application->theServerSocket->tmr->stop();
+        application->theServerSocket()->tmr->stop();
         Client client{std::make_unique<QTcpSocket>(), nullptr};
-        client.socket->connectToHost(QHostAddress::LocalHost, quint16(application->theServerSocket->Port));
+        client.socket->connectToHost(QHostAddress::LocalHost, quint16(application->theServerSocket()->Port));
         readBytes(client, greetingSize);
-        for (ClientSocket* connection : application->theServerSocket->ActiveConnections())
+        for (ClientSocket* connection : application->theServerSocket()->ActiveConnections())
             if (connection->peerPort() == client.socket->localPort())
                 client.connection = connection;
         EXPECT_NE(client.connection, nullptr);

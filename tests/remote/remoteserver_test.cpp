@@ -43,7 +43,7 @@ protected:
         racks.cart(3, 5) = {3, 5, QStringLiteral("Intro"), true, QColor(200, 200, 200), 205, 65, 140, true};
     }
 
-    MyServerSocket* server() const { return app().theServerSocket; }
+    MyServerSocket* server() const { return app().theServerSocket(); }
 
     // A connected client whose greeting has been read, and the server's side of it.
     struct Client {
@@ -112,8 +112,8 @@ TEST_F(RemoteServerTest, GreetsWithFifteenBytesAndRemembersTheClient)
 {
     Client client = connectClient();
     EXPECT_EQ(client.greeting.toHex(' '), QByteArray::fromHex("48656C6C6F210D0D4E554D4220350D").toHex(' '));
-    EXPECT_EQ(app().remoteSocket, client.connection);
-    EXPECT_EQ(app().remoteAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(app().remoteSocket(), client.connection);
+    EXPECT_EQ(app().remoteAddress(), QStringLiteral("127.0.0.1"));
     ASSERT_NE(server()->tmr, nullptr);
     EXPECT_EQ(server()->tmr->interval(), 250);
     EXPECT_FALSE(server()->tmr->isSingleShot());
@@ -213,13 +213,13 @@ TEST_F(RemoteServerTest, AnOlderClientLeavingKeepsTheNewerOneRemembered)
     Client second = connectClient();
     first.socket->disconnectFromHost();
     ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().size() == 1; }));
-    EXPECT_EQ(app().remoteSocket, second.connection);
-    EXPECT_EQ(app().remoteAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(app().remoteSocket(), second.connection);
+    EXPECT_EQ(app().remoteAddress(), QStringLiteral("127.0.0.1"));
 
     second.socket->disconnectFromHost();
     ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().isEmpty(); }));
-    EXPECT_EQ(app().remoteSocket, nullptr);
-    EXPECT_TRUE(app().remoteAddress.isEmpty());
+    EXPECT_EQ(app().remoteSocket(), nullptr);
+    EXPECT_TRUE(app().remoteAddress().isEmpty());
 }
 
 TEST_F(RemoteServerTest, PortBelowOneStopsListeningAndClosesEveryClient)
@@ -233,7 +233,7 @@ TEST_F(RemoteServerTest, PortBelowOneStopsListeningAndClosesEveryClient)
 
     EXPECT_FALSE(listening->IsListening());
     EXPECT_TRUE(listening->ActiveConnections().isEmpty());
-    EXPECT_EQ(app().remoteSocket, nullptr);
+    EXPECT_EQ(app().remoteSocket(), nullptr);
     EXPECT_TRUE(waitFor(
         [&] {
             return first.socket->state() == QAbstractSocket::UnconnectedState &&
@@ -280,7 +280,7 @@ TEST_F(RemoteServerOffTest, NoServerIsMadeWhileThePortIsBelowOne)
     for (const qint64 port : {qint64(0), qint64(-5)}) {
         app().setPreference(&Preferences::prefsRemotePortNumber, port);
         app().InitRemotePort();
-        EXPECT_EQ(app().theServerSocket, nullptr) << port;
+        EXPECT_EQ(app().theServerSocket(), nullptr) << port;
         app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
         app().UpdateCartInfoToRemote(0, 0);
     }
@@ -333,7 +333,7 @@ TEST_F(RemoteServerTest, AClientLettingOutputPileUpUnreadIsClosedWithALineInTheL
 
     client.connection->Send("y");
     EXPECT_TRUE(server()->ActiveConnections().isEmpty());
-    EXPECT_EQ(app().remoteSocket, nullptr);
+    EXPECT_EQ(app().remoteSocket(), nullptr);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 closed"))) << log.lines()[0].toStdString();
     EXPECT_TRUE(waitFor([&] {
@@ -358,7 +358,7 @@ TEST_F(RemoteServerTest, ClientsPastTheCapAreClosedAtOnceWithALineInTheLog)
     }));
     EXPECT_TRUE(heard.isEmpty()) << "no greeting";
     EXPECT_EQ(server()->ActiveConnections().size(), 2);
-    EXPECT_EQ(app().remoteSocket, second.connection);
+    EXPECT_EQ(app().remoteSocket(), second.connection);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 refused"))) << log.lines()[0].toStdString();
 

@@ -32,10 +32,10 @@ const QStringList lowered{"dtr 0", "rts 0", "reset"};
 
 TEST_F(SerialTallyTest, OpeningSetsSpeedAndWordSizeAndLowersBothLines)
 {
-    app().lastSerialOutputValue = true;
+    app().setLastSerialOutputValue(true);
     app().OpenOurSerialPort();
     EXPECT_EQ(log->entries, openedUSB0);
-    EXPECT_FALSE(app().lastSerialOutputValue) << "the next poll raises the lines again";
+    EXPECT_FALSE(app().lastSerialOutputValue()) << "the next poll raises the lines again";
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -88,7 +88,7 @@ TEST_F(SerialTallyTest, LinesRiseOnTheFirstPlayAndFallAtThePollAfterTheLastStop)
     timer.Event_Action();
     timer.Event_Action();
     EXPECT_EQ(entriesAfter(mark), raised + lowered);
-    EXPECT_FALSE(app().lastSerialOutputValue);
+    EXPECT_FALSE(app().lastSerialOutputValue());
 }
 
 TEST_F(SerialTallyTest, PausedPlaybackCountsAsSilentOnlyWithDropOnPause)
@@ -124,7 +124,7 @@ TEST_F(SerialTallyTest, ThePollLowersThePausedTallyWhenDropOnPauseIsOn)
 TEST_F(SerialTallyTest, WithoutAPortNothingIsRemembered)
 {
     app().SetSerialOutput(true);
-    EXPECT_FALSE(app().lastSerialOutputValue);
+    EXPECT_FALSE(app().lastSerialOutputValue());
     EXPECT_TRUE(log->entries.isEmpty());
 }
 
@@ -155,7 +155,7 @@ TEST_F(SerialTallyTest, AFailedPortStillRemembersTheStateButReachesNoLine)
     log->failing = {QStringLiteral("ttyUSB0")};
     app().OpenOurSerialPort();
     app().SetSerialOutput(true);
-    EXPECT_TRUE(app().lastSerialOutputValue);
+    EXPECT_TRUE(app().lastSerialOutputValue());
     EXPECT_EQ(entriesAfter(2), (QStringList{"dtr 1 (closed)", "rts 1 (closed)", "reset (closed)"}));
 }
 

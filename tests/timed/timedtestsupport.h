@@ -45,8 +45,8 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
-        application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
-        QDir().mkpath(application->ourPlayListsFolder);
+        application->setOurPlayListsFolder(documents() + QStringLiteral("/VelmoraPlayLists"));
+        QDir().mkpath(application->ourPlayListsFolder());
         application->setEditingConfirmation(&confirmation);
         application->setFileDialogs(&dialogs);
     }
@@ -69,13 +69,13 @@ protected:
     // Reads the list at the window's file into it.
     bool readInto(TimedStartWindow& list)
     {
-        return list.TakeRead(TimedPlaylistFile::readFile(list.myFile, application->ourSandboxFilesFolder));
+        return list.TakeRead(TimedPlaylistFile::readFile(list.myFile, application->ourSandboxFilesFolder()));
     }
 
     // The window the File menu opens on a stored list, once its reading is done.
     TimedStartWindow* openFile(const QString& path)
     {
-        return TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder));
+        return TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder()));
     }
 
     // The settable clock at that many seconds after midnight.
@@ -93,7 +93,7 @@ protected:
 
     static bool sounding(const TimedEntry& entry) { return entry.movie && entry.movie->player && entry.movie->player->isPlaying(); }
 
-    QString playlistPath(const QString& name) const { return application->ourPlayListsFolder + QLatin1Char('/') + name; }
+    QString playlistPath(const QString& name) const { return application->ourPlayListsFolder() + QLatin1Char('/') + name; }
 
     // A stored list with these entries; cart entries keep the file given.
     QString storedList(const QString& name, const QList<TimedPlaylistFile::Entry>& entries)
@@ -113,7 +113,7 @@ protected:
     // A rack window with one loaded cart.
     CartClass* cartWithFile(int rack, int cart, const QString& cartTitle, double seconds = 5.0)
     {
-        RackWindow* window = application->racks[rack] ? application->racks[rack] : openLoadedRack(rack);
+        RackWindow* window = application->racks()[rack] ? application->racks()[rack] : openLoadedRack(rack);
         CartClass* c = window->cart[cart];
         c->SetFile(sound(cartTitle + QStringLiteral(".wav"), seconds), cartTitle);
         return c;

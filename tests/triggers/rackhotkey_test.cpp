@@ -178,7 +178,7 @@ TEST_F(RackHotKeyTest, StartsAndRestartsAreAnnouncedToRemoteClients)
     app().setPreference(&Preferences::prefsRemotePortNumber, probe.serverPort());
     probe.close();
     app().InitRemotePort();
-    ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
+    ASSERT_TRUE(app().theServerSocket() && app().theServerSocket()->IsListening());
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, quint16(app().preferences().prefsRemotePortNumber));
     ASSERT_TRUE(waitFor([&] { return client.bytesAvailable() >= 15; }));
