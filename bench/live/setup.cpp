@@ -175,9 +175,9 @@ void writeRacks(quint16 port, const CartFile& fileOf, const std::function<void(C
         velmora.OpenRack(r);
         RackWindow* rack = velmora.racks()[r];
         for (int c = 0; c < Carts; ++c) {
-            rack->cart[c]->file = fileOf(r, c);
-            rack->cart[c]->title = QStringLiteral("r%1c%2").arg(r).arg(c);
-            adjust(*rack->cart[c], r, c);
+            rack->cart(c)->file = fileOf(r, c);
+            rack->cart(c)->title = QStringLiteral("r%1c%2").arg(r).arg(c);
+            adjust(*rack->cart(c), r, c);
         }
         rack->FileSaveRack();
         velmora.setRackOpensAtStart(true, );

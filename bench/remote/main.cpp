@@ -202,7 +202,7 @@ private:
         for (int c = 0; c < RackWindow::gridCarts; ++c) {
             const QString path = home.filePath(QStringLiteral("cart%1.wav").arg(c));
             WavWriter::write(path, rate, 1, samples);
-            rack->cart[c]->SetFile(path, QStringLiteral("Cart %1").arg(c));
+            rack->cart(c)->SetFile(path, QStringLiteral("Cart %1").arg(c));
         }
     }
 };
@@ -235,7 +235,7 @@ double dumpMs(Studio& studio)
 
 double floodNoticeLatencyMs(Studio& studio)
 {
-    studio.rack->cart[2]->hotkey = QStringLiteral("q");
+    studio.rack->cart(2)->hotkey = QStringLiteral("q");
     const std::unique_ptr<QTcpSocket> flooder = studio.connectClient();
     flooder->setReadBufferSize(1);
     const std::unique_ptr<QTcpSocket> listener = studio.connectClient();
@@ -283,7 +283,7 @@ SweepFigures sweepCpuPercent(Studio& studio, const char* program)
 {
     SweepFigures figures;
     for (int c : playingCarts)
-        studio.rack->cart[c]->Play();
+        studio.rack->cart(c)->Play();
     figures.withoutClients = cpuPercentFromNow();
     QProcess crowd;
     crowd.start(QString::fromLocal8Bit(program),

@@ -51,8 +51,8 @@ void App::DisplayRack(int menuPosition, int cartIndex)
     else
         OpenRack(int(rackIndex));
     RackWindow* rack = racks_[rackIndex];
-    if (rack && cartIndex >= 0 && cartIndex < rack->numCarts && rack->cart[cartIndex]) {
-        rack->cart[cartIndex]->highlight = true;
-        rack->cart[cartIndex]->update();
+    if (rack && cartIndex >= 0 && cartIndex < rack->numCarts && rack->cart(cartIndex)) {
+        rack->cart(cartIndex)->highlight = true;
+        rack->cart(cartIndex)->update();
     }
 }

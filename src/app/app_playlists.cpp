@@ -68,7 +68,7 @@ void App::ClearAllCartPlaylistWindowEntries(const PlayListWindow* window)
     for (int i = 0; i <= numRacks_ && i < racks_.size(); ++i) {
         if (!racks_[i])
             continue;
-        for (CartClass* cart : racks_[i]->cart) {
+        for (CartClass* cart : racks_[i]->carts()) {
             if (cart && cart->thePlaylistWindow == window)
                 cart->thePlaylistWindow = nullptr;
         }

@@ -20,9 +20,9 @@ void forEachRack(App& a, const std::function<void(RackWindow&)>& act)
 
 void forEachCart(RackWindow& rack, const std::function<void(CartClass&)>& act)
 {
-    for (qint64 j = 0; j < rack.numCarts && j < rack.cart.size(); ++j) {
-        if (rack.cart[j])
-            act(*rack.cart[j]);
+    for (qint64 j = 0; j < rack.numCarts && j < rack.carts().size(); ++j) {
+        if (rack.cart(j))
+            act(*rack.cart(j));
     }
 }
 

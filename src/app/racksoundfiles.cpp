@@ -14,7 +14,7 @@ int RackSoundFiles::referencesTo(const QString& canonicalPath) const
             continue;
         // Every cart the rack has built, also above a short file's cart count:
         // those carts still hold their files.
-        for (const CartClass* c : rack->cart)
+        for (const CartClass* c : rack->carts())
             if (c && !c->file.isEmpty() && QFileInfo(c->file).canonicalFilePath() == canonicalPath)
                 ++references;
     }

@@ -89,7 +89,7 @@ RackWindow::RackWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(new QWidget(this));
     setMinimumSize(minimumSide, minimumSide);
     setMaximumSize(maximumSide, maximumSide);
-    cart = QVector<CartClass*>(designedCartCells, nullptr);
+    carts_ = QVector<CartClass*>(designedCartCells, nullptr);
     CreateControls();
     setWidth(designedWidth);
     setHeight(designedHeight);
@@ -210,12 +210,12 @@ void RackWindow::CreateGrid()
             auto* made = new CartClass(gridContent_);
             made->setObjectName(QStringLiteral("cart") + QString::number(i));
             made->SetUpNewSlot(this, i);
-            cart[i] = made;
+            carts_[i] = made;
         }
     numCarts = gridCarts;
     cartMode = 1;
-    cart.resize(numCarts + 1);
-    cart[numCarts] = nullptr;
+    carts_.resize(numCarts + 1);
+    carts_[numCarts] = nullptr;
 }
 
 void RackWindow::setWindowNum(int rackIndex)
@@ -337,7 +337,7 @@ bool RackWindow::Event_CancelClose(bool appQuitting)
 void RackWindow::StopCartsForClose()
 {
     for (qint64 i = 0; i < numCarts; ++i) {
-        CartClass* c = cart[i];
+        CartClass* c = carts_[i];
         if (!c)
             continue;
         c->EndFades();

@@ -70,9 +70,11 @@ public:
 
     // ---- Data model (rackwindow.cpp) ----
 
-    // Cell i holds cart number i. Once the rack is read, cells 0 to 74 hold
-    // the carts and cell 75 is empty.
-    QVector<CartClass*> cart;
+    // Cart number `index`; none outside the cells. Once the rack is read,
+    // cells 0 to 74 hold the carts and cell 75 is empty. Only the rack puts
+    // a cart in a cell.
+    CartClass* cart(qint64 index) const { return index >= 0 && index < carts_.size() ? carts_[index] : nullptr; }
+    const QVector<CartClass*>& carts() const { return carts_; }
     qint64 numCarts = 0; // bound of every pass over the carts
     qint64 cartSize = 0; // 0, 1 or 2
     qint64 cartMode = 0; // 0 nothing more, 1 volume sliders, 2 progress bars
@@ -327,6 +329,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QVector<CartClass*> carts_;
     // rackwindow.cpp
     void CreateControls();
     void CreateGrid();

@@ -216,7 +216,7 @@ bool RackWindow::ExtractRecord(const ArchiveRecord& record, const QString& folde
             + (damaged ? QString() : QStringLiteral(": ") + failure));
         return true;
     }
-    cart[record.cartIndex]->SetFileNoTitleChange(target);
+    carts_[record.cartIndex]->SetFileNoTitleChange(target);
     return true;
 }
 

@@ -65,9 +65,9 @@ void RackWindow::SupervisionTimer_Action()
         return;
     }
     bool anyPlaying = false;
-    const qint64 upper = std::min<qint64>(numCarts, cart.size());
+    const qint64 upper = std::min<qint64>(numCarts, carts_.size());
     for (qint64 i = 0; i < upper; ++i) {
-        CartClass* c = cart[i];
+        CartClass* c = carts_[i];
         if (!c || !c->playing)
             continue;
         anyPlaying = true;
@@ -147,14 +147,14 @@ void RackWindow::FadeCurrentCart()
     const int n = lastCartNum_;
     if (n < 0 || n >= gridCarts || n >= numCarts)
         return;
-    if (CartClass* c = cart[n]; c && c->playing)
+    if (CartClass* c = carts_[n]; c && c->playing)
         c->Fade();
 }
 
 void RackWindow::PlayNextCart(int n)
 {
     for (qint64 i = std::max(qint64(n) + 1, qint64(0)); i < numCarts; ++i) {
-        CartClass* c = cart[i];
+        CartClass* c = carts_[i];
         if (c && c->hasPlayer()) {
             c->Play();
             return;

@@ -45,7 +45,7 @@ void RackWindow::ReadRack()
         return;
     if (!QFileInfo::exists(file)) {
         for (qint64 i = 0; i < numCarts; ++i)
-            cart[i]->LogFilePlay = true;
+            carts_[i]->LogFilePlay = true;
         WriteRack(false);
     }
     if (QFileInfo::exists(file)) {

@@ -14,7 +14,7 @@ bool RackWindow::testload(const QString& folder)
     const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
     qsizetype k = 0;
     for (qint64 n = 0; n < builtCarts(); ++n) {
-        CartClass& c = *cart[n];
+        CartClass& c = *carts_[n];
         c.SetCartSize(0);
         c.buttonColor = CartClass::defaultButtonColor;
         c.volume = 255;

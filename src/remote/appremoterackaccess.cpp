@@ -18,8 +18,8 @@ RackWindow* AppRemoteRackAccess::RackAt(int rackNum)
 
 CartClass* AppRemoteRackAccess::CartIn(const RackWindow& rack, int cartNum)
 {
-    const bool inRange = cartNum >= 0 && cartNum < RackWindow::gridCarts && cartNum < rack.cart.size();
-    return inRange ? rack.cart[cartNum] : nullptr;
+    const bool inRange = cartNum >= 0 && cartNum < RackWindow::gridCarts && cartNum < rack.carts().size();
+    return inRange ? rack.cart(cartNum) : nullptr;
 }
 
 CartClass* AppRemoteRackAccess::CartAt(int rackNum, int cartNum)

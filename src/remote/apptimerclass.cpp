@@ -14,8 +14,8 @@ bool anyRackCartPlaying()
         const RackWindow* rack = a.racks()[r];
         if (!rack || !rack->CartsMayPlay())
             continue;
-        for (qint64 c = 0; c < rack->numCarts && c < rack->cart.size(); ++c) {
-            const CartClass* cart = rack->cart[c];
+        for (qint64 c = 0; c < rack->numCarts && c < rack->carts().size(); ++c) {
+            const CartClass* cart = rack->cart(c);
             if (cart && AppTimerClass::CountsAsPlaying(cart->playing, cart->paused))
                 return true;
         }

@@ -16,5 +16,5 @@ CartClass* AppRackCartSlots::cartAt(int rack, int cart) const
 {
     const QVector<RackWindow*>& racks = app_.racks();
     RackWindow* window = rack < racks.size() ? racks[rack] : nullptr;
-    return window && cart < window->cart.size() ? window->cart[cart] : nullptr;
+    return window && cart < window->carts().size() ? window->cart(cart) : nullptr;
 }

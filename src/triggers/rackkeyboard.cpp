@@ -255,7 +255,7 @@ void RackKeyboard::HandleEnterKey()
 
 CartClass* RackKeyboard::cartAt(qint64 n) const
 {
-    if (n < 0 || n >= rack_.numCarts || n >= rack_.cart.size())
+    if (n < 0 || n >= rack_.numCarts || n >= rack_.carts().size())
         return nullptr;
-    return rack_.cart[n];
+    return rack_.cart(n);
 }

@@ -59,7 +59,7 @@ void RackMidiActions::DoRackActions(RackWindow& rack, const MidiMessage& message
 void RackMidiActions::TriggerCarts(RackWindow& rack, const MidiMessage& message)
 {
     for (qint64 i = 0; i < rack.numCarts; ++i) {
-        CartClass* c = i < rack.cart.size() ? rack.cart[i] : nullptr;
+        CartClass* c = i < rack.carts().size() ? rack.cart(i) : nullptr;
         if (!c || !message.hitsCart(c->MidiNote, c->MidiNoteChannel))
             continue;
         if (HotKeyAction::Apply(rack, int(i), HotKeyAction::Queue::Bypassed) == HotKeyAction::Outcome::EndsScan)

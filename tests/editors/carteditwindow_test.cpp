@@ -96,7 +96,7 @@ Control* control(CartEditWindow& dialog, const char* name)
 
 class CartEditWindowTest : public EditorsTest {
 protected:
-    CartClass& cart() { return *rack->cart[3]; }
+    CartClass& cart() { return *rack->cart(3); }
 
     void save(CartEditWindow& dialog)
     {
@@ -406,11 +406,11 @@ TEST_F(CartEditWindowTest, LoadingAnotherCartReplacesEverything)
     CartEditWindow& dialog = openDialog(list);
     EXPECT_FALSE(dialog.SetInOutPushButton->isEnabled());
     EXPECT_EQ(dialog.FilenameStaticText->text(), QStringLiteral("/nowhere/list"));
-    CartEditWindow::OpenFor(rack->cart[4]);
+    CartEditWindow::OpenFor(rack->cart(4));
     EXPECT_EQ(CartEditWindow::Current(), &dialog) << "one shared dialog";
     EXPECT_TRUE(dialog.SetInOutPushButton->isEnabled());
     EXPECT_EQ(dialog.FilenameStaticText->text(), QStringLiteral("-"));
-    EXPECT_EQ(dialog.cart, rack->cart[4]);
+    EXPECT_EQ(dialog.cart, rack->cart(4));
 }
 
 TEST_F(CartEditWindowTest, LearnsTheLastQualifyingNoteOrControllerOfATick)

@@ -34,16 +34,16 @@ protected:
     static void setRates(RackWindow& rack, qint64 rate)
     {
         for (qint64 j = 0; j < rack.numCarts; ++j)
-            rack.cart[j]->fadeRate = rate;
+            rack.cart(j)->fadeRate = rate;
     }
 
     // The one rate every cart of the rack has, or -999 when they differ.
     qint64 rateOf(int index) const
     {
         const RackWindow& rack = *application->racks()[index];
-        const qint64 first = rack.cart[0]->fadeRate;
+        const qint64 first = rack.cart(0)->fadeRate;
         for (qint64 j = 0; j < rack.numCarts; ++j)
-            if (rack.cart[j]->fadeRate != first)
+            if (rack.cart(j)->fadeRate != first)
                 return -999;
         return first;
     }

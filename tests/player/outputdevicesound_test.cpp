@@ -202,14 +202,14 @@ TEST_F(OutputDeviceSoundTest, EverySourceIsHeardOnTheSinkChosenForItAndOnNoOther
     releaseClosed();
     EXPECT_EQ(application->preferences().soundOutputDevice, studioB);
 
-    CartClass& routed = *rack->cart[0];
+    CartClass& routed = *rack->cart(0);
     routed.SetFile(tone(QStringLiteral("cart"), cartTone), QStringLiteral("Cart"));
     CartEditWindow& options = openDialog(routed);
     choose(options.PopupSoundOutputDevice, studioA);
     options.OKButton_Action();
     releaseClosed();
     EXPECT_EQ(routed.soundOutputDevice, studioA);
-    CartClass& onDefault = *rack->cart[1];
+    CartClass& onDefault = *rack->cart(1);
     onDefault.SetFile(tone(QStringLiteral("default"), defaultTone), QStringLiteral("Default"));
 
     playlist = new PlayListWindow;

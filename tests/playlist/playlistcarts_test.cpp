@@ -49,7 +49,7 @@ TEST_F(PlaylistCartTest, APlaylistCartShowsTheNextTitlePlaysItAndKeepsItsFile)
 {
     const QString list = playlistFile("Morning", {sound("jingle.wav", 2), sound("news.wav", 2)});
     RackWindow* rack = openLoadedRack(0);
-    CartClass* cart = rack->cart[0];
+    CartClass* cart = rack->cart(0);
     cart->SetFile(list, QStringLiteral("Morning"));
     ASSERT_TRUE(cart->isPlayList);
     EXPECT_EQ(renderFace(*cart).pixelColor(166, 4), QColor(0, 0, 0)) << "no window yet: stopped";
@@ -77,8 +77,8 @@ TEST_F(PlaylistCartTest, APlaylistCartShowsTheNextTitlePlaysItAndKeepsItsFile)
     delete rack;
     application->setRack(0, nullptr);
     RackWindow* reopened = openLoadedRack(0);
-    EXPECT_TRUE(reopened->cart[0]->isPlayList);
-    EXPECT_EQ(reopened->cart[0]->file, list);
+    EXPECT_TRUE(reopened->cart(0)->isPlayList);
+    EXPECT_EQ(reopened->cart(0)->file, list);
 }
 
 TEST_F(PlaylistCartTest, TheRackStaysInFrontOfThePlaylistsItsCartsOpen)
@@ -87,7 +87,7 @@ TEST_F(PlaylistCartTest, TheRackStaysInFrontOfThePlaylistsItsCartsOpen)
     application->setPreference(&Preferences::prefsCartShowPlaylist, true);
     RackWindow* rack = openLoadedRack(0);
     application->windowStack().showAndRaise(rack);
-    CartClass* cart = rack->cart[0];
+    CartClass* cart = rack->cart(0);
     cart->SetFile(list, QStringLiteral("Morning"));
     rack->QueueTimer_Action();
     for (const char* when : {"opened at start-up", "opened again by a play"}) {
@@ -110,7 +110,7 @@ TEST_F(PlaylistCartTest, ACartAndAPlaylistPlayTogetherAndAnApplicationStopEndsBo
 {
     const QString list = playlistFile("Both", {sound("a.wav", 3), sound("b.wav", 3)});
     RackWindow* rack = openLoadedRack(0);
-    CartClass* cart = rack->cart[1];
+    CartClass* cart = rack->cart(1);
     cart->SetFile(sound("cart.wav", 5), QStringLiteral("Cart"));
     auto* window = new PlayListWindow;
     window->init(list);

@@ -222,7 +222,7 @@ TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay
     EXPECT_FALSE(loop.isActive()) << "asleep again once everything is drawn";
 
     // Cart 1, the first empty one, takes a file dropped on the rack.
-    CartClass& empty = *rack->cart[1];
+    CartClass& empty = *rack->cart(1);
     struct Case {
         const char* name;
         CartClass& cart;
@@ -390,7 +390,7 @@ TEST_F(RackCommandsTest, StopsPauseAndFadeActOnThePlayingCarts)
     rack.ForceAbortAllCarts();
     EXPECT_FALSE(fading.playing);
     EXPECT_TRUE(rack.cartQueue.isEmpty());
-    EXPECT_EQ(rack.cart[9]->queueNumber, 0);
+    EXPECT_EQ(rack.cart(9)->queueNumber, 0);
 }
 
 TEST_F(RackCommandsTest, PlayNextStartsTheFirstLaterCartWithAPlayer)
@@ -414,7 +414,7 @@ TEST_F(RackCommandsTest, PlayNextStartsTheFirstLaterCartWithAPlayer)
         loaded(rack, 8, QStringLiteral("Eight"));
         rack.PlayNextCart(k.after);
         for (int n : {1, 5, 8})
-            EXPECT_EQ(rack.cart[n]->playing, n == k.started) << k.name << ", cart " << n;
+            EXPECT_EQ(rack.cart(n)->playing, n == k.started) << k.name << ", cart " << n;
         delete application->racks()[0];
     }
 }
@@ -437,7 +437,7 @@ TEST_F(RackCommandsTest, VolumeCommandsSetCartsAndPlayers)
     rack.MaxVolumes();
     EXPECT_EQ(playing.volume, 255) << "locked volume sliders do not hold it";
     EXPECT_EQ(idle.volume, 255);
-    EXPECT_EQ(rack.cart[40]->volume, 255);
+    EXPECT_EQ(rack.cart(40)->volume, 255);
     EXPECT_NEAR(playing.m->Volume(), 255.0, 0.01);
 }
 
@@ -445,7 +445,7 @@ TEST_F(RackCommandsTest, ResetsClearTheirStateOnEveryCart)
 {
     RackWindow& rack = quietRack();
     for (int n : {0, 30, 74}) {
-        CartClass& c = *rack.cart[n];
+        CartClass& c = *rack.cart(n);
         c.disabled = true;
         c.alreadyPlayed = c.alreadyPlayed1 = true;
         c.numTimesPlayed = 4;
@@ -456,7 +456,7 @@ TEST_F(RackCommandsTest, ResetsClearTheirStateOnEveryCart)
     rack.ClearPlayTimes();
     rack.ResetHighlightedCarts();
     for (int n : {0, 30, 74}) {
-        const CartClass& c = *rack.cart[n];
+        const CartClass& c = *rack.cart(n);
         EXPECT_FALSE(c.disabled || c.alreadyPlayed || c.alreadyPlayed1 || c.highlight) << n;
         EXPECT_EQ(c.numTimesPlayed, 0) << n;
     }

@@ -53,21 +53,21 @@ TEST_F(RackWindowTest, TheGridHoldsItsCartsOnTheGridArea)
 {
     RackWindow* rack = openRack(0);
     for (int n : {0, 4, 5, 74}) {
-        CartClass& c = *rack->cart[n];
+        CartClass& c = *rack->cart(n);
         EXPECT_EQ(c.xPos, n % 5);
         EXPECT_EQ(c.yPos, n / 5);
         EXPECT_TRUE(rack->GridArea->isAncestorOf(&c));
         EXPECT_TRUE(c.isVisibleTo(rack));
         EXPECT_EQ(c.wind, rack);
     }
-    EXPECT_EQ(rack->cart[74]->mapTo(rack->centralWidget(), QPoint(0, 0)), QPoint(780, 686));
+    EXPECT_EQ(rack->cart(74)->mapTo(rack->centralWidget(), QPoint(0, 0)), QPoint(780, 686));
 }
 
 TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
 {
     RackWindow* rack = openLoadedRack(5);
     application->setRackOpensAtStart(5, true);
-    CartClass& playing = *rack->cart[0];
+    CartClass& playing = *rack->cart(0);
     playing.SetFile(sound(QStringLiteral("a.wav"), 5.0), QStringLiteral("A"));
     playing.Play();
     ASSERT_TRUE(playing.playing);
@@ -75,7 +75,7 @@ TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
     playing.Fade();
     for (int tick = 0; tick < 30; ++tick)
         playing.FadeTick();
-    rack->cart[1]->title = QStringLiteral("Changed");
+    rack->cart(1)->title = QStringLiteral("Changed");
     rack->close();
     EXPECT_FALSE(rack->isVisible());
     EXPECT_EQ(application->racks()[5], rack);
@@ -88,7 +88,7 @@ TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
     application->DisplayRack(5, 7);
     EXPECT_EQ(application->racks()[5], rack);
     EXPECT_TRUE(rack->isVisible());
-    EXPECT_TRUE(rack->cart[7]->highlight);
+    EXPECT_TRUE(rack->cart(7)->highlight);
 }
 
 TEST_F(RackWindowTest, QuittingClosesTheRackForGood)

@@ -47,10 +47,10 @@ TEST_F(RackFileTest, OpeningANewRackWritesItsFileAndReadsItBack)
     EXPECT_EQ(bytes.right(4).toHex(), QByteArray("00000000")) << "talk volume 0";
     EXPECT_EQ(rack->windowTitle(), QStringLiteral("Untitled 3"));
     EXPECT_EQ(rack->numCarts, 75);
-    EXPECT_EQ(rack->cart.size(), 76);
-    EXPECT_EQ(rack->cart[75], nullptr);
+    EXPECT_EQ(rack->carts().size(), 76);
+    EXPECT_EQ(rack->cart(75), nullptr);
     for (int i = 0; i < 75; ++i) {
-        const CartClass& c = *rack->cart[i];
+        const CartClass& c = *rack->cart(i);
         EXPECT_TRUE(c.volume == 255 && c.fadeRate == 1 && c.cartMode == 1 && c.LogFilePlay) << i;
         EXPECT_EQ(c.buttonColor, QColor(200, 200, 200)) << i;
         EXPECT_EQ(c.cartNum, i);
@@ -89,7 +89,7 @@ TEST_F(RackFileTest, ASavedRackReopensWithItsSettings)
     };
     RackWindow* rack = openLoadedRack(4);
     for (const SettingCase& test : cases)
-        test.set(*rack->cart[test.cartIndex]);
+        test.set(*rack->cart(test.cartIndex));
     rack->rackName = QStringLiteral("Morning show");
     rack->cartMode = 2;
     rack->cartSize = 1;
@@ -101,11 +101,11 @@ TEST_F(RackFileTest, ASavedRackReopensWithItsSettings)
 
     rack = openRack(4);
     for (const SettingCase& test : cases)
-        EXPECT_TRUE(test.holds(*rack->cart[test.cartIndex])) << test.name;
+        EXPECT_TRUE(test.holds(*rack->cart(test.cartIndex))) << test.name;
     EXPECT_EQ(rack->windowTitle(), QStringLiteral("Morning show"));
     EXPECT_EQ(rack->cartMode, 2);
-    EXPECT_EQ(rack->cart[9]->cartMode, 2);
-    EXPECT_EQ(rack->cart[9]->width(), 237);
+    EXPECT_EQ(rack->cart(9)->cartMode, 2);
+    EXPECT_EQ(rack->cart(9)->width(), 237);
     EXPECT_EQ(rack->talkVolume, 35);
     EXPECT_EQ(rack->savedWidth, 1000);
     EXPECT_EQ(rack->savedXPos, 40);
@@ -129,12 +129,12 @@ TEST_F(RackFileTest, ACartCountBelow75ReadsThatManyRecords)
 {
     RackWindow* rack = openRack(0);
     rack->numCarts = 3;
-    rack->cart[1]->title = QStringLiteral("Second");
+    rack->cart(1)->title = QStringLiteral("Second");
     const QByteArray three = bodyOf(*rack);
     writeFile(rackFile(1), three);
     RackWindow* other = openRack(1);
     EXPECT_EQ(other->numCarts, 3);
-    EXPECT_EQ(other->cart[1]->title, QStringLiteral("Second"));
+    EXPECT_EQ(other->cart(1)->title, QStringLiteral("Second"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -147,7 +147,7 @@ struct DamageCase {
 TEST_F(RackFileTest, DamagedFilesOpenAreReportedAndKeptBeforeTheFirstOverwrite)
 {
     RackWindow* source = openRack(0);
-    source->cart[0]->title = QStringLiteral("Kept");
+    source->cart(0)->title = QStringLiteral("Kept");
     const QByteArray body = bodyOf(*source);
     const std::vector<DamageCase> cases = {
         {"empty", [](const QByteArray&) { return QByteArray(); }},
@@ -198,12 +198,12 @@ TEST_F(RackFileTest, AFileWithoutAReadableHeadOpensAsABlankRackOf75Carts)
         writeFile(rackFile(index), damaged);
         RackWindow* rack = openRack(index);
         ASSERT_EQ(rack->numCarts, 75) << test.name;
-        const CartClass& c = *rack->cart[7];
+        const CartClass& c = *rack->cart(7);
         EXPECT_TRUE(c.xPos == 2 && c.yPos == 1 && c.cartNum == 7 && c.rackNum == index) << test.name;
         EXPECT_TRUE(c.volume == 255 && c.fadeRate == 1 && c.file.isEmpty() && !c.m) << test.name;
         EXPECT_EQ(c.buttonColor, QColor(200, 200, 200)) << test.name;
         EXPECT_TRUE(c.acceptDrops()) << test.name;
-        EXPECT_EQ(rack->cart.size(), 76) << test.name;
+        EXPECT_EQ(rack->carts().size(), 76) << test.name;
         EXPECT_EQ(rack->windowTitle(), QStringLiteral("Untitled %1").arg(index + 1)) << test.name;
         EXPECT_EQ(rackFileBytes(index), damaged) << test.name << ": the file stays until the first save";
 

@@ -140,7 +140,7 @@ TEST_F(RemoteRacksTest, RackDumpDescribesTheFrontRackByteForByte)
     bed.title = QStringLiteral("Bed\rLine");
     play(bed);
     bed.m->setTime(2.0);
-    rack.cart[9]->title = QStringLiteral("No file");
+    rack.cart(9)->title = QStringLiteral("No file");
     Client client = connectClient();
 
     send(client, "\x01");
@@ -345,14 +345,14 @@ TEST_F(RemoteRacksTest, PlayRequestsOutOfRangeAreIgnored)
     // earlier one has been carried out.
     send(client, "\x02" "50 0\r" "\x02" "-1 0\r" "\x02" "2 75\r" "\x02" "2 -1\r" "\x02" "4 0\r"
                  "\x02" "abc\r" "\x02" "99999999999 1\r" "\x02" "2 7\r");
-    ASSERT_TRUE(waitFor([&] { return rack.cart[7]->playing; }));
+    ASSERT_TRUE(waitFor([&] { return rack.cart(7)->playing; }));
     for (int c : filled)
-        EXPECT_EQ(rack.cart[c]->playing, c == 7) << "cart " << c;
+        EXPECT_EQ(rack.cart(c)->playing, c == 7) << "cart " << c;
 
     const int outOfRange[][2] = {{-1, 0}, {50, 0}, {51, 0}, {2, 75}, {2, -1}, {3, 0}};
     for (const auto& [r, c] : outOfRange)
         application->PlayRackCart(r, c);
-    EXPECT_TRUE(rack.cart[7]->playing);
+    EXPECT_TRUE(rack.cart(7)->playing);
 }
 
 TEST_F(RemoteRacksTest, AClientFloodingDumpRequestsWithoutReadingHoldsUpNoOtherClient)
@@ -361,7 +361,7 @@ TEST_F(RemoteRacksTest, AClientFloodingDumpRequestsWithoutReadingHoldsUpNoOtherC
     application->windowStack().showAndRaise(&rack);
     for (int c = 0; c < 75; ++c)
         loaded(rack, c, QStringLiteral("Cart%1").arg(c), 1.0);
-    rack.cart[2]->hotkey = QStringLiteral("q");
+    rack.cart(2)->hotkey = QStringLiteral("q");
     Client flooder = connectClient();
     flooder.socket->setReadBufferSize(1); // it never reads: the system's buffers fill up
     Client listener = connectClient();
@@ -378,7 +378,7 @@ TEST_F(RemoteRacksTest, AClientFloodingDumpRequestsWithoutReadingHoldsUpNoOtherC
         },
         1000))
         << "the key press is answered within a second";
-    ASSERT_TRUE(waitFor([&] { return rack.cart[5]->playing; }));
+    ASSERT_TRUE(waitFor([&] { return rack.cart(5)->playing; }));
     EXPECT_LE(flooder.connection->bytesToWrite(), ClientSocket::maxUnsentBytes);
     EXPECT_LT(residentBytes() - memoryBefore, 64 * 1024 * 1024) << "memory stays bounded";
 }

@@ -125,7 +125,7 @@ TEST_F(TimedScheduleTest, ACartReferenceBeyondTheRacksIsMarkedAndPlaysNothing)
 TEST_F(TimedScheduleTest, AClosedRackIsAskedAboutOnceAndOpenedOnlyOnOpen)
 {
     cartWithFile(2, 14, QStringLiteral("Jingle"));
-    const QString cartFile = application->racks()[2]->cart[14]->file;
+    const QString cartFile = application->racks()[2]->cart(14)->file;
     const QString stored = storedList(QStringLiteral("Carts"), {{"CART005001One", 10, cartFile},
                                                                {"CART005002Two", 20, cartFile},
                                                                {"CART007000Three", 30, cartFile},

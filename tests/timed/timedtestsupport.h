@@ -114,7 +114,7 @@ protected:
     CartClass* cartWithFile(int rack, int cart, const QString& cartTitle, double seconds = 5.0)
     {
         RackWindow* window = application->racks()[rack] ? application->racks()[rack] : openLoadedRack(rack);
-        CartClass* c = window->cart[cart];
+        CartClass* c = window->cart(cart);
         c->SetFile(sound(cartTitle + QStringLiteral(".wav"), seconds), cartTitle);
         return c;
     }

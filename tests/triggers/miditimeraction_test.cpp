@@ -31,8 +31,8 @@ protected:
         TriggerServices::setSystemVolume(&volume);
         for (int index : {0, 2}) {
             RackWindow* rack = openLoadedRack(index);
-            rack->cart[0]->MidiNote = 1060;
-            rack->cart[0]->MidiNoteChannel = -1;
+            rack->cart(0)->MidiNote = 1060;
+            rack->cart(0)->MidiNoteChannel = -1;
         }
         application->racks()[2]->hide();
         input.devices = {{"Keys", true, false}};
@@ -55,7 +55,7 @@ protected:
     }
 
     // The events on note 60 that reached rack `index`.
-    qint64 received(int index) const { return application->racks()[index]->cart[0]->numTimesPlayed; }
+    qint64 received(int index) const { return application->racks()[index]->cart(0)->numTimesPlayed; }
 
     void queueNotes(int count)
     {
@@ -119,9 +119,9 @@ TEST_F(MidiTimerActionTest, EventsNoActionTookReachEveryRackWindowHiddenOnesIncl
 {
     // Carts on the application's keys: an event reaching the racks starts them.
     for (int index : {0, 2}) {
-        CartClass& onNextRack = *application->racks()[index]->cart[1];
+        CartClass& onNextRack = *application->racks()[index]->cart(1);
         onNextRack.MidiNote = 1036, onNextRack.MidiNoteChannel = -1;
-        CartClass& onRackVolume = *application->racks()[index]->cart[2];
+        CartClass& onRackVolume = *application->racks()[index]->cart(2);
         onRackVolume.MidiNote = 1007, onRackVolume.MidiNoteChannel = -1;
     }
     input.queue(0, 0x90, 60, 100); // to the racks
@@ -135,8 +135,8 @@ TEST_F(MidiTimerActionTest, EventsNoActionTookReachEveryRackWindowHiddenOnesIncl
 
     for (int index : {0, 2}) {
         EXPECT_EQ(received(index), 2) << "rack " << index;
-        EXPECT_EQ(application->racks()[index]->cart[1]->numTimesPlayed, 0) << "rack " << index;
-        EXPECT_EQ(application->racks()[index]->cart[2]->numTimesPlayed, 0) << "rack " << index;
+        EXPECT_EQ(application->racks()[index]->cart(1)->numTimesPlayed, 0) << "rack " << index;
+        EXPECT_EQ(application->racks()[index]->cart(2)->numTimesPlayed, 0) << "rack " << index;
     }
     EXPECT_EQ(volume.writes, (std::vector<double>{1.0, 0.0}));
     EXPECT_EQ(input.waiting(0), 0u);

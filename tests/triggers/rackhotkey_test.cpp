@@ -136,7 +136,7 @@ TEST_F(RackHotKeyTest, HotKeysMatchWholeTextsWithTheirLetterCase)
         rack->ForceAbortAllCarts();
         loaded(12, c.hotkey);
         keys->DoHotKey(c.key);
-        EXPECT_EQ(rack->cart[12]->playing, c.starts) << c.name;
+        EXPECT_EQ(rack->cart(12)->playing, c.starts) << c.name;
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(RackHotKeyTest, StartsAndRestartsAreAnnouncedToRemoteClients)
 
     CartClass& started = loaded(1, QStringLiteral("s"));
     started.title = QStringLiteral("Jingle\nOne");
-    rack->cart[2]->hotkey = QStringLiteral("s"); // no file: it does not start
+    rack->cart(2)->hotkey = QStringLiteral("s"); // no file: it does not start
     CartClass& disabled = loaded(3, QStringLiteral("s"));
     disabled.disabled = true;
     keys->DoHotKey(QStringLiteral("s"));
@@ -203,7 +203,7 @@ TEST_F(RackHotKeyTest, StartsAndRestartsAreAnnouncedToRemoteClients)
 // that notices it: a key pressed then plays the cart again, as a click does.
 TEST_F(RackHotKeyTest, AKeyOnACartWhoseSoundHasEndedPlaysItAgain)
 {
-    CartClass& cart = *rack->cart[4];
+    CartClass& cart = *rack->cart(4);
     cart.SetFile(sound(QStringLiteral("short.wav"), 1.0), QStringLiteral("Short"));
     cart.Play();
     render(1.5);

@@ -68,7 +68,7 @@ TEST_F(RackKeyboardTest, NoControlOfTheRackTakesTheKeys)
     const int volume = slider->value();
     for (int key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Right})
         keyPress(slider, key);
-    keyPress(rack->cart[7], Qt::Key_Tab, Qt::NoModifier, code(9));
+    keyPress(rack->cart(7), Qt::Key_Tab, Qt::NoModifier, code(9));
     EXPECT_EQ(slider->value(), volume);
     EXPECT_EQ(rack->lastCartNum(), 3);
     EXPECT_EQ(playingCarts(), QList<int>{3}) << "the arrows went to the rack, not to the slider";
@@ -107,8 +107,8 @@ TEST_F(RackKeyboardTest, EscapeStopsEveryRackAndEndsTheColourCopyMode)
     RackWindow* other = openLoadedRack(1);
     other->hide();
     loaded(0).Play();
-    other->cart[4]->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
-    other->cart[4]->Play();
+    other->cart(4)->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
+    other->cart(4)->Play();
     rack->setCopyingCartColor(true);
 
     EXPECT_TRUE(keys->DoKeyDown(code(27)));
@@ -181,23 +181,23 @@ TEST_F(RackKeyboardTest, SelectionModeMovesTheMarkAndReturnPlaysOrStops)
     loaded(4);
     keys->DoKeyDown(code(31));
     EXPECT_EQ(rack->queuedCart, 4);
-    EXPECT_TRUE(rack->cart[4]->queued);
+    EXPECT_TRUE(rack->cart(4)->queued);
     EXPECT_TRUE(playingCarts().isEmpty());
     EXPECT_EQ(rack->lastCartNum(), -1);
 
     keys->DoKeyDown(code(13));
     EXPECT_EQ(playingCarts(), QList<int>{4});
     EXPECT_EQ(rack->lastCartNum(), 4);
-    rack->cart[4]->PausePlaying();
+    rack->cart(4)->PausePlaying();
     keys->HandleEnterKey();
     EXPECT_TRUE(playingCarts().isEmpty()) << "a paused cart stops, it does not resume";
 
     keys->DoKeyDown(code(29));
-    EXPECT_FALSE(rack->cart[4]->queued);
-    EXPECT_TRUE(rack->cart[5]->queued);
+    EXPECT_FALSE(rack->cart(4)->queued);
+    EXPECT_TRUE(rack->cart(5)->queued);
     app().setPreference(&Preferences::prefsArrowsDontPlay, false);
     keys->HandleEnterKey();
-    EXPECT_TRUE(rack->cart[5]->queued) << "switching the mode off leaves the selection";
+    EXPECT_TRUE(rack->cart(5)->queued) << "switching the mode off leaves the selection";
 }
 
 TEST_F(RackKeyboardTest, ControlArrowsSetTheCurrentCartsVolumeOnly)
@@ -215,15 +215,15 @@ TEST_F(RackKeyboardTest, ControlArrowsSetTheCurrentCartsVolumeOnly)
     rack->queuedCart = 20;
     rack->setLastCartNum(6);
     for (const Case& c : cases) {
-        rack->cart[6]->volume = c.before;
+        rack->cart(6)->volume = c.before;
         keys->Event_KeyDown({code(c.arrow), true});
-        EXPECT_EQ(rack->cart[6]->volume, c.after) << c.name;
+        EXPECT_EQ(rack->cart(6)->volume, c.after) << c.name;
         EXPECT_EQ(rack->lastCartNum(), 6) << c.name;
         EXPECT_EQ(rack->queuedCart, 20) << c.name;
     }
     keyPress(rack, Qt::Key_Up, Qt::MetaModifier);
     keyPress(rack, Qt::Key_Left, Qt::ControlModifier);
-    EXPECT_EQ(rack->cart[6]->volume, 245) << "Meta and Ctrl are both Control";
+    EXPECT_EQ(rack->cart(6)->volume, 245) << "Meta and Ctrl are both Control";
 
     rack->setLastCartNum(-1);
     keys->Event_KeyDown({code(29), true});
@@ -233,10 +233,10 @@ TEST_F(RackKeyboardTest, ControlArrowsSetTheCurrentCartsVolumeOnly)
 TEST_F(RackKeyboardTest, OutsideAKeyEventControlIsTheKeyboardsState)
 {
     rack->setLastCartNum(6);
-    rack->cart[6]->volume = 100;
+    rack->cart(6)->volume = 100;
     keyboard.control = true;
     keys->HandleArrowKey(code(31));
-    EXPECT_EQ(rack->cart[6]->volume, 0);
+    EXPECT_EQ(rack->cart(6)->volume, 0);
     EXPECT_EQ(rack->lastCartNum(), 6);
 }
 
@@ -245,8 +245,8 @@ TEST_F(RackKeyboardTest, RemoteKeysReachEveryRackWindowAndRackSwitchesOnlyOne)
     RackWindow* hidden = openLoadedRack(3);
     hidden->hide();
     loaded(0, QStringLiteral("x"));
-    hidden->cart[1]->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
-    hidden->cart[1]->hotkey = QStringLiteral("x");
+    hidden->cart(1)->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
+    hidden->cart(1)->hotkey = QStringLiteral("x");
     application->SendAKeyToAllRacks(QStringLiteral("x"));
     EXPECT_EQ(playingCarts(), QList<int>{0});
     EXPECT_EQ(playingCartsOf(*hidden), QList<int>{1});

@@ -65,8 +65,8 @@ TEST_F(RackMidiActionsTest, VelocityZeroReachesNothingButCartVolume)
 TEST_F(RackMidiActionsTest, OneEventRunsEveryActionOnItsKeyInOrderThenTheCarts)
 {
     RackWindow* other = openLoadedRack(1);
-    other->cart[0]->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
-    other->cart[0]->Play();
+    other->cart(0)->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
+    other->cart(0)->Play();
     app().setPreference(&Preferences::midiNoteAbort, 1020);
     app().setPreference(&Preferences::midiNoteAbortCh, -999);
     app().setPreference(&Preferences::midiNotePlayNext, 1020);
@@ -151,7 +151,7 @@ TEST_F(RackMidiActionsTest, CartsSharingANoteAreTriggeredInOrderWithoutTheQueue)
         onNote(3, 60, -1).Play();
         onNote(7, 60, -1);
         rack->setLastCartNum(3);
-        rack->cart[3]->clickPausesPlayback = c.pause;
+        rack->cart(3)->clickPausesPlayback = c.pause;
         midi(60, 90);
         EXPECT_EQ(playingCarts(), c.playingAfter) << c.name;
         EXPECT_EQ(rack->lastCartNum(), c.lastCart) << c.name;
