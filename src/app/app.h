@@ -470,7 +470,6 @@ private:
     // refuses them, in order: the preferences folder and Documents.
     QStringList KeepAsideFolders() const;
     void ShowNotesOfTheLastQuit();
-    void RemoveLeftoverListSaves();
 
     MessageBoxes* messages_;
     MessageBoxes* shownMessages_;
