@@ -7,10 +7,11 @@
 #include <QThreadPool>
 #include <functional>
 
-// Moves the managed copies that nothing names any more to the desktop's trash. The open documents
-// answer at once; the saved documents that are not open are read on a worker
-// thread. A copy goes only when none of those names it and, back on this
-// object's thread, no open document has taken it up in the meantime.
+// Moves the managed copies that nothing names any more to the desktop's
+// trash. The open documents answer at once; the saved documents that are not
+// open are read on a worker thread. A copy goes only when none of those names
+// it and, back on this object's thread, no open document has taken it up in
+// the meantime.
 class ManagedCopyDeletions : public QObject {
     Q_OBJECT
 public:

@@ -4,11 +4,11 @@
 
 class QFile;
 
-// The program's own files are plain files on a local disk. Paths are the
-// system's bytes, as NativeFileNames gives them: a name that is not UTF-8
-// opens and saves like any other. A FIFO or a device
+// The program's own files are plain files on a local disk. A FIFO or a device
 // standing at one of their names must never block a read, and a replaced file
-// must still be there after a power cut.
+// must still be there after a power cut. Paths are the system's bytes, as
+// NativeFileNames gives them: a name that is not UTF-8 opens and saves like
+// any other.
 namespace PlainFiles {
 
 // Opens `file` (its name already set) read-only when it is a regular file,
