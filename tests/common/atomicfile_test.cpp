@@ -1,4 +1,5 @@
 #include "common/atomicfile.h"
+#include "platform/os/nativefilenames.h"
 #include "support/logcapture.h"
 
 #include <QByteArray>
@@ -84,6 +85,28 @@ TEST(AtomicFile, ASaveWritesIntoAMarkedTemporaryFileBesideItsFile)
     EXPECT_FALSE(AtomicFile::save(dir.filePath("Drive"), [](QIODevice&) { return false; }).isEmpty());
     EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"Drive"});
     EXPECT_EQ(contentOf(dir.filePath("Drive")), "new");
+}
+
+// A new file gets the permissions any new file gets, and a name that is not
+// UTF-8 is saved under its own bytes, not under a mangled one.
+TEST(AtomicFile, ANewFileHasTheUsualPermissionsAndKeepsANameThatIsNotUtf8)
+{
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    put(dir.filePath("made by hand"), "x");
+    const QByteArray native = QFile::encodeName(folder.path()) + "/list-\xff\xfe";
+    const QString name = NativeFileNames::decode(native);
+    const QString failure = AtomicFile::save(name, [](QIODevice& out) { return out.write("new") == 3; });
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    struct stat saved {}, byHand {};
+    ASSERT_EQ(::stat(native.constData(), &saved), 0) << "saved under its own bytes";
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("made by hand")).constData(), &byHand), 0);
+    EXPECT_EQ(saved.st_mode, byHand.st_mode);
+    EXPECT_EQ(saved.st_size, 3);
+    int entries = 0;
+    NativeFileNames::forEachEntry(folder.path(), [&entries](const QString&) { return ++entries > 0; });
+    EXPECT_EQ(entries, 2) << "no temporary file is left";
+    ::unlink(native.constData());
 }
 
 QString saveText(const QString& path, const QByteArray& bytes)
