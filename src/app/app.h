@@ -313,7 +313,7 @@ public:
     // Remote control and serial tally.
     void InitRemotePort();
     void SendAKeyToAllRacks(const QString& key);
-    void SendMessageToAllConnections(const QString& message);
+    void SendMessageToAllConnections(const QByteArray& message);
     void PlayRackCart(int rackIndex, int cartIndex);
     void UpdateCartInfoToRemote(int rackIndex, int cartIndex);
     void OpenOurSerialPort();
