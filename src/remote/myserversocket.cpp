@@ -43,21 +43,21 @@ void MyServerSocket::Listen()
     // random port while reporting success.
     listenProblem_.clear();
     if (Port < 1 || Port > 65535) {
-        FailToListen(EINVAL, QStringLiteral("port %1 is not from 1 to 65535").arg(Port));
+        FailToListen(EINVAL, QStringLiteral("Port %1 is not from 1 to 65535").arg(Port));
         return;
     }
     if (listen(QHostAddress::Any, static_cast<quint16>(Port)))
         return;
     const int code = ErrorCode(serverError());
-    FailToListen(code, code == EADDRINUSE ? QStringLiteral("port %1 is already in use by another program").arg(Port)
-                                          : QStringLiteral("port %1: %2").arg(Port).arg(errorString()));
+    FailToListen(code, code == EADDRINUSE ? QStringLiteral("Port %1 is already in use").arg(Port)
+                                          : QStringLiteral("Port %1: %2").arg(Port).arg(errorString()));
 }
 
-void MyServerSocket::FailToListen(int code, const QString& reason)
+void MyServerSocket::FailToListen(int code, const QString& problem)
 {
     Event_Error(code);
-    listenProblem_ = QStringLiteral("Not listening: ") + reason;
-    qCWarning(remoteLog).noquote() << QStringLiteral("Remote control is not listening: %1").arg(reason);
+    listenProblem_ = problem;
+    qCWarning(remoteLog).noquote() << QStringLiteral("Remote control is not listening: %1").arg(problem);
 }
 
 void MyServerSocket::StopListening()

@@ -65,7 +65,7 @@ protected:
 
 private:
     static int ErrorCode(QAbstractSocket::SocketError error);
-    void FailToListen(int code, const QString& reason);
+    void FailToListen(int code, const QString& problem);
     void TakeAcceptError(QAbstractSocket::SocketError error);
     void Refuse(qintptr socketDescriptor);
     void Forget(ClientSocket* connection);

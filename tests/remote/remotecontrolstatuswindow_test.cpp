@@ -122,8 +122,7 @@ TEST_F(RemoteControlStatusWindowTest, APortInUseIsSaidInTheStatusUntilThePortLis
     window = new RemoteControlStatusWindow;
     window->StatusTimer_Action();
     EXPECT_EQ(window->StaticConnectionStatus->text(),
-              QStringLiteral("Connection Status: Not listening: port %1 is already in use by another program")
-                  .arg(squatter.serverPort()));
+              QStringLiteral("Connection Status: Port %1 is already in use").arg(squatter.serverPort()));
 
     app().prefsRemotePortNumber = freePort();
     app().InitRemotePort();

@@ -283,9 +283,9 @@ TEST_F(RemoteServerTest, APortThatDoesNotListenHasALineInTheLog)
         QString line;
     };
     const Case cases[] = {
-        {squatter.serverPort(), QStringLiteral("Remote control is not listening: port %1 is already in use by another program")
-                                    .arg(squatter.serverPort())},
-        {70000, QStringLiteral("Remote control is not listening: port 70000 is not from 1 to 65535")},
+        {squatter.serverPort(),
+         QStringLiteral("Remote control is not listening: Port %1 is already in use").arg(squatter.serverPort())},
+        {70000, QStringLiteral("Remote control is not listening: Port 70000 is not from 1 to 65535")},
     };
     for (const Case& c : cases) {
         LogCapture log("velmora.remote");
