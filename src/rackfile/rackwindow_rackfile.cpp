@@ -74,6 +74,7 @@ void RackWindow::ReadRack()
                                                    "is saved."));
         }
     }
+    app().OutputNamesChanged();
     if (!rackinit)
         rackinit = new RackInitThread(this);
     rackinit->priority = loaderPriority;
