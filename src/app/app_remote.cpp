@@ -30,7 +30,7 @@ void App::InitRemotePort()
     WriteDebugMessage(QStringLiteral("theServerSocket local address ") + theServerSocket_->LocalAddress());
 }
 
-void App::SendMessageToAllConnections(const QString& message)
+void App::SendMessageToAllConnections(const QByteArray& message)
 {
     if (preferences_.prefsRemotePortNumber > 0 && theServerSocket_)
         theServerSocket_->SendMessageToAllConnections(message);

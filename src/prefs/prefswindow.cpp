@@ -304,6 +304,7 @@ void PrefsWindow::OKPushButton_Action()
     edited.soundOutputDevice = OutputDeviceMenu::Chosen(*PopupMenuSoundDevice);
     edited.prefsLogFile = logFile;
     a.setPreferences(edited);
+    a.OutputNamesChanged();
     close();
     a.UpdateAllRacksAndCarts();
 }
