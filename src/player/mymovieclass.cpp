@@ -54,14 +54,21 @@ void raiseTo(qint64& value, double level)
 
 } // namespace
 
-MyMovieClass::MyMovieClass()
+MyMovieClass::MyMovieClass() : slot_(liveMovies.size())
 {
     liveMovies.append(this);
 }
 
+// The last wrapper takes the place of the one that goes: a list of tens of
+// thousands of entries closed at once moved the rest of the list down for
+// each of them.
 MyMovieClass::~MyMovieClass()
 {
-    liveMovies.removeOne(this);
+    MyMovieClass* last = liveMovies.takeLast();
+    if (last != this) {
+        liveMovies[slot_] = last;
+        last->slot_ = slot_;
+    }
 }
 
 const QList<MyMovieClass*>& MyMovieClass::existing()
