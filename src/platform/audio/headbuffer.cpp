@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -89,10 +90,20 @@ SharedHeads& sharedHeads()
     return *heads;
 }
 
+// Over a thousand samples spread through the head and its size: a cheap
+// sieve, the whole content is compared on a match.
 size_t contentHash(const Samples& samples)
 {
+    constexpr size_t Looked = 1024;
+    std::array<qint16, Looked + 4> picked {};
+    const size_t step = std::max<size_t>(1, samples.size() / Looked);
+    size_t n = 0;
+    for (size_t i = 0; i < samples.size() && n < Looked; i += step)
+        picked[n++] = samples[i];
+    const size_t size = samples.size();
+    std::memcpy(&picked[Looked], &size, std::min(sizeof size, 4 * sizeof(qint16)));
     return std::hash<std::string_view>()(
-        std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(qint16)));
+        std::string_view(reinterpret_cast<const char*>(picked.data()), picked.size() * sizeof(qint16)));
 }
 
 void forget(size_t hash, const Samples* samples)
