@@ -239,9 +239,10 @@ QByteArray MyMovieClass::SoundRawData(double, double, qint64, qint64, qint64)
 void MyMovieClass::LogPlayback()
 {
     const App& application = app();
-    const QDateTime now = application.playbackClock().currentDateTime();
+    // Checked before the clock is read: a list closing stops every player it has.
     if (!application.prefsLogFilesPlayed || !shouldLog || application.prefsLogFile.isEmpty() || startTime == 0.0)
         return;
+    const QDateTime now = application.playbackClock().currentDateTime();
     // A clock set back during the play must not give a negative played time.
     const qint64 played = std::max<qint64>(0, qint64(std::floor(wallClockSeconds(now) - startTime)));
     const QDateTime started = QDateTime::fromMSecsSinceEpoch(qRound64(startTime * 1000.0));
