@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -100,6 +101,52 @@ TEST_F(AudioEngineTest, TheSoundServerLostAndBackEachLeaveOneLineInTheLog)
     EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("The sound server has gone away; carts play silently until it is back"),
                                         QStringLiteral("The sound server is back")}));
     EXPECT_EQ(log.types(), (QList<QtMsgType>{QtWarningMsg, QtDebugMsg}));
+}
+
+// Renders only when the test says so, on a thread of its own, as a sound
+// server's backend renders on the server's thread.
+class ThreadRenderingBackend : public AudioOutputBackend {
+public:
+    int sampleRate() const override { return Rate; }
+    bool rendersOnRequest() const override { return false; }
+    QList<AudioDevice> devices() const override { return {}; }
+    void attach(const QString&, AudioRenderer* attached) override { renderer = attached; }
+    void detach(AudioRenderer*) override { renderer = nullptr; }
+
+    std::vector<float> render()
+    {
+        std::vector<float> out(2 * Period);
+        std::thread([&] { renderer->render(out.data(), Period); }).join();
+        return out;
+    }
+
+    AudioRenderer* renderer = nullptr;
+};
+
+// A queue filled while nothing renders keeps every command, in order, for
+// the thread that renders: none is applied on the thread that sent it.
+TEST(AudioEngineQueueTest, CommandsPastAFullQueueWaitForTheRenderThreadInOrder)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("level.wav"));
+    WavWriter::write(file, Rate, 2, std::vector<float>(2 * Rate, 0.5f));
+    auto* backend = new ThreadRenderingBackend;
+    AudioEngine engine(std::unique_ptr<AudioOutputBackend>(backend), Period);
+    AudioPlayer player(file, engine);
+    player.play();
+    constexpr int Changes = 6000;
+    for (int i = 0; i < Changes; ++i)
+        player.setVolume(i % 2 ? 0.25 : 0.75);
+    player.setVolume(0.5);
+    EXPECT_EQ(engine.commandsWaiting(), quint64(Changes + 2)) << "commands were applied off the render thread";
+    std::vector<float> heard;
+    for (int periods = 0; periods < 10 && engine.commandsWaiting() > 0; ++periods) {
+        engine.commit();
+        heard = backend->render();
+    }
+    EXPECT_EQ(engine.commandsWaiting(), 0u);
+    heard = backend->render();
+    EXPECT_FLOAT_EQ(heard[2 * Period - 2], 0.25f) << "the last volume asked for";
 }
 
 } // namespace
