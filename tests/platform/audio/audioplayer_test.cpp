@@ -98,17 +98,19 @@ TEST_F(AudioPlayerTest, StopPauseAndResumeFadeInsteadOfCutting)
     for (const auto& c : cases) {
         auto player = open(file);
         player->play();
-        std::vector<float> heard = render(Second / 10);
+        // Cut a quarter of a cycle past a zero crossing, near the peak.
+        std::vector<float> heard = render(Second / 10 + Second / 4000);
         const float wave = largestStep(heard);
         (player.get()->*c.cut)();
         const auto cut = render(Second / 10);
-        EXPECT_LE(largestStep(cut), wave + 0.01f) << c.name;
         EXPECT_EQ(*std::max_element(cut.begin() + Second / 200 * 2, cut.end()), 0.0f) << c.name;
         heard.insert(heard.end(), cut.begin(), cut.end());
+        EXPECT_LE(largestStep(heard), wave + 0.01f) << c.name << ": at the " << c.name;
         player->play();
         const auto resumed = render(Second / 10);
+        EXPECT_LE(std::fabs(resumed[0]), wave + 0.01f) << c.name << ": at the resume";
+        EXPECT_LE(largestStep(resumed), wave + 0.01f) << c.name << ": in the resume's fade";
         heard.insert(heard.end(), resumed.begin(), resumed.end());
-        EXPECT_LE(largestStep(heard), wave + 0.01f) << c.name;
         EXPECT_GT(largestStep(resumed), wave - 0.01f) << c.name << ": the resume plays on at full level";
         player.reset();
         render(Period); // its fade out
