@@ -273,6 +273,9 @@ void AudioEngine::keepOutputsOpen(const QStringList& deviceUids)
         if (uid.isEmpty() || named.contains(uid) || closedOutputs_.contains(uid) || !outputUnused(uid, *mixer))
             continue;
         backend_->detach(mixer.get());
+        // Never rendered again, it lets go at once the voices still fading
+        // out there, which would otherwise wait for it to play anywhere.
+        mixer->endRamps();
         closedOutputs_.insert(uid);
     }
 }

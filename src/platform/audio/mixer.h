@@ -41,8 +41,8 @@ public:
     // For the offline backend: applies what is queued without rendering, so a
     // voice paused here is free to play on another device.
     void applyCommands();
-    // For the offline backend, of a mixer it does not render: the voices
-    // fading out after a stop fall silent at once.
+    // Of a mixer nothing renders (one the offline backend leaves out, or a
+    // detached one): the voices fading out after a stop fall silent at once.
     void endRamps();
 
     // One consumer thread: ids of voices whose play ended, at the end of

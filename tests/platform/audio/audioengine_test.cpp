@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -118,18 +119,25 @@ class ThreadRenderingBackend : public AudioOutputBackend {
 public:
     int sampleRate() const override { return Rate; }
     bool rendersOnRequest() const override { return false; }
-    QList<AudioDevice> devices() const override { return {}; }
-    void attach(const QString&, AudioRenderer* attached) override { renderer = attached; }
-    void detach(AudioRenderer*) override { renderer = nullptr; }
-
-    std::vector<float> render()
+    QList<AudioDevice> devices() const override { return listed; }
+    void attach(const QString& uid, AudioRenderer* attached) override { renderers[uid] = attached; }
+    void detach(AudioRenderer* detached) override
     {
-        std::vector<float> out(2 * Period);
-        std::thread([&] { renderer->render(out.data(), Period); }).join();
+        std::erase_if(renderers, [detached](const auto& entry) { return entry.second == detached; });
+    }
+
+    // Silence for an output that is not attached.
+    std::vector<float> render(const QString& uid = QString(), int frames = Period)
+    {
+        std::vector<float> out(2 * size_t(frames));
+        const auto it = renderers.find(uid);
+        if (it != renderers.end())
+            std::thread([&] { it->second->render(out.data(), frames); }).join();
         return out;
     }
 
-    AudioRenderer* renderer = nullptr;
+    std::map<QString, AudioRenderer*> renderers;
+    QList<AudioDevice> listed;
 };
 
 // A queue filled while nothing renders keeps every command, in order, for
@@ -156,6 +164,31 @@ TEST(AudioEngineQueueTest, CommandsPastAFullQueueWaitForTheRenderThreadInOrder)
     EXPECT_EQ(engine.commandsWaiting(), 0u);
     heard = backend->render();
     EXPECT_FLOAT_EQ(heard[2 * Period - 2], 0.25f) << "the last volume asked for";
+}
+
+// An output closed while a voice fades out there after its stop lets the
+// voice go: it plays on the output it is moved to.
+TEST(AudioEngineQueueTest, AVoiceFadingOutOnAClosedOutputPlaysOnAnother)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("level.wav"));
+    WavWriter::write(file, Rate, 2, std::vector<float>(2 * Rate, 0.5f));
+    auto* backend = new ThreadRenderingBackend;
+    const QString b = QStringLiteral("sink-b");
+    backend->listed = {{QStringLiteral("B"), b}};
+    AudioEngine engine(std::unique_ptr<AudioOutputBackend>(backend), Period);
+    AudioPlayer player(file, engine);
+    ASSERT_TRUE(player.setCurrentDevice(b));
+    player.play();
+    backend->render(b);
+    player.stop();
+    backend->render(b, 16); // the fade has begun, not ended
+    player.setCurrentDevice(QString());
+    engine.keepOutputsOpen({});
+    ASSERT_FALSE(engine.isOutputOpen(b));
+    player.play();
+    backend->render();
+    EXPECT_FLOAT_EQ(backend->render()[0], 0.5f) << "the voice plays on the default output";
 }
 
 } // namespace
