@@ -74,6 +74,8 @@ TEST_F(PlaylistSequencerTest, PauseDuringACrossFadeHoldsBothEntriesAndPlayResume
              w.PauseBButton_Action();
          }},
         {"pause, then Play", [](PlayListWindow& w) { w.PausePlaying(); }, [](PlayListWindow& w) { w.Play(); }},
+        {"the Pause button, then the Play button", [](PlayListWindow& w) { w.PauseBButton->click(); },
+         [](PlayListWindow& w) { w.PlayBButton_Action(); }},
     };
     for (const auto& c : cases) {
         delete window.data();
@@ -86,6 +88,7 @@ TEST_F(PlaylistSequencerTest, PauseDuringACrossFadeHoldsBothEntriesAndPlayResume
         tick(25 + 6);
         ASSERT_TRUE(a->playing && b->playing) << c.name << ": the cross-fade is under way";
         const double out = a->volume, in = b->volume, bAt = b->position;
+        const int bStarts = b->starts;
 
         c.pause(*window);
         EXPECT_FALSE(a->playing) << c.name;
@@ -102,7 +105,10 @@ TEST_F(PlaylistSequencerTest, PauseDuringACrossFadeHoldsBothEntriesAndPlayResume
         tick();
         EXPECT_LT(a->volume, out) << c.name << ": the fade goes on from where it stood";
         EXPECT_GT(b->volume, in) << c.name;
+        EXPECT_DOUBLE_EQ(b->position, bAt + 0.25) << c.name << ": the incoming entry plays on";
+        EXPECT_FALSE(window->PauseBButton->isChecked()) << c.name;
         tick(10);
+        EXPECT_EQ(b->starts, bStarts) << c.name << ": the incoming entry is not started again";
         EXPECT_EQ(window->currentTrack, 1) << c.name << ": the hand-over comes";
         EXPECT_FALSE(a->playing) << c.name;
         EXPECT_TRUE(b->playing) << c.name;
@@ -135,6 +141,7 @@ public:
                 sounding.push_back(p->playing);
         }
         EXPECT_EQ(sounding, c.sounding) << c.name;
+        EXPECT_EQ(window->PauseBButton->isChecked(), window->paused) << c.name << ": the Pause button shows the pause";
         if (c.check)
             c.check(*this, c.name);
     }
