@@ -246,10 +246,14 @@ void PlayListWindow::StopBButton_Action()
 
 void PlayListWindow::PauseBButton_Action()
 {
-    if (currentHasPlayer() || fadingOutMovie)
-        SetPaused(PauseBButton->isChecked());
-    else
+    if (!currentHasPlayer() && !fadingOutMovie) {
         markPaused(paused); // nothing to pause or resume: the button shows the list as it is
+        return;
+    }
+    // A cut played once is marked to pause at its end while it still fades
+    // out: a press then pauses what sounds, though the button was down.
+    const bool fadingToItsPause = paused && !pauseHolds() && !soundingPlayers().empty();
+    SetPaused(PauseBButton->isChecked() || fadingToItsPause);
 }
 
 void PlayListWindow::SkipBButton_Action()

@@ -248,6 +248,24 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.window->PlayBButton_Action();
              EXPECT_TRUE(t.player(1)->playing) << name << ": Play resumes it";
          }},
+        {"Play One Cut with a cross-fade: the Pause button pauses the cut fading out, and resumes it",
+         {"a.wav", "b.wav"},
+         [](T& t) {
+             t.press(t.window->OnceBButton);
+             t.setCrossFade(2);
+             t.window->PlayBButton_Action();
+             t.seconds(8.5);
+             EXPECT_TRUE(t.window->PauseBButton->isChecked()) << "the list pauses at the end of this cut";
+             t.window->PauseBButton->click();
+             EXPECT_FALSE(t.player(0)->playing) << "a press in the fade pauses it";
+             EXPECT_TRUE(t.window->PauseBButton->isChecked());
+             t.seconds(5);
+             EXPECT_DOUBLE_EQ(t.player(0)->position, 8.5);
+             t.window->PauseBButton->click();
+             EXPECT_TRUE(t.player(0)->playing) << "a second press resumes it";
+             t.seconds(3);
+         },
+         1, true, {false, false}},
         {"Stop cancels a pending delay",
          {"a.wav", "DELAY 5", "b.wav"},
          [](T& t) {
