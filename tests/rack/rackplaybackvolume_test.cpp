@@ -257,8 +257,9 @@ TEST_F(RackTalkTest, EveryMoveOfTheOperatorSetsTheOutputTheSliderShows)
         const int moved = rack.VolumeSlider->value();
         EXPECT_NE(moved, before) << c.name << ": the knob moves";
         EXPECT_DOUBLE_EQ(output.level, moved / 100.0) << c.name;
-        if (c.talk)
+        if (c.talk) {
             EXPECT_EQ(rack.talkVolume, moved) << c.name << ": the talk level follows";
+        }
         rack.QueueTimer_Action();
         EXPECT_EQ(rack.VolumeSlider->value(), moved) << c.name << ": the knob stays where it was put";
         if (c.talk)
