@@ -191,7 +191,8 @@ void MyMovieClass::Play(const QString& playTitle, bool doLogging, bool loop)
     player->play();
     title = playTitle;
     shouldLog = doLogging;
-    startTime = wallClockSeconds(app().playbackClock().currentDateTime());
+    // Only a play that starts while logging is on is ever written.
+    startTime = app().prefsLogFilesPlayed ? wallClockSeconds(app().playbackClock().currentDateTime()) : 0.0;
 }
 
 void MyMovieClass::GoToBeginning()

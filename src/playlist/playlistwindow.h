@@ -209,6 +209,8 @@ public:
     // or resumes what the pause held; the sequencer waits while it holds.
     void SetPaused(bool pause);
     bool pauseHolds() const { return !heldPlayers_.empty(); }
+    // Sets `paused`; the Pause button's pressed state shows it.
+    void markPaused(bool pause);
 
     // ---- Playlist file and lifecycle (playlistwindow_file.cpp) ----
     // Reads the file here and now: a cart's playlist must have its entries
@@ -285,6 +287,8 @@ private:
     };
     std::vector<HeldPlayer> soundingPlayers() const;
     std::vector<HeldPlayer> heldPlayers_;
+    void endPause();
+    void beginNewPlay();
     void skipForward();
     PlaylistFileData fileData() const;
     void takeRead(const PlaylistFileRead& read);
