@@ -384,6 +384,9 @@ int offscreenFigures(const QString& program, const QString& home, quint16 port)
     if (!alive)
         return 1;
     printRest(velmora, times, "");
+    const qint64 server = soundServerPid();
+    // Before the monitor records: its short fragments keep the sink awake.
+    OverBed::idleWithServer(remote, velmora, server);
 
     Monitor monitor(SinkMonitor);
     runFor(500);
@@ -407,8 +410,6 @@ int offscreenFigures(const QString& program, const QString& home, quint16 port)
     const CpuMeter rest(velmora.pid());
     runFor(10000);
     std::printf("idle_cpu_percent_50_racks_after_play: %.2f\n", rest.percentSinceStart());
-    const qint64 server = soundServerPid();
-    OverBed::idleWithServer(velmora, server);
     guiStall(monitor, remote, velmora);
     playingCpu(remote, velmora, server, 16, "cpu_percent_16_voices", "sound_server_cpu_percent_16_voices");
     playingCpu(remote, velmora, server, 1, "cpu_percent_1_voice_50_racks", "sound_server_cpu_percent_1_voice_50_racks");

@@ -71,8 +71,9 @@ void dropouts(Monitor& monitor, Remote& remote)
     runFor(1000);
 }
 
-void idleWithServer(const Program& velmora, qint64 server)
+void idleWithServer(Remote& remote, const Program& velmora, qint64 server)
 {
+    remote.send(Remote::play(TriggerRack, BeepCart));
     runFor(10000);
     if (server <= 0) {
         std::printf("idle_cpu_percent_with_server_50_racks: n/a (the sound server's process was not found)\n");

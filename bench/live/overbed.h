@@ -22,7 +22,8 @@ void whileBedPlays(Monitor& monitor, Remote& remote, const char* unheard, const 
 void dropouts(Monitor& monitor, Remote& remote);
 
 // idle_cpu_percent_with_server_50_racks: the program and the sound server
-// together over ten seconds, after ten seconds with nothing played.
-void idleWithServer(const Program& velmora, qint64 server);
+// together over ten seconds, ten seconds after a short cart played; nothing
+// may record the sink's monitor meanwhile.
+void idleWithServer(Remote& remote, const Program& velmora, qint64 server);
 
 } // namespace OverBed
