@@ -49,6 +49,50 @@ void Mixer::render(float* out, int frames)
     busy_.clear(std::memory_order_release);
 }
 
+bool Mixer::renderStartsOver(float* mix, int frames)
+{
+    if (busy_.test_and_set(std::memory_order_acquire))
+        return false;
+    std::array<Voice*, MaxVoices> played;
+    const int playedCount = count_;
+    std::copy_n(active_.begin(), count_, played.begin());
+    processCommands();
+    // Only the new voices are mixed; the others are already in `mix` and go
+    // on after it in the next render.
+    std::array<Voice*, MaxVoices> aside;
+    const int asideCount = setAsidePlayed(played, playedCount, aside);
+    const bool started = count_ > 0;
+    for (int done = 0; done < frames && count_ > 0;) {
+        const int chunk = std::min(ChunkFrames, frames - done);
+        mixChunk(mix + 2 * done, chunk);
+        done += chunk;
+    }
+    for (int i = 0; i < asideCount; ++i)
+        active_[size_t(count_++)] = aside[size_t(i)];
+    if (started)
+        silentFrames_.store(0, std::memory_order_relaxed);
+    busy_.clear(std::memory_order_release);
+    return started;
+}
+
+// Moves the voices that were in `played` out of the active list into `aside`.
+int Mixer::setAsidePlayed(const std::array<Voice*, MaxVoices>& played, int playedCount,
+                          std::array<Voice*, MaxVoices>& aside)
+{
+    int asideCount = 0;
+    int kept = 0;
+    for (int i = 0; i < count_; ++i) {
+        Voice* voice = active_[size_t(i)];
+        const bool wasPlaying = std::find(played.begin(), played.begin() + playedCount, voice) != played.begin() + playedCount;
+        if (wasPlaying)
+            aside[size_t(asideCount++)] = voice;
+        else
+            active_[size_t(kept++)] = voice;
+    }
+    count_ = kept;
+    return asideCount;
+}
+
 void Mixer::applyCommands()
 {
     if (busy_.test_and_set(std::memory_order_acquire))

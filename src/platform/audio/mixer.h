@@ -38,6 +38,7 @@ public:
 
     void render(float* interleavedStereo, int frames) override;
     qint64 silentFrames() const override { return silentFrames_.load(std::memory_order_relaxed); }
+    bool renderStartsOver(float* mix, int frames) override;
     // For the offline backend: applies what is queued without rendering, so a
     // voice paused here is free to play on another device.
     void applyCommands();
@@ -60,6 +61,8 @@ private:
     void removeVoice(int index);
     int find(const Voice* voice) const;
     void mixChunk(float* out, int frames);
+    int setAsidePlayed(const std::array<Voice*, MaxVoices>& played, int playedCount,
+                       std::array<Voice*, MaxVoices>& aside);
 
     SpscQueue<MixerCommand, 4096> commands_;
     SpscQueue<quint64, 4096> finished_;
