@@ -38,6 +38,23 @@ QString blipFile(const QString& home, int k)
     return sounds(home) + QStringLiteral("/blip%1.%2").arg(k).arg(k % 2 ? QStringLiteral("mp3") : QStringLiteral("wav"));
 }
 
+QString quietBedFile(const QString& home)
+{
+    return sounds(home) + QStringLiteral("/quietbed.wav");
+}
+
+// Blips of the start mix: WAV, MP3, FLAC and Ogg, each at 48 and 44.1 kHz.
+QString mixFile(const QString& home, int k)
+{
+    static const char* const types[] = {"wav", "mp3", "flac", "ogg"};
+    return sounds(home) + QStringLiteral("/mix%1.%2").arg(k).arg(QLatin1String(types[k % 4]));
+}
+
+int mixRate(int k)
+{
+    return k < MixCarts / 2 ? Rate : 44100;
+}
+
 QString longFile(const QString& home, int k)
 {
     return sounds(home) + QStringLiteral("/long%1.wav").arg(k);
@@ -92,6 +109,18 @@ std::vector<float> chirp(int ms)
     return samples;
 }
 
+bool writeMixBlips(const QString& home)
+{
+    bool written = true;
+    for (int k = 0; k < MixCarts; ++k) {
+        const QString wav = sounds(home) + QStringLiteral("/mixsource%1.wav").arg(k);
+        written &= WavWriter::write(wav, mixRate(k), 1,
+                                    WavWriter::sine(mixRate(k), 1, mixRate(k) / 1000 * BlipMs, 700.0 + 30 * k, 0.1));
+        written &= ffmpeg({QStringLiteral("-i"), wav, mixFile(home, k)});
+    }
+    return written;
+}
+
 bool writePlayedSounds(const QString& home)
 {
     QDir().mkpath(sounds(home));
@@ -117,7 +146,9 @@ bool writePlayedSounds(const QString& home)
         written &= WavWriter::write(longFile(home, k), Rate, 1,
                                     WavWriter::sine(Rate, 1, Rate / 1000 * LongToneMs, 200.0 + 25 * k, 0.05));
     written &= WavWriter::write(bedFile(home), Rate, 1, WavWriter::sine(Rate, 1, Rate / 1000 * BedMs, 220.0, 0.2));
-    return written;
+    written &= WavWriter::write(quietBedFile(home), Rate, 1,
+                                WavWriter::sine(Rate, 1, Rate / 1000 * QuietBedMs, 220.0, 0.02));
+    return written && writeMixBlips(home);
 }
 
 // One ten-minute file under 75 names: the archive stores each as its own
@@ -156,6 +187,39 @@ bool writeLists(const QString& home)
     BigEndianWriter stream(&timedList);
     TimedPlaylistFile::write(stream, timed, &FileReference::write);
     return written && timedList.error() == QFileDevice::NoError;
+}
+
+// A thousand entries, each its own file: a tone of its own pitch.
+bool writeFilesList(const QString& home)
+{
+    PlaylistFileData playlist;
+    bool written = true;
+    for (int k = 0; k < ListFiles; ++k) {
+        const QString file = sounds(home) + QStringLiteral("/entry%1.wav").arg(k);
+        written &= WavWriter::write(file, Rate, 1, WavWriter::sine(Rate, 1, Rate, 200.0 + k, 0.2));
+        playlist.entries.append({QByteArray("f") + QByteArray::number(k), file, 0.0, 0.0});
+    }
+    QFile list(filesListFile(home));
+    return written && list.open(QIODevice::WriteOnly) && list.write(PlaylistFile::write(playlist)) > 0;
+}
+
+QString stereoFile(const QString& home, int cart)
+{
+    return sounds(home) + QStringLiteral("/stereo%1.wav").arg(cart);
+}
+
+// The two sides apart, so that nothing is stored once for both.
+bool writeStereoSounds(const QString& home)
+{
+    QDir().mkpath(sounds(home));
+    bool written = true;
+    for (int c = 0; c < Carts; ++c) {
+        std::vector<float> samples = WavWriter::sine(Rate, 2, Rate / 1000 * StereoMs, 300.0 + 10 * c, 0.3);
+        for (size_t i = 1; i < samples.size(); i += 2)
+            samples[i] *= 0.5f;
+        written &= WavWriter::write(stereoFile(home, c), Rate, 2, samples);
+    }
+    return written;
 }
 
 using CartFile = std::function<QString(int rack, int cart)>;
@@ -217,6 +281,11 @@ QString timedListFile(const QString& home)
     return home + QStringLiteral("/long.timed");
 }
 
+QString filesListFile(const QString& home)
+{
+    return home + QStringLiteral("/files.playlist");
+}
+
 int writePlayedHome(int argc, char** argv, quint16 port)
 {
     QApplication application(argc, argv);
@@ -236,8 +305,12 @@ int writePlayedHome(int argc, char** argv, quint16 port)
             return bedFile(home);
         if (r == LongRack && c < 16)
             return longFile(home, c);
-        if (r == TriggerRack && (c == BeepCart || c == HotKeyCart))
+        if (r == TriggerRack && (c == BeepCart || c == HotKeyCart || c == ClickCart))
             return beepFile(home);
+        if (r == TriggerRack && c == QuietBedCart)
+            return quietBedFile(home);
+        if (r == MixRack && c < MixCarts)
+            return mixFile(home, c);
         return toneFile(home, c);
     };
     writeRacks(port, fileOf, [](CartClass& cart, int r, int c) {
@@ -251,7 +324,7 @@ int writeOperatorHome(int argc, char** argv, quint16 port)
 {
     QApplication application(argc, argv);
     const QString home = QDir::homePath();
-    if (!writeOperatorSounds(home) || !writeLists(home)) {
+    if (!writeOperatorSounds(home) || !writeLists(home) || !writeFilesList(home)) {
         std::fprintf(stderr, "the operator's files could not be made\n");
         return 1;
     }
@@ -263,6 +336,18 @@ int writeOperatorHome(int argc, char** argv, quint16 port)
         return missingFile(home, r, c);
     };
     writeRacks(port, fileOf, [](CartClass&, int, int) {});
+    return 0;
+}
+
+int writeStereoHome(int argc, char** argv, quint16 port)
+{
+    QApplication application(argc, argv);
+    const QString home = QDir::homePath();
+    if (!writeStereoSounds(home)) {
+        std::fprintf(stderr, "the stereo files could not be made\n");
+        return 1;
+    }
+    writeRacks(port, [&home](int, int c) { return stereoFile(home, c); }, [](CartClass&, int, int) {});
     return 0;
 }
 

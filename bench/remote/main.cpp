@@ -309,7 +309,7 @@ struct FloodFigures {
 FloodFigures answerBesideFlooders(Studio& studio, const char* program)
 {
     constexpr int presses = 15;
-    studio.rack->cart[2]->hotkey = QStringLiteral("q");
+    studio.rack->cart(2)->hotkey = QStringLiteral("q");
     FloodFigures figures;
     const std::unique_ptr<QTcpSocket> honest = studio.connectClient();
     runFor(500);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -71,9 +72,11 @@ bool CartClass::CanTakeFile(const QString& candidate)
 {
     if (!QFileInfo(candidate).isFile())
         return false;
+    if (isPlayListFile(candidate))
+        return true;
     MyMovieClass probe;
     probe.OpenAsMovie(candidate);
-    return probe.hasAudio() || isPlayListFile(candidate);
+    return probe.hasAudio();
 }
 
 QString CartClass::NotPlayableMessage(const QStringList& files)
@@ -107,8 +110,15 @@ void CartClass::TakeOwnPlayer()
 void CartClass::OpenPlayer()
 {
     ReleasePlayer();
-    m.reset(app().MyOpenFileAsMovie(file, this));
     fileMissing = !NativeFileNames::exists(file);
+    // A playlist is no sound file to open: its cart's player has nothing to
+    // play, and the log hears of no failure to open one.
+    if (isPlayListFile(file)) {
+        m = std::make_unique<MyMovieClass>();
+        m->file = file;
+        return;
+    }
+    m.reset(app().MyOpenFileAsMovie(file, this));
     if (m && !m->originalFile.isEmpty())
         tempReloadFile = m->file;
 }

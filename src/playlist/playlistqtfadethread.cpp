@@ -19,6 +19,7 @@ void PlaylistQTFadeThread::Action()
         Advance(w);
     if (fadeMode)
         FadeStep(w);
+    w.keepNextReady();
 }
 
 void PlaylistQTFadeThread::Detect(PlayListWindow& w, PlaylistPlayer& current)
@@ -29,7 +30,7 @@ void PlaylistQTFadeThread::Detect(PlayListWindow& w, PlaylistPlayer& current)
     if (current.time() / current.TimeScale() > current.Duration() - entry.endPlayTime) {
         current.setTime(current.Duration() * current.TimeScale());
         if (once)
-            w.paused = true;
+            w.markPaused(true);
     }
     if (current.IsMovieDone()) {
         if (loop) {
@@ -41,7 +42,7 @@ void PlaylistQTFadeThread::Detect(PlayListWindow& w, PlaylistPlayer& current)
         if (!alreadyAdvancing)
             advanceToNextTrack = true;
         if (once)
-            w.paused = true;
+            w.markPaused(true);
     }
     // A looping entry never fades into the next one: the loop's restart would
     // stop the entry fading in and the hand-over would leave silence.
@@ -56,7 +57,7 @@ void PlaylistQTFadeThread::Detect(PlayListWindow& w, PlaylistPlayer& current)
         if (!alreadyAdvancing)
             advanceToNextTrack = true;
         if (once)
-            w.paused = true;
+            w.markPaused(true);
     }
 }
 

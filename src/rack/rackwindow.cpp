@@ -169,6 +169,7 @@ void RackWindow::ConnectControls()
     connect(MuteButton, &QPushButton::clicked, this, &RackWindow::MuteButton_Action);
     connect(TalkButton, &QPushButton::clicked, this, &RackWindow::TalkButton_Action);
     connect(VolumeSlider, &QSlider::valueChanged, this, &RackWindow::VolumeSlider_ValueChanged);
+    connect(VolumeSlider, &QSlider::actionTriggered, this, &RackWindow::VolumeSlider_ActionTriggered);
     connect(VolumeSlider, &QSlider::sliderPressed, this, &RackWindow::VolumeSlider_MouseDown);
     connect(VolumeSlider, &QSlider::sliderReleased, this, &RackWindow::VolumeSlider_MouseUp);
     VolumeSlider->installEventFilter(this);

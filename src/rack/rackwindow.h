@@ -287,6 +287,7 @@ public:
     void TalkButton_Action();
     void VolumeSlider_Open();
     void VolumeSlider_ValueChanged();
+    void VolumeSlider_ActionTriggered();
     void VolumeSlider_MouseDown();
     void VolumeSlider_MouseUp();
     void VolumeSlider_MouseExit();
@@ -349,6 +350,8 @@ private:
     void LookAtQueuedAndTimedCarts();
     void SyncVolumeSlider();
     void SetQueuePeriod(int periodMs);
+    // rackwindow_mutetalk.cpp: the output volume, and the talk level while Talk is down.
+    void takeVolumeSlider(int percent);
     // rackwindow_status.cpp
     void ScheduleClockTick(const QDateTime& now);
     void PaintPlayingCart(QPainter& g, CartClass& c);

@@ -43,6 +43,8 @@ TEST_F(LogPlaybackTest, OneLineIsWrittenAtTheFirstStopOfEachPlay)
          {head + "00:00:03,Morning Jingle,jingle1.wav", QStringLiteral("3/9/26,14:6:10,00:00:04,Morning Jingle,jingle1.wav")}},
         {"a play not marked for logging", {unlogged, wait(5), stop}, {}},
         {"logging off", {logging(false), play, wait(5), stop}, {}},
+        {"started while logging was off, stopped once it is on", {logging(false), play, wait(5), logging(true), stop},
+         {}},
     };
     for (const Case& c : cases) {
         QFile::remove(logFile());
@@ -71,6 +73,34 @@ TEST_F(LogPlaybackTest, ALogThatCannotBeWrittenIsTriedAgainAtTheNextStop)
     movie.Stop();
     EXPECT_EQ(logLines(), QStringList{QStringLiteral("3/9/26,14:5:7,00:00:05,Jingle,jingle1.wav")});
     EXPECT_EQ(movie.startTime, 0.0);
+}
+
+// Closing a timed list stops each of its tens of thousands of players, twice:
+// each stop read the time of day, whether or not it had a play to log.
+TEST_F(LogPlaybackTest, AStopWithNothingToLogDoesNotReadTheClock)
+{
+    class CountingClock : public FakePlaybackClock {
+    public:
+        QDateTime currentDateTime() const override
+        {
+            ++reads;
+            return FakePlaybackClock::currentDateTime();
+        }
+        mutable int reads = 0;
+    } counting;
+    application->setPlaybackClock(&counting);
+    logEverything();
+    MyMovieClass movie;
+    movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
+    movie.Stop();
+    EXPECT_EQ(counting.reads, 0) << "never played";
+    movie.Play(QStringLiteral("Jingle"), true, false);
+    movie.Stop();
+    const int afterLogging = counting.reads;
+    movie.Stop();
+    EXPECT_EQ(counting.reads, afterLogging) << "its play logged already";
+    EXPECT_EQ(logLines().size(), 1);
+    application->setPlaybackClock(&clock);
 }
 
 } // namespace

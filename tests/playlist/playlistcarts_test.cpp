@@ -6,6 +6,7 @@
 #include "playlist/playlistwindows.h"
 #include "platform/ui/windowstack.h"
 #include "support/backgroundwork.h"
+#include "support/logcapture.h"
 #include "support/rackfixture.h"
 
 #include <QApplication>
@@ -79,6 +80,25 @@ TEST_F(PlaylistCartTest, APlaylistCartShowsTheNextTitlePlaysItAndKeepsItsFile)
     RackWindow* reopened = openLoadedRack(0);
     EXPECT_TRUE(reopened->cart(0)->isPlayList);
     EXPECT_EQ(reopened->cart(0)->file, list);
+}
+
+TEST_F(PlaylistCartTest, APlaylistCartIsTakenLoadedAndPlayedWithoutAWordOfAFailedSoundFile)
+{
+    const QString list = playlistFile("Quiet Show", {sound("bed.wav", 2)});
+    const LogCapture audio("velmora.audio");
+    RackWindow* rack = openLoadedRack(0);
+    ASSERT_TRUE(CartClass::CanTakeFile(list));
+    CartClass* cart = rack->cart(0);
+    cart->SetFile(list, QStringLiteral("Quiet Show"));
+    ASSERT_TRUE(cart->isPlayList);
+    cart->Play();
+    ASSERT_TRUE(rack->FileSaveRack());
+    delete rack;
+    application->setRack(0, nullptr);
+    RackWindow* reopened = openLoadedRack(0);
+    ASSERT_TRUE(reopened->cart(0)->isPlayList) << "read back with the rack";
+    reopened->cart(0)->Play();
+    EXPECT_EQ(audio.lines(), QStringList()) << "a playlist is no sound file that failed";
 }
 
 TEST_F(PlaylistCartTest, TheRackStaysInFrontOfThePlaylistsItsCartsOpen)

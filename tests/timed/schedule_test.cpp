@@ -190,6 +190,36 @@ TEST_F(TimedScheduleTest, ChannelFieldsReadTheirLeadingNumber)
     EXPECT_FALSE(list->dirty);
 }
 
+TEST_F(TimedScheduleTest, OnlyEntriesStartedWhileLoggingIsOnAreLogged)
+{
+    logEverything();
+    application->setPreference(&Preferences::prefsLogFilesPlayed, false);
+    TimedStartWindow* list = newList();
+    list->AddFile(sound(QStringLiteral("seven.wav"), 0.7), title("seven"), 10);
+    list->AddFile(sound(QStringLiteral("three.wav"), 0.3), title("three"), 10);
+    list->AddFile(sound(QStringLiteral("two.wav"), 2.0), title("two"), 600);
+    setTimeOfDay(10);
+    list->ScheduleTimer_Action();
+    setTimeOfDay(11);
+    render(1.0);
+    list->ScheduleTimer_Action();
+
+    application->setPreference(&Preferences::prefsLogFilesPlayed, true);
+    setTimeOfDay(477);
+    list->ScheduleTimer_Action();
+    EXPECT_EQ(logLines(), QStringList()) << "played while logging was off";
+
+    setTimeOfDay(600);
+    list->ScheduleTimer_Action();
+    render(2.5);
+    setTimeOfDay(602);
+    list->ScheduleTimer_Action();
+    setTimeOfDay(603);
+    list->ScheduleTimer_Action();
+    EXPECT_EQ(logLines(), QStringList{QStringLiteral("3/9/26,0:10:0,00:00:02,two,two.wav")})
+        << "written once, at the schedule's first stop after its end";
+}
+
 class TimedTallyTest : public TimedTest {
 protected:
     void SetUp() override

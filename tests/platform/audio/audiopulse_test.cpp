@@ -164,6 +164,66 @@ TEST_F(AudioPulseSinkTest, PlayedFileIsHeardOnTheSinkMonitor)
     EXPECT_NEAR(crossings, 4000, 400);
 }
 
+// The bed holds its own frame number on the left (a counter), the cart a
+// constant on the right only: the first frame of the monitor where the cart
+// sounds tells which frame of the bed it was mixed with. The bed's player
+// stands at the last frame rendered for the server, so a start mixed behind
+// the queue could come no earlier than there.
+TEST_F(AudioPulseSinkTest, AStartOverAPlayingCartIsMixedIntoWhatTheServerHasQueued)
+{
+    ASSERT_TRUE(listed) << "the sound server lists the test's sink";
+    const QString sink = privateSink->name();
+    QTemporaryDir dir;
+    const QString bedFile = dir.filePath(QStringLiteral("bed.wav"));
+    const QString cartFile = dir.filePath(QStringLiteral("cart.wav"));
+    ASSERT_TRUE(WavWriter::write(bedFile, 48000, 2, WavWriter::counter(2, 4 * 48000)));
+    std::vector<float> cartSamples(2 * 48000 / 2);
+    for (size_t i = 1; i < cartSamples.size(); i += 2)
+        cartSamples[i] = -0.75f;
+    ASSERT_TRUE(WavWriter::write(cartFile, 48000, 2, cartSamples));
+    AudioPlayer bed(bedFile, *engine);
+    AudioPlayer cart(cartFile, *engine);
+    ASSERT_TRUE(bed.setCurrentDevice(sink));
+    ASSERT_TRUE(cart.setCurrentDevice(sink));
+    bed.prepareToPlay();
+    cart.prepareToPlay();
+
+    QProcess recorder;
+    recorder.start(QStringLiteral("parec"), {QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
+                                             QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
+                                             QStringLiteral("--channels=2"), QStringLiteral("--rate=48000"),
+                                             QStringLiteral("--latency-msec=2")});
+    ASSERT_TRUE(recorder.waitForStarted(5000));
+    // A null sink idle at first has run two seconds ahead: a new stream is
+    // read only once the sink's clock is there.
+    runEventLoopFor(2500);
+    bed.play();
+    runEventLoopFor(700);
+    const qint64 rendered = std::llround(bed.currentTime() * 48000);
+    cart.play();
+    QByteArray raw;
+    qsizetype heardAt = -1;
+    for (int waited = 0; heardAt < 0 && waited < 10000; waited += 100) {
+        runEventLoopFor(100);
+        raw += recorder.readAllStandardOutput();
+        const auto* samples = reinterpret_cast<const float*>(raw.constData());
+        for (qsizetype i = 0; heardAt < 0 && i < raw.size() / qsizetype(2 * sizeof(float)); ++i)
+            if (samples[2 * i + 1] < -0.5f)
+                heardAt = i;
+    }
+    recorder.terminate();
+    recorder.waitForFinished(5000);
+    ASSERT_GE(heardAt, 0) << "the cart was heard";
+    const auto* samples = reinterpret_cast<const float*>(raw.constData());
+    const int bedFrame = WavWriter::counterFrame(samples[2 * heardAt]);
+    ASSERT_GE(bedFrame, 0) << "the bed sounds with the cart";
+    // The counter repeats every CounterPeriod frames; the two are far closer.
+    const qint64 period = WavWriter::CounterPeriod;
+    const qint64 behind = ((rendered - bedFrame) % period + period) % period;
+    EXPECT_GT(behind, 0) << "bed frame " << bedFrame << " with the cart, " << rendered << " rendered at its start";
+    EXPECT_LT(behind, period / 2);
+}
+
 // Without a sound server the engine still clocks playback in real time, so
 // positions move and the end of the file is reported.
 TEST(AudioPulseTest, WithoutServerPlaysToASilentClock)
