@@ -38,7 +38,6 @@ void CartClass::SetFile(const QString& newFile, const QString& newTitle)
     isPlayList = false;
     if (!m || m->Duration() <= 0)
         CheckIfPlayListFile(file);
-    SetVideoOutput();
     if (!app().keyboard().isShiftDown())
         title = newTitle;
     LoadPlayerToRamIfAsked();
@@ -52,7 +51,6 @@ void CartClass::SetFileNoTitleChange(const QString& newFile)
         return;
     OpenPlayer();
     isPlayList = false;
-    SetVideoOutput();
     LoadPlayerToRamIfAsked();
     SetDrawingInformation();
 }
