@@ -7,7 +7,6 @@
 #include "platform/ui/messageboxes.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 int main(int argc, char** argv)
 {
@@ -22,9 +21,7 @@ int main(int argc, char** argv)
     application.setQuitOnLastWindowClosed(false);
     const GuiStallHook stallHook;
 
-    QStringList documents;
-    for (const QString& argument : application.arguments().mid(1))
-        documents << QFileInfo(argument).absoluteFilePath();
+    const QStringList documents = DesktopDocuments::documentsOf(argc, argv);
     // One program per user: a second start hands its documents over and ends.
     const QString socketPath = DesktopDocuments::socketPath();
     if (DesktopDocuments::forward(socketPath, documents))

@@ -14,6 +14,7 @@
 #include "clock.h"
 #include "devices.h"
 #include "monitor.h"
+#include "nameddevice.h"
 #include "program.h"
 #include "remote.h"
 #include "setup.h"
@@ -641,6 +642,8 @@ int main(int argc, char** argv)
         return writeOperatorHome(argc, argv, quint16(QByteArray(argv[2]).toUInt()));
     if (argc >= 2 && QByteArray(argv[1]) == "--devices")
         return Devices::printListed(argc, argv);
+    if (argc >= 2 && QByteArray(argv[1]) == "--named-device")
+        return NamedDevice::printFirstPlays(argc, argv);
     // Each figure shows as it is taken, also through a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication application(argc, argv);
@@ -665,5 +668,7 @@ int main(int argc, char** argv)
         operatorFigures(program, operating.path(), port);
     if (wanted("devices"))
         Devices::compare(environmentFor(played.path()));
+    if (wanted("nameddevice"))
+        NamedDevice::compare(environmentFor(played.path()));
     return 0;
 }

@@ -1,9 +1,11 @@
 // Figures of the remote control: how late a key press is answered while
-// another client floods dump requests and never reads, what the 250 ms
-// sweeps cost with 1000 clients and 3 carts playing, and how long one dump of
-// a full rack takes to build and queue.
+// another client floods dump requests and never reads, and while 100 clients
+// pour bytes that hold no request (with the memory the program keeps once
+// they have gone), what the 250 ms sweeps cost with 1000 clients and 3 carts
+// playing, and how long one dump of a full rack takes to build and queue.
 //
-// Run with --clients PORT COUNT it is instead the crowd of clients: COUNT
+// Run with --flood PORT COUNT it is instead those pouring clients; with
+// --clients PORT COUNT it is instead the crowd of clients: COUNT
 // connections that read everything they are sent, printing the running total
 // of bytes read once a second, until the process is ended. The sweep's
 // figure is the whole program's CPU time (every thread) over 20 s of wall
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -47,6 +50,7 @@ namespace {
 
 constexpr int crowdSize = 1000;
 constexpr int floodBytes = 64 * 1024;
+constexpr int floodersCount = 100;
 constexpr int sweepSeconds = 20;
 constexpr std::array playingCarts{10, 20, 30};
 constexpr int timeLineBytes = 44;
@@ -120,6 +124,32 @@ int runCrowd(quint16 port, int count)
         socket->waitForConnected(10000);
         crowd.push_back(std::move(socket));
     }
+    return QCoreApplication::exec();
+}
+
+// COUNT connections that pour bytes holding no request as fast as the
+// program takes them and never read, until the process is ended.
+int runFlooders(quint16 port, int count)
+{
+    allowManyFiles();
+    const QByteArray garbage(floodBytes, 'x');
+    std::vector<std::unique_ptr<QTcpSocket>> flooders;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->setReadBufferSize(1);
+        QTcpSocket* s = socket.get();
+        const auto pour = [s, &garbage] {
+            if (s->bytesToWrite() < floodBytes)
+                s->write(garbage);
+        };
+        QObject::connect(s, &QTcpSocket::connected, s, pour);
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, pour);
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        socket->waitForConnected(10000);
+        flooders.push_back(std::move(socket));
+    }
+    std::printf("connected\n");
+    std::fflush(stdout);
     return QCoreApplication::exec();
 }
 
@@ -255,6 +285,71 @@ double floodNoticeLatencyMs(Studio& studio)
     return answered ? latency : -1.0;
 }
 
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return -1;
+}
+
+struct FloodFigures {
+    double answerMs = -1;
+    double worstMs = -1;
+    double rssGrowthMb = 0;
+    int flooders = 0;
+};
+
+// An honest client's key press, answered by the notice of the cart it
+// starts, while `floodersCount` clients pour bytes; then the memory the
+// program holds once they have gone, against before they came.
+FloodFigures answerBesideFlooders(Studio& studio, const char* program)
+{
+    constexpr int presses = 15;
+    studio.rack->cart[2]->hotkey = QStringLiteral("q");
+    FloodFigures figures;
+    const std::unique_ptr<QTcpSocket> honest = studio.connectClient();
+    runFor(500);
+    const double rssBefore = residentMb();
+    const qsizetype before = studio.server().ActiveConnections().size();
+    QProcess flooders;
+    flooders.start(QString::fromLocal8Bit(program),
+                   {QStringLiteral("--flood"), QString::number(studio.port()), QString::number(floodersCount)});
+    runUntil([&] { return studio.server().ActiveConnections().size() >= before + floodersCount; }, 60000);
+    figures.flooders = int(studio.server().ActiveConnections().size() - before);
+    runFor(1000); // the pouring is in full flow
+    std::vector<double> times;
+    for (int i = 0; i < presses; ++i) {
+        honest->readAll();
+        QElapsedTimer timer;
+        timer.start();
+        honest->write("q");
+        honest->flush();
+        QByteArray heard;
+        const bool answered = runUntil([&] {
+            heard += honest->readAll();
+            return heard.contains(":Playing Cart 2");
+        }, 10000);
+        times.push_back(answered ? double(timer.nsecsElapsed()) / 1e6 : 10000.0);
+        stopAll(studio);
+        runFor(100);
+    }
+    flooders.kill();
+    flooders.waitForFinished();
+    runUntil([&] { return studio.server().ActiveConnections().size() <= before; }, 60000);
+    runFor(2000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    runFor(1000);
+    figures.rssGrowthMb = residentMb() - rssBefore;
+    std::sort(times.begin(), times.end());
+    figures.answerMs = times[times.size() / 2];
+    figures.worstMs = times.back();
+    return figures;
+}
+
 // The program's CPU use over the next few seconds, in percent of one core.
 double cpuPercentFromNow()
 {
@@ -309,6 +404,10 @@ SweepFigures sweepCpuPercent(Studio& studio, const char* program)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && QByteArray(argv[1]) == "--flood") {
+        QCoreApplication floodApp(argc, argv);
+        return runFlooders(quint16(QByteArray(argv[2]).toUInt()), QByteArray(argv[3]).toInt());
+    }
     if (argc == 4 && QByteArray(argv[1]) == "--clients") {
         QCoreApplication crowdApp(argc, argv);
         return runCrowd(quint16(QByteArray(argv[2]).toUInt()), QByteArray(argv[3]).toInt());
@@ -325,6 +424,10 @@ int main(int argc, char** argv)
     }
     std::printf("dump_ms: %.3f\n", dumpMs(studio));
     std::printf("flood_notice_latency_ms: %.1f\n", floodNoticeLatencyMs(studio));
+    const FloodFigures flood = answerBesideFlooders(studio, argv[0]);
+    std::printf("remote_answer_ms_beside_100_flooders: %.1f (median of 15 presses, the slowest %.1f; %d clients pouring)\n",
+                flood.answerMs, flood.worstMs, flood.flooders);
+    std::printf("rss_mb_growth_after_flooders: %.1f\n", flood.rssGrowthMb);
     const SweepFigures sweep = sweepCpuPercent(studio, argv[0]);
     std::printf("cpu_percent_without_clients: %.1f\n", sweep.withoutClients);
     if (sweep.clients >= crowdSize)

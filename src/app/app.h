@@ -39,6 +39,7 @@ class DialogScriptRunner;
 class RackScreens;
 class MidiInput;
 class MonotonicClock;
+class NamedOutputs;
 class PlaybackClock;
 class EditingConfirmation;
 class TallyPortFactory;
@@ -284,6 +285,9 @@ public:
     MyMovieClass* MyOpenFileAsMovie(const QString& file, CartClass* cart);
     void SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName, qint64 leftChannel,
                                  qint64 rightChannel);
+    // A rack or a list loaded, or a cart, a list or the preferences were given
+    // an output device: the outputs they name open ahead of their first play.
+    void OutputNamesChanged();
     void StopAllRacksPlayback();
     void StopAllRacksPlaybackCanFade();
     void SetFadeRateForAllOpenRacks(qint64 fadeRate);
@@ -313,7 +317,7 @@ public:
     // Remote control and serial tally.
     void InitRemotePort();
     void SendAKeyToAllRacks(const QString& key);
-    void SendMessageToAllConnections(const QString& message);
+    void SendMessageToAllConnections(const QByteArray& message);
     void PlayRackCart(int rackIndex, int cartIndex);
     void UpdateCartInfoToRemote(int rackIndex, int cartIndex);
     void OpenOurSerialPort();
@@ -470,7 +474,6 @@ private:
     // refuses them, in order: the preferences folder and Documents.
     QStringList KeepAsideFolders() const;
     void ShowNotesOfTheLastQuit();
-    void RemoveLeftoverListSaves();
 
     MessageBoxes* messages_;
     MessageBoxes* shownMessages_;
@@ -506,6 +509,7 @@ private:
     std::unique_ptr<DesktopDocuments> desktopDocuments_;
     QStringList pendingDocuments_;
     QList<int> racksToOpen_; // rack indexes start-up has yet to open, in order
+    QPointer<NamedOutputs> namedOutputs_;
     QList<QPointer<RackWindow>> racksHeldOpening_; // opened by start-up, carts not yet shown
     QTimer* rackOpener_ = nullptr;
     bool prefsUnreadable_ = false;

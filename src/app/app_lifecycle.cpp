@@ -30,7 +30,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -142,42 +141,15 @@ void App::ShowStartupMessages()
 }
 
 // A save cut short by a kill leaves its temporary file beside the file it
-// was to replace; only names of the program's own files are considered.
+// was to replace; only the program's own temporary files are removed.
 void App::RemoveLeftoverSaves()
 {
-    static const QRegularExpression rackFile(QStringLiteral("^Rack [0-9]+$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression backupFile(QStringLiteral("^Rack [0-9]+-(backup|unreadable)-[0-9]{14}$"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    const auto matches = [](const QRegularExpression& pattern) {
-        return [&pattern](const QString& name) { return pattern.match(name).hasMatch(); };
-    };
-    if (!ourRacksFolder.isEmpty())
-        AtomicFile::removeLeftovers(ourRacksFolder, matches(rackFile));
-    if (!ourBackupRacksFolder.isEmpty())
-        AtomicFile::removeLeftovers(ourBackupRacksFolder, matches(backupFile));
-    if (!ourPlayListsFolder.isEmpty())
-        RemoveLeftoverListSaves();
     const QString prefs = PrefsFilePath();
-    if (!prefs.isEmpty()) {
-        const QString prefsName = QFileInfo(prefs).fileName();
-        AtomicFile::removeLeftovers(QFileInfo(prefs).absolutePath(),
-                                    [&prefsName](const QString& name) { return name == prefsName; });
-    }
-}
-
-// Lists carry any name the user gave them: a leftover is certain only when
-// the list it is named after is there and both begin as the same kind of list
-// (a save killed before its first write leaves an empty one).
-void App::RemoveLeftoverListSaves()
-{
-    const QDir folder(ourPlayListsFolder);
-    AtomicFile::removeLeftovers(
-        ourPlayListsFolder,
-        [&folder](const QString& name) { return KindOfDocument(folder.filePath(name)) != DocumentKind::none; },
-        [&folder](const QString& name, const QString& leftover) {
-            return QFileInfo(leftover).size() == 0 || KindOfDocument(leftover) == KindOfDocument(folder.filePath(name));
-        });
+    const QStringList folders = {ourRacksFolder, ourBackupRacksFolder, ourPlayListsFolder,
+                                 prefs.isEmpty() ? QString() : QFileInfo(prefs).absolutePath()};
+    for (const QString& folder : folders)
+        if (!folder.isEmpty())
+            AtomicFile::removeLeftovers(folder);
 }
 
 void App::OpenRacksOfTheLastRun()

@@ -3,8 +3,15 @@
 #include "cart/cartclass.h"
 #include "player/mymovieclass.h"
 #include "player/myoutputdevicesclass.h"
+#include "player/namedoutputs.h"
 #include "player/playbackclock.h"
 #include "player/reloadcopy.h"
+#include "playlist/playlistwindow.h"
+#include "playlist/playlistwindows.h"
+#include "rack/rackwindow.h"
+#include "timed/timedstartwindow.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -30,7 +37,40 @@ MyMovieClass* openMovie(App& application, const QString& file, bool reloading, Q
     return movie;
 }
 
+// The output devices that the open racks' carts, the playlists, the timed
+// lists and the preferences name, and the windows that hold them.
+NamedOutputs::Names namedOutputDevices(const App& application)
+{
+    NamedOutputs::Names named{{application.soundOutputDevice}, {}};
+    const auto add = [&named](QObject* holder, const QString& name) {
+        if (name.isEmpty())
+            return;
+        named.names << name;
+        if (!named.holders.contains(holder))
+            named.holders << holder;
+    };
+    for (RackWindow* rack : application.racks)
+        for (const CartClass* cart : rack ? rack->cart : QVector<CartClass*>())
+            if (cart)
+                add(rack, cart->soundOutputDevice);
+    for (PlayListWindow* list : PlayListWindows::all())
+        add(list, list->soundOutputDevice);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* timed = qobject_cast<TimedStartWindow*>(window))
+            add(timed, timed->soundOutputDevice);
+    return named;
+}
+
 } // namespace
+
+void App::OutputNamesChanged()
+{
+    if (!theOutputDevices)
+        return;
+    if (!namedOutputs_)
+        namedOutputs_ = new NamedOutputs(*theOutputDevices, [this] { return namedOutputDevices(*this); }, theOutputDevices);
+    namedOutputs_->Changed();
+}
 
 MyMovieClass* App::MyOpenFileAsMovie(const QString& file, CartClass* cart)
 {

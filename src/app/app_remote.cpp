@@ -30,7 +30,7 @@ void App::InitRemotePort()
     WriteDebugMessage(QStringLiteral("theServerSocket local address ") + theServerSocket->LocalAddress());
 }
 
-void App::SendMessageToAllConnections(const QString& message)
+void App::SendMessageToAllConnections(const QByteArray& message)
 {
     if (prefsRemotePortNumber > 0 && theServerSocket)
         theServerSocket->SendMessageToAllConnections(message);

@@ -1,12 +1,15 @@
 #include "app/managedcopydeletions.h"
 
+#include "common/logcategories.h"
 #include "platform/os/plainfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 
 namespace {
 
@@ -40,6 +43,14 @@ QSet<QString> canonicalPaths(const QStringList& files)
         if (const QString canonical = QFileInfo(file).canonicalFilePath(); !canonical.isEmpty())
             paths.insert(canonical);
     return paths;
+}
+
+// The trash lies in the user's data folder, which a fresh account may not
+// have yet.
+bool moveToTrash(const QString& path)
+{
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return QFile::moveToTrash(path);
 }
 
 } // namespace
@@ -79,10 +90,15 @@ bool ManagedCopyDeletions::savedDocumentsName(const QStringList& folders, const 
     for (const QString& folder : folders) {
         if (folder.isEmpty())
             continue;
-        const QFileInfoList documents = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
-        for (const QFileInfo& document : documents)
+        // Users keep lists in folders of their own and racks keep backups
+        // below: every level counts. Links to folders are not followed, so
+        // that a loop cannot hold the reader.
+        QDirIterator documents(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (documents.hasNext()) {
+            const QFileInfo document(documents.next());
             if (!open.contains(document.canonicalFilePath()) && fileHolds(document.filePath(), name))
                 return true;
+        }
     }
     return false;
 }
@@ -91,6 +107,10 @@ void ManagedCopyDeletions::conclude(const QString& canonicalPath, bool named)
 {
     // By now the document that asked has let go of the file: any reference
     // left is another's.
-    if (!named && openReferences_(canonicalPath) == 0)
-        QFile::remove(canonicalPath);
+    // A list may lie anywhere, beyond what was read: the copy goes to the
+    // desktop's trash, from where it can be brought back, never to nothing.
+    if (!named && openReferences_(canonicalPath) == 0 && !moveToTrash(canonicalPath))
+        qCWarning(filesLog).noquote()
+            << QStringLiteral("The managed copy \"%1\", which nothing names any more, is kept: the trash refused it.")
+                   .arg(QDir::toNativeSeparators(canonicalPath));
 }

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
 #include <utility>
@@ -42,29 +42,62 @@ QString reasonOf(const QFileDevice& file)
     return qt_error_string(error);
 }
 
+// What marks the program's own temporary files, and nothing a user names: a
+// start removes only these, since a list may carry any name its user types.
+const QString temporaryMark = QStringLiteral(".velmora-save-");
+constexpr int temporaryRandomLength = 6;
+
+QString temporaryNameIn(const QDir& folder)
+{
+    static const char characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = temporaryMark;
+    for (int i = 0; i < temporaryRandomLength; ++i)
+        name += QLatin1Char(characters[QRandomGenerator::global()->bounded(int(sizeof characters - 1))]);
+    return folder.filePath(name);
+}
+
+// A new temporary file beside `target`, open for writing, with the old
+// file's permissions. Its path, else empty with the reason in `failure`.
+QString openTemporaryBeside(const QString& target, QFile& file, QString& failure)
+{
+    const QDir folder = QFileInfo(target).absoluteDir();
+    constexpr int attempts = 100;
+    for (int i = 0; i < attempts; ++i) {
+        const QString temporary = temporaryNameIn(folder);
+        if (PlainFiles::createNew(file, temporary, target))
+            return temporary;
+        if (errno != EEXIST)
+            break;
+    }
+    failure = qt_error_string(errno);
+    return {};
+}
+
+// `reason`, once the temporary file is gone.
+QString discard(QFile& file, const QString& temporary, const QString& reason)
+{
+    file.close();
+    PlainFiles::remove(temporary);
+    return reason;
+}
+
 QString replace(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
     QString target;
     const QString refusal = PlainFiles::replaceableTarget(path, target);
     if (!refusal.isEmpty())
         return refusal;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return reasonOf(file);
-    if (!write(file)) {
-        const QString reason = reasonOf(file);
-        file.cancelWriting();
-        return reason;
-    }
-    // A short write (a full disk) shows only here: committing after it would
-    // replace the old file with a truncated one.
-    if (!file.flush()) {
-        const QString reason = reasonOf(file);
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return reasonOf(file);
+    QFile file;
+    QString failure;
+    const QString temporary = openTemporaryBeside(target, file, failure);
+    if (temporary.isEmpty())
+        return failure;
+    // A short write (a full disk) shows only at the flush: putting the file
+    // in place after it would replace the old file with a truncated one.
+    if (!write(file) || !file.flush())
+        return discard(file, temporary, reasonOf(file));
+    if (!PlainFiles::replaceWith(file, temporary, target))
+        return discard(file, temporary, qt_error_string(errno));
     // The rename lives in the folder: until the folder is on the disk, a power
     // cut may bring back the old file or none.
     if (!PlainFiles::syncFolder(QFileInfo(target).absolutePath()))
@@ -188,18 +221,17 @@ QString keepUnreadable(const QString& path, const QString& folder, const QDateTi
     return {};
 }
 
-int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& ownName,
-                    const std::function<bool(const QString&, const QString&)>& leftoverOfOurs)
+int removeLeftovers(const QString& folder)
 {
-    // The temporary name is the file's own name, a dot and six letters or digits.
-    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression temporary(QStringLiteral("^%1[A-Za-z0-9]{%2}$")
+                                                  .arg(QRegularExpression::escape(temporaryMark))
+                                                  .arg(temporaryRandomLength));
     int removed = 0;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch match = temporary.match(name);
         const QString path = dir.filePath(name);
-        if (match.hasMatch() && ownName(match.captured(1)) && PlainFiles::isRegular(path)
-            && !QFileInfo(path).isSymLink() && (!leftoverOfOurs || leftoverOfOurs(match.captured(1), path)) && QFile::remove(path))
+        if (temporary.match(name).hasMatch() && PlainFiles::isRegular(path) && !QFileInfo(path).isSymLink()
+            && PlainFiles::remove(path))
             ++removed;
     }
     return removed;

@@ -46,11 +46,10 @@ QString copy(const QString& source, const QString& destination);
 // empty with the reason in `failure`.
 QString keepUnreadable(const QString& path, const QString& folder, const QDateTime& when, QString& failure);
 
-// Removes the temporary files that a save cut short (a kill, a power cut)
-// left in `folder`: those named after a file for which `ownName` holds and,
-// when given, that `leftoverOfOurs` accepts (given that name and the
-// leftover's path). The number removed.
-int removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& ownName,
-                    const std::function<bool(const QString&, const QString&)>& leftoverOfOurs = {});
+// Removes from `folder` the temporary files that saves cut short (a kill, a
+// power cut) left there. They carry a mark of their own, ".velmora-save-"
+// and six random letters or digits, so that no file a user named is taken
+// for one. The number removed.
+int removeLeftovers(const QString& folder);
 
 } // namespace AtomicFile

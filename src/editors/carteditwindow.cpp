@@ -346,6 +346,7 @@ void CartEditWindow::UpdateCart()
     cart->repeatPeriod =
         std::clamp(App::TimeStringToSeconds(EditRepeat->text()), NumberText::int16Low, NumberText::int16High);
     cart->soundOutputDevice = OutputDeviceMenu::Chosen(*PopupSoundOutputDevice);
+    app().OutputNamesChanged();
     cart->leftCh = int16Field(EditLeftChannel);
     cart->rightCh = int16Field(EditRightChannel);
     StoreCheckBoxes();

@@ -3,6 +3,8 @@
 #include "platform/audio/audioengine.h"
 #include "platform/pulse/pulsesinklist.h"
 
+#include <algorithm>
+
 MyOutputDevicesClass::MyOutputDevicesClass(QObject* parent) : QObject(parent) {}
 
 MyOutputDevicesClass::MyOutputDevicesClass(PulseSinkList* sinks, QObject* parent) : QObject(parent)
@@ -47,4 +49,15 @@ void MyOutputDevicesClass::Build(const QList<AudioDevice>& devices)
     }
     if (outputComponentUIDs != uidsBefore || outputComponentNames != namesBefore)
         emit outputComponentsChanged();
+}
+
+QString MyOutputDevicesClass::UidOf(const QString& name) const
+{
+    if (name.isEmpty())
+        return QString();
+    const qsizetype listed = std::min(outputComponentNames.size(), outputComponentUIDs.size());
+    for (qsizetype k = listed - 1; k >= 1; --k)
+        if (outputComponentNames[k] == name)
+            return outputComponentUIDs[k];
+    return QString();
 }

@@ -34,6 +34,10 @@ public:
     void FindOutputComponents();
     static constexpr int FirstAnswerTimeoutMs = 2000;
 
+    // The device a name stands for; "" (the default output) for an empty
+    // name or one not listed.
+    QString UidOf(const QString& name) const;
+
 signals:
     // The list was built again and differs from what it was.
     void outputComponentsChanged();

@@ -4,10 +4,11 @@
 #include "common/bigendianwriter.h"
 #include "common/numberparser.h"
 #include "platform/os/filereference.h"
+#include "platform/os/nativefilenames.h"
+#include "platform/os/plainfiles.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 #include <algorithm>
 #include <limits>
@@ -80,7 +81,9 @@ PlaylistFileData PlaylistFile::read(QIODevice& device, const QString& sandboxFol
     const qint16 count = reader.readInt16();
     if (hasCuts(data.version))
         data.crossFade = reader.readInt16();
-    if (reader.failed())
+    // A negative count is no number of entries: read on, the entries would be
+    // taken for the tail and the list called whole with none of them.
+    if (reader.failed() || count < 0)
         return data;
     // A count the data cannot hold ends the entries early instead of making
     // thousands of empty entries.
@@ -98,16 +101,18 @@ PlaylistFileData PlaylistFile::read(QIODevice& device, const QString& sandboxFol
 PlaylistFileRead PlaylistFile::readFile(const QString& path, const QString& sandboxFolder)
 {
     PlaylistFileRead result;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    if (path.isEmpty() || !NativeFileNames::exists(path))
         return result;
     QFile stream(path);
-    if (!info.isFile() || !stream.open(QIODevice::ReadOnly)) {
+    if (!PlainFiles::openForReading(stream)) {
         result.outcome = PlaylistFileRead::Outcome::unopenable;
         return result;
     }
     result.outcome = PlaylistFileRead::Outcome::read;
     result.data = read(stream, sandboxFolder);
+    // Bytes beyond the largest playlist the format holds are no playlist's.
+    if (stream.size() > maxFileBytes)
+        result.data.complete = false;
     return result;
 }
 

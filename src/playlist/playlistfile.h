@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/filereference.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -49,6 +51,10 @@ class PlaylistFile {
 public:
     // Entries beyond this count cannot be stored.
     static constexpr int maxEntries = 32767;
+    // The largest file a playlist can be: the head, every entry with the
+    // longest title, reference and cuts, and the longest tail.
+    static constexpr qint64 maxFileBytes = 3 * 2 + qint64(maxEntries) * (2 + 256 + FileReference::maxStoredBytes + 2 * 2)
+                                           + 2 + 4 + 4 * 4 + 2 + 256 + 2 * 2;
 
     // Reads what the device holds; a short or hostile file gives what came
     // before the fault, with `complete` false. References are resolved

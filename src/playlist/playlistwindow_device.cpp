@@ -17,6 +17,7 @@ void PlayListWindow::SetSoundOutputDevices()
 void PlayListWindow::PopupSoundOutputDevice_Change()
 {
     soundOutputDevice = OutputDeviceMenu::Chosen(*PopupSoundOutputDevice);
+    app().OutputNamesChanged();
 }
 
 namespace {

@@ -106,6 +106,7 @@ void PlayListWindow::applyFileData(const PlaylistFileData& data)
     OnceBButton->setChecked(data.playOneCut);
     LoopPlaylistButton->setChecked(data.loopPlaylist);
     soundOutputDevice = PString::decode(data.device);
+    app().OutputNamesChanged();
     leftCh = data.leftCh;
     rightCh = data.rightCh;
 }

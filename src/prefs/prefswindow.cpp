@@ -298,6 +298,7 @@ void PrefsWindow::OKPushButton_Action()
     a.prefsRightCh = storedNumber<qint16>(EditRightChannel);
     a.prefsFlashTime = storedNumber<qint16>(EditFlashSeconds);
     a.soundOutputDevice = OutputDeviceMenu::Chosen(*PopupMenuSoundDevice);
+    a.OutputNamesChanged();
     a.prefsLogFile = logFile;
     close();
     a.UpdateAllRacksAndCarts();

@@ -330,6 +330,7 @@ bool RackWindow::Event_CancelClose(bool appQuitting)
         return true;
     }
     StopPollingLoop();
+    AbandonArchive();
     app().racks[windowNum_] = nullptr;
     return false;
 }

@@ -58,6 +58,7 @@ class RackWindow : public QMainWindow, public RackServices, public MenuCommandTa
 
 public:
     static constexpr int gridCarts = 75;
+    static constexpr qint16 storedFormat = 101; // the rack file's format number
     static constexpr int gridColumns = 5;
     static constexpr int gridLeft = 20; // the grid's origin in the client area
     static constexpr int gridTop = 56;
@@ -165,6 +166,8 @@ public:
 
     // ---- Rack archive (rackfile/rackwindow_archive.cpp) ----
     bool ManagementArchive();
+    // At a quit: an archive still being written is given up, and the user told.
+    void AbandonArchive();
     bool ManagementLoadfromArchive();
     // False when `file` exists but could not be read; a missing file adds nothing.
     // They read and compress the whole file and touch nothing else, so that

@@ -19,6 +19,8 @@ namespace {
 // A tick only glances at the worker: a hot key or a remote client is never
 // held behind a wait for longer than that.
 constexpr std::chrono::milliseconds tickWait(1);
+// How long a quit waits for an archive already taking its file's place.
+constexpr std::chrono::milliseconds commitWaitAtQuit(100);
 
 // Detached: a program quitting in the middle of a long file must not wait for it.
 void runOnWorker(const std::function<void()>& work)
@@ -78,6 +80,25 @@ void ArchiveThread::Action()
     }
     if (readyAfterGlance(pending_))
         TakeOutcome(pending_.get());
+}
+
+void ArchiveThread::Abandon()
+{
+    if (!running())
+        return;
+    stop();
+    if (committed_.valid() && committed_.wait_for(commitWaitAtQuit) == std::future_status::ready) {
+        Finish(committed_.get());
+        return;
+    }
+    const QString reason = committed_.valid()
+                               ? QStringLiteral("Velmora quit while it was being stored on the disk, so it may be missing")
+                               : QStringLiteral("Velmora quit before every cart was in it");
+    if (w)
+        w->close();
+    const QString path = b->fileName();
+    b.reset();
+    app().messages().Show(FailureText(path, reason));
 }
 
 void ArchiveThread::StartCart(const QString& file)

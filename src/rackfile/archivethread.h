@@ -37,6 +37,10 @@ public:
     static constexpr int lastCartIndex = 74;
 
     void Action() override;
+    // The program quits: it cannot wait for the carts still to come, so the
+    // archive is not made, and the user is told (at the next start when no
+    // one watches the quit). A commit under way is waited for a moment.
+    void Abandon();
 
     // What the user is told when the archive at `path` could not be written.
     static QString FailureText(const QString& path, const QString& reason);

@@ -102,6 +102,12 @@ bool RackWindow::ManagementArchive()
     return true;
 }
 
+void RackWindow::AbandonArchive()
+{
+    if (archThread)
+        archThread->Abandon();
+}
+
 bool RackWindow::AddAFile(BigEndianWriter& stream, const QString& soundFile, qint64 cartIndex)
 {
     if (soundFile.isEmpty() || !QFileInfo::exists(soundFile))

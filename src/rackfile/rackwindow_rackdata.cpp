@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-constexpr qint16 rackFormat = 101;
-}
-
 qint64 RackWindow::builtCarts() const
 {
     qint64 built = 0;
@@ -27,7 +23,7 @@ QByteArray RackWindow::StoredNameBytes() const
 
 void RackWindow::WriteRackData(BigEndianWriter& stream)
 {
-    stream.writeInt16(rackFormat);
+    stream.writeInt16(storedFormat);
     stream.writeInt16(qint16(numCarts));
     // A name read from the file goes back as the bytes it was, unless renamed.
     stream.writePString(StoredNameBytes());

@@ -56,7 +56,9 @@ void RackWindow::ReadRack()
         if (whole) {
             BigEndianReader reader(&stored);
             ReadRackData(reader);
-            whole = !reader.failed() && !cartCountOutOfRange_;
+            // Another format number or bytes after the end: what was read is
+            // not all the file holds, and a save would drop the rest.
+            whole = !reader.failed() && !cartCountOutOfRange_ && rackFileFormat == storedFormat && reader.atEnd();
         }
         if (!whole && (headUnreadable_ || !stored.isOpen()))
             OpenAsBlankRack();
@@ -72,6 +74,7 @@ void RackWindow::ReadRack()
                                                    "is saved."));
         }
     }
+    app().OutputNamesChanged();
     if (!rackinit)
         rackinit = new RackInitThread(this);
     rackinit->priority = loaderPriority;

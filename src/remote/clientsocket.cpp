@@ -2,15 +2,11 @@
 
 #include "app/app.h"
 #include "common/logcategories.h"
-#include "platform/os/readablewatch.h"
-#include "platform/os/socketsend.h"
 #include "remote/remotecartchanges.h"
 #include "remote/remoteprotocol.h"
 #include "remote/remoterackaccess.h"
 
-#include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QSocketNotifier>
 #include <algorithm>
 
 namespace {
@@ -20,12 +16,14 @@ constexpr char fadeByte = 0x05;
 constexpr char pauseByte = 0x06;
 constexpr char muteByte = 0x07;
 constexpr char stopAllByte = 0x1B;
-// How long one slice of a chunk may keep the event loop from everything else.
-constexpr int chunkSliceMs = 10;
 } // namespace
 
-ClientSocket::ClientSocket(RemoteCartChanges& changes, QObject* parent) : QTcpSocket(parent), changes_(changes)
+ClientSocket::ClientSocket(RemoteCartChanges& changes, RemoteInputTurns& turns, QObject* parent)
+    : QTcpSocket(parent), changes_(changes), turns_(turns)
 {
+    // Once a chunk waits here the socket stops reading: what else the client
+    // sends waits in the system, whose full buffer holds the client back.
+    setReadBufferSize(maxChunkBytes);
     connect(this, &QTcpSocket::readyRead, this, &ClientSocket::Event_DataAvailable);
     connect(this, &QTcpSocket::disconnected, this, &ClientSocket::Event_Error);
     connect(this, &QTcpSocket::errorOccurred, this, &ClientSocket::Event_Error);
@@ -47,87 +45,36 @@ void ClientSocket::Event_Connected()
 
 void ClientSocket::Event_DataAvailable()
 {
-    // Bytes that arrive while a chunk is being taken wait in the system's
-    // buffer, which holds the client back, and make the next chunk.
-    if (takingChunk_ || ended_)
-        return;
+    if (!ended_)
+        turns_.Want(this);
+}
+
+bool ClientSocket::TakeTurn(const QDeadlineTimer& until, qsizetype maxBytes)
+{
+    if (ended_)
+        return false;
+    // A chunk whose first byte was its whole command is the turn's work.
+    if (taken_ >= chunk_.size() && !BeginChunk())
+        return !ended_ && bytesAvailable() > 0;
+    const qsizetype last = std::min(chunk_.size(), taken_ + std::max<qsizetype>(maxBytes, 1));
+    do
+        InputCharStateMachine(chunk_.at(taken_++));
+    while (taken_ < last && !ended_ && !until.hasExpired());
+    // A taken chunk lets its memory go: a crowd that flooded and went quiet
+    // keeps none.
+    if (taken_ >= chunk_.size())
+        chunk_ = QByteArray();
+    return !ended_ && (!chunk_.isEmpty() || bytesAvailable() > 0);
+}
+
+bool ClientSocket::BeginChunk()
+{
     chunk_ = read(maxChunkBytes);
     taken_ = 0;
     RemoteRackAccess* racks = remoteRackAccess();
-    if (chunk_.isEmpty() || !racks || !TakeFirstByteCommand(*racks, chunk_.front())) {
+    if (!chunk_.isEmpty() && (!racks || !TakeFirstByteCommand(*racks, chunk_.front())))
         chunk_.clear();
-        FinishChunk();
-        return;
-    }
-    takingChunk_ = true;
-    TakeChunkBytes();
-}
-
-void ClientSocket::TakeChunkBytes()
-{
-    const QDeadlineTimer slice(chunkSliceMs);
-    while (taken_ < chunk_.size() && !ended_ && !slice.hasExpired())
-        InputCharStateMachine(chunk_.at(taken_++));
-    if (taken_ < chunk_.size() && !ended_) {
-        QMetaObject::invokeMethod(this, &ClientSocket::TakeChunkBytes, Qt::QueuedConnection);
-        return;
-    }
-    chunk_.clear();
-    takingChunk_ = false;
-    FinishChunk();
-}
-
-void ClientSocket::FinishChunk()
-{
-    if (ended_)
-        return;
-    if (bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &ClientSocket::Event_DataAvailable, Qt::QueuedConnection);
-    else
-        WatchAgain();
-}
-
-void ClientSocket::WatchReadableWith(ReadableWatch& watch)
-{
-    if (!watch.watch(socketDescriptor()))
-        return;
-    watch_ = &watch;
-    watchedDescriptor_ = socketDescriptor();
-    SetOwnReadNotifier(false);
-}
-
-void ClientSocket::TakeReadable()
-{
-    // The socket reads what waits (or notices the end of the connection)
-    // only when asked, since its own notifier is off.
-    waitForReadyRead(0);
-    if (!takingChunk_)
-        FinishChunk();
-}
-
-void ClientSocket::WatchAgain()
-{
-    if (!watch_)
-        return;
-    // Reading switches the socket's own notifier back on.
-    SetOwnReadNotifier(false);
-    watch_->rearm(watchedDescriptor_);
-}
-
-void ClientSocket::StopWatching()
-{
-    if (!watch_)
-        return;
-    watch_->unwatch(watchedDescriptor_);
-    watch_ = nullptr;
-}
-
-void ClientSocket::SetOwnReadNotifier(bool enabled)
-{
-    // The socket layer keeps its notifiers among its children.
-    for (QSocketNotifier* notifier : findChildren<QSocketNotifier*>())
-        if (notifier->type() == QSocketNotifier::Read)
-            notifier->setEnabled(enabled);
+    return !chunk_.isEmpty() && !ended_;
 }
 
 bool ClientSocket::TakeFirstByteCommand(RemoteRackAccess& racks, char first)
@@ -167,7 +114,7 @@ void ClientSocket::Event_Error()
         app().remoteSocket = nullptr;
     }
     changes_.Unsubscribe(this);
-    StopWatching();
+    turns_.Forget(this);
     emit ended();
 }
 
@@ -207,17 +154,12 @@ void ClientSocket::Send(const QByteArray& bytes)
 {
     if (ended_)
         return;
-    // Straight to the system while nothing waits before it: going through
-    // the socket's own buffer would switch a write notifier on and off for
-    // every line, and with many clients that bookkeeping costs more than
-    // the writes.
-    qint64 sent = 0;
-    if (bytesToWrite() == 0 && state() == QAbstractSocket::ConnectedState)
-        sent = std::max<qint64>(SocketSend::now(socketDescriptor(), bytes.constData(), bytes.size()), 0);
-    // What the system did not take, a failure included, goes the socket's
-    // own way, which waits for room and reports a broken connection.
-    if (sent < bytes.size())
-        Queue(bytes.constData() + sent, bytes.size() - sent);
+    // Straight to the system while nothing waits before it; after output
+    // that waits, in its turn from the event loop.
+    const bool nothingWaits = bytesToWrite() == 0;
+    Queue(bytes.constData(), bytes.size());
+    if (nothingWaits && !ended_)
+        flush();
 }
 
 void ClientSocket::Queue(const char* data, qint64 size)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "remote/remoteinputstatemachine.h"
+#include "remote/remoteinputturns.h"
 
 #include <QByteArray>
 #include <QTcpSocket>
 
 class QHostAddress;
-class ReadableWatch;
 class RemoteCartChanges;
 class RemoteRackAccess;
 
@@ -14,20 +14,20 @@ class RemoteRackAccess;
 // apart into commands, and writes rack dumps, CART lines and, every 250 ms,
 // the TIME lines of changed carts.
 //
-// A client cannot hold up the program: a chunk is at most 64 KiB, its bytes
-// are taken in slices that leave the event loop free in between, the next
-// chunk is read only once the last is taken, a
-// dump asked for while an earlier one still waits to go out is written once
-// when that one has gone, and a client that lets more than 1 MiB of output
-// pile up unread is closed.
-class ClientSocket : public QTcpSocket {
+// A client cannot hold up the program nor another client: a chunk is at most
+// 64 KiB, its bytes are taken in the turns `RemoteInputTurns` gives, the
+// socket holds at most one chunk more, so that a flooding client is held back
+// by TCP itself, a dump asked for while an earlier one still waits to go out
+// is written once when that one has gone, and a client that lets more than
+// 1 MiB of output pile up unread is closed.
+class ClientSocket : public QTcpSocket, public RemoteInputTurns::Taker {
     Q_OBJECT
 
 public:
     static constexpr qint64 maxUnsentBytes = 1024 * 1024;
     static constexpr qint64 maxChunkBytes = 64 * 1024;
 
-    ClientSocket(RemoteCartChanges& changes, QObject* parent = nullptr);
+    ClientSocket(RemoteCartChanges& changes, RemoteInputTurns& turns, QObject* parent = nullptr);
     ~ClientSocket() override;
 
     // The command state machine (the connection's `state` and `stateBuf`).
@@ -49,13 +49,9 @@ public:
     // the log. Send hands the bytes to the system at once where it can.
     void Send(const QByteArray& bytes);
 
-    // Leaves the watch for the client's bytes to `watch`, which serves every
-    // connection through one descriptor, instead of a notifier of the
-    // connection's own that the event loop polls on every pass. Without
-    // such a watch the connection keeps its own.
-    void WatchReadableWith(ReadableWatch& watch);
-    // The watch's report: bytes have arrived, or the client has gone.
-    void TakeReadable();
+    // The connection's turn at its bytes: the chunk's first-byte command when
+    // a chunk begins, then its bytes through the state machine.
+    bool TakeTurn(const QDeadlineTimer& until, qsizetype maxBytes) override;
 
     // An address as the remote port window and the log show it.
     static QString AddressText(const QHostAddress& address);
@@ -68,29 +64,21 @@ private:
     // Applies the chunk's first-byte command; false when the rest of the
     // chunk is not to reach the state machine.
     bool TakeFirstByteCommand(RemoteRackAccess& racks, char first);
-    // Hands the chunk's next bytes to the state machine for a few
-    // milliseconds at most, then lets the event loop run before the rest.
-    void TakeChunkBytes();
+    // Reads the next chunk and applies its first byte; false when none waits.
+    bool BeginChunk();
     // Bytes that go out from the event loop, after any already waiting.
     void Queue(const char* data, qint64 size);
-    // After a chunk: the next one if bytes wait, else the watch again.
-    void FinishChunk();
-    void WatchAgain();
-    void StopWatching();
-    void SetOwnReadNotifier(bool enabled);
     void ActOn(RemoteRackAccess& racks, const RemoteInputStateMachine::Action& action);
     bool DumpQueued() const;
     void TakeBytesWritten(qint64 count);
     void CloseForUnsentOutput();
 
     RemoteCartChanges& changes_;
+    RemoteInputTurns& turns_;
     RemoteInputStateMachine machine_;
     bool ended_ = false;
     QByteArray chunk_;
     qsizetype taken_ = 0;
-    bool takingChunk_ = false;
     qint64 unsentDumpBytes_ = 0; // output up to the end of the last dump not yet handed to the system
     bool dumpWanted_ = false;
-    ReadableWatch* watch_ = nullptr;
-    qintptr watchedDescriptor_ = -1;
 };

@@ -1,11 +1,13 @@
 #include "remote/myserversocket.h"
 
 #include "common/logcategories.h"
+#include "platform/os/freedmemory.h"
 #include "platform/os/openfiles.h"
 #include "remote/clientsocket.h"
 #include "remote/clientsockettimer.h"
 
 #include <QHostAddress>
+#include <QThreadPool>
 #include <cerrno>
 
 namespace {
@@ -22,10 +24,9 @@ MyServerSocket::MyServerSocket(QObject* parent) : QTcpServer(parent), maxConnect
     refusalReport_.setInterval(refusalReportMs);
     connect(&refusalReport_, &QTimer::timeout, this, &MyServerSocket::ReportRefusals);
     connect(this, &QTcpServer::acceptError, this, &MyServerSocket::TakeAcceptError);
-    connect(&readable_, &ReadableWatch::readable, this, [this](qintptr descriptor) {
-        if (ClientSocket* connection = watched_.value(descriptor))
-            connection->TakeReadable();
-    });
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(releaseDelayMs);
+    connect(&releaseTimer_, &QTimer::timeout, this, &MyServerSocket::ReleaseEndedConnections);
     tmr = new ClientSocketTimer(this);
     tmr->start();
 }
@@ -40,25 +41,39 @@ void MyServerSocket::Listen()
 {
     // QTcpServer takes a 16-bit port: 65536 would wrap to 0 and listen on a
     // random port while reporting success.
+    listenProblem_.clear();
     if (Port < 1 || Port > 65535) {
-        Event_Error(EINVAL);
+        FailToListen(EINVAL, QStringLiteral("Port %1 is not from 1 to 65535").arg(Port));
         return;
     }
-    if (!listen(QHostAddress::Any, static_cast<quint16>(Port)))
-        Event_Error(ErrorCode(serverError()));
+    if (listen(QHostAddress::Any, static_cast<quint16>(Port)))
+        return;
+    const int code = ErrorCode(serverError());
+    FailToListen(code, code == EADDRINUSE ? QStringLiteral("Port %1 is already in use").arg(Port)
+                                          : QStringLiteral("Port %1: %2").arg(Port).arg(errorString()));
 }
 
-void MyServerSocket::StopListening() { close(); }
+void MyServerSocket::FailToListen(int code, const QString& problem)
+{
+    Event_Error(code);
+    listenProblem_ = problem;
+    qCWarning(remoteLog).noquote() << QStringLiteral("Remote control is not listening: %1").arg(problem);
+}
+
+void MyServerSocket::StopListening()
+{
+    close();
+    listenProblem_.clear();
+}
 
 QString MyServerSocket::LocalAddress() const { return serverAddress().toString(); }
 
-ClientSocket* MyServerSocket::Event_AddSocket() { return new ClientSocket(changes_, this); }
+ClientSocket* MyServerSocket::Event_AddSocket() { return new ClientSocket(changes_, turns_, this); }
 
 void MyServerSocket::Event_Error(int code) { myError = code; }
 
-void MyServerSocket::SendMessageToAllConnections(const QString& text)
+void MyServerSocket::SendMessageToAllConnections(const QByteArray& bytes)
 {
-    const QByteArray bytes = text.toUtf8();
     for (ClientSocket* connection : ActiveConnections())
         connection->Send(bytes);
 }
@@ -95,21 +110,13 @@ void MyServerSocket::incomingConnection(qintptr socketDescriptor)
         return;
     }
     ClientSocket* connection = Event_AddSocket();
-    // Unbuffered: what a client sends waits in the system until it is taken,
-    // so that a flooding client is held back by TCP itself.
-    if (!connection->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState,
-                                         QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    if (!connection->setSocketDescriptor(socketDescriptor)) {
         OpenFiles::close(socketDescriptor);
         connection->deleteLater();
         return;
     }
     connections_ << connection;
-    watched_.insert(socketDescriptor, connection);
-    connect(connection, &ClientSocket::ended, this, [this, connection, socketDescriptor] {
-        watched_.remove(socketDescriptor);
-        Forget(connection);
-    });
-    connection->WatchReadableWith(readable_);
+    connect(connection, &ClientSocket::ended, this, [this, connection] { Forget(connection); });
     connection->Event_Connected();
 }
 
@@ -149,6 +156,13 @@ void MyServerSocket::Forget(ClientSocket* connection)
 {
     connections_.removeOne(connection);
     connection->deleteLater();
+    releaseTimer_.start();
+}
+
+void MyServerSocket::ReleaseEndedConnections()
+{
+    // Off the event loop: the release holds each heap's lock while it walks it.
+    QThreadPool::globalInstance()->start([] { ReleaseFreedMemory(); });
 }
 
 int MyServerSocket::ErrorCode(QAbstractSocket::SocketError error)

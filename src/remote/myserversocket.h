@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/os/readablewatch.h"
 #include "remote/remotecartchanges.h"
+#include "remote/remoteinputturns.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTcpServer>
@@ -35,11 +34,14 @@ public:
     void Listen();
     void StopListening();
     bool IsListening() const { return isListening(); }
+    // Why the last Listen did not listen, as the operator reads it; empty
+    // when it listens or was not asked to.
+    QString ListenProblem() const { return listenProblem_; }
     QString LocalAddress() const;
 
     ClientSocket* Event_AddSocket();
     void Event_Error(int code);
-    void SendMessageToAllConnections(const QString& text);
+    void SendMessageToAllConnections(const QByteArray& bytes);
     // Ends every live connection; remote control switched off must leave no
     // client in control.
     void CloseAllConnections();
@@ -51,6 +53,11 @@ public:
     // The 250 ms sweep: every connection's `PeriodicTimer`, in the order
     // they were accepted.
     void PeriodicTimer();
+    // The action of the timer that follows the last of a run of ended
+    // connections: what their buffers took goes back to the system instead of
+    // staying resident in the heap.
+    void ReleaseEndedConnections();
+    static constexpr int releaseDelayMs = 1000;
     ClientSocketTimer* tmr = nullptr;
 
 protected:
@@ -58,6 +65,7 @@ protected:
 
 private:
     static int ErrorCode(QAbstractSocket::SocketError error);
+    void FailToListen(int code, const QString& problem);
     void TakeAcceptError(QAbstractSocket::SocketError error);
     void Refuse(qintptr socketDescriptor);
     void Forget(ClientSocket* connection);
@@ -65,10 +73,9 @@ private:
     RemoteCartChanges changes_;
     QTimer acceptRetry_;
     QTimer refusalReport_;
+    QTimer releaseTimer_;
     qint64 refusedQuietly_ = 0;
+    QString listenProblem_;
     QList<ClientSocket*> connections_;
-    // One watch for the bytes of every client: a thousand idle clients add
-    // one descriptor, not a thousand, to each pass of the event loop.
-    ReadableWatch readable_;
-    QHash<qintptr, ClientSocket*> watched_;
+    RemoteInputTurns turns_;
 };

@@ -94,6 +94,9 @@ void RemoteControlStatusWindow::StatusTimer_Action()
         ListeningStatusLabel->setText((server->IsListening() ? QStringLiteral("isListening: TRUE    Error: ")
                                                     : QStringLiteral("isListening: FALSE    Error: ")) +
                              QString::number(server->myError));
+        const QString problem = server->ListenProblem();
+        StaticConnectionStatus->setText(QStringLiteral("Connection Status:") +
+                                        (problem.isEmpty() ? QString() : QStringLiteral(" ") + problem));
     }
     if (app().prefsRemotePortNumber < 1)
         StaticConnectionStatus->setText(QStringLiteral("Connection Status: Disabled, Port is zero"));

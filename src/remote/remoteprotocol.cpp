@@ -65,11 +65,11 @@ QList<QByteArray> RemoteProtocol::RackDump(const RemoteRackSnapshot& rack)
     return writes;
 }
 
-QString RemoteProtocol::StopNotice() { return QStringLiteral(":") + QChar(CR); }
+QByteArray RemoteProtocol::StopNotice() { return QByteArrayLiteral(":") + CR; }
 
-QString RemoteProtocol::PlayingNotice(const QString& title)
+QByteArray RemoteProtocol::PlayingNotice(const QString& title, const QByteArray& stored)
 {
-    return QStringLiteral(":Playing ") + CleanTitle(title) + QChar(CR);
+    return QByteArrayLiteral(":Playing ") + TitleBytes(title, stored) + CR;
 }
 
 QString RemoteProtocol::CleanTitle(const QString& title)

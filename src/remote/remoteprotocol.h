@@ -31,8 +31,9 @@ public:
     static QList<QByteArray> RackDump(const RemoteRackSnapshot& rack);
 
     // The notices that rack and cart code hand to `App.SendMessageToAllConnections`.
-    static QString StopNotice();
-    static QString PlayingNotice(const QString& title);
+    static QByteArray StopNotice();
+    // The title goes out as TitleBytes gives it, as in a CART line.
+    static QByteArray PlayingNotice(const QString& title, const QByteArray& stored = {});
 
     // The title as it goes out: a CR or LF inside it would end the client's
     // line early, so every control character becomes a blank.

@@ -3,10 +3,10 @@
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "platform/os/filereference.h"
+#include "platform/os/nativefilenames.h"
+#include "platform/os/plainfiles.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +60,9 @@ Contents read(BigEndianReader& stream, const ReadReference& readReference)
     Contents contents;
     contents.format = stream.readInt16();
     const qint16 count = stream.readInt16();
+    // A negative count is no number of entries, and the entries after it no trailer.
+    if (count < 0)
+        stream.fail();
     for (int i = 0; i < count && !stream.failed(); ++i)
         if (std::optional<Entry> entry = readEntry(stream, readReference))
             contents.entries << *entry;
@@ -73,21 +76,29 @@ Contents read(BigEndianReader& stream, const ReadReference& readReference)
 FileRead readFile(const QString& path, const QString& sandboxFolder)
 {
     FileRead result;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    if (path.isEmpty() || !NativeFileNames::exists(path))
         return result;
+    // Read as it goes, never whole: a file of any size holds no more than a
+    // list can, and costs no more memory than that.
     QFile file(path);
-    QByteArray bytes = info.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    if (!PlainFiles::openForReading(file)) {
         result.outcome = FileRead::Outcome::unreadable;
         return result;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    BigEndianReader stream(&buffer);
+    // A file that fails at its first read (a kernel file that says it is
+    // empty) is unreadable, not an empty list.
+    file.peek(1);
+    if (file.error() != QFileDevice::NoError) {
+        result.outcome = FileRead::Outcome::unreadable;
+        return result;
+    }
+    BigEndianReader stream(&file);
     result.outcome = FileRead::Outcome::read;
     result.contents =
         read(stream, [&sandboxFolder](BigEndianReader& in) { return FileReference::read(in, sandboxFolder); });
+    // Bytes beyond the largest list the format holds are no list's.
+    if (file.size() > maxFileBytes)
+        result.contents.damaged = true;
     return result;
 }
 

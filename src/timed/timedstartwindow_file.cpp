@@ -123,6 +123,7 @@ void TimedStartWindow::ApplyContents(const TimedPlaylistFile::Contents& contents
     if (const auto& trailer = contents.trailer) {
         ApplyBounds(trailer->top, trailer->left, trailer->width, trailer->height);
         soundOutputDevice = PString::decode(trailer->soundOutputDevice);
+        app().OutputNamesChanged();
         SetChannelField(EditLeftChannel, trailer->leftCh);
         SetChannelField(EditRightChannel, trailer->rightCh);
         leftCh = trailer->leftCh;

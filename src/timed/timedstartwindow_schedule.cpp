@@ -102,6 +102,7 @@ void TimedStartWindow::SetSoundOutputDevices()
 void TimedStartWindow::PopupSoundOutputDevice_Change()
 {
     soundOutputDevice = OutputDeviceMenu::Chosen(*PopupSoundOutputDevice);
+    app().OutputNamesChanged();
 }
 
 void TimedStartWindow::EditLeftChannel_TextChange() { leftCh = channelOf(EditLeftChannel); }

@@ -54,5 +54,5 @@ HotKeyAction::Outcome HotKeyAction::ApplyToIdleCart(RackWindow& rack, int n, Que
 
 void HotKeyAction::SendPlayingNotice(RackWindow& rack, int n)
 {
-    app().SendMessageToAllConnections(RemoteProtocol::PlayingNotice(rack.cart[n]->title));
+    app().SendMessageToAllConnections(RemoteProtocol::PlayingNotice(rack.cart[n]->title, rack.cart[n]->titleBytes));
 }

@@ -1,5 +1,6 @@
 #include "app/filetypes1.h"
 #include "platform/os/desktopdocuments.h"
+#include "platform/os/nativefilenames.h"
 #include "support/apptest.h"
 #include "support/backgroundwork.h"
 
@@ -9,6 +10,9 @@
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -164,6 +168,42 @@ TEST_F(DesktopDocumentsTest, ADialogShownWhileHandedOverDocumentsOpenOutlivesThe
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_TRUE(messages.shown[0].contains("damaged one")) << messages.shown[0].toStdString();
     EXPECT_EQ(requestReply("event core getd\n"), "5.0.0\n") << "the socket still answers";
+}
+
+// Names are the system's bytes: one that is not UTF-8, or that holds a
+// newline or a backslash, comes through the command line and the hand-over
+// whole and opens.
+TEST_F(DesktopDocumentsTest, NamesThatAreNotUtf8OrHoldANewlineAreHandedOverWhole)
+{
+    startWithoutRacks();
+    ASSERT_TRUE(application->ListenForDesktopDocuments(socketPath()));
+    const QByteArray emptyTimedList = QByteArray::fromHex("012d0000" "000001c4") + QByteArray(16, '\0')
+                                      + QByteArray::fromHex("00" "0000" "0000");
+    const QByteArray folder = QFile::encodeName(home());
+    const QList<QByteArray> names = {"list-\xff\xfe", "two\nlines", "back\\slash\\n", "caf\xc3\xa9"};
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(home());
+    std::vector<const char*> argv = {"velmora"};
+    for (const QByteArray& name : names) {
+        const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0) << name.toStdString();
+        ASSERT_EQ(::write(fd, emptyTimedList.constData(), size_t(emptyTimedList.size())), emptyTimedList.size());
+        ::close(fd);
+        argv.push_back(name.constData());
+    }
+    const QStringList documents = DesktopDocuments::documentsOf(int(argv.size()), argv.data());
+    QDir::setCurrent(working);
+    ASSERT_EQ(documents.size(), names.size());
+    QStringList expected;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(NativeFileNames::encode(documents[i]), folder + '/' + names[i]);
+        expected << "timed " + NativeFileNames::decode(names[i]);
+    }
+
+    ASSERT_TRUE(DesktopDocuments::forward(socketPath(), documents));
+    EXPECT_TRUE(runEventsUntil([&] { return opened.size() >= names.size(); }));
+    EXPECT_EQ(opened, expected);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('\n').toStdString();
 }
 
 TEST_F(DesktopDocumentsTest, TheSocketRefusesWhatIsNoAbsoluteFileAndOverlongLines)

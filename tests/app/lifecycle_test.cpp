@@ -75,9 +75,11 @@ TEST_F(LifecycleTest, StartUpReadsTheRackNamesFromTheRackFiles)
 TEST_F(LifecycleTest, StartUpRemovesTheTemporaryFilesOfSavesThatAKillCutShort)
 {
     const QString racks = documents() + "/VelmoraRacks";
-    const QStringList leftovers = {racks + "/Rack 1.fPCxCH", racks + "/Backups/Rack 3-backup-20260101010101.xYz123",
-                                   configFolder() + "/VelmoraPrefs.Ab12Cd"};
-    const QStringList kept = {racks + "/Rack 1", racks + "/Notes.fPCxCH", configFolder() + "/Other.Ab12Cd"};
+    const QStringList leftovers = {racks + "/.velmora-save-fPCxCH", racks + "/Backups/.velmora-save-xYz123",
+                                   configFolder() + "/.velmora-save-Ab12Cd"};
+    const QStringList kept = {racks + "/Rack 1", racks + "/Rack 1.fPCxCH",
+                              racks + "/Backups/Rack 3-backup-20260101010101.xYz123", racks + "/Notes.fPCxCH",
+                              configFolder() + "/VelmoraPrefs.Ab12Cd", configFolder() + "/Other.Ab12Cd"};
     for (const QString& path : leftovers + kept)
         writeFile(path, "x");
     startWithoutRacks();
@@ -87,8 +89,9 @@ TEST_F(LifecycleTest, StartUpRemovesTheTemporaryFilesOfSavesThatAKillCutShort)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
 
-// In the lists folder any name may be the user's: only what is certainly a
-// cut save of one of the lists goes.
+// In the lists folder any name may be the user's: a copy named "Drive.friday"
+// beside its list "Drive" is the user's own, whatever it holds, and stays
+// however often the program starts.
 TEST_F(LifecycleTest, StartUpRemovesCutSavesOfListsAndNothingElse)
 {
     const QString lists = documents() + "/VelmoraPlayLists/";
@@ -100,22 +103,23 @@ TEST_F(LifecycleTest, StartUpRemovesCutSavesOfListsAndNothingElse)
         bool removed;
     };
     const Case cases[] = {
-        {"mylist", playlist, false},
-        {"mylist.SkGbQI", QByteArray::fromHex("00ca0003"), true},
-        {"mylist.a1B2c3", QByteArray(), true},
-        {"mylist.Qw3rty", QByteArray::fromHex("012d"), false},
-        {"mylist.notes1", "some notes", false},
-        {"Evening", timed, false},
-        {"Evening.Zz9Zz9", QByteArray::fromHex("012d0001"), true},
-        {"Untitled.Ab12Cd", playlist, false},
+        {"Drive", playlist, false},
+        {"Drive.friday", QByteArray::fromHex("00ca0003"), false},
+        {"Drive.a1B2c3", QByteArray(), false},
+        {"Night", timed, false},
+        {"Night.sunday", QByteArray::fromHex("012d0001"), false},
+        {".velmora-save-SkGbQI", QByteArray::fromHex("00ca0003"), true},
+        {".velmora-save-Zz9Zz9", QByteArray(), true},
         {"song.wav", "RIFF", false},
-        {"song.wav.Ab12Cd", QByteArray::fromHex("00ca"), false},
     };
     for (const Case& c : cases)
         writeFile(lists + c.name, c.bytes);
-    startWithoutRacks();
-    for (const Case& c : cases)
-        EXPECT_EQ(QFileInfo::exists(lists + c.name), !c.removed) << c.name;
+    for (int start = 0; start < 5; ++start) {
+        startWithoutRacks();
+        for (const Case& c : cases)
+            EXPECT_EQ(QFileInfo::exists(lists + c.name), !c.removed) << c.name << ", start " << start;
+        restartApp();
+    }
 }
 
 TEST_F(LifecycleTest, StartUpRemovesWhatAnEarlierRunLeftInTheTemporaryFolder)

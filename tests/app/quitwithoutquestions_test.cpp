@@ -1,6 +1,7 @@
 #include "app/quitnotes.h"
 #include "platform/ui/windowstack.h"
 #include "rack/rackwindow.h"
+#include "rackfile/archivethread.h"
 #include "timed/timedtestsupport.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,34 @@ TEST_F(QuitWithoutQuestionsTest, NothingIsAskedOrShownAndWhatCannotBeSavedIsKept
     restartApp();
     startWithoutRacks();
     EXPECT_TRUE(messages.shown.filter("ended from outside").isEmpty());
+}
+
+// An archive cannot be finished in the time a quit has: the next start says
+// it was not made, and no half archive takes the place of an older one.
+TEST_F(QuitWithoutQuestionsTest, AnArchiveCutShortByTheQuitIsNamedAtTheNextStart)
+{
+    RackWindow* rack = openLoadedRack(0);
+    ASSERT_NE(rack, nullptr);
+    const QString archive = writeFile(documents() + "/Friday.arcv", "an older archive");
+    dialogs.saveAnswer = archive;
+    ASSERT_TRUE(rack->ManagementArchive());
+    ASSERT_NE(rack->archThread, nullptr);
+    rack->archThread->Action();
+    ASSERT_TRUE(rack->archThread->running());
+    messages.shown.clear();
+
+    application->QuitWithoutQuestions();
+    application->Event_Close();
+
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('\n').toStdString();
+    EXPECT_EQ(contentOf(archive), QByteArray("an older archive"));
+    restartApp();
+    startWithoutRacks();
+    const QStringList told = messages.shown.filter("ended from outside");
+    ASSERT_EQ(told.size(), 1) << messages.shown.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains("The archive " + archive + " could not be written: Velmora quit before every "
+                                 "cart was in it"))
+        << told[0].toStdString();
 }
 
 // Quit from the menu still asks, and a Cancel keeps every window, racks included.

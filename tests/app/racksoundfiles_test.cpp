@@ -170,7 +170,7 @@ TEST_F(RackSoundFilesTest, SavedDocumentsAreReadWholeButOnlyThoseOutsideTheOpenO
         {"across two blocks", QStringLiteral("Big"), QByteArray(65536 - 7, 'x') + name + "tail", false, true},
         {"at the very end", QStringLiteral("End"), QByteArray(200000, 'x') + name, false, true},
         {"an open document", QStringLiteral("Open"), name, true, false},
-        {"in a subfolder", QStringLiteral("Inner/Deep"), name, false, false},
+        {"in a subfolder", QStringLiteral("Inner/Deep"), name, false, true},
         {"another name", QStringLiteral("Other"), QByteArrayLiteral("/0123456789abcdef0123456789abcdee.wav"), false, false},
     };
     for (const auto& c : cases) {

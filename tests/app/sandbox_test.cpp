@@ -320,6 +320,44 @@ TEST_F(SandboxTest, OnlyAManagedCopyNoOneElseHoldsIsDeleted)
     }
 }
 
+// Lists in folders of the user's own below the lists folder and rack backups
+// keep their copies; a copy that only a list elsewhere names goes to the
+// trash, from where it can be brought back.
+TEST_F(SandboxTest, CopiesNamedBelowTheDocumentFoldersStayAndOthersGoToTheTrash)
+{
+    struct Case {
+        const char* name;
+        QString document; // names the copy; empty: nothing does
+        bool kept;
+    };
+    const QString lists = application->ourPlayListsFolder;
+    const Case cases[] = {
+        {"a playlist in a sub-folder of the lists folder", lists + QStringLiteral("/Shows/Drive"), true},
+        {"a timed list two folders down", lists + QStringLiteral("/Week/Sunday/Night"), true},
+        {"a rack backup", application->ourBackupRacksFolder + QStringLiteral("/Rack 3-backup-20260101010101"), true},
+        {"a playlist in the music folder", home() + QStringLiteral("/Music/Drive"), false},
+        {"nothing", QString(), false},
+    };
+    FakeHolder callersOwn;
+    application->soundFileHolders = {&callersOwn};
+    const QString trash = home() + QStringLiteral("/.local/share/Trash/files/");
+    int index = 0;
+    for (const Case& c : cases) {
+        const QString copy = writeFile(managed() + QStringLiteral("/%1.wav").arg(++index, 32, 10, QLatin1Char('0')), "sound");
+        if (!c.document.isEmpty())
+            writeFile(c.document, QByteArray("list bytes ") + QFile::encodeName(copy) + QByteArray(" more"));
+        callersOwn.files = {QFileInfo(copy).canonicalFilePath()};
+        application->PossiblyDeleteSandboxFile(copy);
+        callersOwn.files.clear();
+        application->FinishSandboxDeletions();
+        EXPECT_EQ(QFileInfo::exists(copy), c.kept) << c.name;
+        EXPECT_EQ(readAll(trash + QFileInfo(copy).fileName()), c.kept ? QByteArray("<missing>") : QByteArray("sound"))
+            << c.name;
+        if (!c.document.isEmpty())
+            QFile::remove(c.document);
+    }
+}
+
 TEST_F(SandboxTest, ALinkInTheManagedFilesFolderIsNeverFollowedToDelete)
 {
     const QString outside = writeFile(home() + QStringLiteral("/precious.mp3"), "keep");

@@ -1,10 +1,12 @@
 #include "common/atomicfile.h"
+#include "platform/os/nativefilenames.h"
 #include "support/logcapture.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,24 +34,79 @@ void put(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// A user's list may carry any name, "Drive.friday" as well as "Rack 1.fPCxCH":
+// only the program's own marked temporary files go.
 TEST(AtomicFile, LeftoversOfCutSavesAreRemovedAndNothingElse)
 {
     QTemporaryDir folder;
     const QDir dir(folder.path());
-    const QStringList names = {"Rack 1", "Rack 1.fPCxCH", "Rack 12.a1B2c3", "Song.abcdef", "Rack 1.fPCx",
-                               "Rack 2.bak", "Rack 3.fPCxCH.wav"};
+    const QStringList names = {".velmora-save-fPCxCH", ".velmora-save-a1B2c3", "Rack 1", "Rack 1.fPCxCH",
+                               "Drive.friday", "Night.sunday", ".velmora-save-fPCx", ".velmora-save-a1B2c3d",
+                               "x.velmora-save-a1B2c3", ".velmora-save-a1B2c!"};
     for (const QString& name : names)
         put(dir.filePath(name), "x");
-    dir.mkdir(QStringLiteral("Rack 4.abcdef"));
+    dir.mkdir(QStringLiteral(".velmora-save-abcdef"));
+    QFile::link(dir.filePath("Rack 1"), dir.filePath(".velmora-save-Link12"));
 
-    const int removed = AtomicFile::removeLeftovers(folder.path(), [](const QString& name) {
-        return name.startsWith(QStringLiteral("Rack "));
-    });
+    const int removed = AtomicFile::removeLeftovers(folder.path());
 
     EXPECT_EQ(removed, 2);
-    EXPECT_EQ(dir.entryList(QDir::Files, QDir::Name),
-              (QStringList{"Rack 1", "Rack 1.fPCx", "Rack 2.bak", "Rack 3.fPCxCH.wav", "Song.abcdef"}));
-    EXPECT_TRUE(dir.exists(QStringLiteral("Rack 4.abcdef"))) << "a folder is never removed";
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".velmora-save-Link12", ".velmora-save-a1B2c!", ".velmora-save-a1B2c3d",
+                           ".velmora-save-fPCx", "Drive.friday", "Night.sunday", "Rack 1", "Rack 1.fPCxCH",
+                           "x.velmora-save-a1B2c3"}));
+    EXPECT_TRUE(dir.exists(QStringLiteral(".velmora-save-abcdef"))) << "a folder is never removed";
+}
+
+// While a save writes, the one file it adds to the folder carries the mark a
+// start looks for, so a cut save leaves nothing a start would keep.
+TEST(AtomicFile, ASaveWritesIntoAMarkedTemporaryFileBesideItsFile)
+{
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    put(dir.filePath("Drive"), "old");
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("Drive"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QFileDevice::Permissions before = QFileInfo(dir.filePath("Drive")).permissions();
+    QStringList during;
+    const QString failure = AtomicFile::save(dir.filePath("Drive"), [&](QIODevice& out) {
+        during = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return out.write("new") == 3;
+    });
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_EQ(during.size(), 2) << during.join(", ").toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\.velmora-save-[A-Za-z0-9]{6}$").match(during[0]).hasMatch()) << during[0].toStdString();
+    EXPECT_EQ(during[1], "Drive");
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"Drive"});
+    EXPECT_EQ(contentOf(dir.filePath("Drive")), "new");
+    EXPECT_EQ(QFileInfo(dir.filePath("Drive")).permissions(), before) << "the new file keeps the old one's permissions";
+
+    // A save refused by its writer leaves neither a new file nor a temporary one.
+    EXPECT_FALSE(AtomicFile::save(dir.filePath("Drive"), [](QIODevice&) { return false; }).isEmpty());
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"Drive"});
+    EXPECT_EQ(contentOf(dir.filePath("Drive")), "new");
+}
+
+// A new file gets the permissions any new file gets, and a name that is not
+// UTF-8 is saved under its own bytes, not under a mangled one.
+TEST(AtomicFile, ANewFileHasTheUsualPermissionsAndKeepsANameThatIsNotUtf8)
+{
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    put(dir.filePath("made by hand"), "x");
+    const QByteArray native = QFile::encodeName(folder.path()) + "/list-\xff\xfe";
+    const QString name = NativeFileNames::decode(native);
+    const QString failure = AtomicFile::save(name, [](QIODevice& out) { return out.write("new") == 3; });
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    struct stat saved {}, byHand {};
+    ASSERT_EQ(::stat(native.constData(), &saved), 0) << "saved under its own bytes";
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("made by hand")).constData(), &byHand), 0);
+    EXPECT_EQ(saved.st_mode, byHand.st_mode);
+    EXPECT_EQ(saved.st_size, 3);
+    int entries = 0;
+    NativeFileNames::forEachEntry(folder.path(), [&entries](const QString&) { return ++entries > 0; });
+    EXPECT_EQ(entries, 2) << "no temporary file is left";
+    ::unlink(native.constData());
 }
 
 QString saveText(const QString& path, const QByteArray& bytes)
@@ -213,7 +270,7 @@ TEST(AtomicFile, AKillAtAnyMomentOfASaveNeverLeavesACutFile)
             const QByteArray now = contentOf(path);
             ASSERT_TRUE(now == first || now == second) << c.name << " run " << run << ": " << now.size() << " bytes";
             seen << int(now.size());
-            AtomicFile::removeLeftovers(folder.path(), [](const QString& name) { return name == "Rack 1"; });
+            AtomicFile::removeLeftovers(folder.path());
         }
         EXPECT_EQ(seen.size(), 2) << c.name << ": both versions were written in turn";
     }

@@ -117,6 +117,14 @@ TEST_F(FileReferenceTest, AMovedFileIsFoundOnlyWithinTheSearchedFolders)
              grown.write("678");
          },
          QString(), false},
+        {"its inode taken by another file of the same size", [&] {
+             move(recorded, path("music/ads/take2.wav"));
+             QFile other(path("music/ads/take2.wav"));
+             ASSERT_TRUE(other.open(QIODevice::ReadWrite | QIODevice::Truncate));
+             other.write("54321");
+             ASSERT_TRUE(other.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+         },
+         QString(), false},
     };
     for (const Case& c : cases) {
         QDir(path("music")).removeRecursively();

@@ -162,6 +162,9 @@ TEST_F(PlaylistFileTest, DamagedAndHostileFilesOpenWhatTheyHoldAndAreNeverWritte
         {"truncated in an entry", QByteArray::fromHex("00ca" "0002" "0000") + entry + entry.left(5), 1},
         {"a count with no data", QByteArray::fromHex("00ca" "7fff" "0000"), 0},
         {"a negative count", QByteArray::fromHex("00ca" "8000" "0000"), 0},
+        {"a count of FF FF before whole entries and tail",
+         QByteArray::fromHex("00ca" "ffff" "0000") + entry + entry + entry + tail(), 0},
+        {"a count of 80 00 before a whole entry and tail", QByteArray::fromHex("00ca" "8000" "0000") + entry + tail(), 0},
         {"a huge reference", QByteArray::fromHex("00ca" "0001" "0000" "00ca" "01" "41" "7fffffff" "0000"), 0},
         {"a negative reference", QByteArray::fromHex("00ca" "0001" "0000" "00ca" "01" "41" "ffffffff" "0000"), 0},
         {"a title longer than the data", QByteArray::fromHex("00ca" "0001" "0000" "00ca" "ff" "41"), 0},
@@ -176,6 +179,21 @@ TEST_F(PlaylistFileTest, DamagedAndHostileFilesOpenWhatTheyHoldAndAreNeverWritte
         window->sizeDirty = true;
         window->close();
         EXPECT_EQ(read(path("list")), c.bytes) << c.name << ": not written back";
+    }
+}
+
+// Beyond the largest playlist the format holds a file is damage, whatever
+// its head. The file is sparse, so the test costs no disk.
+TEST_F(PlaylistFileTest, AFileLargerThanAnyPlaylistIsDamage)
+{
+    const QByteArray whole = QByteArray::fromHex("00ca" "0000" "0000") + tail();
+    writeFile(path("huge"), whole);
+    for (const qint64 size : {PlaylistFile::maxFileBytes, PlaylistFile::maxFileBytes + 1}) {
+        ASSERT_TRUE(QFile::resize(path("huge"), size));
+        const PlaylistFileRead read = PlaylistFile::readFile(path("huge"), QString());
+        ASSERT_EQ(read.outcome, PlaylistFileRead::Outcome::read) << size;
+        EXPECT_EQ(read.data.volumeComplement, 55) << size;
+        EXPECT_EQ(read.data.complete, size <= PlaylistFile::maxFileBytes) << size;
     }
 }
 

@@ -158,6 +158,8 @@ TEST_F(RackFileTest, DamagedFilesOpenAreReportedAndKeptBeforeTheFirstOverwrite)
         {"negative count", [](QByteArray b) { return b.replace(2, 2, QByteArray::fromHex("ff00")); }},
         {"hostile alias length", [](QByteArray b) { return b.replace(19 + 4 + 6 + 1038, 4, QByteArray::fromHex("7ffffff0")); }},
         {"random bytes", [](const QByteArray&) { QByteArray r; for (int i = 0; i < 4000; ++i) r += char((i * 7919) >> 3); return r; }},
+        {"another format number", [](QByteArray b) { return b.replace(0, 2, QByteArray::fromHex("0066")); }},
+        {"bytes after the end", [](const QByteArray& b) { return b + QByteArray("notes kept by hand"); }},
     };
     int index = 10;
     for (const DamageCase& test : cases) {

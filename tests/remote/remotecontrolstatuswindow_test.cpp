@@ -111,3 +111,22 @@ TEST_F(RemoteControlStatusWindowTest, StatusLinesShowTheServer)
     EXPECT_EQ(window->ListeningStatusLabel->text(), QStringLiteral("isListening: FALSE    Error: 0"));
     window->close();
 }
+
+TEST_F(RemoteControlStatusWindowTest, APortInUseIsSaidInTheStatusUntilThePortListens)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::Any, 0));
+    auto* window = new RemoteControlStatusWindow;
+    window->PortNumberField->setText(QString::number(squatter.serverPort()));
+    window->OKButton_Action();
+    window = new RemoteControlStatusWindow;
+    window->StatusTimer_Action();
+    EXPECT_EQ(window->StaticConnectionStatus->text(),
+              QStringLiteral("Connection Status: Port %1 is already in use").arg(squatter.serverPort()));
+
+    app().prefsRemotePortNumber = freePort();
+    app().InitRemotePort();
+    window->StatusTimer_Action();
+    EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status:"));
+    window->close();
+}

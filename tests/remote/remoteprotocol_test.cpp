@@ -54,9 +54,9 @@ TEST(RemoteProtocol, LinesMatchTheirByteLayouts)
 
 TEST(RemoteProtocol, NoticesEndWithCarriageReturn)
 {
-    EXPECT_EQ(RemoteProtocol::StopNotice().toUtf8(), QByteArray::fromHex("3A0D"));
-    EXPECT_EQ(RemoteProtocol::PlayingNotice(QString()).toUtf8(), QByteArray::fromHex("3A506C6179696E67200D"));
-    EXPECT_EQ(RemoteProtocol::PlayingNotice(QStringLiteral("In\rtro\x01")).toUtf8(),
+    EXPECT_EQ(RemoteProtocol::StopNotice(), QByteArray::fromHex("3A0D"));
+    EXPECT_EQ(RemoteProtocol::PlayingNotice(QString()), QByteArray::fromHex("3A506C6179696E67200D"));
+    EXPECT_EQ(RemoteProtocol::PlayingNotice(QStringLiteral("In\rtro\x01")),
               QByteArray::fromHex("3A506C6179696E6720496E2074726F200D"));
 }
 

@@ -9,7 +9,8 @@
 #include "support/logcapture.h"
 #include "remote/waitfor.h"
 
-#include <QSocketNotifier>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -273,6 +274,36 @@ TEST_F(RemoteServerTest, PortInUseIsReportedAndKeptAfterListeningAgain)
     EXPECT_EQ(server()->myError, 98) << "the last error stays shown";
 }
 
+TEST_F(RemoteServerTest, APortThatDoesNotListenHasALineInTheLog)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::Any, 0));
+    struct Case {
+        qint64 port;
+        QString line;
+    };
+    const Case cases[] = {
+        {squatter.serverPort(),
+         QStringLiteral("Remote control is not listening: Port %1 is already in use").arg(squatter.serverPort())},
+        {70000, QStringLiteral("Remote control is not listening: Port 70000 is not from 1 to 65535")},
+    };
+    for (const Case& c : cases) {
+        LogCapture log("velmora.remote");
+        app().prefsRemotePortNumber = c.port;
+        app().InitRemotePort();
+        EXPECT_FALSE(server()->IsListening()) << c.port;
+        EXPECT_EQ(log.lines(), QStringList{c.line}) << c.port;
+        EXPECT_FALSE(server()->ListenProblem().isEmpty()) << c.port;
+    }
+
+    LogCapture log("velmora.remote");
+    app().prefsRemotePortNumber = freePort();
+    app().InitRemotePort();
+    EXPECT_TRUE(server()->IsListening());
+    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_TRUE(server()->ListenProblem().isEmpty());
+}
+
 class RemoteServerOffTest : public AppTest {};
 
 TEST_F(RemoteServerOffTest, NoServerIsMadeWhileThePortIsBelowOne)
@@ -471,24 +502,15 @@ TEST_F(RemoteServerTest, ASweepGoesStraightToTheSystemAheadOfNothing)
         << "a sweep after a waiting dump goes out after it";
 }
 
-TEST_F(RemoteServerTest, AnIdleConnectionLeavesNoNotifierOfItsOwnToTheEventLoop)
+TEST_F(RemoteServerTest, IdleConnectionsAreAnsweredEveryTimeAndTheirEndNoticed)
 {
-    const auto ownNotifiersOn = [](const Client& client) {
-        int on = 0;
-        for (const QSocketNotifier* notifier : client.connection->findChildren<QSocketNotifier*>())
-            on += notifier->isEnabled() ? 1 : 0;
-        return on;
-    };
     Client first = connectClient();
     Client second = connectClient();
-    EXPECT_EQ(ownNotifiersOn(first), 0);
     for (int round = 0; round < 3; ++round) {
         send(first, "\x02" "1 3\r");
         send(second, "k");
         ASSERT_TRUE(waitForCalls(2 * (round + 1))) << round;
         EXPECT_TRUE(received(first).isEmpty()) << round;
-        EXPECT_EQ(ownNotifiersOn(first), 0) << round;
-        EXPECT_EQ(ownNotifiersOn(second), 0) << round;
     }
     EXPECT_EQ(racks.calls.count(QStringLiteral("play 1 3")), 3);
     EXPECT_EQ(racks.calls.count(QStringLiteral("key 6b")), 3);
@@ -496,6 +518,53 @@ TEST_F(RemoteServerTest, AnIdleConnectionLeavesNoNotifierOfItsOwnToTheEventLoop)
     first.socket->disconnectFromHost();
     ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().size() == 1; })) << "the end is noticed too";
     EXPECT_EQ(server()->ActiveConnections().front(), second.connection);
+}
+
+// Clients pouring bytes share the time given to the remote's input with a
+// client that asks for one thing: its request is taken in its turn, not
+// after each pouring client has had its fill.
+TEST_F(RemoteServerTest, ARequestBesidePouringClientsIsTakenInItsTurn)
+{
+    constexpr int pouring = 20;
+    constexpr int poured = 8 * 1024;
+    constexpr int keyMicroseconds = 20;
+    constexpr int keysInAPass = RemoteInputTurns::passBudgetMs * 1000 / keyMicroseconds;
+    std::vector<Client> flooders;
+    for (int i = 0; i < pouring; ++i)
+        flooders.push_back(connectClient());
+    Client asking = connectClient();
+    // Each key costs a little, as one given to fifty racks does.
+    racks.onKey = [keyMicroseconds] {
+        const QDeadlineTimer spent(std::chrono::microseconds(keyMicroseconds), Qt::PreciseTimer);
+        while (!spent.hasExpired()) {
+        }
+    };
+    for (Client& flooder : flooders)
+        send(flooder, QByteArray(poured, 'k'));
+    send(asking, "\x02" "1 3\r");
+    ASSERT_TRUE(waitFor([&] { return racks.calls.contains(QStringLiteral("play 1 3")); }));
+    const qsizetype keysBefore = racks.calls.indexOf(QStringLiteral("play 1 3"));
+    // Its turn comes within the next pass or two, not after a pass for each pouring client.
+    EXPECT_LT(keysBefore, 4 * keysInAPass) << "keys taken before the request";
+    racks.onKey = nullptr;
+    EXPECT_TRUE(waitForCalls(pouring * poured + 1)) << "every poured byte is taken in the end";
+}
+
+// What a client pours waits in the system once a chunk waits in the
+// connection: the program holds little of it, however much is sent.
+TEST_F(RemoteServerTest, APouringClientIsHeldBackByTheSystem)
+{
+    Client flooder = connectClient();
+    racks.onKey = [] { QThread::msleep(1); };
+    flooder.socket->write(QByteArray(16 * 1024 * 1024, 'k'));
+    ASSERT_TRUE(waitFor([&] { return !racks.calls.isEmpty(); }));
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_LE(flooder.connection->bytesAvailable(), ClientSocket::maxChunkBytes);
+    EXPECT_GT(flooder.socket->bytesToWrite(), 0) << "the client could not hand everything over";
+    racks.onKey = nullptr;
+    flooder.socket->abort();
+    EXPECT_TRUE(waitFor([&] { return server()->ActiveConnections().isEmpty(); }));
 }
 
 TEST_F(RemoteServerTest, ALongChunkIsTakenInOrderWithTheEventLoopRunningBetweenSlices)

@@ -10,6 +10,7 @@ void AppTest::SetUp()
     savedHome_ = qgetenv("HOME");
     savedConfig_ = qgetenv("XDG_CONFIG_HOME");
     savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    savedData_ = qgetenv("XDG_DATA_HOME");
     QDir(home_.path()).mkpath(QStringLiteral(".config"));
     QDir(home_.path()).mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(home_.path() + QStringLiteral("/runtime"),
@@ -17,6 +18,8 @@ void AppTest::SetUp()
     qputenv("HOME", home_.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", configFolder().toUtf8());
     qputenv("XDG_RUNTIME_DIR", (home_.path() + QStringLiteral("/runtime")).toUtf8());
+    // The desktop's trash, where managed copies go, is the scratch home's.
+    qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/.local/share")).toUtf8());
     restartApp();
 }
 
@@ -26,6 +29,7 @@ void AppTest::TearDown()
     qputenv("HOME", savedHome_);
     qputenv("XDG_CONFIG_HOME", savedConfig_);
     qputenv("XDG_RUNTIME_DIR", savedRuntime_);
+    qputenv("XDG_DATA_HOME", savedData_);
 }
 
 void AppTest::restartApp()

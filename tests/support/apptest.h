@@ -39,5 +39,5 @@ protected:
 
 private:
     QTemporaryDir home_;
-    QByteArray savedHome_, savedConfig_, savedRuntime_;
+    QByteArray savedHome_, savedConfig_, savedRuntime_, savedData_;
 };

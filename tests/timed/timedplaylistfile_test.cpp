@@ -211,7 +211,7 @@ TEST_F(TimedFileTest, ShortAndHostileFilesKeepWhatCameBeforeAndSaySo)
         bool damaged;
     } hostile[] = {
         {"count of 32767 with nothing after it", hex("012d7fff"), 0, true},
-        {"negative count reads none", hex("012dffff000001c4") + QByteArray(21, '\0'), 0, false},
+        {"negative count is damage", hex("012dffff000001c4") + QByteArray(21, '\0'), 0, true},
         {"no trailer marker", hex("012d0000000001c5") + QByteArray(21, '\1'), 0, false},
         {"negative reference length", hex("012d0001" "0065" "0141" "4059000000000000" "ffffffff"), 0, true},
         {"reference beyond the data", hex("012d0001" "0065" "0141" "4059000000000000" "7fffffff" "0000"), 0, true},
@@ -304,6 +304,46 @@ TEST_F(TimedFileTest, ADamagedListIsNeverRewrittenByAMoveOnlyByTheUsersSave)
     list->Event_Moved();
     EXPECT_FALSE(list->Event_CancelClose(false));
     EXPECT_NE(contentOf(path), saved) << "the new bounds are written";
+}
+
+// A count of FF FF before whole entries once opened as an empty list without
+// a word, and a move then rewrote it empty.
+TEST_F(TimedFileTest, AListWithANegativeCountSaysSoAndIsNotRewrittenByAMove)
+{
+    const QString file = sound(QStringLiteral("a.wav"), 1.0);
+    QByteArray whole = hex("012d" "ffff");
+    for (const char* start : {"4059000000000000", "4069000000000000"})
+        whole += hex("0065" "0141") + hex(start) + reference(file);
+    whole += hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0003" "0004");
+    const QString path = writeFile(playlistPath(QStringLiteral("Night")), whole);
+    TimedStartWindow* list = openFile(path);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("damaged or incomplete")));
+    list->setGeometry(30, 80, 450, 300);
+    list->Event_Moved();
+    EXPECT_FALSE(list->Event_CancelClose(false));
+    EXPECT_EQ(contentOf(path), whole);
+}
+
+// A list's head at the start of a file beyond the largest list the format
+// holds: its entries are read as they come, never the whole file, and the
+// rest is damage. The file is sparse, so the test costs no disk.
+TEST_F(TimedFileTest, AFileLargerThanAnyListIsDamageAndIsNotReadWhole)
+{
+    const QString file = sound(QStringLiteral("a.wav"), 1.0);
+    const QByteArray head = hex("012d" "0001") + hex("0065" "0141" "4059000000000000") + reference(file)
+                            + hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0003" "0004");
+    const QString path = writeFile(playlistPath(QStringLiteral("Huge")), head);
+    for (const qint64 size : {TimedPlaylistFile::maxFileBytes, TimedPlaylistFile::maxFileBytes + 1}) {
+        ASSERT_TRUE(QFile::resize(path, size));
+        const TimedPlaylistFile::FileRead read = TimedPlaylistFile::readFile(path, QString());
+        ASSERT_EQ(read.outcome, TimedPlaylistFile::FileRead::Outcome::read) << size;
+        ASSERT_EQ(read.contents.entries.size(), 1) << size;
+        EXPECT_EQ(read.contents.entries[0].file, file) << size;
+        EXPECT_TRUE(read.contents.trailer.has_value()) << size;
+        EXPECT_EQ(read.contents.damaged, size > TimedPlaylistFile::maxFileBytes) << size;
+    }
 }
 
 TEST_F(TimedFileTest, AListThatCannotBeReadShowsTheMessageAndNoWindow)

@@ -35,7 +35,7 @@ protected:
         slots_.put(3, 9, b.get());
         slots_.put(5, 2, c.get());
         application->setCartSlots(&slots_);
-        remoteClient = std::make_unique<ClientSocket>(changes);
+        remoteClient = std::make_unique<ClientSocket>(changes, turns);
         app().remoteSocket = remoteClient.get();
     }
 
@@ -61,6 +61,7 @@ protected:
     std::unique_ptr<CartClass> b, c;
     CartLineRecorder remote;
     RemoteCartChanges changes;
+    RemoteInputTurns turns;
     std::unique_ptr<ClientSocket> remoteClient;
 };
 

@@ -1,3 +1,4 @@
+#include "common/pstring.h"
 #include "player/mymovieclass.h"
 #include "remote/myserversocket.h"
 #include "remote/waitfor.h"
@@ -171,19 +172,34 @@ TEST_F(RackHotKeyTest, TheRandomHotKeyActsOnTheDrawnCartOnly)
     EXPECT_EQ(playingCarts(), (QList<int>{5, 11}));
 }
 
-TEST_F(RackHotKeyTest, StartsAndRestartsAreAnnouncedToRemoteClients)
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    app().prefsRemotePortNumber = probe.serverPort();
-    probe.close();
-    app().InitRemotePort();
-    ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, quint16(app().prefsRemotePortNumber));
-    ASSERT_TRUE(waitFor([&] { return client.bytesAvailable() >= 15; }));
-    client.readAll();
+// A remote client connected and greeted.
+class RackHotKeyRemoteTest : public RackHotKeyTest {
+protected:
+    void SetUp() override
+    {
+        RackHotKeyTest::SetUp();
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        app().prefsRemotePortNumber = probe.serverPort();
+        probe.close();
+        app().InitRemotePort();
+        ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
+        client.connectToHost(QHostAddress::LocalHost, quint16(app().prefsRemotePortNumber));
+        ASSERT_TRUE(waitFor([&] { return client.bytesAvailable() >= 15; }));
+        client.readAll();
+    }
 
+    QByteArray heard(qsizetype count)
+    {
+        EXPECT_TRUE(waitFor([&] { return client.bytesAvailable() >= count; }));
+        return client.readAll();
+    }
+
+    QTcpSocket client;
+};
+
+TEST_F(RackHotKeyRemoteTest, StartsAndRestartsAreAnnouncedToRemoteClients)
+{
     CartClass& started = loaded(1, QStringLiteral("s"));
     started.title = QStringLiteral("Jingle\nOne");
     rack->cart[2]->hotkey = QStringLiteral("s"); // no file: it does not start
@@ -195,8 +211,32 @@ TEST_F(RackHotKeyTest, StartsAndRestartsAreAnnouncedToRemoteClients)
     keys->DoHotKey(QStringLiteral("s"));
 
     const QByteArray expected = ":Playing Jingle One\r:Playing Jingle One\r";
-    EXPECT_TRUE(waitFor([&] { return client.bytesAvailable() >= expected.size(); }));
-    EXPECT_EQ(client.readAll(), expected);
+    EXPECT_EQ(heard(expected.size()), expected);
+}
+
+// A rack from an old file keeps its titles' Latin-1 bytes; the notice sends
+// those bytes, as a CART line does, not the text recoded.
+TEST_F(RackHotKeyRemoteTest, TheNoticeSendsTheTitleAsItWasStored)
+{
+    struct Case {
+        const char* name;
+        int cart;
+        QString key;
+        QByteArray stored;
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        {"Latin-1", 1, QStringLiteral("s"), "Caf\xE9\tBleu", "Caf\xE9 Bleu"},
+        {"UTF-8", 2, QStringLiteral("t"), "Caf\xC3\xA9\rBleu", "Caf\xC3\xA9 Bleu"},
+    };
+    for (const Case& c : cases) {
+        CartClass& cart = loaded(c.cart, c.key);
+        cart.titleBytes = c.stored;
+        cart.title = PString::decode(c.stored);
+        keys->DoHotKey(c.key);
+        const QByteArray expected = ":Playing " + c.sent + '\r';
+        EXPECT_EQ(heard(expected.size()).toHex(' '), expected.toHex(' ')) << c.name;
+    }
 }
 
 // Up to a second can pass between a cart's end and the supervision's tick

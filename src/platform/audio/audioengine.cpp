@@ -233,14 +233,48 @@ void AudioEngine::releaseVoice(std::shared_ptr<Voice> voice)
 Mixer& AudioEngine::mixerFor(const QString& deviceUid)
 {
     auto it = mixers_.find(deviceUid);
-    if (it != mixers_.end())
+    if (it != mixers_.end()) {
+        if (closedOutputs_.remove(deviceUid))
+            backend_->attach(deviceUid, it->second.get());
         return *it->second;
+    }
     auto mixer = std::make_unique<Mixer>(decoderWanted_);
     Mixer& made = *mixer;
     mixers_.emplace(deviceUid, std::move(mixer));
     worker_->addMixer(&made);
     backend_->attach(deviceUid, &made);
     return made;
+}
+
+void AudioEngine::keepOutputsOpen(const QStringList& deviceUids)
+{
+    // The default output opens with the engine.
+    for (const QString& uid : deviceUids)
+        if (!uid.isEmpty() && hasDevice(uid))
+            mixerFor(uid);
+    const QSet<QString> named(deviceUids.begin(), deviceUids.end());
+    for (const auto& [uid, mixer] : mixers_) {
+        if (uid.isEmpty() || named.contains(uid) || closedOutputs_.contains(uid) || !outputUnused(uid, *mixer))
+            continue;
+        backend_->detach(mixer.get());
+        closedOutputs_.insert(uid);
+    }
+}
+
+bool AudioEngine::isOutputOpen(const QString& deviceUid) const
+{
+    return mixers_.count(deviceUid) > 0 && !closedOutputs_.contains(deviceUid);
+}
+
+bool AudioEngine::outputUnused(const QString& deviceUid, const Mixer& mixer) const
+{
+    // A command still on its way would never be applied by a closed output,
+    // and the voices it names would wait for it for good.
+    if (mixer.applied() < mixer.pushed())
+        return false;
+    return std::none_of(players_.begin(), players_.end(), [&](const AudioPlayer* player) {
+        return player->device_ == deviceUid || (player->playing_ && player->playingOn_ == deviceUid);
+    });
 }
 
 bool AudioEngine::hasDevice(const QString& deviceUid) const

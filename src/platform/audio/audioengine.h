@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
@@ -78,6 +80,13 @@ public:
     // The workers preparations run on: tests hold them to keep one in flight.
     QThreadPool& preparers() { return preparers_; }
 
+    // The outputs that loaded carts and lists name ("" = the default output,
+    // always open): each opens now, so that the first play on it is as quick
+    // as on the default; an output no longer named closes once no player
+    // plays on it, names it or has a command on its way to it.
+    void keepOutputsOpen(const QStringList& deviceUids);
+    bool isOutputOpen(const QString& deviceUid) const;
+
     // The commands sent so far reach the mixers together. Called by itself
     // once the current event is handled, so that the starts one event asks
     // for sound in the same period.
@@ -94,6 +103,8 @@ private:
     void releaseVoice(std::shared_ptr<Voice> voice);
     Mixer& mixerFor(const QString& deviceUid);
     bool hasDevice(const QString& deviceUid) const;
+    // Nothing plays on the output or is on its way to it, and no player names it.
+    bool outputUnused(const QString& deviceUid, const Mixer& mixer) const;
     void send(Mixer& mixer, const MixerCommand& command);
     void wakeWorker();
     void postFinished(quint64 voiceId);
@@ -111,6 +122,9 @@ private:
     int periodFrames_;
     std::atomic<bool> decoderWanted_ {false};
     std::map<QString, std::unique_ptr<Mixer>> mixers_;
+    // Closed outputs keep their mixer, which the decoder worker holds, for
+    // the next time one is named or played on.
+    QSet<QString> closedOutputs_;
     std::unique_ptr<DecoderWorker> worker_;
     QHash<quint64, AudioPlayer*> players_;
     quint64 lastVoiceId_ = 0;

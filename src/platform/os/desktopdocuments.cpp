@@ -1,6 +1,7 @@
 #include "platform/os/desktopdocuments.h"
 
 #include "common/logcategories.h"
+#include "platform/os/nativefilenames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,6 +55,50 @@ bool DesktopDocuments::listen(const QString& path)
     return false;
 }
 
+namespace {
+
+// QFileInfo makes a path absolute through the locale's encoding, which turns
+// bytes that are not UTF-8 into U+FFFD: the path is joined as text instead.
+QString absolutePath(const QString& path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+}
+
+} // namespace
+
+QStringList DesktopDocuments::documentsOf(int argc, const char* const* argv)
+{
+    // Qt's own arguments likewise turn such bytes into U+FFFD.
+    QStringList documents;
+    for (int i = 1; i < argc; ++i)
+        documents << absolutePath(NativeFileNames::decode(QByteArray(argv[i])));
+    return documents;
+}
+
+QByteArray DesktopDocuments::escapePath(const QString& path)
+{
+    QByteArray escaped = NativeFileNames::encode(path);
+    escaped.replace('\\', "\\\\");
+    escaped.replace('\n', "\\n");
+    return escaped;
+}
+
+QString DesktopDocuments::unescapePath(const QByteArray& escaped)
+{
+    QByteArray bytes;
+    bytes.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const char next = i + 1 < escaped.size() ? escaped[i + 1] : '\0';
+        if (escaped[i] == '\\' && (next == '\\' || next == 'n')) {
+            bytes += next == 'n' ? '\n' : '\\';
+            ++i;
+        } else {
+            bytes += escaped[i];
+        }
+    }
+    return NativeFileNames::decode(bytes);
+}
+
 bool DesktopDocuments::forward(const QString& path, const QStringList& documents)
 {
     if (path.isEmpty())
@@ -63,7 +108,7 @@ bool DesktopDocuments::forward(const QString& path, const QStringList& documents
     if (!socket.waitForConnected(connectMilliseconds))
         return false;
     for (const QString& document : documents)
-        socket.write("open " + QFileInfo(document).absoluteFilePath().toUtf8() + '\n');
+        socket.write("open " + escapePath(absolutePath(document)) + '\n');
     socket.flush();
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(connectMilliseconds)) {
     }
@@ -123,7 +168,7 @@ void DesktopDocuments::OpenQueuedDocuments()
 void DesktopDocuments::handleLine(QIODevice& replies, const QByteArray& line)
 {
     if (line.startsWith("open ")) {
-        const QString path = QString::fromUtf8(line.mid(5));
+        const QString path = unescapePath(line.mid(5));
         // Only absolute paths: never a URL or a name relative to our folder.
         if (QDir::isAbsolutePath(path))
             queued_ << path;

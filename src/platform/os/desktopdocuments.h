@@ -15,8 +15,11 @@ class QLocalSocket;
 // running one over it instead of running beside it; the socket also answers
 // the get-data request with the program's version.
 //
-// Protocol: lines of UTF-8 ending in "\n".
-//   "open <absolute path>"      a document to open; no reply
+// Protocol: lines ending in "\n".
+//   "open <absolute path>"      a document to open; no reply. The path is the
+//                               system's bytes, not always UTF-8, with "\\"
+//                               for a backslash and "\n" for a newline in it
+//                               (any other backslash stands for itself)
 //   "event <class> <id>"        an application event; the reply is one line,
 //                               the answer text, or empty when not handled
 class DesktopDocuments : public QObject {
@@ -37,6 +40,14 @@ public:
     // Starts listening; a leftover socket of a run that crashed is replaced.
     // False when another instance is listening or the socket can't be made.
     bool listen(const QString& path);
+
+    // The documents named by the program's arguments (after the program's
+    // own name), as absolute paths that keep every byte of their names.
+    static QStringList documentsOf(int argc, const char* const* argv);
+
+    // One path as an "open" line carries it, and back.
+    static QByteArray escapePath(const QString& path);
+    static QString unescapePath(const QByteArray& escaped);
 
     // Client side: sends the documents to the instance listening at path.
     // False when none answers.

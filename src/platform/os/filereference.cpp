@@ -39,24 +39,28 @@ std::optional<struct stat> fileStatus(const QString& path, bool followLinks)
     return status;
 }
 
+qint64 modifiedNs(const struct stat& status)
+{
+    return static_cast<qint64>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
 std::optional<Identity> identityOf(const QString& path)
 {
     const auto status = fileStatus(path, true);
     if (!status)
         return std::nullopt;
     return Identity{static_cast<quint64>(status->st_dev), static_cast<quint64>(status->st_ino),
-                    static_cast<qint64>(status->st_size),
-                    static_cast<qint64>(status->st_mtim.tv_sec) * 1'000'000'000
-                        + status->st_mtim.tv_nsec};
+                    static_cast<qint64>(status->st_size), modifiedNs(*status)};
 }
 
-// The size is compared too: an inode freed by a deletion may already belong
-// to an unrelated new file, and playing that one would be worse than none.
+// The size and the modification time are compared too: the system hands an
+// inode freed by a deletion to the next new file at once, and playing that
+// unrelated file would be worse than none. A rename or a move keeps both.
 bool matches(const struct stat& status, const Identity& wanted)
 {
     return S_ISREG(status.st_mode) && static_cast<quint64>(status.st_dev) == wanted.device
         && static_cast<quint64>(status.st_ino) == wanted.inode
-        && static_cast<qint64>(status.st_size) == wanted.size;
+        && static_cast<qint64>(status.st_size) == wanted.size && modifiedNs(status) == wanted.modified;
 }
 
 std::optional<QString> findByIdentity(const QString& folder, const Identity& wanted, int depth,

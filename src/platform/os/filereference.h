@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 class BigEndianReader;
 class BigEndianWriter;
@@ -14,6 +15,9 @@ class BigEndianWriter;
 //   modification time in ns; all big-endian.
 class FileReference {
 public:
+    // The most bytes one reference takes: its length and the largest record.
+    static constexpr qint64 maxStoredBytes = 4 + 4 + 1 + 1 + 2 + 0xFFFF + 4 * 8;
+
     struct Resolution {
         QString path;         // the file it refers to now; empty when none was found
         bool needsUpdate = false; // found somewhere else than the recorded path

@@ -6,7 +6,9 @@ class QFile;
 
 // The program's own files are plain files on a local disk. A FIFO or a device
 // standing at one of their names must never block a read, and a replaced file
-// must still be there after a power cut.
+// must still be there after a power cut. Paths are the system's bytes, as
+// NativeFileNames gives them: a name that is not UTF-8 opens and saves like
+// any other.
 namespace PlainFiles {
 
 // Opens `file` (its name already set) read-only when it is a regular file,
@@ -28,6 +30,21 @@ bool isRegular(const QString& path);
 // folder, a device, a link to one or to nothing, links that go round in a
 // loop); `target` is set only when it may.
 QString replaceableTarget(const QString& path, QString& target);
+
+// Makes a new file at `path`, which must not exist yet, and opens `file` on
+// it for writing. When `like` names a regular file the new one has its
+// permissions, and no other user can read it before; else it has the
+// default ones. False, with errno telling why, when it cannot be made.
+bool createNew(QFile& file, const QString& path, const QString& like);
+
+// Puts `written`, open for writing on the file at `from`, in the place of
+// `target` in one step, once its content has reached the disk: after a power
+// cut either the old file or the whole new one is found there. `written` is
+// closed; on failure `from` stays and errno tells why.
+bool replaceWith(QFile& written, const QString& from, const QString& target);
+
+// Removes the file at `path` (never a folder).
+bool remove(const QString& path);
 
 // Makes the folder's entries durable: a rename into it survives a power cut
 // once this returns true.

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMap>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -25,8 +27,14 @@ public:
     bool rendersOnRequest() const override { return true; }
     QList<AudioDevice> devices() const override { return listed; }
     bool devicesKnown() const override { return known; }
-    void attach(const QString&, AudioRenderer*) override {}
-    void detach(AudioRenderer*) override {}
+    void attach(const QString& uid, AudioRenderer* renderer) override { attached[renderer] = uid; }
+    void detach(AudioRenderer* renderer) override { attached.remove(renderer); }
+    QStringList attachedDevices() const
+    {
+        QStringList uids = attached.values();
+        uids.sort();
+        return uids;
+    }
     void starting(AudioRenderer* renderer, const std::function<void()>& commit) override
     {
         ++starts;
@@ -42,6 +50,7 @@ public:
     std::function<void(bool available)> serverListener;
     QList<AudioDevice> listed;
     bool known = true;
+    QMap<AudioRenderer*, QString> attached;
 };
 
 class AudioEngineTest : public ::testing::Test {
@@ -128,4 +137,54 @@ TEST_F(AudioEngineTest, ADeviceIsRefusedOnlyWhenAKnownListLacksIt)
         EXPECT_EQ(player.setCurrentDevice(a.uid), c.taken) << c.name;
         EXPECT_EQ(player.currentDevice(), c.taken ? a.uid : QString()) << c.name;
     }
+}
+
+// Outputs open when something names them, not at the first play on them.
+TEST_F(AudioEngineTest, NamedOutputsOpenAtOnceAndThoseNoLongerNamedClose)
+{
+    backend->listed = {{QStringLiteral("A"), QStringLiteral("sink-a")}, {QStringLiteral("B"), QStringLiteral("sink-b")}};
+    struct Case {
+        const char* name;
+        QStringList named;
+        QStringList open;
+    };
+    const Case cases[] = {
+        {"one named", {QString(), QStringLiteral("sink-a")}, {QStringLiteral("sink-a")}},
+        {"both", {QStringLiteral("sink-b"), QStringLiteral("sink-a")}, {QStringLiteral("sink-a"), QStringLiteral("sink-b")}},
+        {"one left", {QStringLiteral("sink-b")}, {QStringLiteral("sink-b")}},
+        {"one not listed", {QStringLiteral("sink-x")}, {}},
+        {"named again", {QStringLiteral("sink-a")}, {QStringLiteral("sink-a")}},
+    };
+    for (const Case& c : cases) {
+        engine.keepOutputsOpen(c.named);
+        EXPECT_EQ(backend->attachedDevices(), c.open) << c.name;
+        for (const QString& uid : {QStringLiteral("sink-a"), QStringLiteral("sink-b")})
+            EXPECT_EQ(engine.isOutputOpen(uid), c.open.contains(uid)) << c.name << " " << uid.toStdString();
+    }
+}
+
+TEST_F(AudioEngineTest, AnOutputNoLongerNamedStaysOpenWhilePlayedOnOrStillToTakeACommand)
+{
+    backend->listed = {{QStringLiteral("A"), QStringLiteral("sink-a")}};
+    const QString a = QStringLiteral("sink-a");
+    AudioPlayer player(writeLevel("level.wav", 0.25f), engine);
+    ASSERT_TRUE(player.setCurrentDevice(a));
+    EXPECT_TRUE(engine.isOutputOpen(a)) << "a player's own device opens with it";
+    player.play();
+    player.setCurrentDevice(QString());
+    engine.keepOutputsOpen({});
+    EXPECT_TRUE(engine.isOutputOpen(a)) << "it still plays there";
+
+    player.stop();
+    engine.keepOutputsOpen({});
+    EXPECT_TRUE(engine.isOutputOpen(a)) << "the stop has not reached the output yet";
+
+    std::vector<float> out(2 * Period);
+    engine.renderOffline(a, out.data(), Period);
+    engine.keepOutputsOpen({});
+    EXPECT_FALSE(engine.isOutputOpen(a));
+    EXPECT_FALSE(backend->attachedDevices().contains(a));
+
+    ASSERT_TRUE(player.setCurrentDevice(a));
+    EXPECT_TRUE(backend->attachedDevices().contains(a)) << "played on again, it opens again";
 }

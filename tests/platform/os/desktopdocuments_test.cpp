@@ -1,4 +1,5 @@
 #include "platform/os/desktopdocuments.h"
+#include "platform/os/nativefilenames.h"
 
 #include "remote/waitfor.h"
 #include "support/openfilesusedup.h"
@@ -35,3 +36,29 @@ TEST(DesktopDocumentsSocketTest, RunningOutOfOpenFilesOnlyStopsTheSocketUntilThe
     EXPECT_TRUE(DesktopDocuments::forward(path, {document})) << "a second start finds this one again";
     EXPECT_TRUE(waitFor([&] { return opened == QStringList{document}; }));
 }
+
+namespace {
+
+// A path travels as its bytes, with only a backslash and a newline written
+// as two characters; a lone backslash before anything else stands for itself.
+TEST(DesktopDocumentsLines, PathsTravelAsTheirBytesWithBackslashAndNewlineEscaped)
+{
+    const struct {
+        QByteArray bytes;
+        QByteArray line;
+    } cases[] = {
+        {"/plain/list", "/plain/list"},
+        {"/two\nlines", "/two\\nlines"},
+        {"/back\\slash", "/back\\\\slash"},
+        {"/back\\n", "/back\\\\n"},
+        {"/list-\xff\xfe", "/list-\xff\xfe"},
+        {"/caf\xc3\xa9\n", "/caf\xc3\xa9\\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DesktopDocuments::escapePath(NativeFileNames::decode(c.bytes)), c.line) << c.line.toStdString();
+        EXPECT_EQ(NativeFileNames::encode(DesktopDocuments::unescapePath(c.line)), c.bytes) << c.line.toStdString();
+    }
+    EXPECT_EQ(DesktopDocuments::unescapePath("/old\\q\\"), QStringLiteral("/old\\q\\"));
+}
+
+} // namespace
