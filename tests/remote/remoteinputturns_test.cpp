@@ -63,12 +63,14 @@ TEST(RemoteInputTurns, APassSpentGoesOnInTheNextWhereItLeftOff)
         takers.push_back(std::make_unique<FakeTaker>(QString::fromLatin1(name), 100 * turn, log, true));
         turns.Want(takers.back().get());
     }
+    // How many turns fit in a pass depends on the machine's load; which one
+    // comes next does not.
     turns.RunPass();
-    ASSERT_GE(log.size(), 3) << "every waiting connection has a turn in the pass";
     const qsizetype firstPass = log.size();
+    ASSERT_GE(firstPass, 1);
     turns.RunPass();
     ASSERT_GT(log.size(), firstPass);
-    EXPECT_EQ(log[firstPass].front(), log[firstPass % 3].front()) << "the next pass starts with the next in turn";
+    EXPECT_EQ(log[firstPass].front(), QChar(char16_t(u'a' + firstPass % 3))) << "the next pass starts with the next in turn";
     for (const auto& taker : takers)
         EXPECT_TRUE(turns.Waiting(taker.get()));
 }
