@@ -260,6 +260,15 @@ TEST_F(AudioPulseSinkTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
     for (int waited = 0; finished < 1 && waited < 5000; waited += 50)
         runEventLoopFor(50);
     ASSERT_EQ(finished, 1) << "the end is reported";
+    // Pressed again once the monitor, too, has gone quiet after the first
+    // sound, so that the recording keeps the two apart.
+    const auto firstSoundOver = [&] {
+        const std::vector<Sound> heard = sounds(raw);
+        return !heard.empty() && raw.size() / qsizetype(sizeof(float)) - heard.back().end >= 960;
+    };
+    for (int waited = 0; !firstSoundOver() && waited < 10000; waited += 50)
+        runEventLoopFor(50);
+    ASSERT_TRUE(firstSoundOver()) << "the first sound ends on the monitor";
     player.setCurrentTime(0.0);
     player.play();
     EXPECT_TRUE(player.isPlaying());
