@@ -13,6 +13,7 @@
 // is told in monitor.h.
 #include "clock.h"
 #include "devices.h"
+#include "lists.h"
 #include "monitor.h"
 #include "nameddevice.h"
 #include "program.h"
@@ -486,11 +487,18 @@ public:
             return [this, pattern] { return !x_.findWindow(pattern, 30000).isEmpty(); };
         };
         const auto never = [] { return false; };
+        const auto windowWent = [this](const QString& pattern) {
+            return [this, pattern] { return x_.findWindow(pattern, 0).isEmpty(); };
+        };
         act("search_for_cart_50_racks", [this] { return searchForCart(); }, never, 20000, {});
         act("open_playlist_32767", [this] { return openDocument(playlistFile(home_)); }, never, 20000,
             windowCame(QStringLiteral("^long\\.playlist$")));
         act("open_timed_list_32767", [this] { return openDocument(timedListFile(home_)); }, never, 20000,
             windowCame(QStringLiteral("^long\\.timed")));
+        act("close_playlist_32767", [this] { return openAndClose(playlistFile(home_), QStringLiteral("^long\\.playlist$")); },
+            never, 10000, windowWent(QStringLiteral("^long\\.playlist$")));
+        act("close_timed_list_32767", [this] { return openAndClose(timedListFile(home_), QStringLiteral("^long\\.timed")); },
+            never, 10000, windowWent(QStringLiteral("^long\\.timed")));
         const QString archive = home_ + QStringLiteral("/bench.arcv");
         const auto archived = [archive] { return QFile::exists(archive); };
         act("archive_rack_75_ten_minute_files", [this, archive] { return archiveRack(archive); }, archived, 180000,
@@ -515,6 +523,7 @@ private:
     {
         Program velmora(program_, environment_);
         const StartUp times = startProgram(velmora, remote_, false);
+        pid_ = velmora.pid();
         runFor(int(times.launched + 15000 - BenchClock::now()));
         const bool settled = times.greeting >= 0 && settle();
         if (!settled || !start()) {
@@ -576,6 +585,19 @@ private:
         return second_->waitForStarted(10000);
     }
 
+    // The list opened from the desktop and, once the program has done with
+    // it, closed by the Close Window command.
+    bool openAndClose(const QString& file, const QString& pattern)
+    {
+        if (!openDocument(file))
+            return false;
+        const QString window = x_.findWindow(pattern, 30000);
+        if (window.isEmpty() || !Lists::waitForRest(pid_, SettleMs))
+            return false;
+        return x_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window})
+            && x_.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    }
+
     // Management is the fourth menu; Archive... is fifth from its end.
     bool archiveRack(const QString& archive)
     {
@@ -610,6 +632,7 @@ private:
     QProcessEnvironment environment_;
     QString home_;
     std::unique_ptr<QProcess> second_;
+    qint64 pid_ = -1; // the program of the action under way
     double longest_ = 0;
     QByteArray failed_;
 };
@@ -622,6 +645,27 @@ void operatorFigures(const QString& program, const QString& home, quint16 port)
         return;
     }
     OperatorActions(x, port, program, onX(environmentFor(home), x), home).run();
+}
+
+void startUpAndRest(const QString& program, const QProcessEnvironment& environment, quint16 port, const char* suffix)
+{
+    Program velmora(program, environment);
+    Remote remote(port);
+    const StartUp times = startProgram(velmora, remote, true);
+    printStartUp(times, suffix);
+    printRest(velmora, times, suffix);
+}
+
+// Fifty racks whose carts play stereo files of two seconds, offscreen and on X.
+void stereoFigures(const QString& program, const QString& home, quint16 port)
+{
+    startUpAndRest(program, environmentFor(home), port, "_stereo");
+    XSession x;
+    if (!x.running()) {
+        std::printf("all_carts_ready_ms_50_racks_stereo_x: n/a (Xvfb or openbox did not start)\n");
+        return;
+    }
+    startUpAndRest(program, onX(environmentFor(home), x), port, "_stereo_x");
 }
 
 // VELMORA_BENCH_ONLY="x,operator" takes only those groups of figures, for
@@ -640,6 +684,8 @@ int main(int argc, char** argv)
         return writePlayedHome(argc, argv, quint16(QByteArray(argv[2]).toUInt()));
     if (argc >= 3 && QByteArray(argv[1]) == "--setup-operator")
         return writeOperatorHome(argc, argv, quint16(QByteArray(argv[2]).toUInt()));
+    if (argc >= 3 && QByteArray(argv[1]) == "--setup-stereo")
+        return writeStereoHome(argc, argv, quint16(QByteArray(argv[2]).toUInt()));
     if (argc >= 2 && QByteArray(argv[1]) == "--devices")
         return Devices::printListed(argc, argv);
     if (argc >= 2 && QByteArray(argv[1]) == "--named-device")
@@ -652,9 +698,11 @@ int main(int argc, char** argv)
                                       : QCoreApplication::applicationDirPath() + QStringLiteral("/velmora");
     QTemporaryDir played;
     QTemporaryDir operating;
+    QTemporaryDir stereo;
     const quint16 port = freePort();
     if (!runSetup(environmentFor(played.path()), "--setup-played", port)
-        || !runSetup(environmentFor(operating.path()), "--setup-operator", port)) {
+        || !runSetup(environmentFor(operating.path()), "--setup-operator", port)
+        || (wanted("stereo") && !runSetup(environmentFor(stereo.path()), "--setup-stereo", port))) {
         std::printf("setup_failed: 1\n");
         return 1;
     }
@@ -664,6 +712,10 @@ int main(int argc, char** argv)
         noServerFigures(program, played.path(), port);
     if (wanted("x"))
         xFigures(program, played.path(), port);
+    if (wanted("stereo"))
+        stereoFigures(program, stereo.path(), port);
+    if (wanted("lists"))
+        Lists::memoryFigures(program, environmentFor(operating.path()), operating.path(), port);
     if (wanted("operator"))
         operatorFigures(program, operating.path(), port);
     if (wanted("devices"))

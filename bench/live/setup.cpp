@@ -158,6 +158,39 @@ bool writeLists(const QString& home)
     return written && timedList.error() == QFileDevice::NoError;
 }
 
+// A thousand entries, each its own file: a tone of its own pitch.
+bool writeFilesList(const QString& home)
+{
+    PlaylistFileData playlist;
+    bool written = true;
+    for (int k = 0; k < ListFiles; ++k) {
+        const QString file = sounds(home) + QStringLiteral("/entry%1.wav").arg(k);
+        written &= WavWriter::write(file, Rate, 1, WavWriter::sine(Rate, 1, Rate, 200.0 + k, 0.2));
+        playlist.entries.append({QByteArray("f") + QByteArray::number(k), file, 0.0, 0.0});
+    }
+    QFile list(filesListFile(home));
+    return written && list.open(QIODevice::WriteOnly) && list.write(PlaylistFile::write(playlist)) > 0;
+}
+
+QString stereoFile(const QString& home, int cart)
+{
+    return sounds(home) + QStringLiteral("/stereo%1.wav").arg(cart);
+}
+
+// The two sides apart, so that nothing is stored once for both.
+bool writeStereoSounds(const QString& home)
+{
+    QDir().mkpath(sounds(home));
+    bool written = true;
+    for (int c = 0; c < Carts; ++c) {
+        std::vector<float> samples = WavWriter::sine(Rate, 2, Rate / 1000 * StereoMs, 300.0 + 10 * c, 0.3);
+        for (size_t i = 1; i < samples.size(); i += 2)
+            samples[i] *= 0.5f;
+        written &= WavWriter::write(stereoFile(home, c), Rate, 2, samples);
+    }
+    return written;
+}
+
 using CartFile = std::function<QString(int rack, int cart)>;
 
 // The racks the program's own code writes, each opening at the next start.
@@ -217,6 +250,11 @@ QString timedListFile(const QString& home)
     return home + QStringLiteral("/long.timed");
 }
 
+QString filesListFile(const QString& home)
+{
+    return home + QStringLiteral("/files.playlist");
+}
+
 int writePlayedHome(int argc, char** argv, quint16 port)
 {
     QApplication application(argc, argv);
@@ -251,7 +289,7 @@ int writeOperatorHome(int argc, char** argv, quint16 port)
 {
     QApplication application(argc, argv);
     const QString home = QDir::homePath();
-    if (!writeOperatorSounds(home) || !writeLists(home)) {
+    if (!writeOperatorSounds(home) || !writeLists(home) || !writeFilesList(home)) {
         std::fprintf(stderr, "the operator's files could not be made\n");
         return 1;
     }
@@ -263,6 +301,18 @@ int writeOperatorHome(int argc, char** argv, quint16 port)
         return missingFile(home, r, c);
     };
     writeRacks(port, fileOf, [](CartClass&, int, int) {});
+    return 0;
+}
+
+int writeStereoHome(int argc, char** argv, quint16 port)
+{
+    QApplication application(argc, argv);
+    const QString home = QDir::homePath();
+    if (!writeStereoSounds(home)) {
+        std::fprintf(stderr, "the stereo files could not be made\n");
+        return 1;
+    }
+    writeRacks(port, [&home](int, int c) { return stereoFile(home, c); }, [](CartClass&, int, int) {});
     return 0;
 }
 

@@ -34,17 +34,23 @@ inline constexpr const char* HotKey = "a";
 inline constexpr int ArchiveRack = 0; // 75 ten-minute files
 inline constexpr int HourRack = 1; // cart 0: a one-hour file; the rest missing, as every other rack's
 inline constexpr int ListEntries = 32767;
+inline constexpr int ListFiles = 1000; // distinct files of one second
+inline constexpr int StereoMs = 2000; // the stereo home's files
 
 QString toneFile(const QString& home, int cart);
 QString beepFile(const QString& home);
 QString mpegFile(const QString& home);
 QString playlistFile(const QString& home);
 QString timedListFile(const QString& home);
+QString filesListFile(const QString& home);
 
 // Fifty racks of sound files, the remote port at `port`.
 int writePlayedHome(int argc, char** argv, quint16 port);
 // Racks whose files are missing, a rack of ten-minute files, a one-hour
 // file, and a playlist and a timed playlist of the most entries they hold.
 int writeOperatorHome(int argc, char** argv, quint16 port);
+// Fifty racks as the played home's, each cart on a stereo file of StereoMs
+// (cart c of every rack on the same file, as in the played home).
+int writeStereoHome(int argc, char** argv, quint16 port);
 
 } // namespace Setup

@@ -15,6 +15,7 @@ ListInitThread::~ListInitThread()
 void ListInitThread::Start()
 {
     finished_ = false;
+    firstWaiting_ = 0;
     if (!isActive())
         Run();
 }
@@ -31,7 +32,9 @@ void ListInitThread::Action()
 }
 
 // True while some entry still waits. Entries are taken in list order; one
-// still being prepared does not hold back those after it.
+// still being prepared does not hold back those after it. Each tick looks
+// from the first entry that still waited, so that a long list is looked
+// through about once, not once a tick.
 bool ListInitThread::OpenPrepared(bool& opened)
 {
     AudioEngine& engine = AudioEngine::instance();
@@ -39,10 +42,14 @@ bool ListInitThread::OpenPrepared(bool& opened)
     spent.start();
     bool waiting = false;
     int atWork = 0;
-    for (qint64 i = 0; i < list_.entryCount(); ++i) {
+    const qint64 from = firstWaiting_;
+    for (qint64 i = from; i < list_.entryCount(); ++i) {
         PlayerOpening* player = list_.waitingPlayer(i);
-        if (!player)
+        if (!player) {
+            if (!waiting)
+                firstWaiting_ = i + 1;
             continue;
+        }
         waiting = true;
         if (player->asked && engine.isPreparing(player->file, this)) {
             ++atWork;
@@ -60,6 +67,12 @@ bool ListInitThread::OpenPrepared(bool& opened)
         } else {
             return true;
         }
+    }
+    // An entry removed before the first that waited moves those after it
+    // back: the last tick looks through the whole list once more.
+    if (!waiting && from > 0) {
+        firstWaiting_ = 0;
+        return true;
     }
     return waiting;
 }

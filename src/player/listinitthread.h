@@ -43,7 +43,8 @@ public:
     // How often, at most, the list hears of the players opened.
     static constexpr int reportPeriodMs = 250;
 
-    // Runs the ticks unless they run already.
+    // Runs the ticks unless they run already, looking again from the first
+    // entry: an entry may wait again, or have moved, since the last tick.
     void Start();
     void Action() override;
     // No entry was waiting at the last tick.
@@ -57,5 +58,6 @@ private:
     List& list_;
     bool finished_ = true;
     bool unreported_ = false;
+    qint64 firstWaiting_ = 0; // no entry before it waited at the last tick
     QElapsedTimer sinceReport_;
 };

@@ -54,14 +54,21 @@ void raiseTo(qint64& value, double level)
 
 } // namespace
 
-MyMovieClass::MyMovieClass()
+MyMovieClass::MyMovieClass() : slot_(liveMovies.size())
 {
     liveMovies.append(this);
 }
 
+// The last wrapper takes the place of the one that goes: a list of tens of
+// thousands of entries closed at once moved the rest of the list down for
+// each of them.
 MyMovieClass::~MyMovieClass()
 {
-    liveMovies.removeOne(this);
+    MyMovieClass* last = liveMovies.takeLast();
+    if (last != this) {
+        liveMovies[slot_] = last;
+        last->slot_ = slot_;
+    }
 }
 
 const QList<MyMovieClass*>& MyMovieClass::existing()
@@ -227,9 +234,10 @@ void MyMovieClass::GoToEnd()
 void MyMovieClass::LogPlayback()
 {
     const App& application = app();
-    const QDateTime now = application.playbackClock().currentDateTime();
+    // Checked before the clock is read: a list closing stops every player it has.
     if (!application.prefsLogFilesPlayed || !shouldLog || application.prefsLogFile.isEmpty() || startTime == 0.0)
         return;
+    const QDateTime now = application.playbackClock().currentDateTime();
     // A clock set back during the play must not give a negative played time.
     const qint64 played = std::max<qint64>(0, qint64(std::floor(wallClockSeconds(now) - startTime)));
     const QDateTime started = QDateTime::fromMSecsSinceEpoch(qRound64(startTime * 1000.0));

@@ -64,7 +64,7 @@ public:
     void LogPlayback();
     void ResumePlay(const QString& title, bool doLogging);
 
-    // Every wrapper alive now, for the finish receiver's search.
+    // Every wrapper alive now, for the finish receiver's search, in no order.
     static const QList<MyMovieClass*>& existing();
 
 private:
@@ -73,4 +73,5 @@ private:
     void prepareStart();
 
     bool looping_ = false;
+    qsizetype slot_; // where it stands in existing()
 };

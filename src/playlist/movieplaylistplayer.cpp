@@ -23,13 +23,43 @@ MoviePlaylistPlayer::~MoviePlaylistPlayer()
 
 PlayerOpening* MoviePlaylistPlayer::opening()
 {
-    return movie_ ? nullptr : &opening_;
+    return movie_ || !waits_ ? nullptr : &opening_;
 }
 
 void MoviePlaylistPlayer::open()
 {
+    if (movie_)
+        return;
+    movie_.reset(app().MyOpenFileAsMovie(file_, nullptr));
+    length_ = movie_->Duration();
+}
+
+bool MoviePlaylistPlayer::letGo()
+{
     if (!movie_)
-        movie_.reset(app().MyOpenFileAsMovie(file_, nullptr));
+        return true;
+    if (IsPlaying())
+        return false;
+    movie_->Stop();
+    movie_.reset();
+    waits_ = false;
+    return true;
+}
+
+void MoviePlaylistPlayer::takeLength(double seconds)
+{
+    if (movie_)
+        return;
+    length_ = seconds;
+    waits_ = false;
+}
+
+void MoviePlaylistPlayer::getReady()
+{
+    if (movie_ || waits_)
+        return;
+    waits_ = true;
+    opening_.asked = false;
 }
 
 MyMovieClass& MoviePlaylistPlayer::opened()
@@ -40,7 +70,7 @@ MyMovieClass& MoviePlaylistPlayer::opened()
 
 double MoviePlaylistPlayer::Duration() const
 {
-    return movie_ ? movie_->Duration() : 0.0;
+    return movie_ ? movie_->Duration() : length_;
 }
 
 double MoviePlaylistPlayer::time() const

@@ -10,6 +10,8 @@ class MyMovieClass;
 // is made without opening its file: the list's loader opens it once the file
 // is prepared, and any command that moves or sounds it opens it at once.
 // Until then it reads as a player without audio, and stopping it does nothing.
+// Let go, it keeps the length it read and holds no sound until it is opened
+// again.
 class MoviePlaylistPlayer : public PlaylistPlayer {
 public:
     // An empty path gives a player without audio.
@@ -32,11 +34,16 @@ public:
     void Route(const QString& device, qint64 leftChannel, qint64 rightChannel) override;
     PlayerOpening* opening() override;
     void open() override;
+    bool letGo() override;
+    void getReady() override;
+    void takeLength(double seconds) override;
 
 private:
     MyMovieClass& opened();
 
     QString file_;
     PlayerOpening opening_;
-    std::unique_ptr<MyMovieClass> movie_; // none until opened
+    bool waits_ = true; // for the loader, while not open
+    double length_ = 0.0; // read when it was last open
+    std::unique_ptr<MyMovieClass> movie_; // none until opened, and once let go
 };

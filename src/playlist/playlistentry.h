@@ -28,4 +28,6 @@ struct PlaylistEntry {
     bool isPause() const { return isPauseTitle(title); }
     bool isDelay() const { return isDelayTitle(title); }
     QString displayTitle() const;
+    // A file's length as `duration` holds it.
+    static qint64 wholeSeconds(double seconds);
 };

@@ -33,4 +33,14 @@ public:
     virtual PlayerOpening* opening() { return nullptr; }
     // Opens the file of a waiting player now.
     virtual void open() {}
+    // Lets go of the sound file and its hot start, keeping the length, so
+    // that an entry far from playing costs next to nothing; false while it
+    // sounds, when it keeps them.
+    virtual bool letGo() { return true; }
+    // A player let go waits for the list's loader again, so that its sound
+    // is prepared on a worker before it is wanted.
+    virtual void getReady() {}
+    // A player let go, or waiting, takes the length another entry of its file
+    // read, and waits no more.
+    virtual void takeLength(double) {}
 };

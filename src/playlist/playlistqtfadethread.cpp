@@ -19,6 +19,7 @@ void PlaylistQTFadeThread::Action()
         Advance(w);
     if (fadeMode)
         FadeStep(w);
+    w.keepNextReady();
 }
 
 void PlaylistQTFadeThread::Detect(PlayListWindow& w, PlaylistPlayer& current)

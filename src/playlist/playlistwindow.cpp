@@ -278,15 +278,85 @@ QStringList PlayListWindow::documentFiles() const
     return myFile.isEmpty() ? QStringList() : QStringList{myFile};
 }
 
+// An entry waits only for its length when another entry of its file has
+// read it: that length serves, and the file is not prepared again.
 PlayerOpening* PlayListWindow::waitingPlayer(qint64 index)
 {
     PlaylistPlayer* movie = movieAt(index);
-    return movie ? movie->opening() : nullptr;
+    PlayerOpening* waiting = movie ? movie->opening() : nullptr;
+    if (!waiting || isReady(entries[index].id))
+        return waiting;
+    const auto known = lengths_.constFind(entries[index].file);
+    if (known == lengths_.constEnd())
+        return waiting;
+    movie->takeLength(*known);
+    entries[index].duration = PlaylistEntry::wholeSeconds(*known);
+    return nullptr;
 }
 
+// Opened for its length, an entry not about to play lets its sound go again.
 void PlayListWindow::openWaitingPlayer(qint64 index)
 {
-    movieAt(index)->open();
+    const PlaylistEntry& entry = entries[index];
+    entry.movie->open();
+    if (entry.movie->Duration() > 0)
+        lengths_.insert(entry.file, entry.movie->Duration());
+    if (!isReady(entry.id))
+        entry.movie->letGo();
+}
+
+bool PlayListWindow::isReady(quint64 id) const
+{
+    return std::any_of(ready_.begin(), ready_.end(), [id](const ReadyEntry& r) { return r.id == id; });
+}
+
+// The file entry that plays after the current one: the next in the list past
+// pauses and delays, else the first, for a list that loops.
+qint64 PlayListWindow::nextToPlay() const
+{
+    for (qint64 k = 1; k < numFiles(); ++k) {
+        const qint64 i = (currentTrack + k) % numFiles();
+        if (movieAt(i))
+            return i;
+    }
+    return -1;
+}
+
+qint64 PlayListWindow::indexOf(ReadyEntry& entry) const
+{
+    if (entry.index < 0 || entry.index >= numFiles() || entries[entry.index].id != entry.id)
+        entry.index = indexOfEntry(entry.id);
+    return entry.index;
+}
+
+// Only the entry that plays and the one after it hold their sound: the
+// loader prepares the next one on a worker while the current one plays, so
+// that it starts on time and a cross-fade into it is whole. An entry that
+// still sounds, or that a pause holds, keeps its sound until a later call.
+void PlayListWindow::keepNextReady()
+{
+    const qint64 soon[] = {currentTrack, nextToPlay()};
+    const auto isSoon = [&soon](qint64 i) { return i >= 0 && (i == soon[0] || i == soon[1]); };
+    std::erase_if(ready_, [&](ReadyEntry& entry) {
+        const qint64 i = indexOf(entry);
+        return i < 0 || !entries[i].movie || (!isSoon(i) && !isHeld(entries[i].movie) && entries[i].movie->letGo());
+    });
+    for (const qint64 i : soon) {
+        PlaylistEntry* entry = entryAt(i);
+        if (!entry || !entry->movie || isReady(entry->id))
+            continue;
+        ready_.push_back({entry->id, i});
+        entry->movie->getReady();
+        if (entry->movie->opening())
+            playerLoader->Start();
+    }
+}
+
+bool PlayListWindow::isHeld(const std::shared_ptr<PlaylistPlayer>& movie) const
+{
+    return movie == fadingOutMovie || std::any_of(heldPlayers_.begin(), heldPlayers_.end(), [&](const HeldPlayer& held) {
+               return held.player.lock() == movie;
+           });
 }
 
 void PlayListWindow::playersOpened()

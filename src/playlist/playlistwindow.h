@@ -196,6 +196,9 @@ public:
     void EditCrossFade_TextChange();
     bool EditCrossFade_KeyDown();
     bool StatusProgressBar_MouseDown(int x);
+    // The entry that plays and the one after it hold their sound, prepared
+    // ahead by the loader; every other lets it go and keeps its length.
+    void keepNextReady();
     // Sends entry i to the playlist's device, or to the global one.
     void RouteEntry(qint64 index);
     // Stops every entry's player, and the one still fading out.
@@ -295,6 +298,7 @@ private:
     // What each row shows, as last written by CalcStats; entry 0 for nothing known.
     struct ShownRow {
         quint64 entryId = 0; // an entry's title is its own for life
+        bool current = false;
         qint64 startTime = 0;
         qint64 length = 0;
         double cutIn = 0.0;
@@ -302,6 +306,18 @@ private:
         bool operator==(const ShownRow&) const = default;
     };
     std::vector<ShownRow> shownRows_;
+    // The entries that hold their sound, with where each was last seen.
+    struct ReadyEntry {
+        quint64 id = 0;
+        qint64 index = -1;
+    };
+    std::vector<ReadyEntry> ready_;
+    qint64 nextToPlay() const;
+    qint64 indexOf(ReadyEntry& entry) const;
+    bool isReady(quint64 id) const;
+    // The lengths the entries' files were read with, for the other entries of each file.
+    QHash<QString, double> lengths_;
+    bool isHeld(const std::shared_ptr<PlaylistPlayer>& movie) const;
     QPointer<App> application_; // gone first when the program ends
     QHash<const QObject*, QString> tooltips_;
     quint64 nextEntryId_ = 1;

@@ -28,19 +28,25 @@ const QString currentMark = QString(QChar(0x2022));
 
 } // namespace
 
-// A refresh of a long list formats only the rows whose values changed.
+// A refresh of a long list writes only the rows whose values changed: each
+// pass over the rows written so far costs a comparison a row.
 void PlayListWindow::showRow(qint64 i)
 {
     const PlaylistEntry& entry = entries[i];
-    const ShownRow now {entry.id, entry.startTime, effectiveLength(entry), entry.startPlayTime, entry.endPlayTime};
+    const ShownRow now {entry.id, i == currentTrack, entry.startTime, effectiveLength(entry), entry.startPlayTime,
+                        entry.endPlayTime};
     ShownRow& shown = shownRows_[std::size_t(i)];
     if (shown == now)
         return;
-    const QString texts[] = {entry.displayTitle(), App::SecondsToTimeString(now.startTime),
-                             App::SecondsToTimeString(now.length), cutText(now.cutIn), cutText(now.cutOut)};
+    const QString texts[] = {now.current ? currentMark : QStringLiteral(" "),
+                             entry.displayTitle(),
+                             App::SecondsToTimeString(now.startTime),
+                             App::SecondsToTimeString(now.length),
+                             cutText(now.cutIn),
+                             cutText(now.cutOut)};
     bool whole = true;
-    for (int column = 1; column <= 5; ++column)
-        whole = EntryList->setCellText(int(i), column, texts[column - 1]) && whole;
+    for (int column = 0; column <= 5; ++column)
+        whole = EntryList->setCellText(int(i), column, texts[column]) && whole;
     // A cell being edited keeps the editor's text: it is written once the editing ends.
     shown = whole ? now : ShownRow {};
 }
@@ -61,7 +67,7 @@ void PlayListWindow::takeDurations()
 {
     for (PlaylistEntry& entry : entries) {
         if (entry.movie && !entry.movie->opening())
-            entry.duration = NumberParser::clampToInteger(entry.movie->Duration(), 0, std::numeric_limits<qint64>::max());
+            entry.duration = PlaylistEntry::wholeSeconds(entry.movie->Duration());
     }
 }
 
@@ -77,10 +83,9 @@ void PlayListWindow::CalcStats()
     EntryList->setRowCountKeepingRows(int(numFiles()));
     shownRows_.resize(std::size_t(numFiles()));
     const int shown = rowPasses->allow(int(numFiles()));
-    for (qint64 i = 0; i < shown; ++i) {
-        EntryList->setCellText(int(i), 0, i == currentTrack ? currentMark : QStringLiteral(" "));
+    for (qint64 i = 0; i < shown; ++i)
         showRow(i);
-    }
+    keepNextReady();
     PlaylistPlayer* movie = playing ? movieAt(currentTrack) : nullptr;
     if (!movie) {
         StaticStatus->setText(QString());

@@ -12,6 +12,7 @@ public:
     qint64 entryCount() const override { return qint64(waiting.size()); }
     PlayerOpening* waitingPlayer(qint64 i) override
     {
+        ++looks;
         return waiting[std::size_t(i)] ? &openings[std::size_t(i)] : nullptr;
     }
     void openWaitingPlayer(qint64 i) override
@@ -35,6 +36,7 @@ public:
     std::vector<bool> waiting;
     std::vector<qint64> opened;
     std::vector<std::size_t> heard; // players opened by each time the list heard of them
+    qint64 looks = 0; // entries the loader looked at
 };
 
 class ListInitThreadTest : public PlayerTest {
@@ -96,6 +98,34 @@ TEST_F(ListInitThreadTest, APlayerThatOpenedByItselfIsLeftAlone)
     finishOpeningPlayers(loader);
     EXPECT_EQ(list.opened, std::vector<qint64>({1}));
     EXPECT_TRUE(loader.finished());
+}
+
+TEST_F(ListInitThreadTest, ALongListIsLookedThroughAboutOnceNotFromItsFirstEntryEveryTick)
+{
+    constexpr int entries = 24 * ListInitThread::preparationsAhead;
+    const QString file = sound(QStringLiteral("a.wav"), 0.02);
+    for (int k = 0; k < entries; ++k)
+        list.add(file);
+    ListInitThread loader(list);
+    loader.Start();
+    finishOpeningPlayers(loader);
+    ASSERT_TRUE(loader.finished());
+    EXPECT_EQ(list.opened.size(), std::size_t(entries));
+    EXPECT_LT(list.looks, 6 * entries) << "each tick looked again at the entries opened before";
+}
+
+TEST_F(ListInitThreadTest, AnEntryThatWaitsAgainAfterTheLoaderPassedItIsOpenedAtTheNextStart)
+{
+    list.add(sound(QStringLiteral("a.wav"), 1.0));
+    list.add(sound(QStringLiteral("b.wav"), 1.0));
+    ListInitThread loader(list);
+    loader.Start();
+    finishOpeningPlayers(loader);
+    list.waiting[0] = true;
+    list.openings[0].asked = false;
+    loader.Start();
+    finishOpeningPlayers(loader);
+    EXPECT_EQ(list.opened, std::vector<qint64>({0, 1, 0}));
 }
 
 } // namespace

@@ -73,4 +73,32 @@ TEST_F(LogPlaybackTest, ALogThatCannotBeWrittenIsTriedAgainAtTheNextStop)
     EXPECT_EQ(movie.startTime, 0.0);
 }
 
+// Closing a timed list stops each of its tens of thousands of players, twice:
+// each stop read the time of day, whether or not it had a play to log.
+TEST_F(LogPlaybackTest, AStopWithNothingToLogDoesNotReadTheClock)
+{
+    class CountingClock : public FakePlaybackClock {
+    public:
+        QDateTime currentDateTime() const override
+        {
+            ++reads;
+            return FakePlaybackClock::currentDateTime();
+        }
+        mutable int reads = 0;
+    } counting;
+    application->setPlaybackClock(&counting);
+    logEverything();
+    MyMovieClass movie;
+    movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
+    movie.Stop();
+    EXPECT_EQ(counting.reads, 0) << "never played";
+    movie.Play(QStringLiteral("Jingle"), true, false);
+    movie.Stop();
+    const int afterLogging = counting.reads;
+    movie.Stop();
+    EXPECT_EQ(counting.reads, afterLogging) << "its play logged already";
+    EXPECT_EQ(logLines().size(), 1);
+    application->setPlaybackClock(&clock);
+}
+
 } // namespace

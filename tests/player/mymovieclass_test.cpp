@@ -5,6 +5,7 @@
 #include "player/playertestsupport.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,22 @@ protected:
         return movie;
     }
 };
+
+TEST_F(MyMovieClassTest, WrappersThatGoInAnyOrderLeaveEveryOtherListedOnce)
+{
+    const qsizetype before = MyMovieClass::existing().size();
+    std::vector<std::unique_ptr<MyMovieClass>> movies;
+    for (int k = 0; k < 6; ++k)
+        movies.push_back(std::make_unique<MyMovieClass>());
+    for (const int gone : {1, 5, 0})
+        movies[std::size_t(gone)].reset();
+    const QList<MyMovieClass*>& listed = MyMovieClass::existing();
+    EXPECT_EQ(listed.size(), before + 3);
+    for (const int kept : {2, 3, 4})
+        EXPECT_EQ(listed.count(movies[std::size_t(kept)].get()), 1) << "wrapper " << kept;
+    movies.clear();
+    EXPECT_EQ(MyMovieClass::existing().size(), before);
+}
 
 TEST_F(MyMovieClassTest, VolumeIsTheCartScaleOver256)
 {

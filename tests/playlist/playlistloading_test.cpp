@@ -3,12 +3,14 @@
 #include "player/playertestsupport.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistfile.h"
+#include "playlist/playlistqtfadethread.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/playlistwindows.h"
 #include "support/backgroundwork.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
 
@@ -108,13 +110,13 @@ TEST_F(PlaylistLoadingTest, DurationsAndStartTimesFillInAsThePlayersOpen)
     openStoredList(12);
     EXPECT_EQ(window->EntryList->item(4, 2)->text(), QStringLiteral("00:00:00"));
     finishOpeningPlayers(*window->playerLoader);
-    EXPECT_EQ(openedPlayers(), 11);
+    EXPECT_EQ(openedPlayers(), 2) << "the first entry and the one after it";
     EXPECT_EQ(window->entries[1].duration, 3);
     EXPECT_EQ(window->EntryList->item(1, 3)->text(), QStringLiteral("00:00:03"));
     EXPECT_EQ(window->EntryList->item(4, 2)->text(), QStringLiteral("00:00:07")) << "2 + 3, a pause, then 2";
 
     window->AddFile(home() + QStringLiteral("/three.wav"), QStringLiteral("Added"), 0, 0);
-    EXPECT_EQ(openedPlayers(), 11) << "an entry added waits for the loader too";
+    EXPECT_EQ(window->entries.back().duration, 0) << "an entry added waits for the loader too";
     finishOpeningPlayers(*window->playerLoader);
     EXPECT_EQ(window->entries.back().duration, 3);
 }
@@ -129,8 +131,49 @@ TEST_F(PlaylistLoadingTest, AnEntryPlayedBeforeTheLoaderReachesItOpensAtOnce)
     window->StatusTimer_Action();
     EXPECT_EQ(window->EntryList->item(7, 3)->text(), QStringLiteral("00:00:03"));
     finishOpeningPlayers(*window->playerLoader);
-    EXPECT_EQ(openedPlayers(), 11) << "no entry opened twice";
+    EXPECT_EQ(openedPlayers(), 2) << "the entry that plays and the one after it";
     EXPECT_TRUE(window->movieAt(7)->IsPlaying());
+}
+
+// Every entry kept a player and half a second of sound: a list of tens of
+// thousands of entries took gigabytes.
+TEST_F(PlaylistLoadingTest, OnlyTheEntryThatPlaysAndTheNextHoldTheirSoundTheOthersKeepTheirLengths)
+{
+    openStoredList(12);
+    finishOpeningPlayers(*window->playerLoader);
+    window->StatusTimer_Action();
+    EXPECT_EQ(openedPlayers(), 2);
+    EXPECT_EQ(window->movieAt(0)->opening(), nullptr);
+    EXPECT_EQ(window->movieAt(1)->opening(), nullptr);
+    const qint64 lengths[] = {2, 3, 0, 2, 3, 1, 2, 3, 1, 2, 3, 1};
+    for (qint64 k = 0; k < 12; ++k)
+        EXPECT_EQ(window->entries[k].duration, lengths[k]) << "entry " << k;
+    EXPECT_EQ(window->movieAt(11)->Duration(), 1.0) << "a length read once is kept";
+    EXPECT_EQ(window->EntryList->item(11, 2)->text(), QStringLiteral("00:00:22"));
+}
+
+// The sequencer's ticks move the sound on with the list: once the second
+// entry plays, the first lets go and the one after the pause is prepared on
+// a worker, so that no start waits for its file on the event loop.
+TEST_F(PlaylistLoadingTest, TheEntryThatPlaysNextIsPreparedAheadWhileTheCurrentOnePlays)
+{
+    openStoredList(5);
+    finishOpeningPlayers(*window->playerLoader);
+    window->EditCrossFade->setText(QStringLiteral("1"));
+    const quint64 unprepared = AudioEngine::instance().unpreparedOpens();
+    window->PlayBButton_Action();
+    for (int tick = 0; tick < 16 && window->currentTrack == 0; ++tick) {
+        render(0.25);
+        window->fadeThread->Action();
+    }
+    ASSERT_EQ(window->currentTrack, 1) << "the cross-fade handed over";
+    EXPECT_TRUE(window->movieAt(1)->IsPlaying());
+    EXPECT_NE(window->movieAt(3)->opening(), nullptr) << "the entry after the pause waits for the loader";
+    finishOpeningPlayers(*window->playerLoader);
+    EXPECT_EQ(window->movieAt(3)->opening(), nullptr);
+    EXPECT_EQ(openedPlayers(), 2) << "the second entry and the one after the pause";
+    EXPECT_EQ(AudioEngine::instance().unpreparedOpens(), unprepared);
+    EXPECT_TRUE(window->movieAt(1)->IsPlaying());
 }
 
 // Read and shown at once, the longest list held the event loop for almost
