@@ -1,7 +1,7 @@
 #include "cart/cartclass.h"
 
 #include "app/app.h"
-#include "common/dropanswer.h"
+#include "platform/ui/dropanswer.h"
 #include "platform/ui/messageboxes.h"
 #include "rack/rackservices.h"
 #include "transfer/cartslots.h"

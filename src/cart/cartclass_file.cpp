@@ -39,7 +39,6 @@ void CartClass::SetFile(const QString& newFile, const QString& newTitle)
     isPlayList = false;
     if (!m || m->Duration() <= 0)
         CheckIfPlayListFile(file);
-    SetVideoOutput();
     if (!app().keyboard().isShiftDown())
         title = newTitle;
     LoadPlayerToRamIfAsked();
@@ -53,7 +52,6 @@ void CartClass::SetFileNoTitleChange(const QString& newFile)
         return;
     OpenPlayer();
     isPlayList = false;
-    SetVideoOutput();
     LoadPlayerToRamIfAsked();
     SetDrawingInformation();
 }

@@ -100,8 +100,6 @@ void CartClass::StartPlayer()
         m->GoToEnd();
     m->Play(title, LogFilePlay, looping);
     m->setRate(rate);
-    m->setRateChangesPreservePitch(true);
-    m->setPitch(pitchValue);
 }
 
 void CartClass::ScheduleRepeat()

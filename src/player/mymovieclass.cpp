@@ -232,11 +232,6 @@ void MyMovieClass::GoToEnd()
         player->setCurrentTime(player->duration());
 }
 
-QByteArray MyMovieClass::SoundRawData(double, double, qint64, qint64, qint64)
-{
-    return {};
-}
-
 void MyMovieClass::LogPlayback()
 {
     const App& application = app();

@@ -184,10 +184,6 @@ public:
     bool OldFileImportRack();
     // The bytes before the first zero byte; the whole field when it has none.
     static QByteArray ConvertFromCString(const QByteArray& text);
-    // A developer's check of the rack file: gives each cart the next file of
-    // `folder` that plays, saves the rack and reads it back into the same
-    // carts. True when the file read back whole.
-    bool testload(const QString& folder);
 
     // ---- Grid geometry and placement (rackwindow_grid.cpp) ----
     void Event_Resized();

@@ -11,7 +11,6 @@
 #include "platform/ui/windowplacement.h"
 #include "rack/editingconfirmation.h"
 #include "timed/cartreferencetitle.h"
-#include "timed/timedlistqtidlethread.h"
 #include "timed/timedplaylistfile.h"
 
 #include <QBuffer>
@@ -177,10 +176,6 @@ bool TimedStartWindow::FileSavePlaylist()
 
 bool TimedStartWindow::Event_CancelClose(bool)
 {
-    if (qtThread) {
-        qtThread->wind = nullptr;
-        qtThread->Kill();
-    }
     // Stopped players are no longer playing: a cancelled close must not leave
     // the tally raised by a file that will never reach its end.
     StopAllPlayers();

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 // No entries, then the window's bounds, device and channels.
@@ -21,6 +23,20 @@ const QByteArray emptyTimedList = QByteArray::fromHex("012d0000" "000001c4" "000
                                                       "0000012a" "00" "0000" "0000");
 // A rack head with its name, cut off before the carts.
 const QByteArray cutRack = QByteArray::fromHex("0065004b074d6f726e696e67");
+
+// Whether the program's log holds `text` before `milliseconds` pass, read as
+// the lines come, so that nothing waits once it is there.
+bool saysWithin(QProcess& program, const QByteArray& text, int milliseconds)
+{
+    QByteArray said;
+    for (QDeadlineTimer deadline(milliseconds); !deadline.hasExpired();) {
+        said += program.readAll();
+        if (said.contains(text))
+            return true;
+        program.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    return (said + program.readAll()).contains(text);
+}
 
 QByteArray contentOf(const QString& path)
 {
@@ -201,9 +217,11 @@ TEST(QuitSignalTest, SigtermEndsTheProgramWithoutAClickAndKeepsWhatItCouldNotSav
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     // What the program leaks at exit is not this test's question.
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    // The program says when a message box waits for a click.
+    environment.insert("QT_LOGGING_RULES", "velmora.dialogs.debug=true");
     QProcess velmora;
     velmora.setProcessEnvironment(environment);
-    velmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    velmora.setReadChannel(QProcess::StandardError);
     velmora.start(program, {damaged});
     ASSERT_TRUE(velmora.waitForStarted(5000));
 
@@ -221,7 +239,8 @@ TEST(QuitSignalTest, SigtermEndsTheProgramWithoutAClickAndKeepsWhatItCouldNotSav
             QThread::msleep(50);
     }
     ASSERT_TRUE(answering);
-    QThread::msleep(300); // the damaged list's message box opens
+    ASSERT_TRUE(saysWithin(velmora, "A message box waits for an answer", 20000))
+        << "the damaged list's message box opens";
 
     velmora.terminate();
     const bool ended = velmora.waitForFinished(5000);

@@ -41,7 +41,7 @@ protected:
         app().InitRemotePort();
         ASSERT_TRUE(server() && server()->IsListening());
         racks.addRack(3, QStringLiteral("Beds"));
-        racks.cart(3, 5) = {3, 5, QStringLiteral("Intro"), true, QColor(200, 200, 200), 205, 65, 140, true};
+        racks.cart(3, 5) = {3, 5, QStringLiteral("Intro"), true, QColor(200, 200, 200), 205, 65, 140, true, {}};
     }
 
     MyServerSocket* server() const { return app().theServerSocket(); }

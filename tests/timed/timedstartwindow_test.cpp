@@ -27,7 +27,6 @@ TEST_F(TimedStartWindowTest, ANewListHasItsLayoutAndNoEntries)
     EXPECT_EQ(list->EntryList->rowCount(), 0);
     EXPECT_EQ(list->ScheduleTimer->interval(), 500);
     EXPECT_TRUE(list->ScheduleTimer->isActive());
-    EXPECT_TRUE(list->qtThread && list->qtThread->isActive());
     EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("LeftChannelLabel"))->text(), QStringLiteral("Left Channel:"));
     EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("RightChannelLabel"))->text(), QStringLiteral("Right Channel:"));
     EXPECT_FALSE(list->dirty);

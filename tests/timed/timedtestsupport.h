@@ -10,7 +10,6 @@
 #include "support/rackfixture.h"
 #include "player/myoutputdevicesclass.h"
 #include "timed/listboxcopypaste.h"
-#include "timed/timedlistqtidlethread.h"
 #include "timed/timedplaylistfile.h"
 #include "timed/timedstartwindow.h"
 
