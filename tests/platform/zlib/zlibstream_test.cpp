@@ -33,7 +33,8 @@ TEST(ZlibStream, InflatesExactlyTheClaimedLengthOrFails)
         out.open(QIODevice::WriteOnly);
         EXPECT_EQ(ZlibStream::inflateInto(c.data, c.claimed, out), c.whole) << c.name;
         EXPECT_LE(out.size(), c.claimed) << c.name;
-        if (c.whole)
+        if (c.whole) {
             EXPECT_EQ(out.data(), content()) << c.name;
+        }
     }
 }
