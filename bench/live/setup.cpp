@@ -244,7 +244,7 @@ void writeRacks(quint16 port, const CartFile& fileOf, const std::function<void(C
             adjust(*rack->cart(c), r, c);
         }
         rack->FileSaveRack();
-        velmora.setRackOpensAtStart(true, );
+        velmora.setRackOpensAtStart(r, true);
     }
     velmora.setPreference(&Preferences::prefsRemotePortNumber, port);
     velmora.WritePrefs();
