@@ -44,9 +44,6 @@ App& app()
 
 App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
     : QObject(parent),
-      racks_(rackSlots, nullptr),
-      rackNames_(rackSlots),
-      rackExists_(rackSlots, false),
       messages_(messages),
       shownMessages_(messages),
       keyboard_(keyboard),

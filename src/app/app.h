@@ -500,9 +500,9 @@ private:
     QString ourPlayListsFolder_;
     QString ourSandboxFilesFolder_;
     qint64 numRacks_ = 0;
-    QVector<RackWindow*> racks_;
-    QVector<QString> rackNames_;
-    QVector<bool> rackExists_;
+    QVector<RackWindow*> racks_ = QVector<RackWindow*>(rackSlots, nullptr);
+    QVector<QString> rackNames_ = QVector<QString>(rackSlots);
+    QVector<bool> rackExists_ = QVector<bool>(rackSlots, false);
     bool firstTimeNewVersion_ = false;
     bool localPrefs_ = false;
     bool cartClicksDisabled_ = false;
