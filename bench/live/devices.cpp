@@ -67,8 +67,8 @@ int printListed(int argc, char** argv)
     App velmora(&messages, &keys);
     velmora.SetWorkingFolders();
     velmora.ReadPrefs();
-    velmora.theOutputDevices = new MyOutputDevicesClass(&velmora);
-    velmora.theOutputDevices->FindOutputComponents();
+    velmora.setTheOutputDevices(new MyOutputDevicesClass(&velmora));
+    velmora.theOutputDevices()->FindOutputComponents();
     PrefsWindow preferences;
     QSet<QString> rows;
     for (int k = 1; k < preferences.PopupMenuSoundDevice->count(); ++k)

@@ -234,23 +234,23 @@ void writeRacks(quint16 port, const CartFile& fileOf, const std::function<void(C
     velmora.CheckForRacksFolder();
     velmora.CheckForBackupRacksFolder();
     velmora.ReadPrefs();
-    velmora.numRacks = Racks;
+    velmora.setNumRacks(Racks);
     for (int r = 0; r < Racks; ++r) {
         velmora.OpenRack(r);
-        RackWindow* rack = velmora.racks[r];
+        RackWindow* rack = velmora.racks()[r];
         for (int c = 0; c < Carts; ++c) {
-            rack->cart[c]->file = fileOf(r, c);
-            rack->cart[c]->title = QStringLiteral("r%1c%2").arg(r).arg(c);
-            adjust(*rack->cart[c], r, c);
+            rack->cart(c)->file = fileOf(r, c);
+            rack->cart(c)->title = QStringLiteral("r%1c%2").arg(r).arg(c);
+            adjust(*rack->cart(c), r, c);
         }
         rack->FileSaveRack();
-        velmora.rackAutoOpen[r] = true;
+        velmora.setRackOpensAtStart(r, true);
     }
-    velmora.prefsRemotePortNumber = port;
+    velmora.setPreference(&Preferences::prefsRemotePortNumber, port);
     velmora.WritePrefs();
-    for (RackWindow*& rack : velmora.racks) {
-        delete rack;
-        rack = nullptr;
+    for (int i = 0; i < velmora.racks().size(); ++i) {
+        delete velmora.racks()[i];
+        velmora.setRack(i, nullptr);
     }
 }
 

@@ -44,11 +44,9 @@ App& app()
 
 App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
     : QObject(parent),
-      racks(rackSlots, nullptr),
-      rackNames(rackSlots),
-      rackAutoOpen(rackSlots, false),
-      rackMenuOrder(rackSlots, 0),
-      rackExists(rackSlots, false),
+      racks_(rackSlots, nullptr),
+      rackNames_(rackSlots),
+      rackExists_(rackSlots, false),
       messages_(messages),
       shownMessages_(messages),
       keyboard_(keyboard),
@@ -73,7 +71,7 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);
-    soundFileHolders << rackSoundFiles_.get();
+    soundFileHolders_ << rackSoundFiles_.get();
     managedCopyDeletions_ = std::make_unique<ManagedCopyDeletions>(
         [this](const QString& canonicalPath) { return SoundFileReferences(canonicalPath); });
     menuBar_ = std::make_unique<MenuBar1>([this] { return MenuTargets(); });
@@ -83,11 +81,11 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
 
 App::~App()
 {
-    started = false;
+    started_ = false;
     // The stream closes on the MIDI input, which goes before App's children.
-    delete theMIDIStream;
+    delete theMIDIStream_;
     // Saves outside a quit without questions report their failures again.
-    if (quittingUnattended)
+    if (quittingUnattended_)
         AtomicFile::stopKeepingFailedSavesAside();
     if (currentApp == this)
         currentApp = nullptr;
@@ -105,7 +103,7 @@ QString App::ApplicationFolder()
 
 bool App::RefusesChanges()
 {
-    if (!prefsDisallowChanges)
+    if (!preferences_.prefsDisallowChanges)
         return false;
     DisplayNoChangesMessage();
     return true;
@@ -126,6 +124,7 @@ void App::WriteDebugMessage(const QString& text)
 
 void App::SanityCheckRackMenuOrder()
 {
+    const QVector<qint64>& rackMenuOrder = preferences_.rackMenuOrder;
     const qint64 sum = std::accumulate(rackMenuOrder.begin(), rackMenuOrder.begin() + 50, qint64(0));
     // Only a permutation of 1..50 is a usable order: a 0, a 51 or a duplicate
     // would name a rack that does not exist or hide one from the menu.
@@ -140,7 +139,7 @@ void App::SanityCheckRackMenuOrder()
     if (permutation)
         return;
     for (int p = 0; p < 50; ++p)
-        rackMenuOrder[p] = p + 1;
+        preferences_.rackMenuOrder[p] = p + 1;
     if (sum != 0)
         messages().Show(QStringLiteral(
             "There was a problem with the order of the racks, they have been reset to the default "

@@ -29,7 +29,7 @@ MyMovieClass* openMovie(App& application, const QString& file, bool reloading, Q
         movie->OpenAsMovie(file);
         return movie;
     }
-    application.temporaryFiles.append(copy);
+    application.addTemporaryFile(copy);
     if (reloadCopy)
         *reloadCopy = copy;
     movie->OpenAsMovie(copy);
@@ -41,7 +41,7 @@ MyMovieClass* openMovie(App& application, const QString& file, bool reloading, Q
 // lists and the preferences name, and the windows that hold them.
 NamedOutputs::Names namedOutputDevices(const App& application)
 {
-    NamedOutputs::Names named{{application.soundOutputDevice}, {}};
+    NamedOutputs::Names named{{application.preferences().soundOutputDevice}, {}};
     const auto add = [&named](QObject* holder, const QString& name) {
         if (name.isEmpty())
             return;
@@ -49,8 +49,8 @@ NamedOutputs::Names namedOutputDevices(const App& application)
         if (!named.holders.contains(holder))
             named.holders << holder;
     };
-    for (RackWindow* rack : application.racks)
-        for (const CartClass* cart : rack ? rack->cart : QVector<CartClass*>())
+    for (RackWindow* rack : application.racks())
+        for (const CartClass* cart : rack ? rack->carts() : QVector<CartClass*>())
             if (cart)
                 add(rack, cart->soundOutputDevice);
     for (PlayListWindow* list : PlayListWindows::all())
@@ -65,16 +65,16 @@ NamedOutputs::Names namedOutputDevices(const App& application)
 
 void App::OutputNamesChanged()
 {
-    if (!theOutputDevices)
+    if (!theOutputDevices_)
         return;
     if (!namedOutputs_)
-        namedOutputs_ = new NamedOutputs(*theOutputDevices, [this] { return namedOutputDevices(*this); }, theOutputDevices);
+        namedOutputs_ = new NamedOutputs(*theOutputDevices_, [this] { return namedOutputDevices(*this); }, theOutputDevices_);
     namedOutputs_->Changed();
 }
 
 MyMovieClass* App::MyOpenFileAsMovie(const QString& file, CartClass* cart)
 {
-    const bool reloading = cart ? cart->reloadsOnPlay() : prefsReloadSoundFilesOnPlay;
+    const bool reloading = cart ? cart->reloadsOnPlay() : preferences_.prefsReloadSoundFilesOnPlay;
     return openMovie(*this, file, reloading, cart ? &cart->tempReloadFile : nullptr);
 }
 
@@ -86,7 +86,7 @@ void App::SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName
     // Before the list is taken every name routes to the default output.
     const QVector<qint64> noIDs;
     const QStringList noDevices;
-    const MyOutputDevicesClass* devices = theOutputDevices;
+    const MyOutputDevicesClass* devices = theOutputDevices_;
     movie->SetMovieOutputComponent(deviceName, leftChannel, rightChannel,
                                    devices ? devices->outputComponentIDs : noIDs,
                                    devices ? devices->outputComponentNames : noDevices,

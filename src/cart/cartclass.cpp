@@ -129,5 +129,5 @@ bool CartClass::FileNotFound() const
 
 bool CartClass::reloadsOnPlay() const
 {
-    return app().prefsReloadSoundFilesOnPlay || reloadSoundFileOnPlay;
+    return app().preferences().prefsReloadSoundFilesOnPlay || reloadSoundFileOnPlay;
 }

@@ -39,7 +39,6 @@ void CartClass::SetFile(const QString& newFile, const QString& newTitle)
     isPlayList = false;
     if (!m || m->Duration() <= 0)
         CheckIfPlayListFile(file);
-    SetVideoOutput();
     if (!app().keyboard().isShiftDown())
         title = newTitle;
     LoadPlayerToRamIfAsked();
@@ -53,7 +52,6 @@ void CartClass::SetFileNoTitleChange(const QString& newFile)
         return;
     OpenPlayer();
     isPlayList = false;
-    SetVideoOutput();
     LoadPlayerToRamIfAsked();
     SetDrawingInformation();
 }
@@ -131,12 +129,12 @@ void CartClass::ReleasePlayer()
     m.reset();
     // A reload copy serves the one player opened from it. Kept until quit, the
     // copies of every play would fill the temporary folder on a long show.
-    if (app().temporaryFiles.removeAll(played) > 0)
+    if (app().forgetTemporaryFile(played))
         QFile::remove(played);
 }
 
 void CartClass::LoadPlayerToRamIfAsked()
 {
-    if (m && app().prefsLoadToRAM)
+    if (m && app().preferences().prefsLoadToRAM)
         m->LoadIntoRam(0.0, m->Duration(), 1);
 }

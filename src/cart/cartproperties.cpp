@@ -126,7 +126,6 @@ const std::vector<CartProperty>& CartProperties::all()
         CLEARED(clickRestartsPlayback, M | S),
         CLEARED(playBackwards, M | S),
         CLEARED(isPlayList, M),
-        KEPT(Untitled, 0),
         KEPT(thePlaylistWindow, M),
         CLEARED(rateValue, M | S),
         CLEARED(pitchValue, M | S),

@@ -344,9 +344,9 @@ void CartSetInOutWindow::RedrawDisplay()
 void CartSetInOutWindow::DoPlay()
 {
     // Under the lock the preview plays what the cart holds.
-    if (!app().prefsDisallowChanges)
+    if (!app().preferences().prefsDisallowChanges)
         UpdateCart();
-    const bool fade = cart->fadeInCart || app().prefsFadeInCart;
+    const bool fade = cart->fadeInCart || app().preferences().prefsFadeInCart;
     const auto start = [this, fade] {
         if (!cart)
             return;

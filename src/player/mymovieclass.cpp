@@ -192,7 +192,7 @@ void MyMovieClass::Play(const QString& playTitle, bool doLogging, bool loop)
     title = playTitle;
     shouldLog = doLogging;
     // Only a play that starts while logging is on is ever written.
-    startTime = app().prefsLogFilesPlayed ? wallClockSeconds(app().playbackClock().currentDateTime()) : 0.0;
+    startTime = app().preferences().prefsLogFilesPlayed ? wallClockSeconds(app().playbackClock().currentDateTime()) : 0.0;
 }
 
 void MyMovieClass::GoToBeginning()
@@ -232,16 +232,11 @@ void MyMovieClass::GoToEnd()
         player->setCurrentTime(player->duration());
 }
 
-QByteArray MyMovieClass::SoundRawData(double, double, qint64, qint64, qint64)
-{
-    return {};
-}
-
 void MyMovieClass::LogPlayback()
 {
     const App& application = app();
     // Checked before the clock is read: a list closing stops every player it has.
-    if (!application.prefsLogFilesPlayed || !shouldLog || application.prefsLogFile.isEmpty() || startTime == 0.0)
+    if (!application.preferences().prefsLogFilesPlayed || !shouldLog || application.preferences().prefsLogFile.isEmpty() || startTime == 0.0)
         return;
     const QDateTime now = application.playbackClock().currentDateTime();
     // A clock set back during the play must not give a negative played time.
@@ -250,7 +245,7 @@ void MyMovieClass::LogPlayback()
     // A reload copy's name says nothing to the reader of the log: name the cart's file.
     const QString playedFile = originalFile.isEmpty() ? file : originalFile;
     const QString line = PlayedFilesLog::Line(started, played, title, QFileInfo(playedFile).fileName());
-    if (PlayedFilesLog::Append(application.prefsLogFile, line))
+    if (PlayedFilesLog::Append(application.preferences().prefsLogFile, line))
         startTime = 0.0;
 }
 
@@ -266,7 +261,7 @@ void MyMovieClass::connectFinish()
 {
     const AudioPlayer* finished = player.get();
     QObject::connect(player.get(), &AudioPlayer::finishedPlaying, player.get(), [finished](bool success) {
-        if (PlayerFinishReceiver* receiver = app().avFoundationClassMBS)
+        if (PlayerFinishReceiver* receiver = app().avFoundationClassMBS())
             receiver->audioPlayerDidFinishPlaying(finished, success);
     });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,16 +40,8 @@ public:
     void setVolume(double v);
     double time() const;
     void setTime(double seconds);
-    bool Active() const { return false; }
-    void setActive(bool) {}
     qint64 Rate() const; // 16.16 written, the player's rate truncated when read
     void setRate(qint64 r);
-    qint64 Pitch() const { return 0; }
-    void setPitch(qint64) {}
-    bool RateChangesPreservePitch() const { return false; }
-    void setRateChangesPreservePitch(bool) {}
-    // A looping player loops inside the engine, so nothing ever replays it.
-    bool shouldPlayAgainToLoop() const { return false; }
 
     // Routes the player to the device of that name: of equal names the last
     // listed wins; an unlisted or empty name gives the default output. The
@@ -70,8 +61,6 @@ public:
     void DoSoundMetering(qint64& left, qint64& right);
     void SetActiveSegment(double start, double length);
     void GoToEnd();
-    QByteArray SoundRawData(double start, double length, qint64 channels, qint64 bitsPerSample,
-                            qint64 sampleRate);
     void LogPlayback();
     void ResumePlay(const QString& title, bool doLogging);
 

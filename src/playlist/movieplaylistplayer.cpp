@@ -8,7 +8,7 @@ MoviePlaylistPlayer::MoviePlaylistPlayer(const QString& file) : file_(file)
 {
     // A player that reloads opens a fresh copy of the file: a preparation of
     // the file itself would serve nothing.
-    if (!app().prefsReloadSoundFilesOnPlay)
+    if (!app().preferences().prefsReloadSoundFilesOnPlay)
         opening_.file = file;
     if (file.isEmpty())
         open();

@@ -33,14 +33,14 @@ PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
     Event_Open();
     PlayListWindows::add(this);
     application_ = &app();
-    application_->soundFileHolders.append(this);
+    application_->addSoundFileHolder(this);
 }
 
 PlayListWindow::~PlayListWindow()
 {
     StopTimers();
     if (application_)
-        application_->soundFileHolders.removeAll(this);
+        application_->removeSoundFileHolder(this);
     PlayListWindows::remove(this);
 }
 

@@ -33,7 +33,7 @@ void PlayListWindow::RouteEntry(qint64 index)
     if (!soundOutputDevice.isEmpty())
         movie->Route(soundOutputDevice, leftCh, rightCh);
     else
-        movie->Route(app().soundOutputDevice, app().prefsLeftCh, app().prefsRightCh);
+        movie->Route(app().preferences().soundOutputDevice, app().preferences().prefsLeftCh, app().preferences().prefsRightCh);
 }
 
 void PlayListWindow::startEntry(qint64 index, double from)
@@ -316,7 +316,7 @@ void PlayListWindow::StatusTimer_Action()
 
 void PlayListWindow::TallyTimer_Action()
 {
-    if (playing && !(paused && app().prefsDropDtrOnPause))
+    if (playing && !(paused && app().preferences().prefsDropDtrOnPause))
         app().SetSerialOutput(true);
 }
 

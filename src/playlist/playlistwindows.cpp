@@ -69,7 +69,7 @@ QList<PlayListWindow*> PlayListWindows::all()
 
 void PlayListWindows::Open(const QString& file)
 {
-    const QString sandboxFolder = app().ourSandboxFilesFolder;
+    const QString sandboxFolder = app().ourSandboxFilesFolder();
     WorkerCall::run<PlaylistFileRead>(
         &app(), [file, sandboxFolder] { return PlaylistFile::readFile(file, sandboxFolder); },
         [file](const PlaylistFileRead& read) {

@@ -12,7 +12,7 @@ namespace {
 // is read again for every cell, as a pass may run while the grid changes.
 CartClass* cartAt(RackWindow& rack, qint64 i)
 {
-    return i < rack.cart.size() ? rack.cart[i] : nullptr;
+    return i < rack.carts().size() ? rack.cart(i) : nullptr;
 }
 
 // A meter repaints only when its level changes: fifty idle racks must not

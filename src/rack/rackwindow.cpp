@@ -89,7 +89,7 @@ RackWindow::RackWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(new QWidget(this));
     setMinimumSize(minimumSide, minimumSide);
     setMaximumSize(maximumSide, maximumSide);
-    cart = QVector<CartClass*>(designedCartCells, nullptr);
+    carts_ = QVector<CartClass*>(designedCartCells, nullptr);
     CreateControls();
     setWidth(designedWidth);
     setHeight(designedHeight);
@@ -111,8 +111,8 @@ RackWindow::~RackWindow()
     // Talk puts the output level back when its rack goes, from the base
     // class's destructor: the notice must not reach this half-destroyed window.
     disconnect(&TriggerServices::systemVolume(), nullptr, this, nullptr);
-    if (windowNum_ >= 0 && windowNum_ < app().racks.size() && app().racks[windowNum_] == this)
-        app().racks[windowNum_] = nullptr;
+    if (windowNum_ >= 0 && windowNum_ < app().racks().size() && app().racks()[windowNum_] == this)
+        app().setRack(windowNum_, nullptr);
 }
 
 void RackWindow::CreateControls()
@@ -211,12 +211,12 @@ void RackWindow::CreateGrid()
             auto* made = new CartClass(gridContent_);
             made->setObjectName(QStringLiteral("cart") + QString::number(i));
             made->SetUpNewSlot(this, i);
-            cart[i] = made;
+            carts_[i] = made;
         }
     numCarts = gridCarts;
     cartMode = 1;
-    cart.resize(numCarts + 1);
-    cart[numCarts] = nullptr;
+    carts_.resize(numCarts + 1);
+    carts_[numCarts] = nullptr;
 }
 
 void RackWindow::setWindowNum(int rackIndex)
@@ -327,19 +327,19 @@ bool RackWindow::Event_CancelClose(bool appQuitting)
         if (!saved)
             return true;
         hide();
-        app().rackAutoOpen[windowNum_] = false;
+        app().setRackOpensAtStart(windowNum_, false);
         return true;
     }
     StopPollingLoop();
     AbandonArchive();
-    app().racks[windowNum_] = nullptr;
+    app().setRack(windowNum_, nullptr);
     return false;
 }
 
 void RackWindow::StopCartsForClose()
 {
     for (qint64 i = 0; i < numCarts; ++i) {
-        CartClass* c = cart[i];
+        CartClass* c = carts_[i];
         if (!c)
             continue;
         c->EndFades();
@@ -353,7 +353,7 @@ void RackWindow::StopCartsForClose()
 
 void RackWindow::closeEvent(QCloseEvent* event)
 {
-    if (Event_CancelClose(app().quitting)) {
+    if (Event_CancelClose(app().quitting())) {
         event->ignore();
         return;
     }

@@ -32,7 +32,7 @@ bool HandleEndOfPlayback(CartClass& c, bool continuous)
     c.EndFades();
     c.m->Stop();
     app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
-    if (c.oneShot || app().prefsDisablePlayedCarts)
+    if (c.oneShot || app().preferences().prefsDisablePlayedCarts)
         c.disabled = true;
     return true;
 }
@@ -65,16 +65,16 @@ void RackWindow::SupervisionTimer_Action()
         return;
     }
     bool anyPlaying = false;
-    const qint64 upper = std::min<qint64>(numCarts, cart.size());
+    const qint64 upper = std::min<qint64>(numCarts, carts_.size());
     for (qint64 i = 0; i < upper; ++i) {
-        CartClass* c = cart[i];
+        CartClass* c = carts_[i];
         if (!c || !c->playing)
             continue;
         anyPlaying = true;
         if (c->m) {
             c->m->MoviePoll();
             c->MarkChangedForRemote();
-            const bool continuous = app().prefsPlayCartsContinuously;
+            const bool continuous = app().preferences().prefsPlayCartsContinuously;
             const bool ended = HandleEndOfPlayback(*c, continuous);
             if (ended && continuous)
                 PlayNextCart(int(i));
@@ -147,14 +147,14 @@ void RackWindow::FadeCurrentCart()
     const int n = lastCartNum_;
     if (n < 0 || n >= gridCarts || n >= numCarts)
         return;
-    if (CartClass* c = cart[n]; c && c->playing)
+    if (CartClass* c = carts_[n]; c && c->playing)
         c->Fade();
 }
 
 void RackWindow::PlayNextCart(int n)
 {
     for (qint64 i = std::max(qint64(n) + 1, qint64(0)); i < numCarts; ++i) {
-        CartClass* c = cart[i];
+        CartClass* c = carts_[i];
         if (c && c->hasPlayer()) {
             c->Play();
             return;

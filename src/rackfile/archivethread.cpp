@@ -70,7 +70,7 @@ void ArchiveThread::Action()
         w->init(QStringLiteral("Archiving"), lastCartIndex);
     }
     if (!pending_.valid()) {
-        const CartClass* c = i < wind->cart.size() ? wind->cart[i] : nullptr;
+        const CartClass* c = i < wind->carts().size() ? wind->cart(i) : nullptr;
         // A cart without a file adds nothing and needs no worker.
         if (!c || c->file.isEmpty()) {
             TakeOutcome(Outcome{});

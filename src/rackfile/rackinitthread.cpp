@@ -57,7 +57,7 @@ bool RackInitThread::NextCartReady() const
 
 CartClass* RackInitThread::CartAt(qint64 index) const
 {
-    return index < wind->cart.size() ? wind->cart[index] : nullptr;
+    return index < wind->carts().size() ? wind->cart(index) : nullptr;
 }
 
 void RackInitThread::UpdateACart()

@@ -10,12 +10,12 @@ namespace {
 bool anyRackCartPlaying()
 {
     App& a = app();
-    for (int r = 0; r < a.numRacks && r < a.racks.size(); ++r) {
-        const RackWindow* rack = a.racks[r];
+    for (int r = 0; r < a.numRacks() && r < a.racks().size(); ++r) {
+        const RackWindow* rack = a.racks()[r];
         if (!rack || !rack->CartsMayPlay())
             continue;
-        for (qint64 c = 0; c < rack->numCarts && c < rack->cart.size(); ++c) {
-            const CartClass* cart = rack->cart[c];
+        for (qint64 c = 0; c < rack->numCarts && c < rack->carts().size(); ++c) {
+            const CartClass* cart = rack->cart(c);
             if (cart && AppTimerClass::CountsAsPlaying(cart->playing, cart->paused))
                 return true;
         }
@@ -40,5 +40,5 @@ void AppTimerClass::Event_Action()
 
 bool AppTimerClass::CountsAsPlaying(bool playing, bool paused)
 {
-    return playing && !(paused && app().prefsDropDtrOnPause);
+    return playing && !(paused && app().preferences().prefsDropDtrOnPause);
 }

@@ -10,7 +10,6 @@
 #include "player/mymovieclass.h"
 #include "timed/cartreferencetitle.h"
 #include "timed/listboxcopypaste.h"
-#include "timed/timedlistqtidlethread.h"
 #include "timed/timedplaylistfile.h"
 #include "timed/timedplaylistswindow.h"
 #include "transfer/cartslots.h"
@@ -82,15 +81,14 @@ TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
     ConnectControls();
     AddMenuHandlers();
     playerLoader = new ListInitThread(*this, this);
-    Event_Open();
     ScheduleTimer->start();
     app().windowStack().add(this);
-    app().soundFileHolders.append(this);
+    app().addSoundFileHolder(this);
 }
 
 TimedStartWindow::~TimedStartWindow()
 {
-    app().soundFileHolders.removeAll(this);
+    app().removeSoundFileHolder(this);
     // Players go with their entries; stopped first, so that each play is logged.
     StopAllPlayers();
 }
@@ -176,13 +174,6 @@ void TimedStartWindow::AddMenuHandlers()
     BindMenuHandler(QStringLiteral("ManagementResetStartTimes"),
                     [this](int) { return ManagementResetStartTimes(); });
     BindMenuHandler(QStringLiteral("FileSavePlaylist"), [this](int) { return FileSavePlaylist(); });
-}
-
-void TimedStartWindow::Event_Open()
-{
-    qtThread = new TimedlistQTIdleThread(this);
-    qtThread->wind = this;
-    qtThread->Run();
 }
 
 void TimedStartWindow::AddEntry(const QString& file, const QByteArray& title, double start)

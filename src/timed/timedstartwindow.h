@@ -24,7 +24,6 @@ class QLineEdit;
 class QMimeData;
 class QTimer;
 class RowPasses;
-class TimedlistQTIdleThread;
 
 // One entry of a timed playlist: a sound file, or a cart named by its title
 // (see CartReferenceTitle), with its start time of day. Entries are moved
@@ -87,7 +86,6 @@ public:
     std::vector<TimedEntry> entries;
     qint64 numFiles() const { return qint64(entries.size()); }
     bool dirty = false;
-    TimedlistQTIdleThread* qtThread = nullptr;
     ListInitThread* playerLoader = nullptr;
     RowPasses* rowPasses = nullptr;
     bool sizeDirty = false;
@@ -106,7 +104,6 @@ public:
     void CalcStats();
     void init(const QString& file, const TimedPlaylistFile::FileRead& read);
     void UpdatePlayListWindow();
-    void Event_Open();
     // The title shown for an entry: a cart's current title, else its own.
     QString DisplayTitle(const TimedEntry& entry) const;
 

@@ -39,7 +39,7 @@ bool atItsEnd(const MyMovieClass& movie)
 qint64 TimedStartWindow::TimeOfDay()
 {
     const QTime now = app().playbackClock().currentDateTime().time();
-    return now.hour() * 3600 + now.minute() * 60 + now.second() + app().timeOffset;
+    return now.hour() * 3600 + now.minute() * 60 + now.second() + app().preferences().timeOffset;
 }
 
 void TimedStartWindow::ScheduleTimer_Action()
@@ -78,8 +78,8 @@ void TimedStartWindow::FireEntry(std::size_t index)
     if (!soundOutputDevice.isEmpty())
         app().SetMovieOutputComponent(entry.movie.get(), soundOutputDevice, leftCh, rightCh);
     else
-        app().SetMovieOutputComponent(entry.movie.get(), app().soundOutputDevice, app().prefsLeftCh,
-                                      app().prefsRightCh);
+        app().SetMovieOutputComponent(entry.movie.get(), app().preferences().soundOutputDevice, app().preferences().prefsLeftCh,
+                                      app().preferences().prefsRightCh);
     entry.movie->GoToBeginning();
     entry.movie->Play(PString::decode(entry.title), true, false);
     playing = true;
@@ -96,7 +96,7 @@ void TimedStartWindow::MarkPlayed(int row)
 void TimedStartWindow::SetSoundOutputDevices()
 {
     OutputDeviceMenu::Fill(*PopupSoundOutputDevice, QStringLiteral("Default Sound Output Device"),
-                           app().theOutputDevices, soundOutputDevice);
+                           app().theOutputDevices(), soundOutputDevice);
 }
 
 void TimedStartWindow::PopupSoundOutputDevice_Change()
@@ -113,7 +113,7 @@ void TimedStartWindow::CheckIfRackNeedsToBeOpened()
 {
     const auto closedRack = [](const TimedEntry& entry) {
         const auto slot = CartReferenceTitle::slotOf(entry.title);
-        return slot && !app().racks[slot->rack];
+        return slot && !app().racks()[slot->rack];
     };
     if (std::none_of(entries.begin(), entries.end(), closedRack))
         return;

@@ -82,8 +82,8 @@ TEST_F(AppServicesTest, ARestartedAppHasNoTallyPortYet)
     log->ports = {QStringLiteral("ttyUSB0")};
     FakeTallyPortFactory ports(log);
     application->setTallyPortFactory(&ports);
-    application->prefsUseSerialPort = true;
-    application->ourSerialPort = QStringLiteral("ttyUSB0");
+    application->setPreference(&Preferences::prefsUseSerialPort, true);
+    application->setPreference(&Preferences::ourSerialPort, QStringLiteral("ttyUSB0"));
     application->OpenOurSerialPort();
     ASSERT_NE(application->tallyPorts().current(), nullptr);
     restartApp();

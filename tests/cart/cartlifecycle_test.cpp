@@ -89,9 +89,9 @@ TEST_F(CartLifecycleTest, ClearingAQueuedCartTakesItOutOfTheRacksQueue)
 
 TEST_F(CartLifecycleTest, ClearingDeletesAManagedCopyOnly)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
-    application->ourSandboxFilesFolder = home() + QStringLiteral("/VelmoraFiles");
-    QDir().mkpath(application->ourSandboxFilesFolder);
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
+    application->setOurSandboxFilesFolder(home() + QStringLiteral("/VelmoraFiles"));
+    QDir().mkpath(application->ourSandboxFilesFolder());
     const struct {
         const char* name;
         QString file;

@@ -178,7 +178,7 @@ TEST_F(CartPlaybackTest, AStopRewindsAndCancelsAPendingRepeat)
 TEST_F(CartPlaybackTest, AFadingStopLeavesTheCartPlayingAndFadesItOut)
 {
     load();
-    application->prefsFadeoutCartRatherThanStopping = true;
+    application->setPreference(&Preferences::prefsFadeoutCartRatherThanStopping, true);
     cart->repeatPeriod = 30;
     cart->Play();
     cart->StopPlaying();
@@ -413,7 +413,7 @@ TEST_F(CartPlaybackTest, AFadeOutDuringAFadeInTakesOverAndSilencesTheCart)
     load();
     cart->volume = 180;
     cart->fadeRate = 10;
-    application->prefsFadeoutCartRatherThanStopping = true;
+    application->setPreference(&Preferences::prefsFadeoutCartRatherThanStopping, true);
     cart->PlayFadeIn();
     for (int tick = 0; tick < 8; ++tick)
         rackPlaybackTick({cart.get()});

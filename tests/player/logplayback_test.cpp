@@ -16,10 +16,10 @@ TEST_F(LogPlaybackTest, OneLineIsWrittenAtTheFirstStopOfEachPlay)
     const Step unlogged = [](MyMovieClass& m) { m.Play(QStringLiteral("Bed"), false, false); };
     const auto wait = [this](qint64 s) { return Step([this, s](MyMovieClass&) { clock.advance(s); }); };
     const auto logging = [this](bool on) {
-        return Step([this, on](MyMovieClass&) { application->prefsLogFilesPlayed = on; });
+        return Step([this, on](MyMovieClass&) { application->setPreference(&Preferences::prefsLogFilesPlayed, on); });
     };
-    const Step noLogFile = [this](MyMovieClass&) { application->prefsLogFile.clear(); };
-    const Step withLogFile = [this](MyMovieClass&) { application->prefsLogFile = logFile(); };
+    const Step noLogFile = [this](MyMovieClass&) { application->setPreference(&Preferences::prefsLogFile, QString()); };
+    const Step withLogFile = [this](MyMovieClass&) { application->setPreference(&Preferences::prefsLogFile, logFile()); };
 
     struct Case {
         const char* name;
@@ -61,14 +61,14 @@ TEST_F(LogPlaybackTest, OneLineIsWrittenAtTheFirstStopOfEachPlay)
 TEST_F(LogPlaybackTest, ALogThatCannotBeWrittenIsTriedAgainAtTheNextStop)
 {
     logEverything();
-    application->prefsLogFile = home() + QStringLiteral("/missing/played.txt");
+    application->setPreference(&Preferences::prefsLogFile, home() + QStringLiteral("/missing/played.txt"));
     MyMovieClass movie;
     movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
     movie.Play(QStringLiteral("Jingle"), true, false);
     clock.advance(2);
     movie.Stop();
     EXPECT_NE(movie.startTime, 0.0);
-    application->prefsLogFile = logFile();
+    application->setPreference(&Preferences::prefsLogFile, logFile());
     clock.advance(3);
     movie.Stop();
     EXPECT_EQ(logLines(), QStringList{QStringLiteral("3/9/26,14:5:7,00:00:05,Jingle,jingle1.wav")});

@@ -167,7 +167,7 @@ TEST_F(MyMovieClassTest, AFinishForAPlayerNoWrapperHoldsChangesNothing)
     const QString file = sound(QStringLiteral("short.wav"), 0.2);
     auto kept = open(file);
     AudioPlayer stray(file);
-    application->avFoundationClassMBS->audioPlayerDidFinishPlaying(&stray, true);
+    application->avFoundationClassMBS()->audioPlayerDidFinishPlaying(&stray, true);
     EXPECT_FALSE(kept->IsMovieDone());
 
     auto dropped = open(file);

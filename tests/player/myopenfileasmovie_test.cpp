@@ -49,12 +49,12 @@ TEST_F(MyOpenFileAsMovieTest, WithoutReloadingTheFileItselfIsOpened)
     ASSERT_TRUE(movie);
     EXPECT_TRUE(movie->hasAudio());
     EXPECT_EQ(movie->file, file);
-    EXPECT_TRUE(application->temporaryFiles.isEmpty());
+    EXPECT_TRUE(application->temporaryFiles().isEmpty());
 }
 
 TEST_F(MyOpenFileAsMovieTest, ReloadingOpensAFreshCopyInThePrivateFolderListedForDeletion)
 {
-    application->prefsReloadSoundFilesOnPlay = true;
+    application->setPreference(&Preferences::prefsReloadSoundFilesOnPlay, true);
     const QString file = sound(QStringLiteral("jingle.wav"), 1.0);
     auto first = openAsCart(file);
     clock.micros += 1;
@@ -64,7 +64,7 @@ TEST_F(MyOpenFileAsMovieTest, ReloadingOpensAFreshCopyInThePrivateFolderListedFo
     const QString expected = folder + QStringLiteral("/2026-3-9-14-5-7-0000000001234567.wav");
     EXPECT_EQ(first->file, expected);
     EXPECT_EQ(second->file, folder + QStringLiteral("/2026-3-9-14-5-7-0000000001234568.wav"));
-    EXPECT_EQ(application->temporaryFiles, QStringList({first->file, second->file}));
+    EXPECT_EQ(application->temporaryFiles(), QStringList({first->file, second->file}));
     EXPECT_EQ(contents(first->file), contents(file));
     EXPECT_TRUE(first->hasAudio());
 
@@ -85,8 +85,8 @@ TEST_F(MyOpenFileAsMovieTest, TheCartsOwnOptionMakesCopiesForThatCartAlone)
         latest.reset(application->MyOpenFileAsMovie(file, &reloading));
     std::unique_ptr<MyMovieClass> own(application->MyOpenFileAsMovie(file, &plain));
 
-    EXPECT_EQ(application->temporaryFiles.size(), 3);
-    EXPECT_EQ(reloading.tempReloadFile, application->temporaryFiles.last());
+    EXPECT_EQ(application->temporaryFiles().size(), 3);
+    EXPECT_EQ(reloading.tempReloadFile, application->temporaryFiles().last());
     EXPECT_EQ(latest->file, reloading.tempReloadFile);
     EXPECT_EQ(own->file, file);
     EXPECT_EQ(plain.tempReloadFile, QStringLiteral("kept"));
@@ -94,7 +94,7 @@ TEST_F(MyOpenFileAsMovieTest, TheCartsOwnOptionMakesCopiesForThatCartAlone)
 
 TEST_F(MyOpenFileAsMovieTest, ACopyThatCannotBeMadeLeavesTheCartOnItsOwnFile)
 {
-    application->prefsReloadSoundFilesOnPlay = true;
+    application->setPreference(&Preferences::prefsReloadSoundFilesOnPlay, true);
     const QString file = sound(QStringLiteral("jingle.wav"), 1.0);
     // Something planted under the copy's name is never opened.
     const QString planted = PrivateTempFolder::path() + QStringLiteral("/2026-3-9-14-5-7-0000000001234567.wav");
@@ -103,7 +103,7 @@ TEST_F(MyOpenFileAsMovieTest, ACopyThatCannotBeMadeLeavesTheCartOnItsOwnFile)
     EXPECT_EQ(movie->file, file);
     EXPECT_TRUE(movie->hasAudio());
     EXPECT_EQ(contents(planted), QByteArray("planted"));
-    EXPECT_TRUE(application->temporaryFiles.isEmpty());
+    EXPECT_TRUE(application->temporaryFiles().isEmpty());
 }
 
 TEST_F(MyOpenFileAsMovieTest, AnUnreadableFileStillGivesAPlayerWithoutAudio)
@@ -111,7 +111,7 @@ TEST_F(MyOpenFileAsMovieTest, AnUnreadableFileStillGivesAPlayerWithoutAudio)
     const QString fifo = home() + QStringLiteral("/fifo.wav");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (bool reloading : {false, true}) {
-        application->prefsReloadSoundFilesOnPlay = reloading;
+        application->setPreference(&Preferences::prefsReloadSoundFilesOnPlay, reloading);
         for (const QString& file : {home() + QStringLiteral("/missing.wav"), fifo}) {
             auto movie = openAsCart(file);
             ASSERT_TRUE(movie) << file.toStdString();
@@ -119,7 +119,7 @@ TEST_F(MyOpenFileAsMovieTest, AnUnreadableFileStillGivesAPlayerWithoutAudio)
             EXPECT_EQ(movie->Duration(), 0.0) << file.toStdString();
         }
     }
-    EXPECT_TRUE(application->temporaryFiles.isEmpty());
+    EXPECT_TRUE(application->temporaryFiles().isEmpty());
 }
 
 } // namespace

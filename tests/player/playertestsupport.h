@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        application->avFoundationClassMBS = new PlayerFinishReceiver(application.get());
+        application->setAvFoundationClassMBS(new PlayerFinishReceiver(application.get()));
         application->setPlaybackClock(&clock);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
@@ -101,8 +101,8 @@ protected:
 
     void logEverything()
     {
-        application->prefsLogFilesPlayed = true;
-        application->prefsLogFile = logFile();
+        application->setPreference(&Preferences::prefsLogFilesPlayed, true);
+        application->setPreference(&Preferences::prefsLogFile, logFile());
     }
 
     FakePlaybackClock clock;

@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        application->ourSandboxFilesFolder = documents() + QStringLiteral("/VelmoraFiles");
-        application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
-        QDir().mkpath(application->ourPlayListsFolder);
+        application->setOurSandboxFilesFolder(documents() + QStringLiteral("/VelmoraFiles"));
+        application->setOurPlayListsFolder(documents() + QStringLiteral("/VelmoraPlayLists"));
+        QDir().mkpath(application->ourPlayListsFolder());
     }
 
     void TearDown() override
@@ -52,7 +52,7 @@ protected:
             else
                 data.entries.append({QByteArray("Take ") + QByteArray::number(k), lengths[k % 3], 0.0, 0.0});
         }
-        return writeFile(application->ourPlayListsFolder + QStringLiteral("/Long"), PlaylistFile::write(data));
+        return writeFile(application->ourPlayListsFolder() + QStringLiteral("/Long"), PlaylistFile::write(data));
     }
 
     // The list as the desktop hands it over, once its reading is done.
@@ -197,7 +197,7 @@ TEST_F(PlaylistLoadingTest, ASaveOrAnEditWhileTheRowsComeInLosesNoEntry)
     ASSERT_TRUE(window->SavePlayList());
     QFile stored(window->myFile);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    const PlaylistFileData saved = PlaylistFile::read(stored, application->ourSandboxFilesFolder);
+    const PlaylistFileData saved = PlaylistFile::read(stored, application->ourSandboxFilesFolder());
     ASSERT_EQ(saved.entries.size(), count + 1);
     EXPECT_EQ(saved.entries[count - 1].title, QByteArray("Take ") + QByteArray::number(count - 1));
     EXPECT_EQ(shownTitles(), storedTitles(count) << QStringLiteral("PAUSE PLAYBACK"));

@@ -133,10 +133,10 @@ TEST_F(PlaylistModelTest, RemovalsTakeTheRightEntry)
 
 TEST_F(PlaylistModelTest, DeletedManagedCopiesGoOnlyWhenTheDeletionIsSaved)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     application->CreateSandboxFilesFolderIfNeeded();
-    const QString managed = writeFile(application->ourSandboxFilesFolder + "/copy.wav", "RIFF");
-    const QString shared = writeFile(application->ourSandboxFilesFolder + "/shared.wav", "RIFF");
+    const QString managed = writeFile(application->ourSandboxFilesFolder() + "/copy.wav", "RIFF");
+    const QString shared = writeFile(application->ourSandboxFilesFolder() + "/shared.wav", "RIFF");
     window->AddFile(managed, QStringLiteral("copy"), 0, 0);
     window->AddFile(shared, QStringLiteral("shared"), 0, 0);
     window->AddFile(shared, QStringLiteral("shared again"), 0, 0);

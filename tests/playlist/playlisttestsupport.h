@@ -112,8 +112,8 @@ public:
     {
         AppTest::SetUp();
         QDir().mkpath(documents());
-        application->ourSandboxFilesFolder = documents() + QStringLiteral("/VelmoraFiles");
-        application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
+        application->setOurSandboxFilesFolder(documents() + QStringLiteral("/VelmoraFiles"));
+        application->setOurPlayListsFolder(documents() + QStringLiteral("/VelmoraPlayLists"));
         application->setPlaylistPlayerFactory(&playerFactory);
         application->setEditingConfirmation(&confirmation);
         window = new PlayListWindow;

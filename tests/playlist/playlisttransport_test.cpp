@@ -181,13 +181,13 @@ TEST_F(PlaylistTransportTest, TheProgressBarSeeksOverTheWholeFileAndTheTallyFoll
     EXPECT_DOUBLE_EQ(player(0)->position, 90.5);
     EXPECT_EQ(window->GetNextTitle(), QStringLiteral("181s.wav"));
     window->TallyTimer_Action();
-    EXPECT_TRUE(application->lastSerialOutputValue || !application->tallyPorts().current()) << "no port: nothing to raise";
+    EXPECT_TRUE(application->lastSerialOutputValue() || !application->tallyPorts().current()) << "no port: nothing to raise";
 }
 
 TEST_F(PlaylistTransportTest, RoutingUsesThePlaylistsDeviceOrTheGlobalOne)
 {
     build({"a.wav", "b.wav"});
-    application->soundOutputDevice = QStringLiteral("Global");
+    application->setPreference(&Preferences::soundOutputDevice, QStringLiteral("Global"));
     window->PlayBButton_Action();
     EXPECT_EQ(player(0)->device, QStringLiteral("Global"));
     window->soundOutputDevice = QStringLiteral("Own");

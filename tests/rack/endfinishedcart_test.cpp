@@ -10,7 +10,7 @@ class EndFinishedCartTest : public RackTest {};
 TEST_F(EndFinishedCartTest, APressOnACartWhoseSoundEndedPlaysItAgain)
 {
     RackWindow* rack = openLoadedRack(0);
-    CartClass& c = *rack->cart[0];
+    CartClass& c = *rack->cart(0);
     c.SetFileNoTitleChange(sound(QStringLiteral("one.wav"), 1.0));
     c.Play();
     render(1.2);
@@ -26,7 +26,7 @@ TEST_F(EndFinishedCartTest, APressOnACartWhoseSoundEndedPlaysItAgain)
 TEST_F(EndFinishedCartTest, ARemotePlayOnACartWhoseSoundEndedPlaysItAgain)
 {
     RackWindow* rack = openLoadedRack(0);
-    CartClass& c = *rack->cart[2];
+    CartClass& c = *rack->cart(2);
     c.SetFileNoTitleChange(sound(QStringLiteral("one.wav"), 1.0));
     c.Play();
     render(1.2);
@@ -38,7 +38,7 @@ TEST_F(EndFinishedCartTest, ARemotePlayOnACartWhoseSoundEndedPlaysItAgain)
 TEST_F(EndFinishedCartTest, APressOnACartStillSoundingStopsIt)
 {
     RackWindow* rack = openLoadedRack(0);
-    CartClass& c = *rack->cart[0];
+    CartClass& c = *rack->cart(0);
     c.SetFileNoTitleChange(sound(QStringLiteral("long.wav"), 3.0));
     c.Play();
     render(1.0);

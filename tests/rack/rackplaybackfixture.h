@@ -57,7 +57,7 @@ protected:
     CartClass& loaded(RackWindow& rack, int n, const QString& title, double seconds = 5.0, int channels = 1,
                       double peakDb = -20.0)
     {
-        CartClass& c = *rack.cart[n];
+        CartClass& c = *rack.cart(n);
         c.SetFile(sound(title + QStringLiteral(".wav"), seconds, channels, peakDb), title);
         return c;
     }

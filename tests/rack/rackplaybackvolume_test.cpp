@@ -165,15 +165,15 @@ TEST_F(RackTalkTest, QuittingWithTalkDownRestoresTheLevelFromBeforeTheFirstTalk)
         b->ActionTalk();
         if (k.releaseFirstPressed)
             a->ActionTalk();
-        app().quitting = true;
+        app().setQuitting(true);
         if (!k.firstPressedClosesFirst)
             std::swap(a, b);
         EXPECT_TRUE(a->close() && b->close()) << k.name;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(app().racks[0], nullptr) << k.name << ": closed for good";
+        EXPECT_EQ(app().racks()[0], nullptr) << k.name << ": closed for good";
         EXPECT_DOUBLE_EQ(output.level, k.restored) << k.name;
         EXPECT_EQ(TalkPresses::count(), 0) << k.name;
-        app().quitting = false;
+        app().setQuitting(false);
     }
 }
 

@@ -17,13 +17,13 @@ protected:
     {
         RackWindow* rack = openLoadedRack(index);
         for (int n : {0, 40, 74})
-            rack->cart[n]->file = sound(QStringLiteral("c%1.wav").arg(n), 2.0);
-        rack->cart[40]->volume = 100;
+            rack->cart(n)->file = sound(QStringLiteral("c%1.wav").arg(n), 2.0);
+        rack->cart(40)->volume = 100;
         rack->FileSaveRack();
-        application->quitting = true;
+        application->setQuitting(true);
         rack->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application->quitting = false;
+        application->setQuitting(false);
         return openRack(index);
     }
 
@@ -42,7 +42,7 @@ protected:
     {
         int loaded = 0;
         for (int n = 0; n < 75; ++n)
-            loaded += rack.cart[n]->m ? 1 : 0;
+            loaded += rack.cart(n)->m ? 1 : 0;
         return loaded;
     }
 };
@@ -58,8 +58,8 @@ TEST_F(RackInitThreadTest, WiresPreparedPlayersInRackOrderThenStartsThePollingLo
     EXPECT_EQ(loadedCarts(*rack), 0) << "nothing opens before the first tick";
     loader.Action();
     for (int n : {40, 74})
-        if (rack->cart[n]->m) {
-            EXPECT_NE(rack->cart[0]->m, nullptr) << "cart " << n << " is wired before cart 0";
+        if (rack->cart(n)->m) {
+            EXPECT_NE(rack->cart(0)->m, nullptr) << "cart " << n << " is wired before cart 0";
         }
     AudioEngine::instance().waitForPreparations();
     loader.Action();
@@ -68,8 +68,8 @@ TEST_F(RackInitThreadTest, WiresPreparedPlayersInRackOrderThenStartsThePollingLo
     EXPECT_FALSE(loader.isActive());
     ASSERT_NE(rack->qtThread, nullptr);
     EXPECT_TRUE(rack->qtThread->isActive());
-    EXPECT_EQ(rack->cart[40]->m->Volume(), 100.0);
-    EXPECT_TRUE(rack->cart[40]->m->hasAudio());
+    EXPECT_EQ(rack->cart(40)->m->Volume(), 100.0);
+    EXPECT_TRUE(rack->cart(40)->m->hasAudio());
 }
 
 // A file slow to prepare (a stalled share) holds its cart and those after it
@@ -97,16 +97,16 @@ TEST_F(RackInitThreadTest, ATickLeavesACartStillBeingPreparedToALaterTick)
 TEST_F(RackInitThreadTest, ALoadingRackPaintsEachCartOnceWithItsLength)
 {
     RackWindow* rack = rackWithFiles(0);
-    PaintCounter paints(*rack->cart[40]);
+    PaintCounter paints(*rack->cart(40));
     QCoreApplication::processEvents();
     EXPECT_EQ(paints.count, 0) << "painted before it had its player";
     finishLoading(*rack);
     QCoreApplication::processEvents();
     EXPECT_EQ(paints.count, 1);
-    EXPECT_EQ(rack->cart[40]->remaining, 2);
+    EXPECT_EQ(rack->cart(40)->remaining, 2);
 
     RackWindow* slow = rackWithFiles(1);
-    PaintCounter slowPaints(*slow->cart[40]);
+    PaintCounter slowPaints(*slow->cart(40));
     slow->RevealGrid();
     QCoreApplication::processEvents();
     EXPECT_EQ(slowPaints.count, 1) << "the hold's end shows the carts still loading";
@@ -118,7 +118,7 @@ TEST_F(RackInitThreadTest, ALoadingRackPaintsEachCartOnceWithItsLength)
 TEST_F(RackInitThreadTest, ARackCoveredByTheRacksOpenedAfterItPaintsItsCartsWhenSeen)
 {
     RackWindow* rack = rackWithFiles(0);
-    PaintCounter paints(*rack->cart[40]);
+    PaintCounter paints(*rack->cart(40));
     rack->HoldGridWhileRacksOpen();
     finishLoading(*rack);
     QCoreApplication::processEvents();
@@ -132,14 +132,14 @@ TEST_F(RackInitThreadTest, ARackCoveredByTheRacksOpenedAfterItPaintsItsCartsWhen
     EXPECT_EQ(paints.count, 1);
 
     RackWindow* inSight = rackWithFiles(1);
-    PaintCounter inSightPaints(*inSight->cart[40]);
+    PaintCounter inSightPaints(*inSight->cart(40));
     inSight->HoldGridWhileRacksOpen();
     finishLoading(*inSight);
     inSight->EndRacksOpeningHold();
     QCoreApplication::processEvents();
     EXPECT_EQ(inSightPaints.count, 1) << "a rack left in sight shows its carts when the racks are open";
     inSight->Event_Covered(true);
-    inSight->cart[40]->update();
+    inSight->cart(40)->update();
     QCoreApplication::processEvents();
     EXPECT_EQ(inSightPaints.count, 2) << "carts once shown paint as before, covered or not";
 }
@@ -153,29 +153,29 @@ TEST_F(RackInitThreadTest, AFileThatCannotBeOpenedLeavesItsCartWithoutAudio)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a sound");
     text.close();
-    rack->cart[3]->file = broken;
-    rack->cart[5]->file = sound(QStringLiteral("fine.wav"), 1.0);
+    rack->cart(3)->file = broken;
+    rack->cart(5)->file = sound(QStringLiteral("fine.wav"), 1.0);
     rack->FileSaveRack();
-    application->quitting = true;
+    application->setQuitting(true);
     rack->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    application->quitting = false;
+    application->setQuitting(false);
     rack = openLoadedRack(4);
     ASSERT_TRUE(rack->rackinit->finished());
-    EXPECT_FALSE(rack->cart[3]->m && rack->cart[3]->m->hasAudio());
-    ASSERT_NE(rack->cart[5]->m, nullptr);
-    EXPECT_TRUE(rack->cart[5]->m->hasAudio());
+    EXPECT_FALSE(rack->cart(3)->m && rack->cart(3)->m->hasAudio());
+    ASSERT_NE(rack->cart(5)->m, nullptr);
+    EXPECT_TRUE(rack->cart(5)->m->hasAudio());
 }
 
 TEST_F(RackInitThreadTest, AFinishedLoaderRunAgainOpensNothingAndStopsItsTimer)
 {
     RackWindow* rack = rackWithFiles(1);
     finishLoading(*rack);
-    const MyMovieClass* player = rack->cart[0]->m.get();
+    const MyMovieClass* player = rack->cart(0)->m.get();
     const QTIdleThread* loop = rack->qtThread;
     rack->rackinit->Run();
     rack->rackinit->Action();
-    EXPECT_EQ(rack->cart[0]->m.get(), player);
+    EXPECT_EQ(rack->cart(0)->m.get(), player);
     EXPECT_EQ(rack->qtThread, loop) << "the polling loop is started once";
     EXPECT_FALSE(rack->rackinit->isActive());
 }
@@ -214,7 +214,7 @@ TEST_F(RackInitThreadTest, ARackClosedWhileLoadingGoesOnLoadingWhileHidden)
     EXPECT_NE(rack->qtThread, nullptr);
     EXPECT_FALSE(rack->isVisible());
     application->DisplayRack(3, -1);
-    EXPECT_EQ(application->racks[3], rack) << "the same window";
+    EXPECT_EQ(application->racks()[3], rack) << "the same window";
     EXPECT_FALSE(rack->rackinit->isActive()) << "nothing left to load";
 }
 

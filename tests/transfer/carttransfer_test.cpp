@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         CartTest::SetUp();
-        app().ourSandboxFilesFolder = home() + QStringLiteral("/VelmoraFiles");
+        app().setOurSandboxFilesFolder(home() + QStringLiteral("/VelmoraFiles"));
         otherRack.rackIndex = 5;
         b = makeCart(9);
         c = std::make_unique<CartClass>(&canvas);
@@ -36,12 +36,12 @@ protected:
         slots_.put(5, 2, c.get());
         application->setCartSlots(&slots_);
         remoteClient = std::make_unique<ClientSocket>(changes, turns);
-        app().remoteSocket = remoteClient.get();
+        app().setRemoteSocket(remoteClient.get());
     }
 
     void TearDown() override
     {
-        app().remoteSocket = nullptr;
+        app().setRemoteSocket(nullptr);
         remoteClient.reset();
         b.reset();
         c.reset();
@@ -191,11 +191,11 @@ TEST_F(CartTransferTest, ACopyHasItsOwnPlayerAndStartsIdle)
 
 TEST_F(CartTransferTest, WithManagedCopiesACopyGetsADuplicateOfTheFile)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     load(5.0);
     app().RackCartCopy(3, 7, 3, 9, false);
     EXPECT_NE(b->file, cart->file);
-    EXPECT_EQ(QFileInfo(b->file).absolutePath(), QFileInfo(app().ourSandboxFilesFolder).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(b->file).absolutePath(), QFileInfo(app().ourSandboxFilesFolder()).absoluteFilePath());
     EXPECT_EQ(QFileInfo(b->file).size(), QFileInfo(cart->file).size());
     EXPECT_EQ(b->title, cart->title);
     EXPECT_TRUE(b->hasPlayer());

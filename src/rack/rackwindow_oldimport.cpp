@@ -31,7 +31,7 @@ bool RackWindow::OldFileImportRack()
     std::optional<OldRackFile> old;
     // Only regular files: a FIFO would block the program.
     if (PlainFiles::openForReading(stored))
-        old = OldRackFile::Read(stored, app().ourSandboxFilesFolder);
+        old = OldRackFile::Read(stored, app().ourSandboxFilesFolder());
     if (!old) {
         app().messages().Show(QStringLiteral("\"%1\" could not be imported: it is not a rack of the old format, "
                                              "or it is damaged. Nothing was changed.")
@@ -50,7 +50,7 @@ void RackWindow::ApplyOldRack(const OldRackFile& old)
     const qint64 carts = std::min<qint64>(builtCarts(), old.carts.size());
     for (qint64 j = 0; j < carts; ++j) {
         const OldRackFile::Cart& record = old.carts[j];
-        CartClass& c = *cart[j];
+        CartClass& c = *carts_[j];
         // The old texts keep their bytes, whatever their character set.
         c.titleBytes = record.title;
         c.title = PString::decode(record.title);
@@ -68,7 +68,7 @@ void RackWindow::ApplyOldRack(const OldRackFile& old)
     }
     cartSize = old.cartSize;
     for (qint64 i = 0; i < carts; ++i) {
-        CartClass& c = *cart[i];
+        CartClass& c = *carts_[i];
         // The cart plays the file it now names, not the one it held before.
         if (c.playing)
             c.ForceStopPlaying();
@@ -78,7 +78,7 @@ void RackWindow::ApplyOldRack(const OldRackFile& old)
     }
     // The carts paint their own faces: the window's repaint leaves them as they were.
     update();
-    for (CartClass* c : cart)
+    for (CartClass* c : carts_)
         if (c)
             c->update();
 }

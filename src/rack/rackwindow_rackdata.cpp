@@ -11,7 +11,7 @@
 qint64 RackWindow::builtCarts() const
 {
     qint64 built = 0;
-    while (built < gridCarts && built < cart.size() && cart[built])
+    while (built < gridCarts && built < carts_.size() && carts_[built])
         ++built;
     return built;
 }
@@ -30,7 +30,7 @@ void RackWindow::WriteRackData(BigEndianWriter& stream)
     stream.writeInt16(qint16(cartMode));
     stream.writeInt16(qint16(cartSize));
     for (qint64 i = 0; i < numCarts; ++i)
-        cart[i]->WriteCartDataToFile(stream);
+        carts_[i]->WriteCartDataToFile(stream);
     stream.writeInt32(Width());
     stream.writeInt32(Height());
     stream.writeInt32(Left());
@@ -60,7 +60,7 @@ void RackWindow::ReadRackData(BigEndianReader& stream)
             scratch->ReadCartDataFromFile(stream);
             continue;
         }
-        CartClass& c = *cart[i];
+        CartClass& c = *carts_[i];
         c.ReadCartDataFromFile(stream);
         c.cartMode = cartMode;
         c.SetCartSize(cartSize);

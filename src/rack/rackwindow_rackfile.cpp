@@ -45,7 +45,7 @@ void RackWindow::ReadRack()
         return;
     if (!QFileInfo::exists(file)) {
         for (qint64 i = 0; i < numCarts; ++i)
-            cart[i]->LogFilePlay = true;
+            carts_[i]->LogFilePlay = true;
         WriteRack(false);
     }
     if (QFileInfo::exists(file)) {
@@ -116,11 +116,11 @@ bool RackWindow::KeepUnreadableFile()
         unreadableFile_ = false;
         return true;
     }
-    const QString folder = app().ourBackupRacksFolder;
+    const QString folder = app().ourBackupRacksFolder();
     QString failure = folder.isEmpty() || !QDir().mkpath(folder) ? QStringLiteral("there is no Backups folder")
                                                                     : QString();
     // A quit without questions may still keep it in the folders of failed saves.
-    if (failure.isEmpty() || app().quittingUnattended)
+    if (failure.isEmpty() || app().quittingUnattended())
         AtomicFile::keepUnreadable(file, folder, app().playbackClock().currentDateTime(), failure);
     if (!failure.isEmpty()) {
         tellSaveFailed(file, QStringLiteral("its unreadable original could not be kept in the Backups folder (")
@@ -134,8 +134,8 @@ bool RackWindow::KeepUnreadableFile()
 void RackWindow::WriteBackup()
 {
     const QString when = stamp();
-    const QString folder = app().ourBackupRacksFolder;
-    if (!app().prefsBackupRacks || folder.isEmpty() || !QFileInfo(folder).isDir())
+    const QString folder = app().ourBackupRacksFolder();
+    if (!app().preferences().prefsBackupRacks || folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     const QString path = QDir(folder).filePath(QFileInfo(file).fileName() + QStringLiteral("-backup-") + when);
     const QString failure = writeBody(*this, path);

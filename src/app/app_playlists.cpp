@@ -65,10 +65,10 @@ void App::PlayNextPlayListTrack(const QString& file, QObject* holder)
 
 void App::ClearAllCartPlaylistWindowEntries(const PlayListWindow* window)
 {
-    for (int i = 0; i <= numRacks && i < racks.size(); ++i) {
-        if (!racks[i])
+    for (int i = 0; i <= numRacks_ && i < racks_.size(); ++i) {
+        if (!racks_[i])
             continue;
-        for (CartClass* cart : racks[i]->cart) {
+        for (CartClass* cart : racks_[i]->carts()) {
             if (cart && cart->thePlaylistWindow == window)
                 cart->thePlaylistWindow = nullptr;
         }

@@ -11,8 +11,8 @@ void App::SendAKeyToAllRacks(const QString& key)
     // with several windows could end where it began: it goes to one.
     const int code = RackKeyboard::codeOf(key);
     const bool switchesRacks = code == RackKeyboard::pageUp || code == RackKeyboard::pageDown;
-    for (qint64 i = 0; i < numRacks && i < racks.size(); ++i) {
-        RackWindow* rack = racks[i];
+    for (qint64 i = 0; i < numRacks_ && i < racks_.size(); ++i) {
+        RackWindow* rack = racks_[i];
         if (!rack)
             continue;
         RackKeyboard::of(*rack).DoKeyDown(key);

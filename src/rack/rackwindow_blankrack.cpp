@@ -4,7 +4,7 @@
 
 void RackWindow::MakeBlankRack()
 {
-    cart.resize(gridCarts + 1);
+    carts_.resize(gridCarts + 1);
     for (int row = 0; row < gridCarts / gridColumns; ++row) {
         for (int column = 0; column < gridColumns; ++column) {
             const int n = row * gridColumns + column;
@@ -23,10 +23,10 @@ void RackWindow::MakeBlankRack()
             made->buttonColor = CartClass::defaultButtonColor;
             made->volume = 255;
             // The cart it replaces would otherwise stay on the grid under the new one.
-            delete cart[n];
-            cart[n] = made;
+            delete carts_[n];
+            carts_[n] = made;
         }
         numCarts = (row + 1) * gridColumns;
     }
-    cart[gridCarts] = nullptr;
+    carts_[gridCarts] = nullptr;
 }

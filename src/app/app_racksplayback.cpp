@@ -12,17 +12,17 @@ namespace {
 // Every rack window that exists, shown or hidden, in rack order.
 void forEachRack(App& a, const std::function<void(RackWindow&)>& act)
 {
-    for (int i = 0; i <= a.numRacks && i < a.racks.size(); ++i) {
-        if (a.racks[i])
-            act(*a.racks[i]);
+    for (int i = 0; i <= a.numRacks() && i < a.racks().size(); ++i) {
+        if (a.racks()[i])
+            act(*a.racks()[i]);
     }
 }
 
 void forEachCart(RackWindow& rack, const std::function<void(CartClass&)>& act)
 {
-    for (qint64 j = 0; j < rack.numCarts && j < rack.cart.size(); ++j) {
-        if (rack.cart[j])
-            act(*rack.cart[j]);
+    for (qint64 j = 0; j < rack.numCarts && j < rack.carts().size(); ++j) {
+        if (rack.cart(j))
+            act(*rack.cart(j));
     }
 }
 

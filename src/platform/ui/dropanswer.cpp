@@ -1,4 +1,4 @@
-#include "common/dropanswer.h"
+#include "platform/ui/dropanswer.h"
 
 #include "common/cartdragdata.h"
 

@@ -67,7 +67,7 @@ EditingQuestion unarchiveQuestion(const QString& rackTitle, bool managedFiles)
 // The Racks menu position that shows rack `rackIndex`, -1 for none.
 int menuPositionOfRack(qint64 rackIndex)
 {
-    const QVector<qint64>& order = app().rackMenuOrder;
+    const QVector<qint64>& order = app().preferences().rackMenuOrder;
     return int(order.indexOf(rackIndex + 1));
 }
 
@@ -136,7 +136,7 @@ bool RackWindow::ManagementLoadfromArchive()
 {
     if (app().RefusesChanges())
         return true;
-    const bool special = app().prefsCopyFilesToOurSpecialFolder;
+    const bool special = app().preferences().prefsCopyFilesToOurSpecialFolder;
     const EditingConfirmation::Answer answer =
         app().editingConfirmation().Ask(unarchiveQuestion(windowTitle(), special));
     if (answer == EditingConfirmation::Answer::Cancel)
@@ -222,7 +222,7 @@ bool RackWindow::ExtractRecord(const ArchiveRecord& record, const QString& folde
             + (damaged ? QString() : QStringLiteral(": ") + failure));
         return true;
     }
-    cart[record.cartIndex]->SetFileNoTitleChange(target);
+    carts_[record.cartIndex]->SetFileNoTitleChange(target);
     return true;
 }
 
