@@ -406,14 +406,16 @@ void VoicePlayback::mixGain(float* out, const float* samples, int made, int fram
     float envelope = envelope_;
     // At a steady gain, as nearly always, every frame has the same factor.
     const bool steady = step == 0.0f && std::clamp(envelope + envelopeStep, 0.0f, 1.0f) == envelope;
-    const auto [peakLeft, peakRight] = steady
-        ? addScaled(out, samples, made, [gain = from * envelope](int) { return gain; })
-        : addScaled(out, samples, made, [&](int i) {
-              envelope = std::clamp(envelope + envelopeStep, 0.0f, 1.0f);
-              return (from + step * float(i + 1)) * envelope;
-          });
+    std::pair<quint32, quint32> peaks;
+    if (steady)
+        peaks = addScaled(out, samples, made, [gain = from * envelope](int) { return gain; });
+    else
+        peaks = addScaled(out, samples, made, [&](int i) {
+            envelope = std::clamp(envelope + envelopeStep, 0.0f, 1.0f);
+            return (from + step * float(i + 1)) * envelope;
+        });
     envelope_ = envelope;
     gain_ = targetGain_;
-    raisePeak(voice_.peakBits[0], std::bit_cast<float>(peakLeft));
-    raisePeak(voice_.peakBits[1], std::bit_cast<float>(peakRight));
+    raisePeak(voice_.peakBits[0], std::bit_cast<float>(peaks.first));
+    raisePeak(voice_.peakBits[1], std::bit_cast<float>(peaks.second));
 }

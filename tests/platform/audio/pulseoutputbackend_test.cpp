@@ -39,7 +39,7 @@ public:
     const std::thread::id starter = std::this_thread::get_id();
     std::atomic<qint64> rendered {0};
     qint64 renderedByStarter = 0; // the starting thread's alone
-    qint64 writtenAgain = 0;      // under the loop's lock
+    qint64 writtenAgain = 0; // under the loop's lock
 };
 
 bool lists(const PulseOutputBackend& backend, const QString& uid)
