@@ -55,7 +55,7 @@ class QUrl;
 class RackWindow;
 class CartClass;
 class PlayListWindow;
-class MyMovieClass;
+class SoundPlayer;
 class PlayerFinishReceiver;
 class MyOutputDevicesClass;
 class IRRemoteClass;
@@ -255,8 +255,8 @@ public:
     void DeleteAllTemporaryFiles();
 
     // Playback coordination.
-    MyMovieClass* MyOpenFileAsMovie(const QString& file, CartClass* cart);
-    void SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName, qint64 leftChannel,
+    SoundPlayer* OpenSoundPlayer(const QString& file, CartClass* cart);
+    void SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 leftChannel,
                                  qint64 rightChannel);
     // A rack or a list loaded, or a cart, a list or the preferences were given
     // an output device: the outputs they name open ahead of their first play.

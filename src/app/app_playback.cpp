@@ -1,11 +1,11 @@
 #include "app/app.h"
 
 #include "cart/cartclass.h"
-#include "player/mymovieclass.h"
 #include "player/myoutputdevicesclass.h"
 #include "player/namedoutputs.h"
 #include "player/playbackclock.h"
 #include "player/reloadcopy.h"
+#include "player/soundplayer.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/playlistwindows.h"
 #include "rack/rackwindow.h"
@@ -17,22 +17,22 @@ namespace {
 
 // A new player on `file`, or on a fresh reload copy of it when reloading; the
 // copy's path goes to `reloadCopy` and to the files deleted at quit.
-MyMovieClass* openMovie(App& application, const QString& file, bool reloading, QString* reloadCopy)
+SoundPlayer* openMovie(App& application, const QString& file, bool reloading, QString* reloadCopy)
 {
-    auto* movie = new MyMovieClass;
+    auto* movie = new SoundPlayer;
     const PlaybackClock& clock = application.playbackClock();
     const QString copy = reloading ? ReloadCopy::Make(file, ReloadCopy::Name(clock.currentDateTime(),
                                                                             clock.microsecondCounter(), file))
                                    : QString();
     // Without a copy (no reloading, or no room for one) the file itself plays.
     if (copy.isEmpty()) {
-        movie->OpenAsMovie(file);
+        movie->OpenSoundFile(file);
         return movie;
     }
     application.addTemporaryFile(copy);
     if (reloadCopy)
         *reloadCopy = copy;
-    movie->OpenAsMovie(copy);
+    movie->OpenSoundFile(copy);
     movie->originalFile = file;
     return movie;
 }
@@ -72,13 +72,13 @@ void App::OutputNamesChanged()
     namedOutputs_->Changed();
 }
 
-MyMovieClass* App::MyOpenFileAsMovie(const QString& file, CartClass* cart)
+SoundPlayer* App::OpenSoundPlayer(const QString& file, CartClass* cart)
 {
     const bool reloading = cart ? cart->reloadsOnPlay() : preferences_.prefsReloadSoundFilesOnPlay;
     return openMovie(*this, file, reloading, cart ? &cart->tempReloadFile : nullptr);
 }
 
-void App::SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName, qint64 leftChannel,
+void App::SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 leftChannel,
                                   qint64 rightChannel)
 {
     if (!movie)
@@ -87,7 +87,7 @@ void App::SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName
     const QVector<qint64> noIDs;
     const QStringList noDevices;
     const MyOutputDevicesClass* devices = theOutputDevices_;
-    movie->SetMovieOutputComponent(deviceName, leftChannel, rightChannel,
+    movie->SetOutputDevice(deviceName, leftChannel, rightChannel,
                                    devices ? devices->outputComponentIDs : noIDs,
                                    devices ? devices->outputComponentNames : noDevices,
                                    devices ? devices->outputComponentUIDs : noDevices);

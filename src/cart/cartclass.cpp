@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "cart/cartproperties.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackservices.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 class BigEndianReader;
 class BigEndianWriter;
-class MyMovieClass;
+class SoundPlayer;
 class PlayListWindow;
 class QPainter;
 class RackServices;
@@ -143,7 +143,7 @@ public:
 
     // Declared in the order of the cart's property list.
     QString file;
-    std::unique_ptr<MyMovieClass> m;
+    std::unique_ptr<SoundPlayer> m;
     bool playing = false; // stays True while paused
     RackServices* wind = nullptr;
     qint64 cartNum = 0; // slot 0..74: 5 x row + column

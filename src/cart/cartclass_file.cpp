@@ -4,7 +4,7 @@
 #include "common/bigendianreader.h"
 #include "platform/os/nativefilenames.h"
 #include "platform/ui/keyboardstate.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackservices.h"
 
 #include <QDir>
@@ -72,8 +72,8 @@ bool CartClass::CanTakeFile(const QString& candidate)
         return false;
     if (isPlayListFile(candidate))
         return true;
-    MyMovieClass probe;
-    probe.OpenAsMovie(candidate);
+    SoundPlayer probe;
+    probe.OpenSoundFile(candidate);
     return probe.hasAudio();
 }
 
@@ -112,11 +112,11 @@ void CartClass::OpenPlayer()
     // A playlist is no sound file to open: its cart's player has nothing to
     // play, and the log hears of no failure to open one.
     if (isPlayListFile(file)) {
-        m = std::make_unique<MyMovieClass>();
+        m = std::make_unique<SoundPlayer>();
         m->file = file;
         return;
     }
-    m.reset(app().MyOpenFileAsMovie(file, this));
+    m.reset(app().OpenSoundPlayer(file, this));
     if (m && !m->originalFile.isEmpty())
         tempReloadFile = m->file;
 }

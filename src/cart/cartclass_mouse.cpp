@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "cart/cartdragstarter.h"
 #include "cart/starttimewindow.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackservices.h"
 
 #include <QApplication>

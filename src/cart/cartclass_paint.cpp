@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "cart/cartpainter.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QPainter>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "common/monotonicclock.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackservices.h"
 #include "remote/remoteprotocol.h"
 
@@ -78,9 +78,9 @@ void CartClass::BeginPlayLevel(bool fadeIn)
 void CartClass::RoutePlayer()
 {
     if (soundOutputDevice.isEmpty())
-        app().SetMovieOutputComponent(m.get(), app().preferences().soundOutputDevice, app().preferences().prefsLeftCh, app().preferences().prefsRightCh);
+        app().SetOutputDevice(m.get(), app().preferences().soundOutputDevice, app().preferences().prefsLeftCh, app().preferences().prefsRightCh);
     else
-        app().SetMovieOutputComponent(m.get(), soundOutputDevice, leftCh, rightCh);
+        app().SetOutputDevice(m.get(), soundOutputDevice, leftCh, rightCh);
 }
 
 void CartClass::MarkPlaying()

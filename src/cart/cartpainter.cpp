@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "cart/shapedtext.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -409,10 +409,10 @@ void CartPainter::DrawProgress(double travel, int barTop, int barWidth, int fill
     colour_ = black;
     if (cart_.file.isEmpty() || !cart_.hasPlayer())
         return;
-    const MyMovieClass& m = *cart_.m;
+    const SoundPlayer& m = *cart_.m;
     int f = 0;
     // A player that reports no length has no played fraction to show.
-    if (!m.IsMovieDone() && cart_.playing && m.Duration() > 0)
+    if (!m.IsDone() && cart_.playing && m.Duration() > 0)
         f = truncatedWithin(m.time() * travel / m.TimeScale() / m.Duration(), travel);
     if (f > 0)
         fill(QRect(10, fillTop, f, 12), green);

@@ -1,7 +1,7 @@
 #include "cart/cartproperties.h"
 
 #include "cart/cartclass.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QColor>
 #include <QPolygonF>

@@ -8,8 +8,8 @@
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
-#include "player/mymovieclass.h"
 #include "player/outputdevicemenu.h"
+#include "player/soundplayer.h"
 #include "rack/editingconfirmation.h"
 #include "triggers/midiinputstream.h"
 

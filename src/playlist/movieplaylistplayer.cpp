@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "platform/audio/audioplayer.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 MoviePlaylistPlayer::MoviePlaylistPlayer(const QString& file) : file_(file)
 {
@@ -30,7 +30,7 @@ void MoviePlaylistPlayer::open()
 {
     if (movie_)
         return;
-    movie_.reset(app().MyOpenFileAsMovie(file_, nullptr));
+    movie_.reset(app().OpenSoundPlayer(file_, nullptr));
     length_ = movie_->Duration();
 }
 
@@ -62,7 +62,7 @@ void MoviePlaylistPlayer::getReady()
     opening_.asked = false;
 }
 
-MyMovieClass& MoviePlaylistPlayer::opened()
+SoundPlayer& MoviePlaylistPlayer::opened()
 {
     open();
     return *movie_;
@@ -80,7 +80,7 @@ double MoviePlaylistPlayer::time() const
 
 void MoviePlaylistPlayer::setTime(double seconds)
 {
-    MyMovieClass& movie = opened();
+    SoundPlayer& movie = opened();
     movie.setTime(seconds);
     // Sent to its end, a player has ended: the sequencer's cut out relies on
     // seeing it done at its next tick.
@@ -126,9 +126,9 @@ void MoviePlaylistPlayer::GoToBeginning()
     opened().GoToBeginning();
 }
 
-bool MoviePlaylistPlayer::IsMovieDone() const
+bool MoviePlaylistPlayer::IsDone() const
 {
-    return movie_ && movie_->IsMovieDone();
+    return movie_ && movie_->IsDone();
 }
 
 bool MoviePlaylistPlayer::IsPlaying() const
@@ -136,13 +136,13 @@ bool MoviePlaylistPlayer::IsPlaying() const
     return movie_ && movie_->player && movie_->player->isPlaying();
 }
 
-void MoviePlaylistPlayer::MoviePoll()
+void MoviePlaylistPlayer::Poll()
 {
     if (movie_)
-        movie_->MoviePoll();
+        movie_->Poll();
 }
 
 void MoviePlaylistPlayer::Route(const QString& device, qint64 leftChannel, qint64 rightChannel)
 {
-    app().SetMovieOutputComponent(&opened(), device, leftChannel, rightChannel);
+    app().SetOutputDevice(&opened(), device, leftChannel, rightChannel);
 }

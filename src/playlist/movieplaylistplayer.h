@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class MyMovieClass;
+class SoundPlayer;
 
 // A playlist entry's player on the application's own sound-file player. It
 // is made without opening its file: the list's loader opens it once the file
@@ -28,9 +28,9 @@ public:
     void ResumePlay(const QString& title, bool doLogging) override;
     void Stop() override;
     void GoToBeginning() override;
-    bool IsMovieDone() const override;
+    bool IsDone() const override;
     bool IsPlaying() const override;
-    void MoviePoll() override;
+    void Poll() override;
     void Route(const QString& device, qint64 leftChannel, qint64 rightChannel) override;
     PlayerOpening* opening() override;
     void open() override;
@@ -39,11 +39,11 @@ public:
     void takeLength(double seconds) override;
 
 private:
-    MyMovieClass& opened();
+    SoundPlayer& opened();
 
     QString file_;
     PlayerOpening opening_;
     bool waits_ = true; // for the loader, while not open
     double length_ = 0.0; // read when it was last open
-    std::unique_ptr<MyMovieClass> movie_; // none until opened, and once let go
+    std::unique_ptr<SoundPlayer> movie_; // none until opened, and once let go
 };

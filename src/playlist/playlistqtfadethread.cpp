@@ -32,7 +32,7 @@ void PlaylistQTFadeThread::Detect(PlayListWindow& w, PlaylistPlayer& current)
         if (once)
             w.markPaused(true);
     }
-    if (current.IsMovieDone()) {
+    if (current.IsDone()) {
         if (loop) {
             w.Play();
             return;

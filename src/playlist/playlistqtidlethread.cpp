@@ -10,5 +10,5 @@ void PlaylistQTIdleThread::Action()
     if (!wind || !wind->playing)
         return;
     if (PlaylistPlayer* movie = wind->movieAt(wind->currentTrack))
-        movie->MoviePoll();
+        movie->Poll();
 }

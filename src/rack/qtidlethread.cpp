@@ -1,7 +1,7 @@
 #include "rack/qtidlethread.h"
 
 #include "cart/cartclass.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackwindow.h"
 
 #include <QProgressBar>
@@ -59,7 +59,7 @@ bool QTIdleThread::PollPass(RackWindow& rack)
             busy = true;
             c->MarkChangedForRemote();
             if (c->hasPlayer()) {
-                c->m->MoviePoll();
+                c->m->Poll();
                 rack.DoSoundMetering(*c->m);
             }
             continue;
@@ -83,7 +83,7 @@ bool QTIdleThread::FadePass(RackWindow& rack)
         busy = true;
         c->MarkChangedForRemote();
         if (c->hasPlayer())
-            c->m->MoviePoll();
+            c->m->Poll();
         c->FadeTick();
     }
     return busy;

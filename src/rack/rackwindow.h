@@ -20,7 +20,7 @@ class BigEndianReader;
 class BigEndianWriter;
 class CartClass;
 class EventCanvas;
-class MyMovieClass;
+class SoundPlayer;
 class OldRackFile;
 class QDateTime;
 class QDropEvent;
@@ -235,7 +235,7 @@ public:
     static int clockTickMs(const QDateTime& now);
 
     // ---- Player polling and supervision (rackwindow_playback.cpp, qtidlethread.*) ----
-    void DoSoundMetering(MyMovieClass& m);
+    void DoSoundMetering(SoundPlayer& m);
     void SupervisionTimer_Action();
     bool EndFinishedCart(CartClass& c) override;
     // rackwindow_pollingloop.cpp

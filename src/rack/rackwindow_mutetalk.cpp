@@ -5,8 +5,8 @@
 #include "rack/rackwindow.h"
 
 #include "cart/cartclass.h"
-#include "player/mymovieclass.h"
 #include "platform/volume/systemvolume.h"
+#include "player/soundplayer.h"
 #include "rack/rackplaybackshared.h"
 #include "rack/talkpresses.h"
 #include "triggers/triggerservices.h"

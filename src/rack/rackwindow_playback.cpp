@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "cart/cartclass.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/eventcanvas.h"
 #include "rack/rackplaybackshared.h"
 #include "remote/remoteprotocol.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr qint64 fullVolume = 255;
 
-double positionSeconds(const MyMovieClass& m)
+double positionSeconds(const SoundPlayer& m)
 {
     return m.time() / m.TimeScale();
 }
@@ -26,7 +26,7 @@ double positionSeconds(const MyMovieClass& m)
 // for it, disabled. True when the end was handled.
 bool HandleEndOfPlayback(CartClass& c, bool continuous)
 {
-    if (!c.m->IsMovieDone() || (c.looping && !continuous))
+    if (!c.m->IsDone() || (c.looping && !continuous))
         return false;
     c.playing = false;
     c.EndFades();
@@ -42,7 +42,7 @@ bool HandleEndOfPlayback(CartClass& c, bool continuous)
 // false, so an undefined position counts as not there yet.
 void SuperviseOutPoints(CartClass& c)
 {
-    MyMovieClass& m = *c.m;
+    SoundPlayer& m = *c.m;
     if (positionSeconds(m) >= m.Duration() - double(c.endOffset))
         m.setTime(m.TimeScale() * m.Duration());
     if (c.fadeoutTime > 0 && positionSeconds(m) >= m.Duration() - double(c.fadeoutTime) && !c.fading)
@@ -51,7 +51,7 @@ void SuperviseOutPoints(CartClass& c)
 
 } // namespace
 
-void RackWindow::DoSoundMetering(MyMovieClass& m)
+void RackWindow::DoSoundMetering(SoundPlayer& m)
 {
     m.DoSoundMetering(currentLeftVolume, currentRightVolume);
 }
@@ -72,7 +72,7 @@ void RackWindow::SupervisionTimer_Action()
             continue;
         anyPlaying = true;
         if (c->m) {
-            c->m->MoviePoll();
+            c->m->Poll();
             c->MarkChangedForRemote();
             const bool continuous = app().preferences().prefsPlayCartsContinuously;
             const bool ended = HandleEndOfPlayback(*c, continuous);

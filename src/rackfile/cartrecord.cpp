@@ -6,7 +6,7 @@
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
 #include "platform/os/filereference.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QColor>
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "cart/cartclass.h"
 #include "platform/audio/audioengine.h"
 #include "platform/ui/messageboxes.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackwindow.h"
 
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "common/pstring.h"
 #include "common/rowpasses.h"
 #include "platform/ui/windowstack.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "timed/cartreferencetitle.h"
 #include "timed/listboxcopypaste.h"
 #include "timed/timedplaylistfile.h"
@@ -190,7 +190,7 @@ bool TimedStartWindow::AppendEntry(const QString& file, const QByteArray& title,
     if (numFiles() >= TimedPlaylistFile::maxEntries)
         return false;
     TimedEntry entry;
-    entry.movie = std::make_unique<MyMovieClass>();
+    entry.movie = std::make_unique<SoundPlayer>();
     entry.file = file;
     entry.title = title;
     entry.startTime = start;
@@ -206,7 +206,7 @@ bool TimedStartWindow::AppendEntry(const QString& file, const QByteArray& title,
 
 void TimedStartWindow::OpenPlayer(TimedEntry& entry)
 {
-    entry.movie->OpenAsMovie(entry.file);
+    entry.movie->OpenSoundFile(entry.file);
     entry.duration = wholeSeconds(entry.movie->Duration());
     entry.waiting.reset();
 }

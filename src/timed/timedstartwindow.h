@@ -17,7 +17,7 @@
 #include <vector>
 
 class ListboxCopyPaste;
-class MyMovieClass;
+class SoundPlayer;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -31,7 +31,7 @@ class RowPasses;
 struct TimedEntry {
     QString file; // for a cart entry the cart's file when the entry was made
     QByteArray title; // raw bytes; written back to the file unchanged
-    std::unique_ptr<MyMovieClass> movie; // file entries play on it; a cart entry's only gives the length
+    std::unique_ptr<SoundPlayer> movie; // file entries play on it; a cart entry's only gives the length
     std::optional<PlayerOpening> waiting; // the movie's file is still to be opened
     qint64 duration = 0; // whole seconds
     double startTime = 0.0; // seconds after midnight

@@ -4,9 +4,9 @@
 #include "cart/cartclass.h"
 #include "common/numberparser.h"
 #include "common/pstring.h"
-#include "player/mymovieclass.h"
 #include "player/outputdevicemenu.h"
 #include "player/playbackclock.h"
+#include "player/soundplayer.h"
 #include "rack/editingconfirmation.h"
 #include "timed/cartreferencetitle.h"
 #include "timed/listboxcopypaste.h"
@@ -29,7 +29,7 @@ qint64 channelOf(const QLineEdit* field)
                               std::numeric_limits<qint16>::max());
 }
 
-bool atItsEnd(const MyMovieClass& movie)
+bool atItsEnd(const SoundPlayer& movie)
 {
     return movie.time() / movie.TimeScale() >= movie.Duration();
 }
@@ -76,9 +76,9 @@ void TimedStartWindow::FireEntry(std::size_t index)
     if (entry.waiting)
         openWaitingPlayer(qint64(index));
     if (!soundOutputDevice.isEmpty())
-        app().SetMovieOutputComponent(entry.movie.get(), soundOutputDevice, leftCh, rightCh);
+        app().SetOutputDevice(entry.movie.get(), soundOutputDevice, leftCh, rightCh);
     else
-        app().SetMovieOutputComponent(entry.movie.get(), app().preferences().soundOutputDevice, app().preferences().prefsLeftCh,
+        app().SetOutputDevice(entry.movie.get(), app().preferences().soundOutputDevice, app().preferences().prefsLeftCh,
                                       app().preferences().prefsRightCh);
     entry.movie->GoToBeginning();
     entry.movie->Play(PString::decode(entry.title), true, false);

@@ -78,7 +78,7 @@ TEST_F(CartDropTest, AFileWithoutSoundLeavesTheCartAsItWasAndSaysSo)
     load(60.0);
     cart->Play();
     const QString file = cart->file;
-    const MyMovieClass* player = cart->m.get();
+    const SoundPlayer* player = cart->m.get();
     const QStringList names = soundlessFileNames();
     const QStringList files = writeSoundlessFiles(home() + QStringLiteral("/drops"));
     for (int k = 0; k < files.size(); ++k) {
@@ -235,7 +235,7 @@ TEST_F(CartDropTest, WithShiftTheDraggedCartIsCopiedOntoTheTarget)
     load(60.0);
     cart->title = QStringLiteral("Dragged");
     load(30.0, other.get());
-    MyMovieClass* sourcePlayer = cart->m.get();
+    SoundPlayer* sourcePlayer = cart->m.get();
     other->Event_DropObject(cartDrop(3, 7, true));
     EXPECT_EQ(other->title, QStringLiteral("Dragged"));
     EXPECT_EQ(other->file, cart->file);
@@ -250,7 +250,7 @@ TEST_F(CartDropTest, ACartCopiedOntoItselfKeepsItsPlayerAndItsManagedFile)
     cart->Event_DropObject(fileDrop(sound(QStringLiteral("bed.wav"), 5.0)));
     copiesDone();
     const QString copy = cart->file;
-    MyMovieClass* player = cart->m.get();
+    SoundPlayer* player = cart->m.get();
     cart->alreadyPlayed = true;
     cart->Event_DropObject(cartDrop(3, 7, true));
     EXPECT_EQ(cart->file, copy);

@@ -59,7 +59,7 @@ TEST_F(CartFileTest, ASoundFileWhoseNameIsNotUtf8IsFoundAndPlays)
 TEST_F(CartFileTest, NoFileLeavesThePlayerTitleAndFlags)
 {
     load();
-    MyMovieClass* player = cart->m.get();
+    SoundPlayer* player = cart->m.get();
     cart->SetFile(QString(), QStringLiteral("New"));
     EXPECT_TRUE(cart->file.isEmpty());
     EXPECT_EQ(cart->m.get(), player);
@@ -114,7 +114,7 @@ TEST_F(CartFileTest, ASoundFileIsNotAPlaylistEvenWhenItStartsLikeOne)
 TEST_F(CartFileTest, WithoutReloadingAReloadChangesNothing)
 {
     load();
-    MyMovieClass* player = cart->m.get();
+    SoundPlayer* player = cart->m.get();
     cart->ReloadSoundFileIfNecessary();
     EXPECT_EQ(cart->m.get(), player);
     EXPECT_TRUE(application->temporaryFiles().isEmpty());

@@ -4,7 +4,7 @@
 #include "editors/editorsfixture.h"
 #include "editors/setcutcanvas.h"
 #include "editors/waveformpeaks.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QCheckBox>
 #include <QLabel>

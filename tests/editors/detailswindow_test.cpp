@@ -2,7 +2,7 @@
 
 #include "cart/cartclass.h"
 #include "editors/editorsfixture.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QLineEdit>
 #include <QListWidget>

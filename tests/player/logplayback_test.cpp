@@ -1,5 +1,5 @@
-#include "player/mymovieclass.h"
 #include "player/playertestsupport.h"
+#include "player/soundplayer.h"
 
 #include <functional>
 
@@ -9,17 +9,17 @@ class LogPlaybackTest : public PlayerTest {};
 
 TEST_F(LogPlaybackTest, OneLineIsWrittenAtTheFirstStopOfEachPlay)
 {
-    using Step = std::function<void(MyMovieClass&)>;
-    const Step play = [](MyMovieClass& m) { m.Play(QStringLiteral("Morning Jingle"), true, false); };
-    const Step stop = [](MyMovieClass& m) { m.Stop(); };
-    const Step resume = [](MyMovieClass& m) { m.ResumePlay(QString(), false); };
-    const Step unlogged = [](MyMovieClass& m) { m.Play(QStringLiteral("Bed"), false, false); };
-    const auto wait = [this](qint64 s) { return Step([this, s](MyMovieClass&) { clock.advance(s); }); };
+    using Step = std::function<void(SoundPlayer&)>;
+    const Step play = [](SoundPlayer& m) { m.Play(QStringLiteral("Morning Jingle"), true, false); };
+    const Step stop = [](SoundPlayer& m) { m.Stop(); };
+    const Step resume = [](SoundPlayer& m) { m.ResumePlay(QString(), false); };
+    const Step unlogged = [](SoundPlayer& m) { m.Play(QStringLiteral("Bed"), false, false); };
+    const auto wait = [this](qint64 s) { return Step([this, s](SoundPlayer&) { clock.advance(s); }); };
     const auto logging = [this](bool on) {
-        return Step([this, on](MyMovieClass&) { application->setPreference(&Preferences::prefsLogFilesPlayed, on); });
+        return Step([this, on](SoundPlayer&) { application->setPreference(&Preferences::prefsLogFilesPlayed, on); });
     };
-    const Step noLogFile = [this](MyMovieClass&) { application->setPreference(&Preferences::prefsLogFile, QString()); };
-    const Step withLogFile = [this](MyMovieClass&) { application->setPreference(&Preferences::prefsLogFile, logFile()); };
+    const Step noLogFile = [this](SoundPlayer&) { application->setPreference(&Preferences::prefsLogFile, QString()); };
+    const Step withLogFile = [this](SoundPlayer&) { application->setPreference(&Preferences::prefsLogFile, logFile()); };
 
     struct Case {
         const char* name;
@@ -50,8 +50,8 @@ TEST_F(LogPlaybackTest, OneLineIsWrittenAtTheFirstStopOfEachPlay)
         QFile::remove(logFile());
         clock.now = QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7));
         logEverything();
-        MyMovieClass movie;
-        movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
+        SoundPlayer movie;
+        movie.OpenSoundFile(sound(QStringLiteral("jingle1.wav"), 1.0));
         for (const Step& step : c.steps)
             step(movie);
         EXPECT_EQ(logLines(), c.expected) << c.name;
@@ -62,8 +62,8 @@ TEST_F(LogPlaybackTest, ALogThatCannotBeWrittenIsTriedAgainAtTheNextStop)
 {
     logEverything();
     application->setPreference(&Preferences::prefsLogFile, home() + QStringLiteral("/missing/played.txt"));
-    MyMovieClass movie;
-    movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
+    SoundPlayer movie;
+    movie.OpenSoundFile(sound(QStringLiteral("jingle1.wav"), 1.0));
     movie.Play(QStringLiteral("Jingle"), true, false);
     clock.advance(2);
     movie.Stop();
@@ -90,8 +90,8 @@ TEST_F(LogPlaybackTest, AStopWithNothingToLogDoesNotReadTheClock)
     } counting;
     application->setPlaybackClock(&counting);
     logEverything();
-    MyMovieClass movie;
-    movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
+    SoundPlayer movie;
+    movie.OpenSoundFile(sound(QStringLiteral("jingle1.wav"), 1.0));
     movie.Stop();
     EXPECT_EQ(counting.reads, 0) << "never played";
     movie.Play(QStringLiteral("Jingle"), true, false);

@@ -2,8 +2,8 @@
 
 #include "platform/audio/audioplayer.h"
 #include "platform/pulse/pulsesinklist.h"
-#include "player/mymovieclass.h"
 #include "player/playertestsupport.h"
+#include "player/soundplayer.h"
 #include "support/privatenullsink.h"
 
 #include <QEventLoop>
@@ -57,10 +57,10 @@ TEST_F(OutputDevicesTest, RoutingByNameReachesTheLastDeviceOfThatNameElseTheDefa
         {"another letter case", QStringLiteral("desk"), QString()},
     };
     for (const auto& c : cases) {
-        MyMovieClass movie;
-        movie.OpenAsMovie(sound(QStringLiteral("a.wav"), 3.0));
+        SoundPlayer movie;
+        movie.OpenSoundFile(sound(QStringLiteral("a.wav"), 3.0));
         movie.player->setCurrentDevice(devices[0].uid == c.uid ? devices[1].uid : devices[0].uid);
-        application->SetMovieOutputComponent(&movie, c.device, 1, 2);
+        application->SetOutputDevice(&movie, c.device, 1, 2);
         EXPECT_EQ(movie.player->currentDevice(), c.uid) << c.name;
     }
     application->setTheOutputDevices(nullptr);
@@ -71,11 +71,11 @@ TEST_F(OutputDevicesTest, RoutingStopsThePlayerAndKeepsItsPosition)
     MyOutputDevicesClass list;
     list.FindOutputComponents();
     application->setTheOutputDevices(&list);
-    MyMovieClass movie;
-    movie.OpenAsMovie(sound(QStringLiteral("a.wav"), 3.0));
+    SoundPlayer movie;
+    movie.OpenSoundFile(sound(QStringLiteral("a.wav"), 3.0));
     movie.Play(QStringLiteral("A"), false, false);
     movie.setTime(1.25);
-    application->SetMovieOutputComponent(&movie, list.outputComponentNames.value(1), 0, 0);
+    application->SetOutputDevice(&movie, list.outputComponentNames.value(1), 0, 0);
     EXPECT_FALSE(movie.player->isPlaying());
     EXPECT_DOUBLE_EQ(movie.time(), 1.25);
     application->setTheOutputDevices(nullptr);
@@ -84,15 +84,15 @@ TEST_F(OutputDevicesTest, RoutingStopsThePlayerAndKeepsItsPosition)
 TEST_F(OutputDevicesTest, AUidTheServerNoLongerListsOrNoListGivesTheDefaultOutput)
 {
     const QString listed = AudioEngine::instance().devices().value(0).uid;
-    MyMovieClass movie;
-    movie.OpenAsMovie(sound(QStringLiteral("a.wav"), 1.0));
+    SoundPlayer movie;
+    movie.OpenSoundFile(sound(QStringLiteral("a.wav"), 1.0));
     movie.player->setCurrentDevice(listed);
-    movie.SetMovieOutputComponent(QStringLiteral("Old"), 0, 0, {0, 1}, {QString(), QStringLiteral("Old")},
+    movie.SetOutputDevice(QStringLiteral("Old"), 0, 0, {0, 1}, {QString(), QStringLiteral("Old")},
                                   {QString(), QStringLiteral("unplugged-sink")});
     EXPECT_EQ(movie.player->currentDevice(), QString()) << "unplugged";
 
     movie.player->setCurrentDevice(listed);
-    application->SetMovieOutputComponent(&movie, QStringLiteral("Old"), 0, 0);
+    application->SetOutputDevice(&movie, QStringLiteral("Old"), 0, 0);
     EXPECT_EQ(movie.player->currentDevice(), QString()) << "no list yet";
 }
 

@@ -1,6 +1,6 @@
 #include "common/rowpasses.h"
-#include "player/mymovieclass.h"
 #include "player/playertestsupport.h"
+#include "player/soundplayer.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistfile.h"
 #include "playlist/playlistqtfadethread.h"
@@ -87,8 +87,8 @@ protected:
 
     static qsizetype openedPlayers()
     {
-        const QList<MyMovieClass*>& movies = MyMovieClass::existing();
-        return std::count_if(movies.begin(), movies.end(), [](const MyMovieClass* m) { return m->hasAudio(); });
+        const QList<SoundPlayer*>& movies = SoundPlayer::existing();
+        return std::count_if(movies.begin(), movies.end(), [](const SoundPlayer* m) { return m->hasAudio(); });
     }
 
     QPointer<PlayListWindow> window;

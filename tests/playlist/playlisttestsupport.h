@@ -58,9 +58,9 @@ public:
     }
     void Stop() override { playing = false; }
     void GoToBeginning() override { position = 0; }
-    bool IsMovieDone() const override { return done; }
+    bool IsDone() const override { return done; }
     bool IsPlaying() const override { return playing; }
-    void MoviePoll() override { ++polls; }
+    void Poll() override { ++polls; }
     void Route(const QString& name, qint64, qint64) override { device = name; }
 
     void advance(double seconds)

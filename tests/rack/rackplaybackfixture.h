@@ -2,7 +2,7 @@
 
 #include "cart/cartclass.h"
 #include "common/monotonicclock.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/qtidlethread.h"
 #include "rack/rackwindow.h"
 #include "support/fakesystemvolume.h"

@@ -1,6 +1,6 @@
 #include "app/menubar1.h"
 #include "platform/ui/windowstack.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "support/rackfixture.h"
 
 #include <QAction>

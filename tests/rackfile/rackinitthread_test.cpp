@@ -1,5 +1,5 @@
 #include "platform/audio/audioengine.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/qtidlethread.h"
 #include "support/rackfixture.h"
 
@@ -171,7 +171,7 @@ TEST_F(RackInitThreadTest, AFinishedLoaderRunAgainOpensNothingAndStopsItsTimer)
 {
     RackWindow* rack = rackWithFiles(1);
     finishLoading(*rack);
-    const MyMovieClass* player = rack->cart(0)->m.get();
+    const SoundPlayer* player = rack->cart(0)->m.get();
     const QTIdleThread* loop = rack->qtThread;
     rack->rackinit->Run();
     rack->rackinit->Action();

@@ -1,7 +1,7 @@
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "platform/ui/windowstack.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackplaybackfixture.h"
 #include "rack/rackwindow.h"
 #include "remote/appremoterackaccess.h"

@@ -185,7 +185,7 @@ TEST_F(TimedEditingTest, ClearRemovesTheSelectedEntryAndSilencesIt)
     setTimeOfDay(20);
     list->ScheduleTimer_Action();
     ASSERT_TRUE(sounding(list->entries[1]));
-    MyMovieClass* removedPlayer = list->entries[1].movie.get();
+    SoundPlayer* removedPlayer = list->entries[1].movie.get();
     ASSERT_TRUE(removedPlayer->player->isPlaying());
     list->EntryList->selectRow(1);
     EXPECT_TRUE(enabledByTheList(*list, "EditClear"));

@@ -4,7 +4,7 @@
 #include "platform/os/filereference.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/audio/audioplayer.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "support/fakeeditingconfirmation.h"
 #include "support/backgroundwork.h"
 #include "support/rackfixture.h"

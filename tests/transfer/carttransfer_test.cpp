@@ -99,7 +99,7 @@ TEST_F(CartTransferTest, APlayingCartGoesOnPlayingInItsNewSlot)
 {
     load(60.0);
     cart->Play();
-    MyMovieClass* player = cart->m.get();
+    SoundPlayer* player = cart->m.get();
     app().HandleRackCartSwap(CartDragRef{3, 7}, 5, 2);
     EXPECT_EQ(c->m.get(), player);
     EXPECT_TRUE(c->playing);
@@ -164,7 +164,7 @@ TEST_F(CartTransferTest, ACopyHasItsOwnPlayerAndStartsIdle)
     cart->Play();
     cart->Fade();
     rackPlaybackTick({cart.get()});
-    MyMovieClass* sourcePlayer = cart->m.get();
+    SoundPlayer* sourcePlayer = cart->m.get();
 
     app().RackCartCopy(3, 7, 5, 2, true);
     EXPECT_EQ(c->title, QStringLiteral("Source"));

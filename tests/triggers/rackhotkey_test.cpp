@@ -1,5 +1,5 @@
 #include "common/pstring.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "remote/myserversocket.h"
 #include "remote/waitfor.h"
 #include "triggers/hotkeyaction.h"
@@ -247,10 +247,10 @@ TEST_F(RackHotKeyTest, AKeyOnACartWhoseSoundHasEndedPlaysItAgain)
     cart.SetFile(sound(QStringLiteral("short.wav"), 1.0), QStringLiteral("Short"));
     cart.Play();
     render(1.5);
-    ASSERT_TRUE(cart.m->IsMovieDone());
+    ASSERT_TRUE(cart.m->IsDone());
     ASSERT_TRUE(cart.playing) << "no supervision tick has seen the end yet";
 
     HotKeyAction::Apply(*rack, 4, HotKeyAction::Queue::Consulted);
     EXPECT_TRUE(cart.playing);
-    EXPECT_FALSE(cart.m->IsMovieDone());
+    EXPECT_FALSE(cart.m->IsDone());
 }

@@ -1,4 +1,4 @@
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "triggers/rackmidiactions.h"
 #include "triggers/racktriggerstest.h"
 

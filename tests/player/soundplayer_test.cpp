@@ -1,4 +1,4 @@
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include "platform/audio/audioplayer.h"
 #include "player/playerfinishreceiver.h"
@@ -9,33 +9,33 @@
 
 namespace {
 
-class MyMovieClassTest : public PlayerTest {
+class SoundPlayerTest : public PlayerTest {
 protected:
-    std::unique_ptr<MyMovieClass> open(const QString& file)
+    std::unique_ptr<SoundPlayer> open(const QString& file)
     {
-        auto movie = std::make_unique<MyMovieClass>();
-        movie->OpenAsMovie(file);
+        auto movie = std::make_unique<SoundPlayer>();
+        movie->OpenSoundFile(file);
         return movie;
     }
 };
 
-TEST_F(MyMovieClassTest, WrappersThatGoInAnyOrderLeaveEveryOtherListedOnce)
+TEST_F(SoundPlayerTest, WrappersThatGoInAnyOrderLeaveEveryOtherListedOnce)
 {
-    const qsizetype before = MyMovieClass::existing().size();
-    std::vector<std::unique_ptr<MyMovieClass>> movies;
+    const qsizetype before = SoundPlayer::existing().size();
+    std::vector<std::unique_ptr<SoundPlayer>> movies;
     for (int k = 0; k < 6; ++k)
-        movies.push_back(std::make_unique<MyMovieClass>());
+        movies.push_back(std::make_unique<SoundPlayer>());
     for (const int gone : {1, 5, 0})
         movies[std::size_t(gone)].reset();
-    const QList<MyMovieClass*>& listed = MyMovieClass::existing();
+    const QList<SoundPlayer*>& listed = SoundPlayer::existing();
     EXPECT_EQ(listed.size(), before + 3);
     for (const int kept : {2, 3, 4})
         EXPECT_EQ(listed.count(movies[std::size_t(kept)].get()), 1) << "wrapper " << kept;
     movies.clear();
-    EXPECT_EQ(MyMovieClass::existing().size(), before);
+    EXPECT_EQ(SoundPlayer::existing().size(), before);
 }
 
-TEST_F(MyMovieClassTest, VolumeIsTheCartScaleOver256)
+TEST_F(SoundPlayerTest, VolumeIsTheCartScaleOver256)
 {
     auto movie = open(sound(QStringLiteral("a.wav"), 1.0));
     ASSERT_TRUE(movie->hasAudio());
@@ -49,7 +49,7 @@ TEST_F(MyMovieClassTest, VolumeIsTheCartScaleOver256)
     }
 }
 
-TEST_F(MyMovieClassTest, RateIsWrittenInSixteenSixteenAndReadBackTruncated)
+TEST_F(SoundPlayerTest, RateIsWrittenInSixteenSixteenAndReadBackTruncated)
 {
     auto movie = open(sound(QStringLiteral("a.wav"), 1.0));
     const struct {
@@ -64,7 +64,7 @@ TEST_F(MyMovieClassTest, RateIsWrittenInSixteenSixteenAndReadBackTruncated)
     }
 }
 
-TEST_F(MyMovieClassTest, PassingTheOutPointPausesLogsGoesToTheEndAndIsDone)
+TEST_F(SoundPlayerTest, PassingTheOutPointPausesLogsGoesToTheEndAndIsDone)
 {
     logEverything();
     auto movie = open(sound(QStringLiteral("long.wav"), 13.0));
@@ -72,15 +72,15 @@ TEST_F(MyMovieClassTest, PassingTheOutPointPausesLogsGoesToTheEndAndIsDone)
     movie->Play(QStringLiteral("Long"), true, false);
 
     movie->setTime(12.0);
-    movie->MoviePoll();
+    movie->Poll();
     EXPECT_TRUE(movie->player->isPlaying());
-    EXPECT_FALSE(movie->IsMovieDone());
+    EXPECT_FALSE(movie->IsDone());
     EXPECT_TRUE(logLines().isEmpty());
 
     movie->setTime(12.05);
-    movie->MoviePoll();
+    movie->Poll();
     EXPECT_FALSE(movie->player->isPlaying());
-    EXPECT_TRUE(movie->IsMovieDone());
+    EXPECT_TRUE(movie->IsDone());
     EXPECT_DOUBLE_EQ(movie->time(), movie->Duration());
     EXPECT_EQ(logLines().size(), 1);
 
@@ -88,7 +88,7 @@ TEST_F(MyMovieClassTest, PassingTheOutPointPausesLogsGoesToTheEndAndIsDone)
     EXPECT_EQ(logLines().size(), 1) << "the rack's later stop writes nothing";
 }
 
-TEST_F(MyMovieClassTest, PlayStartsAtTheInPointAndGoToBeginningAtTheFileStart)
+TEST_F(SoundPlayerTest, PlayStartsAtTheInPointAndGoToBeginningAtTheFileStart)
 {
     auto movie = open(sound(QStringLiteral("a.wav"), 20.0));
     movie->SetActiveSegment(5.0, 10.0);
@@ -110,7 +110,7 @@ TEST_F(MyMovieClassTest, PlayStartsAtTheInPointAndGoToBeginningAtTheFileStart)
 
 // A cart that played to its end is routed again before its next play; its
 // hot start must serve that play, from the in point, not the end it stopped at.
-TEST_F(MyMovieClassTest, TheHotStartServesTheNextPlayFromTheInPoint)
+TEST_F(SoundPlayerTest, TheHotStartServesTheNextPlayFromTheInPoint)
 {
     auto movie = open(sound(QStringLiteral("a.wav"), 1.0));
     movie->SetActiveSegment(0.25, 0.5);
@@ -119,10 +119,10 @@ TEST_F(MyMovieClassTest, TheHotStartServesTheNextPlayFromTheInPoint)
 
     movie->Play(QStringLiteral("A"), false, false);
     render(1.0);
-    ASSERT_TRUE(movie->IsMovieDone());
+    ASSERT_TRUE(movie->IsDone());
     movie->Stop();
     ASSERT_DOUBLE_EQ(movie->time(), movie->Duration());
-    movie->SetMovieOutputComponent(QString(), 0, 0, {}, {}, {});
+    movie->SetOutputDevice(QString(), 0, 0, {}, {}, {});
     render(0.01);
     EXPECT_TRUE(movie->player->isPreparedFrom(0.25)) << "routed again after its end";
 
@@ -131,26 +131,26 @@ TEST_F(MyMovieClassTest, TheHotStartServesTheNextPlayFromTheInPoint)
     EXPECT_TRUE(movie->player->isPreparedFrom(0.5)) << "new in point";
 }
 
-TEST_F(MyMovieClassTest, ALoopingPlayLoopsItsSegmentInTheEngine)
+TEST_F(SoundPlayerTest, ALoopingPlayLoopsItsSegmentInTheEngine)
 {
     auto movie = open(sound(QStringLiteral("a.wav"), 2.0));
     movie->SetActiveSegment(0.0, 0.5);
     movie->Play(QStringLiteral("Loop"), false, true);
     EXPECT_EQ(movie->player->numberOfLoops(), -1);
     render(1.3);
-    movie->MoviePoll();
+    movie->Poll();
     EXPECT_TRUE(movie->player->isPlaying());
-    EXPECT_FALSE(movie->IsMovieDone());
+    EXPECT_FALSE(movie->IsDone());
     EXPECT_LE(movie->time(), 0.5);
     movie->setTime(0.6);
-    movie->MoviePoll();
+    movie->Poll();
     EXPECT_TRUE(movie->player->isPlaying()) << "a looping play never ends at its out point";
 
     movie->Play(QStringLiteral("Once"), false, false);
     EXPECT_EQ(movie->player->numberOfLoops(), 0);
 }
 
-TEST_F(MyMovieClassTest, TheFinishMarksOnlyTheWrapperWhosePlayerFinished)
+TEST_F(SoundPlayerTest, TheFinishMarksOnlyTheWrapperWhosePlayerFinished)
 {
     const QString file = sound(QStringLiteral("short.wav"), 0.2);
     auto played = open(file);
@@ -158,27 +158,27 @@ TEST_F(MyMovieClassTest, TheFinishMarksOnlyTheWrapperWhosePlayerFinished)
     ASSERT_NE(played->player, idle->player);
     played->Play(QStringLiteral("Short"), false, false);
     render(0.5);
-    EXPECT_TRUE(played->IsMovieDone());
-    EXPECT_FALSE(idle->IsMovieDone());
+    EXPECT_TRUE(played->IsDone());
+    EXPECT_FALSE(idle->IsDone());
 }
 
-TEST_F(MyMovieClassTest, AFinishForAPlayerNoWrapperHoldsChangesNothing)
+TEST_F(SoundPlayerTest, AFinishForAPlayerNoWrapperHoldsChangesNothing)
 {
     const QString file = sound(QStringLiteral("short.wav"), 0.2);
     auto kept = open(file);
     AudioPlayer stray(file);
     application->avFoundationClassMBS()->audioPlayerDidFinishPlaying(&stray, true);
-    EXPECT_FALSE(kept->IsMovieDone());
+    EXPECT_FALSE(kept->IsDone());
 
     auto dropped = open(file);
     dropped->Play(QStringLiteral("Dropped"), false, false);
     render(0.5);
     dropped.reset();
     render(0.1);
-    EXPECT_FALSE(kept->IsMovieDone());
+    EXPECT_FALSE(kept->IsDone());
 }
 
-TEST_F(MyMovieClassTest, MeteringRaisesTheLevelsToTheLoudestPeak)
+TEST_F(SoundPlayerTest, MeteringRaisesTheLevelsToTheLoudestPeak)
 {
     auto mono = open(sound(QStringLiteral("mono.wav"), 2.0, 1, -20.0));
     auto stereo = open(sound(QStringLiteral("stereo.wav"), 2.0, 2, -6.0));
@@ -204,7 +204,7 @@ TEST_F(MyMovieClassTest, MeteringRaisesTheLevelsToTheLoudestPeak)
     EXPECT_NEAR(right, 245, 1);
 }
 
-TEST_F(MyMovieClassTest, AFileThatCannotBeOpenedGivesAWrapperWhoseOperationsAreHarmless)
+TEST_F(SoundPlayerTest, AFileThatCannotBeOpenedGivesAWrapperWhoseOperationsAreHarmless)
 {
     logEverything();
     const QString broken = writeFile(home() + QStringLiteral("/broken.wav"), QByteArray("not a sound"));
@@ -222,14 +222,14 @@ TEST_F(MyMovieClassTest, AFileThatCannotBeOpenedGivesAWrapperWhoseOperationsAreH
         const std::function<void()> operations[] = {
             [&] { movie->Play(QStringLiteral("T"), true, true); },
             [&] { movie->ResumePlay(QStringLiteral("T"), true); },
-            [&] { movie->MoviePoll(); },
+            [&] { movie->Poll(); },
             [&] { movie->GoToBeginning(); },
             [&] { movie->GoToEnd(); },
             [&] { movie->SetActiveSegment(1.0, 2.0); },
             [&] { movie->setVolume(255); },
             [&] { movie->setRate(32768); },
             [&] { movie->setTime(3.0); },
-            [&] { movie->SetMovieOutputComponent(QStringLiteral("x"), 1, 2, {0, 0}, {{}, {}}, {{}, {}}); },
+            [&] { movie->SetOutputDevice(QStringLiteral("x"), 1, 2, {0, 0}, {{}, {}}, {{}, {}}); },
             [&] { movie->Stop(); },
         };
         for (const auto& operation : operations)
@@ -241,21 +241,21 @@ TEST_F(MyMovieClassTest, AFileThatCannotBeOpenedGivesAWrapperWhoseOperationsAreH
         EXPECT_EQ(movie->Duration(), 0.0) << f.name;
         EXPECT_EQ(movie->time(), 0.0) << f.name;
         EXPECT_EQ(movie->Rate(), 1) << f.name;
-        EXPECT_TRUE(movie->IsMovieDone()) << f.name;
+        EXPECT_TRUE(movie->IsDone()) << f.name;
         EXPECT_EQ(movie->startTime, 0.0) << f.name;
     }
     EXPECT_TRUE(logLines().isEmpty());
 }
 
-TEST_F(MyMovieClassTest, OpeningAgainReplacesThePlayerAndAnUnnamedFileKeepsIt)
+TEST_F(SoundPlayerTest, OpeningAgainReplacesThePlayerAndAnUnnamedFileKeepsIt)
 {
     auto movie = open(sound(QStringLiteral("a.wav"), 1.0));
     const AudioPlayer* first = movie->player.get();
-    movie->OpenAsMovie(QString());
+    movie->OpenSoundFile(QString());
     EXPECT_EQ(movie->player.get(), first) << "no file changes nothing";
-    movie->OpenAsMovie(home() + QLatin1Char('/'));
+    movie->OpenSoundFile(home() + QLatin1Char('/'));
     EXPECT_EQ(movie->player.get(), first) << "an unnamed file keeps the earlier player";
-    movie->OpenAsMovie(home() + QStringLiteral("/missing.wav"));
+    movie->OpenSoundFile(home() + QStringLiteral("/missing.wav"));
     EXPECT_FALSE(movie->hasAudio()) << "a failed open drops the earlier player";
 }
 

@@ -1,8 +1,8 @@
 #include "cart/cartclass.h"
 #include "platform/os/privatetempfolder.h"
-#include "player/mymovieclass.h"
 #include "player/playertestsupport.h"
 #include "player/reloadcopy.h"
+#include "player/soundplayer.h"
 
 #include <QDir>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@ namespace {
 
 class MyOpenFileAsMovieTest : public PlayerTest {
 protected:
-    std::unique_ptr<MyMovieClass> openAsCart(const QString& file)
+    std::unique_ptr<SoundPlayer> openAsCart(const QString& file)
     {
-        return std::unique_ptr<MyMovieClass>(application->MyOpenFileAsMovie(file, nullptr));
+        return std::unique_ptr<SoundPlayer>(application->OpenSoundPlayer(file, nullptr));
     }
     static QByteArray contents(const QString& path)
     {
@@ -80,10 +80,10 @@ TEST_F(MyOpenFileAsMovieTest, TheCartsOwnOptionMakesCopiesForThatCartAlone)
     CartClass reloading, plain;
     reloading.reloadSoundFileOnPlay = true;
     plain.tempReloadFile = QStringLiteral("kept");
-    std::unique_ptr<MyMovieClass> latest;
+    std::unique_ptr<SoundPlayer> latest;
     for (int play = 0; play < 3; ++play, ++clock.micros)
-        latest.reset(application->MyOpenFileAsMovie(file, &reloading));
-    std::unique_ptr<MyMovieClass> own(application->MyOpenFileAsMovie(file, &plain));
+        latest.reset(application->OpenSoundPlayer(file, &reloading));
+    std::unique_ptr<SoundPlayer> own(application->OpenSoundPlayer(file, &plain));
 
     EXPECT_EQ(application->temporaryFiles().size(), 3);
     EXPECT_EQ(reloading.tempReloadFile, application->temporaryFiles().last());

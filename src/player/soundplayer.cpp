@@ -1,4 +1,4 @@
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include "app/app.h"
 #include "common/logcategories.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-QList<MyMovieClass*> liveMovies;
+QList<SoundPlayer*> liveMovies;
 
 // The files whose failure to open is in the log, so that the carts and
 // playlists that try them again and again do not write it again until they open.
@@ -54,7 +54,7 @@ void raiseTo(qint64& value, double level)
 
 } // namespace
 
-MyMovieClass::MyMovieClass() : slot_(liveMovies.size())
+SoundPlayer::SoundPlayer() : slot_(liveMovies.size())
 {
     liveMovies.append(this);
 }
@@ -62,64 +62,64 @@ MyMovieClass::MyMovieClass() : slot_(liveMovies.size())
 // The last wrapper takes the place of the one that goes: a list of tens of
 // thousands of entries closed at once moved the rest of the list down for
 // each of them.
-MyMovieClass::~MyMovieClass()
+SoundPlayer::~SoundPlayer()
 {
-    MyMovieClass* last = liveMovies.takeLast();
+    SoundPlayer* last = liveMovies.takeLast();
     if (last != this) {
         liveMovies[slot_] = last;
         last->slot_ = slot_;
     }
 }
 
-const QList<MyMovieClass*>& MyMovieClass::existing()
+const QList<SoundPlayer*>& SoundPlayer::existing()
 {
     return liveMovies;
 }
 
-bool MyMovieClass::hasAudio() const
+bool SoundPlayer::hasAudio() const
 {
     return player != nullptr;
 }
 
-double MyMovieClass::Duration() const
+double SoundPlayer::Duration() const
 {
     return player ? player->duration() : 0.0;
 }
 
-double MyMovieClass::Volume() const
+double SoundPlayer::Volume() const
 {
     return player ? player->volume() * 256.0 : 0.0;
 }
 
-void MyMovieClass::setVolume(double v)
+void SoundPlayer::setVolume(double v)
 {
     if (player)
         player->setVolume(v / 256.0);
 }
 
-double MyMovieClass::time() const
+double SoundPlayer::time() const
 {
     return player ? player->currentTime() : 0.0;
 }
 
-void MyMovieClass::setTime(double seconds)
+void SoundPlayer::setTime(double seconds)
 {
     if (player)
         player->setCurrentTime(seconds);
 }
 
-qint64 MyMovieClass::Rate() const
+qint64 SoundPlayer::Rate() const
 {
     return player ? qint64(std::trunc(player->rate())) : 1;
 }
 
-void MyMovieClass::setRate(qint64 r)
+void SoundPlayer::setRate(qint64 r)
 {
     if (player)
         player->setRate(double(r) / 65536.0);
 }
 
-void MyMovieClass::SetMovieOutputComponent(const QString& deviceName, qint64, qint64, const QVector<qint64>&,
+void SoundPlayer::SetOutputDevice(const QString& deviceName, qint64, qint64, const QVector<qint64>&,
                                            const QStringList& deviceNames, const QStringList& deviceUIDs)
 {
     if (!player)
@@ -138,7 +138,7 @@ void MyMovieClass::SetMovieOutputComponent(const QString& deviceName, qint64, qi
     prepareStart();
 }
 
-void MyMovieClass::OpenAsMovie(const QString& path)
+void SoundPlayer::OpenSoundFile(const QString& path)
 {
     if (path.isEmpty())
         return;
@@ -160,7 +160,7 @@ void MyMovieClass::OpenAsMovie(const QString& path)
     prepareStart();
 }
 
-void MyMovieClass::MoviePoll()
+void SoundPlayer::Poll()
 {
     // A looping play loops its segment inside the engine and never ends here.
     if (playbackEndTime <= 0.0 || !player || looping_)
@@ -172,7 +172,7 @@ void MyMovieClass::MoviePoll()
     }
 }
 
-void MyMovieClass::Stop()
+void SoundPlayer::Stop()
 {
     if (!player)
         return;
@@ -180,7 +180,7 @@ void MyMovieClass::Stop()
     LogPlayback();
 }
 
-void MyMovieClass::Play(const QString& playTitle, bool doLogging, bool loop)
+void SoundPlayer::Play(const QString& playTitle, bool doLogging, bool loop)
 {
     if (!player)
         return;
@@ -195,18 +195,18 @@ void MyMovieClass::Play(const QString& playTitle, bool doLogging, bool loop)
     startTime = app().preferences().prefsLogFilesPlayed ? wallClockSeconds(app().playbackClock().currentDateTime()) : 0.0;
 }
 
-void MyMovieClass::GoToBeginning()
+void SoundPlayer::GoToBeginning()
 {
     if (player)
         player->setCurrentTime(0.0);
 }
 
-qint64 MyMovieClass::LoadIntoRam(double, double, qint64)
+qint64 SoundPlayer::LoadIntoRam(double, double, qint64)
 {
     return 0;
 }
 
-void MyMovieClass::DoSoundMetering(qint64& left, qint64& right)
+void SoundPlayer::DoSoundMetering(qint64& left, qint64& right)
 {
     if (!player)
         return;
@@ -218,7 +218,7 @@ void MyMovieClass::DoSoundMetering(qint64& left, qint64& right)
         raiseTo(right, meterLevel(player->peakPowerForChannel(1)));
 }
 
-void MyMovieClass::SetActiveSegment(double start, double length)
+void SoundPlayer::SetActiveSegment(double start, double length)
 {
     playbackStartTime = start;
     playbackEndTime = start + length;
@@ -226,13 +226,13 @@ void MyMovieClass::SetActiveSegment(double start, double length)
     prepareStart();
 }
 
-void MyMovieClass::GoToEnd()
+void SoundPlayer::GoToEnd()
 {
     if (player)
         player->setCurrentTime(player->duration());
 }
 
-void MyMovieClass::LogPlayback()
+void SoundPlayer::LogPlayback()
 {
     const App& application = app();
     // Checked before the clock is read: a list closing stops every player it has.
@@ -249,7 +249,7 @@ void MyMovieClass::LogPlayback()
         startTime = 0.0;
 }
 
-void MyMovieClass::ResumePlay(const QString&, bool)
+void SoundPlayer::ResumePlay(const QString&, bool)
 {
     if (!player)
         return;
@@ -257,7 +257,7 @@ void MyMovieClass::ResumePlay(const QString&, bool)
     player->play();
 }
 
-void MyMovieClass::connectFinish()
+void SoundPlayer::connectFinish()
 {
     const AudioPlayer* finished = player.get();
     QObject::connect(player.get(), &AudioPlayer::finishedPlaying, player.get(), [finished](bool success) {
@@ -269,13 +269,13 @@ void MyMovieClass::connectFinish()
 // The hot start serves where the next Play starts, not where the last one
 // stopped: a cart that played to its end would otherwise start from blocks
 // still to be decoded, a period or more late.
-void MyMovieClass::prepareStart()
+void SoundPlayer::prepareStart()
 {
     if (player && !player->isPlaying())
         player->prepareToPlayFrom(playbackStartTime);
 }
 
-void MyMovieClass::sendSegment()
+void SoundPlayer::sendSegment()
 {
     // An out point not after the in point leaves nothing to loop: the whole file loops.
     if (player)
