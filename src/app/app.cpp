@@ -66,7 +66,7 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       tallyPortFactory_([] { return std::make_shared<const QtTallyPortFactory>(); }),
       tallyPorts_(std::make_unique<TallyPortRegistry>()),
       cartSlots_([this] { return std::make_shared<const AppRackCartSlots>(*this); }),
-      playlistPlayerFactory_([] { return std::make_shared<const MoviePlaylistPlayerFactory>(); }),
+      playlistPlayerFactory_([] { return std::make_shared<const SoundPlaylistPlayerFactory>(); }),
       cartDragStarter_([] { return std::make_shared<QtCartDragStarter>(); })
 {
     currentApp = this;

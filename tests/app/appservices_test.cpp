@@ -45,7 +45,7 @@ TEST_F(AppServicesTest, AFakeStaysWithItsAppAndNullGoesBackToTheRealPart)
          typeid(FakeCartSlots)},
         {"playlist players", [&](App& a, bool fake) { a.setPlaylistPlayerFactory(fake ? &players : nullptr); },
          [](const App& a) -> const std::type_info& { return typeid(a.playlistPlayerFactory()); },
-         typeid(MoviePlaylistPlayerFactory), typeid(FakePlaylistPlayerFactory)},
+         typeid(SoundPlaylistPlayerFactory), typeid(FakePlaylistPlayerFactory)},
         {"cart drags", [&](App& a, bool fake) { a.setCartDragStarter(fake ? &drags : nullptr); },
          [](const App& a) -> const std::type_info& { return typeid(a.cartDragStarter()); },
          typeid(QtCartDragStarter), typeid(RecordingDragStarter)},

@@ -12,11 +12,11 @@ class SoundPlayer;
 // Until then it reads as a player without audio, and stopping it does nothing.
 // Let go, it keeps the length it read and holds no sound until it is opened
 // again.
-class MoviePlaylistPlayer : public PlaylistPlayer {
+class SoundPlaylistPlayer : public PlaylistPlayer {
 public:
     // An empty path gives a player without audio.
-    explicit MoviePlaylistPlayer(const QString& file);
-    ~MoviePlaylistPlayer() override;
+    explicit SoundPlaylistPlayer(const QString& file);
+    ~SoundPlaylistPlayer() override;
 
     double Duration() const override;
     double time() const override;

@@ -1,10 +1,10 @@
-#include "playlist/movieplaylistplayer.h"
+#include "playlist/soundplaylistplayer.h"
 
 #include "app/app.h"
 #include "platform/audio/audioplayer.h"
 #include "player/soundplayer.h"
 
-MoviePlaylistPlayer::MoviePlaylistPlayer(const QString& file) : file_(file)
+SoundPlaylistPlayer::SoundPlaylistPlayer(const QString& file) : file_(file)
 {
     // A player that reloads opens a fresh copy of the file: a preparation of
     // the file itself would serve nothing.
@@ -14,19 +14,19 @@ MoviePlaylistPlayer::MoviePlaylistPlayer(const QString& file) : file_(file)
         open();
 }
 
-MoviePlaylistPlayer::~MoviePlaylistPlayer()
+SoundPlaylistPlayer::~SoundPlaylistPlayer()
 {
     // A released entry falls silent rather than playing on unowned.
     if (movie_)
         movie_->Stop();
 }
 
-PlayerOpening* MoviePlaylistPlayer::opening()
+PlayerOpening* SoundPlaylistPlayer::opening()
 {
     return movie_ || !waits_ ? nullptr : &opening_;
 }
 
-void MoviePlaylistPlayer::open()
+void SoundPlaylistPlayer::open()
 {
     if (movie_)
         return;
@@ -34,7 +34,7 @@ void MoviePlaylistPlayer::open()
     length_ = movie_->Duration();
 }
 
-bool MoviePlaylistPlayer::letGo()
+bool SoundPlaylistPlayer::letGo()
 {
     if (!movie_)
         return true;
@@ -46,7 +46,7 @@ bool MoviePlaylistPlayer::letGo()
     return true;
 }
 
-void MoviePlaylistPlayer::takeLength(double seconds)
+void SoundPlaylistPlayer::takeLength(double seconds)
 {
     if (movie_)
         return;
@@ -54,7 +54,7 @@ void MoviePlaylistPlayer::takeLength(double seconds)
     waits_ = false;
 }
 
-void MoviePlaylistPlayer::getReady()
+void SoundPlaylistPlayer::getReady()
 {
     if (movie_ || waits_)
         return;
@@ -62,23 +62,23 @@ void MoviePlaylistPlayer::getReady()
     opening_.asked = false;
 }
 
-SoundPlayer& MoviePlaylistPlayer::opened()
+SoundPlayer& SoundPlaylistPlayer::opened()
 {
     open();
     return *movie_;
 }
 
-double MoviePlaylistPlayer::Duration() const
+double SoundPlaylistPlayer::Duration() const
 {
     return movie_ ? movie_->Duration() : length_;
 }
 
-double MoviePlaylistPlayer::time() const
+double SoundPlaylistPlayer::time() const
 {
     return movie_ ? movie_->time() : 0.0;
 }
 
-void MoviePlaylistPlayer::setTime(double seconds)
+void SoundPlaylistPlayer::setTime(double seconds)
 {
     SoundPlayer& movie = opened();
     movie.setTime(seconds);
@@ -90,59 +90,59 @@ void MoviePlaylistPlayer::setTime(double seconds)
     }
 }
 
-double MoviePlaylistPlayer::TimeScale() const
+double SoundPlaylistPlayer::TimeScale() const
 {
     return movie_ ? movie_->TimeScale() : 1.0;
 }
 
-void MoviePlaylistPlayer::setVolume(double level)
+void SoundPlaylistPlayer::setVolume(double level)
 {
     opened().setVolume(level);
 }
 
-void MoviePlaylistPlayer::setPlaybackStartTime(double seconds)
+void SoundPlaylistPlayer::setPlaybackStartTime(double seconds)
 {
     opened().playbackStartTime = seconds;
 }
 
-void MoviePlaylistPlayer::Play(const QString& title, bool doLogging, bool loop)
+void SoundPlaylistPlayer::Play(const QString& title, bool doLogging, bool loop)
 {
     opened().Play(title, doLogging, loop);
 }
 
-void MoviePlaylistPlayer::ResumePlay(const QString& title, bool doLogging)
+void SoundPlaylistPlayer::ResumePlay(const QString& title, bool doLogging)
 {
     opened().ResumePlay(title, doLogging);
 }
 
-void MoviePlaylistPlayer::Stop()
+void SoundPlaylistPlayer::Stop()
 {
     if (movie_)
         movie_->Stop();
 }
 
-void MoviePlaylistPlayer::GoToBeginning()
+void SoundPlaylistPlayer::GoToBeginning()
 {
     opened().GoToBeginning();
 }
 
-bool MoviePlaylistPlayer::IsDone() const
+bool SoundPlaylistPlayer::IsDone() const
 {
     return movie_ && movie_->IsDone();
 }
 
-bool MoviePlaylistPlayer::IsPlaying() const
+bool SoundPlaylistPlayer::IsPlaying() const
 {
     return movie_ && movie_->player && movie_->player->isPlaying();
 }
 
-void MoviePlaylistPlayer::Poll()
+void SoundPlaylistPlayer::Poll()
 {
     if (movie_)
         movie_->Poll();
 }
 
-void MoviePlaylistPlayer::Route(const QString& device, qint64 leftChannel, qint64 rightChannel)
+void SoundPlaylistPlayer::Route(const QString& device, qint64 leftChannel, qint64 rightChannel)
 {
     app().SetOutputDevice(&opened(), device, leftChannel, rightChannel);
 }
