@@ -124,7 +124,7 @@ public:
     void setRemoteAddress(const QString& value) { remoteAddress_ = value; }
 
     // Owned helper objects, made by start-up and by the services that use them.
-    PlayerFinishReceiver* avFoundationClassMBS() const { return avFoundationClassMBS_; }
+    PlayerFinishReceiver* finishReceiver() const { return avFoundationClassMBS_; }
     void setAvFoundationClassMBS(PlayerFinishReceiver* value) { avFoundationClassMBS_ = value; }
     MyOutputDevicesClass* theOutputDevices() const { return theOutputDevices_; }
     void setTheOutputDevices(MyOutputDevicesClass* value) { theOutputDevices_ = value; }

@@ -2,7 +2,7 @@
 
 #include "player/soundplayer.h"
 
-void PlayerFinishReceiver::audioPlayerDidFinishPlaying(const AudioPlayer* finished, bool)
+void PlayerFinishReceiver::playerFinished(const AudioPlayer* finished, bool)
 {
     if (!finished)
         return;

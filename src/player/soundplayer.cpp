@@ -261,8 +261,8 @@ void SoundPlayer::connectFinish()
 {
     const AudioPlayer* finished = player.get();
     QObject::connect(player.get(), &AudioPlayer::finishedPlaying, player.get(), [finished](bool success) {
-        if (PlayerFinishReceiver* receiver = app().avFoundationClassMBS())
-            receiver->audioPlayerDidFinishPlaying(finished, success);
+        if (PlayerFinishReceiver* receiver = app().finishReceiver())
+            receiver->playerFinished(finished, success);
     });
 }
 

@@ -167,7 +167,7 @@ TEST_F(SoundPlayerTest, AFinishForAPlayerNoWrapperHoldsChangesNothing)
     const QString file = sound(QStringLiteral("short.wav"), 0.2);
     auto kept = open(file);
     AudioPlayer stray(file);
-    application->avFoundationClassMBS()->audioPlayerDidFinishPlaying(&stray, true);
+    application->finishReceiver()->playerFinished(&stray, true);
     EXPECT_FALSE(kept->IsDone());
 
     auto dropped = open(file);
