@@ -2,7 +2,7 @@
 
 #include "platform/audio/audioengine.h"
 
-ListInitThread::ListInitThread(List& list, QObject* parent) : MyFakeThreadClass(parent), list_(list)
+ListInitThread::ListInitThread(List& list, QObject* parent) : PeriodicTask(parent), list_(list)
 {
     sinceReport_.start();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/myfakethreadclass.h"
+#include "player/periodictask.h"
 #include "player/playeropening.h"
 
 #include <QElapsedTimer>
@@ -15,7 +15,7 @@
 // end, for its durations and times; then the timer stops until the list has
 // entries waiting again. An entry needed before the loader reaches it opens
 // at once by itself.
-class ListInitThread : public MyFakeThreadClass {
+class ListInitThread : public PeriodicTask {
     Q_OBJECT
 
 public:

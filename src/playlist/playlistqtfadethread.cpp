@@ -4,7 +4,7 @@
 
 #include <QToolButton>
 
-PlaylistQTFadeThread::PlaylistQTFadeThread(QObject* parent) : MyFakeThreadClass(parent) {}
+PlaylistQTFadeThread::PlaylistQTFadeThread(QObject* parent) : PeriodicTask(parent) {}
 
 void PlaylistQTFadeThread::Action()
 {

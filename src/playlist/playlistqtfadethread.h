@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/myfakethreadclass.h"
+#include "player/periodictask.h"
 
 #include <QPointer>
 
@@ -11,7 +11,7 @@ class PlaylistPlayer;
 // its cut out, loops it or stops after it, starts the cross-fade before its
 // end, advances to the next entry (waiting at pause and delay entries), steps
 // the two fade levels and hands the list over to the next entry.
-class PlaylistQTFadeThread : public MyFakeThreadClass {
+class PlaylistQTFadeThread : public PeriodicTask {
     Q_OBJECT
 
 public:

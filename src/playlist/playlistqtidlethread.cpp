@@ -2,7 +2,7 @@
 
 #include "playlist/playlistwindow.h"
 
-PlaylistQTIdleThread::PlaylistQTIdleThread(QObject* parent) : MyFakeThreadClass(parent) {}
+PlaylistQTIdleThread::PlaylistQTIdleThread(QObject* parent) : PeriodicTask(parent) {}
 
 void PlaylistQTIdleThread::Action()
 {

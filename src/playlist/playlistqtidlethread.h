@@ -1,13 +1,13 @@
 #pragma once
 
-#include "player/myfakethreadclass.h"
+#include "player/periodictask.h"
 
 #include <QPointer>
 
 class PlayListWindow;
 
 // The entry poller: every 50 ms, the playing entry's player gets its poll.
-class PlaylistQTIdleThread : public MyFakeThreadClass {
+class PlaylistQTIdleThread : public PeriodicTask {
     Q_OBJECT
 
 public:

@@ -25,7 +25,7 @@ void showLevel(QProgressBar* meter, qint64 level)
 
 } // namespace
 
-QTIdleThread::QTIdleThread(QObject* parent) : MyFakeThreadClass(parent)
+QTIdleThread::QTIdleThread(QObject* parent) : PeriodicTask(parent)
 {
 }
 

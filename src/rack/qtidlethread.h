@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/myfakethreadclass.h"
+#include "player/periodictask.h"
 
 #include <QPointer>
 
@@ -13,7 +13,7 @@ class RackWindow;
 // clients, feeds the level meters, draws played marks once a cart has
 // stopped and steps the plays' fades. Ends of playback
 // are left to the rack's one-second supervision.
-class QTIdleThread : public MyFakeThreadClass {
+class QTIdleThread : public PeriodicTask {
     Q_OBJECT
 
 public:

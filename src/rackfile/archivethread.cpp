@@ -41,7 +41,7 @@ bool readyAfterGlance(const std::future<T>& pending)
 } // namespace
 
 ArchiveThread::ArchiveThread(QObject* parent)
-    : MyFakeThreadClass(parent)
+    : PeriodicTask(parent)
 {
 }
 

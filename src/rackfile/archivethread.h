@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/myfakethreadclass.h"
+#include "player/periodictask.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,7 +21,7 @@ class RackWindow;
 // once every cart is in it, also on a worker, as that waits for the disk; an
 // archiver destroyed before that (the program quitting) leaves the old file
 // as it was.
-class ArchiveThread : public MyFakeThreadClass {
+class ArchiveThread : public PeriodicTask {
     Q_OBJECT
 
 public:

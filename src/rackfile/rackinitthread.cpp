@@ -9,7 +9,7 @@
 
 #include <QElapsedTimer>
 
-RackInitThread::RackInitThread(QObject* parent) : MyFakeThreadClass(parent) {}
+RackInitThread::RackInitThread(QObject* parent) : PeriodicTask(parent) {}
 
 RackInitThread::~RackInitThread()
 {

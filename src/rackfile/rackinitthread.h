@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/myfakethreadclass.h"
+#include "player/periodictask.h"
 
 #include <QPointer>
 #include <QtGlobal>
@@ -16,7 +16,7 @@ class RackWindow;
 // last cart is handled it starts the rack's player-polling loop. It goes on
 // while the rack is hidden: hidden carts still answer the remote, MIDI and
 // hot keys.
-class RackInitThread : public MyFakeThreadClass {
+class RackInitThread : public PeriodicTask {
     Q_OBJECT
 
 public:

@@ -1,11 +1,11 @@
-#include "player/myfakethreadclass.h"
+#include "player/periodictask.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // A worker as the pollers are written: its own period first, then its slice.
-class PollingWorker : public MyFakeThreadClass {
+class PollingWorker : public PeriodicTask {
 public:
     void Action() override
     {
@@ -19,7 +19,7 @@ public:
     bool stopAfterTick = false;
 };
 
-TEST(MyFakeThreadClass, RunStartsRepeatingEveryTenMilliseconds)
+TEST(PeriodicTask, RunStartsRepeatingEveryTenMilliseconds)
 {
     PollingWorker worker;
     EXPECT_FALSE(worker.isActive());
@@ -29,7 +29,7 @@ TEST(MyFakeThreadClass, RunStartsRepeatingEveryTenMilliseconds)
     EXPECT_EQ(worker.interval(), 10);
 }
 
-TEST(MyFakeThreadClass, TheWorkersOwnPeriodHoldsFromItsFirstTick)
+TEST(PeriodicTask, TheWorkersOwnPeriodHoldsFromItsFirstTick)
 {
     PollingWorker worker;
     worker.Run();
@@ -38,7 +38,7 @@ TEST(MyFakeThreadClass, TheWorkersOwnPeriodHoldsFromItsFirstTick)
     EXPECT_EQ(worker.interval(), 50);
 }
 
-TEST(MyFakeThreadClass, StoppingTurnsTheTimerOffAndRunRestartsAtTenMilliseconds)
+TEST(PeriodicTask, StoppingTurnsTheTimerOffAndRunRestartsAtTenMilliseconds)
 {
     struct Case {
         const char* name;
@@ -61,7 +61,7 @@ TEST(MyFakeThreadClass, StoppingTurnsTheTimerOffAndRunRestartsAtTenMilliseconds)
     }
 }
 
-TEST(MyFakeThreadClass, KillInsideATickLetsTheTickFinish)
+TEST(PeriodicTask, KillInsideATickLetsTheTickFinish)
 {
     PollingWorker worker;
     worker.stopAfterTick = true;
@@ -73,7 +73,7 @@ TEST(MyFakeThreadClass, KillInsideATickLetsTheTickFinish)
     EXPECT_FALSE(worker.isActive());
 }
 
-TEST(MyFakeThreadClass, TheTimerDeliversTicksToTheAction)
+TEST(PeriodicTask, TheTimerDeliversTicksToTheAction)
 {
     PollingWorker worker;
     worker.stopAfterTick = true;

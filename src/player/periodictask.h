@@ -4,11 +4,11 @@
 
 // Base of the background workers: a repeating timer with thread-like
 // operations. Each tick is one short slice of work on the event loop.
-class MyFakeThreadClass : public QTimer {
+class PeriodicTask : public QTimer {
     Q_OBJECT
 
 public:
-    explicit MyFakeThreadClass(QObject* parent = nullptr);
+    explicit PeriodicTask(QObject* parent = nullptr);
 
     void Kill();
     // Ticks every 10 ms from now; a worker that wants another period sets it as
