@@ -17,7 +17,7 @@
 #include "platform/os/openfiles.h"
 #include "platform/ui/windowstack.h"
 #include "player/playerfinishreceiver.h"
-#include "rack/qtidlethread.h"
+#include "rack/rackplayerpoll.h"
 #include "rack/rackscreens.h"
 #include "rack/rackwindow.h"
 #include "rackfile/rackinitthread.h"

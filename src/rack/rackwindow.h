@@ -30,7 +30,7 @@ class QPushButton;
 class QScrollBar;
 class QSlider;
 class QTimer;
-class QTIdleThread;
+class RackPlayerPoll;
 class RackInitThread;
 
 // One open rack: the window with its grid of 75 carts, its status strip,
@@ -99,8 +99,8 @@ public:
     qint64 currentLeftVolume = 0; // 0..255, the level of the current polling tick
     qint64 currentRightVolume = 0;
     // The player-polling loop, a child of the window: made as
-    // `new QTIdleThread(this)`, given `wind`, then `Run()`; `Kill()` at quit.
-    QTIdleThread* qtThread = nullptr;
+    // `new RackPlayerPoll(this)`, given `wind`, then `Run()`; `Kill()` at quit.
+    RackPlayerPoll* qtThread = nullptr;
     RackInitThread* rackinit = nullptr; // the rack loader; owned by the window
     ArchiveThread* archThread = nullptr;
     qint64 cartsInitNum = 0;
@@ -141,11 +141,11 @@ public:
     bool CheckToQueueCartPlayback(int n) override;
     void UnqueueCart(int n) override;
 
-    // ---- Opening and closing (rackwindow.cpp, StartThread in rackwindow_pollingloop.cpp) ----
+    // ---- Opening and closing (rackwindow.cpp, StartPlayerPoll in rackwindow_pollingloop.cpp) ----
     void Event_Open();
     void init(const QString& rackFile);
     // Starts the player-polling loop; the loader calls it when every cart is loaded.
-    void StartThread();
+    void StartPlayerPoll();
     // True cancels the close: a close that is not the application quitting
     // hides the window.
     bool Event_CancelClose(bool appQuitting);
@@ -234,7 +234,7 @@ public:
     // From `now` to just after the next second begins.
     static int clockTickMs(const QDateTime& now);
 
-    // ---- Player polling and supervision (rackwindow_playback.cpp, qtidlethread.*) ----
+    // ---- Player polling and supervision (rackwindow_playback.cpp, rackplayerpoll.*) ----
     void DoSoundMetering(SoundPlayer& m);
     void SupervisionTimer_Action();
     bool EndFinishedCart(CartClass& c) override;

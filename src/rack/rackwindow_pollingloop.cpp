@@ -1,15 +1,15 @@
 #include "rack/rackwindow.h"
 
 #include "rack/eventcanvas.h"
-#include "rack/qtidlethread.h"
+#include "rack/rackplayerpoll.h"
 
 #include <QTimer>
 
 // The loop it replaces goes with it and ticks no more.
-void RackWindow::StartThread()
+void RackWindow::StartPlayerPoll()
 {
     delete qtThread;
-    qtThread = new QTIdleThread(this);
+    qtThread = new RackPlayerPoll(this);
     qtThread->wind = this;
     qtThread->Run();
 }

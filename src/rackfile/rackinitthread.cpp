@@ -106,7 +106,7 @@ void RackInitThread::FinishPass()
     if (finished_)
         return;
     finished_ = true;
-    wind->StartThread();
+    wind->StartPlayerPoll();
     wind->RevealGrid();
     // Each cart asked for its redraw as it was handled, and nothing else has
     // changed: a loaded rack is not painted twice over.

@@ -1,7 +1,7 @@
 #include "rack/rackplaybackfixture.h"
 
 #include "platform/audio/audioplayer.h"
-#include "rack/qtidlethread.h"
+#include "rack/rackplayerpoll.h"
 #include "remote/clientsocket.h"
 #include "remote/myserversocket.h"
 #include "remote/waitfor.h"
@@ -201,7 +201,7 @@ TEST_F(RackPollingTest, PlayedMarkIsDrawnOnceTheCartStops)
 TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay)
 {
     RackWindow* rack = openLoadedRack(0);
-    QTIdleThread& loop = *rack->qtThread;
+    RackPlayerPoll& loop = *rack->qtThread;
     CartClass& c = loaded(*rack, 0, QStringLiteral("Bed"));
     loop.Action();
     EXPECT_FALSE(loop.isActive()) << "an idle rack's loop sleeps";

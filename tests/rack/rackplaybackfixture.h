@@ -3,7 +3,7 @@
 #include "cart/cartclass.h"
 #include "common/monotonicclock.h"
 #include "player/soundplayer.h"
-#include "rack/qtidlethread.h"
+#include "rack/rackplayerpoll.h"
 #include "rack/rackwindow.h"
 #include "support/fakesystemvolume.h"
 #include "support/rackfixture.h"

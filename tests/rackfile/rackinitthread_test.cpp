@@ -1,6 +1,6 @@
 #include "platform/audio/audioengine.h"
 #include "player/soundplayer.h"
-#include "rack/qtidlethread.h"
+#include "rack/rackplayerpoll.h"
 #include "support/rackfixture.h"
 
 #include <QFile>
@@ -172,7 +172,7 @@ TEST_F(RackInitThreadTest, AFinishedLoaderRunAgainOpensNothingAndStopsItsTimer)
     RackWindow* rack = rackWithFiles(1);
     finishLoading(*rack);
     const SoundPlayer* player = rack->cart(0)->m.get();
-    const QTIdleThread* loop = rack->qtThread;
+    const RackPlayerPoll* loop = rack->qtThread;
     rack->rackinit->Run();
     rack->rackinit->Action();
     EXPECT_EQ(rack->cart(0)->m.get(), player);

@@ -13,11 +13,11 @@ class RackWindow;
 // clients, feeds the level meters, draws played marks once a cart has
 // stopped and steps the plays' fades. Ends of playback
 // are left to the rack's one-second supervision.
-class QTIdleThread : public PeriodicTask {
+class RackPlayerPoll : public PeriodicTask {
     Q_OBJECT
 
 public:
-    explicit QTIdleThread(QObject* parent = nullptr);
+    explicit RackPlayerPoll(QObject* parent = nullptr);
 
     void Action() override;
 

@@ -1,4 +1,4 @@
-#include "rack/qtidlethread.h"
+#include "rack/rackplayerpoll.h"
 
 #include "cart/cartclass.h"
 #include "player/soundplayer.h"
@@ -25,11 +25,11 @@ void showLevel(QProgressBar* meter, qint64 level)
 
 } // namespace
 
-QTIdleThread::QTIdleThread(QObject* parent) : PeriodicTask(parent)
+RackPlayerPoll::RackPlayerPoll(QObject* parent) : PeriodicTask(parent)
 {
 }
 
-void QTIdleThread::Action()
+void RackPlayerPoll::Action()
 {
     // Setting the period of a running timer restarts it.
     if (interval() != pollPeriodMs)
@@ -48,7 +48,7 @@ void QTIdleThread::Action()
         Suspend();
 }
 
-bool QTIdleThread::PollPass(RackWindow& rack)
+bool RackPlayerPoll::PollPass(RackWindow& rack)
 {
     bool busy = false;
     for (qint64 i = 0; i < rack.numCarts; ++i) {
@@ -73,7 +73,7 @@ bool QTIdleThread::PollPass(RackWindow& rack)
     return busy;
 }
 
-bool QTIdleThread::FadePass(RackWindow& rack)
+bool RackPlayerPoll::FadePass(RackWindow& rack)
 {
     bool busy = false;
     for (qint64 i = 0; i < rack.numCarts; ++i) {
@@ -89,7 +89,7 @@ bool QTIdleThread::FadePass(RackWindow& rack)
     return busy;
 }
 
-void QTIdleThread::ShowMeters(RackWindow& rack)
+void RackPlayerPoll::ShowMeters(RackWindow& rack)
 {
     showLevel(rack.LeftChannelVolume, rack.currentLeftVolume);
     showLevel(rack.RightChannelVolume, rack.currentRightVolume);
