@@ -5,9 +5,9 @@
 #include "common/pstring.h"
 #include "common/rowpasses.h"
 #include "playlist/playlistentrylist.h"
+#include "playlist/playlistentrypoll.h"
 #include "playlist/playlistplayerfactory.h"
 #include "playlist/playlistqtfadethread.h"
-#include "playlist/playlistqtidlethread.h"
 #include "playlist/playlistwindows.h"
 
 #include <QFileInfo>
@@ -58,7 +58,7 @@ void PlayListWindow::Event_Open()
 
 void PlayListWindow::StartTimers()
 {
-    qtThread = new PlaylistQTIdleThread(this);
+    qtThread = new PlaylistEntryPoll(this);
     qtThread->wind = this;
     qtThread->Run();
     fadeThread = new PlaylistQTFadeThread(this);

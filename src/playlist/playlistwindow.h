@@ -21,7 +21,7 @@
 class App;
 class PlaylistEntryList;
 class PlaylistQTFadeThread;
-class PlaylistQTIdleThread;
+class PlaylistEntryPoll;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -44,7 +44,7 @@ class RowPasses;
 //   playlistwindow_drops.cpp      adding files, drops
 //   playlistwindow_keys.cpp       list clicks, reordering, cut cells, keys
 //   playlistwindow_device.cpp     output device and channels
-// The sequencer and the poller are PlaylistQTFadeThread and PlaylistQTIdleThread;
+// The sequencer and the poller are PlaylistQTFadeThread and PlaylistEntryPoll;
 // the entries' players are opened by a ListInitThread.
 class PlayListWindow : public QMainWindow,
                        public MenuCommandTarget,
@@ -78,7 +78,7 @@ public:
     qint64 currentTrack = 0;
     bool paused = false;
     bool playing = false;
-    PlaylistQTIdleThread* qtThread = nullptr;
+    PlaylistEntryPoll* qtThread = nullptr;
     qint64 crossFadeTime = 0;
     qint64 formatVersion = 0;
     double fadeRate = 255.0;

@@ -1,6 +1,6 @@
 #include "cart/carttestsupport.h"
 #include "playlist/playlistqtfadethread.h"
-#include "playlist/playlistqtidlethread.h"
+#include "playlist/playlistentrypoll.h"
 #include "playlist/playlistswindow.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/playlistwindows.h"

@@ -1,4 +1,4 @@
-#include "playlist/playlistqtidlethread.h"
+#include "playlist/playlistentrypoll.h"
 #include "playlisttestsupport.h"
 
 #include <QTimer>
@@ -354,7 +354,7 @@ TEST_F(PlaylistSequencerTest, TicksDoNothingWhileTheListIsNotPlaying)
     EXPECT_FALSE(player(1)->playing);
     EXPECT_EQ(player(0)->polls, 0);
     EXPECT_EQ(window->fadeThread->interval(), PlaylistQTFadeThread::periodMs);
-    EXPECT_EQ(window->qtThread->interval(), PlaylistQTIdleThread::periodMs);
+    EXPECT_EQ(window->qtThread->interval(), PlaylistEntryPoll::periodMs);
 }
 
 } // namespace

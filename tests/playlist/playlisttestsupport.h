@@ -1,8 +1,8 @@
 #pragma once
 
+#include "playlist/playlistentrypoll.h"
 #include "playlist/playlistplayerfactory.h"
 #include "playlist/playlistqtfadethread.h"
-#include "playlist/playlistqtidlethread.h"
 #include "playlist/playlistwindow.h"
 #include "support/apptest.h"
 #include "support/fakeeditingconfirmation.h"

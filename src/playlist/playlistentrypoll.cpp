@@ -1,10 +1,10 @@
-#include "playlist/playlistqtidlethread.h"
+#include "playlist/playlistentrypoll.h"
 
 #include "playlist/playlistwindow.h"
 
-PlaylistQTIdleThread::PlaylistQTIdleThread(QObject* parent) : PeriodicTask(parent) {}
+PlaylistEntryPoll::PlaylistEntryPoll(QObject* parent) : PeriodicTask(parent) {}
 
-void PlaylistQTIdleThread::Action()
+void PlaylistEntryPoll::Action()
 {
     setInterval(periodMs);
     if (!wind || !wind->playing)

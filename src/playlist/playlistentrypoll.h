@@ -7,13 +7,13 @@
 class PlayListWindow;
 
 // The entry poller: every 50 ms, the playing entry's player gets its poll.
-class PlaylistQTIdleThread : public PeriodicTask {
+class PlaylistEntryPoll : public PeriodicTask {
     Q_OBJECT
 
 public:
     static constexpr int periodMs = 50;
 
-    explicit PlaylistQTIdleThread(QObject* parent = nullptr);
+    explicit PlaylistEntryPoll(QObject* parent = nullptr);
 
     QPointer<PlayListWindow> wind;
 
