@@ -58,9 +58,9 @@ void PlayListWindow::Event_Open()
 
 void PlayListWindow::StartTimers()
 {
-    qtThread = new PlaylistEntryPoll(this);
-    qtThread->wind = this;
-    qtThread->Run();
+    playerPoll = new PlaylistEntryPoll(this);
+    playerPoll->wind = this;
+    playerPoll->Run();
     fadeThread = new PlaylistQTFadeThread(this);
     fadeThread->wind = this;
     fadeThread->Run();
@@ -68,11 +68,11 @@ void PlayListWindow::StartTimers()
 
 void PlayListWindow::StopTimers()
 {
-    if (qtThread) {
-        qtThread->wind = nullptr;
-        qtThread->Kill();
-        qtThread->deleteLater();
-        qtThread = nullptr;
+    if (playerPoll) {
+        playerPoll->wind = nullptr;
+        playerPoll->Kill();
+        playerPoll->deleteLater();
+        playerPoll = nullptr;
     }
     if (fadeThread) {
         fadeThread->wind = nullptr;

@@ -78,7 +78,7 @@ public:
     qint64 currentTrack = 0;
     bool paused = false;
     bool playing = false;
-    PlaylistEntryPoll* qtThread = nullptr;
+    PlaylistEntryPoll* playerPoll = nullptr;
     qint64 crossFadeTime = 0;
     qint64 formatVersion = 0;
     double fadeRate = 255.0;

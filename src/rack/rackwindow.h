@@ -100,7 +100,7 @@ public:
     qint64 currentRightVolume = 0;
     // The player-polling loop, a child of the window: made as
     // `new RackPlayerPoll(this)`, given `wind`, then `Run()`; `Kill()` at quit.
-    RackPlayerPoll* qtThread = nullptr;
+    RackPlayerPoll* playerPoll = nullptr;
     RackInitThread* rackinit = nullptr; // the rack loader; owned by the window
     ArchiveThread* archThread = nullptr;
     qint64 cartsInitNum = 0;

@@ -140,7 +140,7 @@ TEST_F(PlaylistCartTest, ACartAndAPlaylistPlayTogetherAndAnApplicationStopEndsBo
     for (int step = 0; step < 12; ++step) {
         render(0.25);
         window->fadeThread->Action();
-        window->qtThread->Action();
+        window->playerPoll->Action();
         rack->QueueTimer_Action();
     }
     EXPECT_TRUE(cart->playing) << "the cart plays on through the playlist";

@@ -36,7 +36,7 @@ TEST_F(PlaylistModelTest, ANewWindowStartsEmptyAndStopped)
     EXPECT_EQ(window->crossFadeTime, 0);
     EXPECT_EQ(window->fadeRate, 255.0);
     EXPECT_TRUE(window->fadeThread->isActive());
-    EXPECT_TRUE(window->qtThread->isActive());
+    EXPECT_TRUE(window->playerPoll->isActive());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled"));
     EXPECT_EQ(window->Width(), 601);
     EXPECT_EQ(window->Height(), 470);

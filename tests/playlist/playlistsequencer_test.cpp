@@ -349,12 +349,12 @@ TEST_F(PlaylistSequencerTest, TicksDoNothingWhileTheListIsNotPlaying)
     build({"a.wav", "b.wav"});
     player(0)->done = true;
     tick(8);
-    window->qtThread->Action();
+    window->playerPoll->Action();
     EXPECT_EQ(window->currentTrack, 0);
     EXPECT_FALSE(player(1)->playing);
     EXPECT_EQ(player(0)->polls, 0);
     EXPECT_EQ(window->fadeThread->interval(), PlaylistQTFadeThread::periodMs);
-    EXPECT_EQ(window->qtThread->interval(), PlaylistEntryPoll::periodMs);
+    EXPECT_EQ(window->playerPoll->interval(), PlaylistEntryPoll::periodMs);
 }
 
 } // namespace

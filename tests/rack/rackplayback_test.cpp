@@ -201,7 +201,7 @@ TEST_F(RackPollingTest, PlayedMarkIsDrawnOnceTheCartStops)
 TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay)
 {
     RackWindow* rack = openLoadedRack(0);
-    RackPlayerPoll& loop = *rack->qtThread;
+    RackPlayerPoll& loop = *rack->playerPoll;
     CartClass& c = loaded(*rack, 0, QStringLiteral("Bed"));
     loop.Action();
     EXPECT_FALSE(loop.isActive()) << "an idle rack's loop sleeps";

@@ -46,9 +46,9 @@ protected:
         rack->ClockTimer->stop();
         rack->QueueTimer->stop();
         // A play wakes the polling loop; here only the test's own polls run it.
-        if (rack->qtThread) {
-            rack->qtThread->Kill();
-            QObject::disconnect(rack->qtThread, &QTimer::timeout, nullptr, nullptr);
+        if (rack->playerPoll) {
+            rack->playerPoll->Kill();
+            QObject::disconnect(rack->playerPoll, &QTimer::timeout, nullptr, nullptr);
         }
         return *rack;
     }
@@ -62,7 +62,7 @@ protected:
         return c;
     }
 
-    static void poll(RackWindow& rack) { rack.qtThread->Action(); }
+    static void poll(RackWindow& rack) { rack.playerPoll->Action(); }
 
     // The player reached its end, as its end notification reports it.
     static void reachEnd(CartClass& c) { c.m->isDone = true; }

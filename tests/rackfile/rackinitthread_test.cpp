@@ -66,8 +66,8 @@ TEST_F(RackInitThreadTest, WiresPreparedPlayersInRackOrderThenStartsThePollingLo
     EXPECT_EQ(loadedCarts(*rack), 3);
     EXPECT_TRUE(loader.finished());
     EXPECT_FALSE(loader.isActive());
-    ASSERT_NE(rack->qtThread, nullptr);
-    EXPECT_TRUE(rack->qtThread->isActive());
+    ASSERT_NE(rack->playerPoll, nullptr);
+    EXPECT_TRUE(rack->playerPoll->isActive());
     EXPECT_EQ(rack->cart(40)->m->Volume(), 100.0);
     EXPECT_TRUE(rack->cart(40)->m->hasAudio());
 }
@@ -172,11 +172,11 @@ TEST_F(RackInitThreadTest, AFinishedLoaderRunAgainOpensNothingAndStopsItsTimer)
     RackWindow* rack = rackWithFiles(1);
     finishLoading(*rack);
     const SoundPlayer* player = rack->cart(0)->m.get();
-    const RackPlayerPoll* loop = rack->qtThread;
+    const RackPlayerPoll* loop = rack->playerPoll;
     rack->rackinit->Run();
     rack->rackinit->Action();
     EXPECT_EQ(rack->cart(0)->m.get(), player);
-    EXPECT_EQ(rack->qtThread, loop) << "the polling loop is started once";
+    EXPECT_EQ(rack->playerPoll, loop) << "the polling loop is started once";
     EXPECT_FALSE(rack->rackinit->isActive());
 }
 
@@ -186,7 +186,7 @@ TEST_F(RackInitThreadTest, ARackOfThreeCartsFinishesInOneTick)
     rack->numCarts = 3;
     rack->rackinit->Action();
     EXPECT_TRUE(rack->rackinit->finished());
-    EXPECT_NE(rack->qtThread, nullptr);
+    EXPECT_NE(rack->playerPoll, nullptr);
 }
 
 TEST_F(RackInitThreadTest, ARackOfNoCartsStillStartsItsPollingLoop)
@@ -195,7 +195,7 @@ TEST_F(RackInitThreadTest, ARackOfNoCartsStillStartsItsPollingLoop)
     rack->numCarts = 0;
     rack->rackinit->Action();
     EXPECT_TRUE(rack->rackinit->finished());
-    EXPECT_NE(rack->qtThread, nullptr);
+    EXPECT_NE(rack->playerPoll, nullptr);
 }
 
 // Hidden carts still answer the remote, MIDI and hot keys, so loading goes on
@@ -211,7 +211,7 @@ TEST_F(RackInitThreadTest, ARackClosedWhileLoadingGoesOnLoadingWhileHidden)
     EXPECT_TRUE(rack->rackinit->isActive());
     finishLoading(*rack);
     EXPECT_EQ(loadedCarts(*rack), 3);
-    EXPECT_NE(rack->qtThread, nullptr);
+    EXPECT_NE(rack->playerPoll, nullptr);
     EXPECT_FALSE(rack->isVisible());
     application->DisplayRack(3, -1);
     EXPECT_EQ(application->racks()[3], rack) << "the same window";
