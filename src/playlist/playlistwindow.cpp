@@ -7,7 +7,7 @@
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistentrypoll.h"
 #include "playlist/playlistplayerfactory.h"
-#include "playlist/playlistqtfadethread.h"
+#include "playlist/playlistsequencer.h"
 #include "playlist/playlistwindows.h"
 
 #include <QFileInfo>
@@ -61,9 +61,9 @@ void PlayListWindow::StartTimers()
     playerPoll = new PlaylistEntryPoll(this);
     playerPoll->wind = this;
     playerPoll->Run();
-    fadeThread = new PlaylistQTFadeThread(this);
-    fadeThread->wind = this;
-    fadeThread->Run();
+    sequencer = new PlaylistSequencer(this);
+    sequencer->wind = this;
+    sequencer->Run();
 }
 
 void PlayListWindow::StopTimers()
@@ -74,11 +74,11 @@ void PlayListWindow::StopTimers()
         playerPoll->deleteLater();
         playerPoll = nullptr;
     }
-    if (fadeThread) {
-        fadeThread->wind = nullptr;
-        fadeThread->Kill();
-        fadeThread->deleteLater();
-        fadeThread = nullptr;
+    if (sequencer) {
+        sequencer->wind = nullptr;
+        sequencer->Kill();
+        sequencer->deleteLater();
+        sequencer = nullptr;
     }
 }
 

@@ -20,7 +20,7 @@
 
 class App;
 class PlaylistEntryList;
-class PlaylistQTFadeThread;
+class PlaylistSequencer;
 class PlaylistEntryPoll;
 class QComboBox;
 class QLabel;
@@ -44,7 +44,7 @@ class RowPasses;
 //   playlistwindow_drops.cpp      adding files, drops
 //   playlistwindow_keys.cpp       list clicks, reordering, cut cells, keys
 //   playlistwindow_device.cpp     output device and channels
-// The sequencer and the poller are PlaylistQTFadeThread and PlaylistEntryPoll;
+// The sequencer and the poller are PlaylistSequencer and PlaylistEntryPoll;
 // the entries' players are opened by a ListInitThread.
 class PlayListWindow : public QMainWindow,
                        public MenuCommandTarget,
@@ -83,7 +83,7 @@ public:
     qint64 formatVersion = 0;
     double fadeRate = 255.0;
     double fadingOutVolume = 255.0;
-    PlaylistQTFadeThread* fadeThread = nullptr;
+    PlaylistSequencer* sequencer = nullptr;
     ListInitThread* playerLoader = nullptr;
     double fadingInVolume = 0.0;
     qint64 nextTrack = 0;

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "common/numberparser.h"
-#include "playlist/playlistqtfadethread.h"
+#include "playlist/playlistsequencer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -164,10 +164,10 @@ void PlayListWindow::RecueBeginningOfTrack()
 
 void PlayListWindow::InitStuffForNewPlay()
 {
-    if (fadeThread) {
-        fadeThread->advanceToNextTrack = false;
-        fadeThread->alreadyAdvancing = false;
-        fadeThread->fadeMode = false;
+    if (sequencer) {
+        sequencer->advanceToNextTrack = false;
+        sequencer->alreadyAdvancing = false;
+        sequencer->fadeMode = false;
     }
     fadingOutVolume = fullLevel;
     fadingInVolume = fullLevel;
@@ -344,7 +344,7 @@ void PlayListWindow::VolumeSlider_ValueChanged()
         return;
     // During a fade the outgoing entry keeps its fade level instead of
     // jumping to full for a quarter of a second.
-    const bool fading = fadeThread && fadeThread->fadeMode;
+    const bool fading = sequencer && sequencer->fadeMode;
     SetPlayListMovieVolume(movie, fading ? qint64(fadingOutVolume) : fullLevel);
 }
 

@@ -1,5 +1,5 @@
 #include "cart/carttestsupport.h"
-#include "playlist/playlistqtfadethread.h"
+#include "playlist/playlistsequencer.h"
 #include "playlist/playlistentrypoll.h"
 #include "playlist/playlistswindow.h"
 #include "playlist/playlistwindow.h"
@@ -139,7 +139,7 @@ TEST_F(PlaylistCartTest, ACartAndAPlaylistPlayTogetherAndAnApplicationStopEndsBo
     cart->Play();
     for (int step = 0; step < 12; ++step) {
         render(0.25);
-        window->fadeThread->Action();
+        window->sequencer->Action();
         window->playerPoll->Action();
         rack->QueueTimer_Action();
     }

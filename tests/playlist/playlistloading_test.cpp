@@ -3,7 +3,7 @@
 #include "player/soundplayer.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistfile.h"
-#include "playlist/playlistqtfadethread.h"
+#include "playlist/playlistsequencer.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/playlistwindows.h"
 #include "support/backgroundwork.h"
@@ -164,7 +164,7 @@ TEST_F(PlaylistLoadingTest, TheEntryThatPlaysNextIsPreparedAheadWhileTheCurrentO
     window->PlayBButton_Action();
     for (int tick = 0; tick < 16 && window->currentTrack == 0; ++tick) {
         render(0.25);
-        window->fadeThread->Action();
+        window->sequencer->Action();
     }
     ASSERT_EQ(window->currentTrack, 1) << "the cross-fade handed over";
     EXPECT_TRUE(window->movieAt(1)->IsPlaying());

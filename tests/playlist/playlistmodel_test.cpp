@@ -35,7 +35,7 @@ TEST_F(PlaylistModelTest, ANewWindowStartsEmptyAndStopped)
     EXPECT_EQ(window->fadingInVolume, 0.0);
     EXPECT_EQ(window->crossFadeTime, 0);
     EXPECT_EQ(window->fadeRate, 255.0);
-    EXPECT_TRUE(window->fadeThread->isActive());
+    EXPECT_TRUE(window->sequencer->isActive());
     EXPECT_TRUE(window->playerPoll->isActive());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled"));
     EXPECT_EQ(window->Width(), 601);

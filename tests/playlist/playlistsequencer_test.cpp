@@ -353,7 +353,7 @@ TEST_F(PlaylistSequencerTest, TicksDoNothingWhileTheListIsNotPlaying)
     EXPECT_EQ(window->currentTrack, 0);
     EXPECT_FALSE(player(1)->playing);
     EXPECT_EQ(player(0)->polls, 0);
-    EXPECT_EQ(window->fadeThread->interval(), PlaylistQTFadeThread::periodMs);
+    EXPECT_EQ(window->sequencer->interval(), PlaylistSequencer::periodMs);
     EXPECT_EQ(window->playerPoll->interval(), PlaylistEntryPoll::periodMs);
 }
 

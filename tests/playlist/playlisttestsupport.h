@@ -2,7 +2,7 @@
 
 #include "playlist/playlistentrypoll.h"
 #include "playlist/playlistplayerfactory.h"
-#include "playlist/playlistqtfadethread.h"
+#include "playlist/playlistsequencer.h"
 #include "playlist/playlistwindow.h"
 #include "support/apptest.h"
 #include "support/fakeeditingconfirmation.h"
@@ -156,7 +156,7 @@ public:
             }
             if (window->fadingOutMovie)
                 static_cast<FakePlaylistPlayer*>(window->fadingOutMovie.get())->advance(0.25);
-            window->fadeThread->Action();
+            window->sequencer->Action();
         }
     }
 

@@ -1,12 +1,12 @@
-#include "playlist/playlistqtfadethread.h"
+#include "playlist/playlistsequencer.h"
 
 #include "playlist/playlistwindow.h"
 
 #include <QToolButton>
 
-PlaylistQTFadeThread::PlaylistQTFadeThread(QObject* parent) : PeriodicTask(parent) {}
+PlaylistSequencer::PlaylistSequencer(QObject* parent) : PeriodicTask(parent) {}
 
-void PlaylistQTFadeThread::Action()
+void PlaylistSequencer::Action()
 {
     setInterval(periodMs);
     // A pause holds the cross-fade where it stands.
@@ -22,7 +22,7 @@ void PlaylistQTFadeThread::Action()
     w.keepNextReady();
 }
 
-void PlaylistQTFadeThread::Detect(PlayListWindow& w, PlaylistPlayer& current)
+void PlaylistSequencer::Detect(PlayListWindow& w, PlaylistPlayer& current)
 {
     const PlaylistEntry& entry = w.entries[w.currentTrack];
     const bool once = w.OnceBButton->isChecked();
@@ -61,7 +61,7 @@ void PlaylistQTFadeThread::Detect(PlayListWindow& w, PlaylistPlayer& current)
     }
 }
 
-void PlaylistQTFadeThread::Advance(PlayListWindow& w)
+void PlaylistSequencer::Advance(PlayListWindow& w)
 {
     w.nextTrack = w.currentTrack + 1;
     if (w.nextTrack >= w.numFiles()) {
@@ -86,7 +86,7 @@ void PlaylistQTFadeThread::Advance(PlayListWindow& w)
     alreadyAdvancing = true;
 }
 
-void PlaylistQTFadeThread::CueNext(PlayListWindow& w, PlaylistPlayer& next)
+void PlaylistSequencer::CueNext(PlayListWindow& w, PlaylistPlayer& next)
 {
     const PlaylistEntry& entry = w.entries[w.nextTrack];
     w.fadingInVolume = 0;
@@ -104,7 +104,7 @@ void PlaylistQTFadeThread::CueNext(PlayListWindow& w, PlaylistPlayer& next)
     next.Play(entry.displayTitle(), true, false);
 }
 
-void PlaylistQTFadeThread::FadeStep(PlayListWindow& w)
+void PlaylistSequencer::FadeStep(PlayListWindow& w)
 {
     w.fadingOutVolume -= w.fadeRate;
     if (w.nextTrack > 0)
@@ -119,7 +119,7 @@ void PlaylistQTFadeThread::FadeStep(PlayListWindow& w)
         applyLevel(w, w.movieAt(w.nextTrack), w.fadingInVolume);
 }
 
-void PlaylistQTFadeThread::HandOver(PlayListWindow& w)
+void PlaylistSequencer::HandOver(PlayListWindow& w)
 {
     if (w.fadingOutMovie) {
         w.fadingOutMovie->Stop();
@@ -140,7 +140,7 @@ void PlaylistQTFadeThread::HandOver(PlayListWindow& w)
         first->GoToBeginning();
 }
 
-void PlaylistQTFadeThread::applyLevel(PlayListWindow& w, PlaylistPlayer* movie, double level)
+void PlaylistSequencer::applyLevel(PlayListWindow& w, PlaylistPlayer* movie, double level)
 {
     w.SetPlayListMovieVolume(movie, qint64(level));
 }

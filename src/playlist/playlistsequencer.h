@@ -11,13 +11,13 @@ class PlaylistPlayer;
 // its cut out, loops it or stops after it, starts the cross-fade before its
 // end, advances to the next entry (waiting at pause and delay entries), steps
 // the two fade levels and hands the list over to the next entry.
-class PlaylistQTFadeThread : public PeriodicTask {
+class PlaylistSequencer : public PeriodicTask {
     Q_OBJECT
 
 public:
     static constexpr int periodMs = 250;
 
-    explicit PlaylistQTFadeThread(QObject* parent = nullptr);
+    explicit PlaylistSequencer(QObject* parent = nullptr);
 
     QPointer<PlayListWindow> wind;
     bool fadeMode = false; // a fade runs; each tick takes one step
