@@ -20,7 +20,7 @@
 #include "rack/rackplayerpoll.h"
 #include "rack/rackscreens.h"
 #include "rack/rackwindow.h"
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 #include "remote/appremoterackaccess.h"
 #include "remote/clientsocket.h"
 #include "remote/myserversocket.h"
@@ -176,8 +176,8 @@ public:
         QDir().mkpath(app->ourBackupRacksFolder());
         app->OpenRack(0);
         rack = app->racks()[0];
-        for (int tick = 0; tick < 100 && rack->rackinit && !rack->rackinit->finished(); ++tick)
-            rack->rackinit->Action();
+        for (int tick = 0; tick < 100 && rack->rackLoader && !rack->rackLoader->finished(); ++tick)
+            rack->rackLoader->Action();
         loadCarts();
         app->windowStack().showAndRaise(rack);
         AppRemoteRackAccess::install();

@@ -9,7 +9,7 @@
 #include "player/playbackclock.h"
 #include "player/soundplayer.h"
 #include "rack/eventcanvas.h"
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 #include "triggers/rackkeyboard.h"
 #include "triggers/triggerservices.h"
 
@@ -315,9 +315,9 @@ bool RackWindow::Event_CancelClose(bool appQuitting)
 {
     // A rack closed while loading goes on loading out of sight: its carts still
     // answer the remote, MIDI and hot keys. Only a quit ends the loader.
-    if (rackinit && appQuitting) {
-        rackinit->Suspend();
-        rackinit->Kill();
+    if (rackLoader && appQuitting) {
+        rackLoader->Suspend();
+        rackLoader->Kill();
     }
     StopCartsForClose();
     const bool saved = WriteRack(appQuitting);
@@ -372,8 +372,8 @@ void RackWindow::showEvent(QShowEvent* event)
 // for the carts not yet reached and without its polling loop.
 void RackWindow::ResumeUnfinishedLoader()
 {
-    if (rackinit && rackinit->wind && !rackinit->finished() && !rackinit->isActive())
-        rackinit->Run();
+    if (rackLoader && rackLoader->wind && !rackLoader->finished() && !rackLoader->isActive())
+        rackLoader->Run();
 }
 
 void RackWindow::AddMenuHandlers()

@@ -31,7 +31,7 @@ class QScrollBar;
 class QSlider;
 class QTimer;
 class RackPlayerPoll;
-class RackInitThread;
+class RackLoader;
 
 // One open rack: the window with its grid of 75 carts, its status strip,
 // meters, clock, master volume and Mute and Talk buttons, and everything that
@@ -101,7 +101,7 @@ public:
     // The player-polling loop, a child of the window: made as
     // `new RackPlayerPoll(this)`, given `wind`, then `Run()`; `Kill()` at quit.
     RackPlayerPoll* playerPoll = nullptr;
-    RackInitThread* rackinit = nullptr; // the rack loader; owned by the window
+    RackLoader* rackLoader = nullptr; // the rack loader; owned by the window
     ArchiveThread* archThread = nullptr;
     qint64 cartsInitNum = 0;
 

@@ -15,7 +15,7 @@
 #include "rackfile/archivecheck.h"
 #include "rackfile/archiverecord.h"
 #include "rackfile/archivethread.h"
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -178,10 +178,10 @@ bool RackWindow::ManagementLoadfromArchive()
     // The menu shows racks in the user's order, so the item is found by the rack
     // it names.
     app().SetRackMenuItemToText(menuPositionOfRack(windowNum()), windowTitle());
-    delete rackinit;
-    rackinit = new RackInitThread(this);
-    rackinit->wind = this;
-    rackinit->Run();
+    delete rackLoader;
+    rackLoader = new RackLoader(this);
+    rackLoader->wind = this;
+    rackLoader->Run();
     EditingCursor::Set(Qt::ArrowCursor);
     return true;
 }

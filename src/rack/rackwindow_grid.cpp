@@ -5,7 +5,7 @@
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/windowplacement.h"
 #include "rack/rackscreens.h"
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 
 #include <QScrollBar>
 #include <QSize>
@@ -93,7 +93,7 @@ void RackWindow::UpdateAroundControls()
 
 void RackWindow::HoldGridUntilLoaded()
 {
-    if (!rackinit || rackinit->finished())
+    if (!rackLoader || rackLoader->finished())
         return;
     gridHolds_ |= GridLoading;
     gridContent_->setUpdatesEnabled(false);

@@ -8,7 +8,7 @@
 #include "platform/os/plainfiles.h"
 #include "platform/ui/messageboxes.h"
 #include "player/playbackclock.h"
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,11 +75,11 @@ void RackWindow::ReadRack()
         }
     }
     app().OutputNamesChanged();
-    if (!rackinit)
-        rackinit = new RackInitThread(this);
-    rackinit->priority = loaderPriority;
-    rackinit->wind = this;
-    rackinit->Run();
+    if (!rackLoader)
+        rackLoader = new RackLoader(this);
+    rackLoader->priority = loaderPriority;
+    rackLoader->wind = this;
+    rackLoader->Run();
 }
 
 // Without its head nothing of the file can be placed: the rack starts over as

@@ -134,7 +134,7 @@ TEST_F(ArchiveTest, ARackWithTwoSoundFilesComesBackWithTheirBytesInAnotherRack)
     EXPECT_EQ(target->cart(3)->title, QStringLiteral("Morning intro"));
     EXPECT_EQ(contentOf(target->cart(60)->file), music);
     EXPECT_EQ(target->cart(60)->volume, 90);
-    EXPECT_TRUE(target->rackinit->finished());
+    EXPECT_TRUE(target->rackLoader->finished());
 }
 
 // The archive is the rack body, 1025 zero bytes and the records; a file that

@@ -4,7 +4,7 @@
 #include "player/playertestsupport.h"
 #include "rack/rackscreens.h"
 #include "rack/rackwindow.h"
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,9 +67,9 @@ protected:
     // The loader's ticks, each after the sound files it asked for are prepared.
     static void finishLoading(RackWindow& rack)
     {
-        for (int tick = 0; tick < 100 && rack.rackinit && !rack.rackinit->finished(); ++tick) {
+        for (int tick = 0; tick < 100 && rack.rackLoader && !rack.rackLoader->finished(); ++tick) {
             AudioEngine::instance().waitForPreparations();
-            rack.rackinit->Action();
+            rack.rackLoader->Action();
         }
     }
 

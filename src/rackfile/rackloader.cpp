@@ -1,4 +1,4 @@
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 
 #include "app/app.h"
 #include "cart/cartclass.h"
@@ -9,14 +9,14 @@
 
 #include <QElapsedTimer>
 
-RackInitThread::RackInitThread(QObject* parent) : PeriodicTask(parent) {}
+RackLoader::RackLoader(QObject* parent) : PeriodicTask(parent) {}
 
-RackInitThread::~RackInitThread()
+RackLoader::~RackLoader()
 {
     AudioEngine::instance().dropPrepared(this);
 }
 
-void RackInitThread::Action()
+void RackLoader::Action()
 {
     if (!wind) {
         UpdateACart();
@@ -35,7 +35,7 @@ void RackInitThread::Action()
     }
 }
 
-void RackInitThread::PrepareFiles()
+void RackLoader::PrepareFiles()
 {
     prepared_ = true;
     AudioEngine& engine = AudioEngine::instance();
@@ -47,7 +47,7 @@ void RackInitThread::PrepareFiles()
     }
 }
 
-bool RackInitThread::NextCartReady() const
+bool RackLoader::NextCartReady() const
 {
     if (!wind || i > wind->numCarts - 1)
         return true;
@@ -55,12 +55,12 @@ bool RackInitThread::NextCartReady() const
     return !c || c->file.isEmpty() || !AudioEngine::instance().isPreparing(c->file, this);
 }
 
-CartClass* RackInitThread::CartAt(qint64 index) const
+CartClass* RackLoader::CartAt(qint64 index) const
 {
     return index < wind->carts().size() ? wind->cart(index) : nullptr;
 }
 
-void RackInitThread::UpdateACart()
+void RackLoader::UpdateACart()
 {
     // Without its rack the loader can do nothing, now or later: one message,
     // not one per tick for ever.
@@ -84,7 +84,7 @@ void RackInitThread::UpdateACart()
         FinishPass();
 }
 
-void RackInitThread::LoadCart(CartClass& c)
+void RackLoader::LoadCart(CartClass& c)
 {
     if (!c.file.isEmpty()) {
         AudioEngine::instance().claimPrepared(c.file, this);
@@ -99,7 +99,7 @@ void RackInitThread::LoadCart(CartClass& c)
     c.update();
 }
 
-void RackInitThread::FinishPass()
+void RackLoader::FinishPass()
 {
     stop();
     AudioEngine::instance().dropPrepared(this);

@@ -9,7 +9,7 @@
 
 namespace {
 
-class RackInitThreadTest : public RackTest {
+class RackLoaderTest : public RackTest {
 protected:
     // A rack whose carts 0, 40 and 74 have sound files, opened with its
     // loader still to run.
@@ -49,10 +49,10 @@ protected:
 
 // The first tick has the files prepared on worker threads; a tick then wires
 // every prepared player, in rack order, and the last starts the polling loop.
-TEST_F(RackInitThreadTest, WiresPreparedPlayersInRackOrderThenStartsThePollingLoop)
+TEST_F(RackLoaderTest, WiresPreparedPlayersInRackOrderThenStartsThePollingLoop)
 {
     RackWindow* rack = rackWithFiles(0);
-    RackInitThread& loader = *rack->rackinit;
+    RackLoader& loader = *rack->rackLoader;
     EXPECT_TRUE(loader.isActive());
     EXPECT_EQ(loader.interval(), 10);
     EXPECT_EQ(loadedCarts(*rack), 0) << "nothing opens before the first tick";
@@ -74,7 +74,7 @@ TEST_F(RackInitThreadTest, WiresPreparedPlayersInRackOrderThenStartsThePollingLo
 
 // A file slow to prepare (a stalled share) holds its cart and those after it
 // back to a later tick; the tick itself does not wait for it.
-TEST_F(RackInitThreadTest, ATickLeavesACartStillBeingPreparedToALaterTick)
+TEST_F(RackLoaderTest, ATickLeavesACartStillBeingPreparedToALaterTick)
 {
     RackWindow* rack = rackWithFiles(5);
     QThreadPool& workers = AudioEngine::instance().preparers();
@@ -82,9 +82,9 @@ TEST_F(RackInitThreadTest, ATickLeavesACartStillBeingPreparedToALaterTick)
     const int held = workers.maxThreadCount();
     for (int n = 0; n < held; ++n)
         workers.start([&gate] { gate.acquire(); });
-    rack->rackinit->Action();
+    rack->rackLoader->Action();
     EXPECT_EQ(loadedCarts(*rack), 0);
-    EXPECT_FALSE(rack->rackinit->finished());
+    EXPECT_FALSE(rack->rackLoader->finished());
     gate.release(held);
     finishLoading(*rack);
     EXPECT_EQ(loadedCarts(*rack), 3);
@@ -94,7 +94,7 @@ TEST_F(RackInitThreadTest, ATickLeavesACartStillBeingPreparedToALaterTick)
 // A rack shown before its carts have their players paints each cart once,
 // with its length, when the loader is done; one slow to load shows its carts
 // all the same once the hold is over.
-TEST_F(RackInitThreadTest, ALoadingRackPaintsEachCartOnceWithItsLength)
+TEST_F(RackLoaderTest, ALoadingRackPaintsEachCartOnceWithItsLength)
 {
     RackWindow* rack = rackWithFiles(0);
     PaintCounter paints(*rack->cart(40));
@@ -115,7 +115,7 @@ TEST_F(RackInitThreadTest, ALoadingRackPaintsEachCartOnceWithItsLength)
 // While the racks of the last run open, a loaded rack's carts wait for the
 // racks opened after it; one those leave wholly covered paints its carts when
 // it is next seen, once.
-TEST_F(RackInitThreadTest, ARackCoveredByTheRacksOpenedAfterItPaintsItsCartsWhenSeen)
+TEST_F(RackLoaderTest, ARackCoveredByTheRacksOpenedAfterItPaintsItsCartsWhenSeen)
 {
     RackWindow* rack = rackWithFiles(0);
     PaintCounter paints(*rack->cart(40));
@@ -145,7 +145,7 @@ TEST_F(RackInitThreadTest, ARackCoveredByTheRacksOpenedAfterItPaintsItsCartsWhen
 }
 
 // A file that cannot be opened leaves its cart without audio; the rack loads on.
-TEST_F(RackInitThreadTest, AFileThatCannotBeOpenedLeavesItsCartWithoutAudio)
+TEST_F(RackLoaderTest, AFileThatCannotBeOpenedLeavesItsCartWithoutAudio)
 {
     RackWindow* rack = openLoadedRack(4);
     const QString broken = home() + QStringLiteral("/broken.wav");
@@ -161,66 +161,66 @@ TEST_F(RackInitThreadTest, AFileThatCannotBeOpenedLeavesItsCartWithoutAudio)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     application->setQuitting(false);
     rack = openLoadedRack(4);
-    ASSERT_TRUE(rack->rackinit->finished());
+    ASSERT_TRUE(rack->rackLoader->finished());
     EXPECT_FALSE(rack->cart(3)->m && rack->cart(3)->m->hasAudio());
     ASSERT_NE(rack->cart(5)->m, nullptr);
     EXPECT_TRUE(rack->cart(5)->m->hasAudio());
 }
 
-TEST_F(RackInitThreadTest, AFinishedLoaderRunAgainOpensNothingAndStopsItsTimer)
+TEST_F(RackLoaderTest, AFinishedLoaderRunAgainOpensNothingAndStopsItsTimer)
 {
     RackWindow* rack = rackWithFiles(1);
     finishLoading(*rack);
     const SoundPlayer* player = rack->cart(0)->m.get();
     const RackPlayerPoll* loop = rack->playerPoll;
-    rack->rackinit->Run();
-    rack->rackinit->Action();
+    rack->rackLoader->Run();
+    rack->rackLoader->Action();
     EXPECT_EQ(rack->cart(0)->m.get(), player);
     EXPECT_EQ(rack->playerPoll, loop) << "the polling loop is started once";
-    EXPECT_FALSE(rack->rackinit->isActive());
+    EXPECT_FALSE(rack->rackLoader->isActive());
 }
 
-TEST_F(RackInitThreadTest, ARackOfThreeCartsFinishesInOneTick)
+TEST_F(RackLoaderTest, ARackOfThreeCartsFinishesInOneTick)
 {
     RackWindow* rack = openRack(2);
     rack->numCarts = 3;
-    rack->rackinit->Action();
-    EXPECT_TRUE(rack->rackinit->finished());
+    rack->rackLoader->Action();
+    EXPECT_TRUE(rack->rackLoader->finished());
     EXPECT_NE(rack->playerPoll, nullptr);
 }
 
-TEST_F(RackInitThreadTest, ARackOfNoCartsStillStartsItsPollingLoop)
+TEST_F(RackLoaderTest, ARackOfNoCartsStillStartsItsPollingLoop)
 {
     RackWindow* rack = openRack(2);
     rack->numCarts = 0;
-    rack->rackinit->Action();
-    EXPECT_TRUE(rack->rackinit->finished());
+    rack->rackLoader->Action();
+    EXPECT_TRUE(rack->rackLoader->finished());
     EXPECT_NE(rack->playerPoll, nullptr);
 }
 
 // Hidden carts still answer the remote, MIDI and hot keys, so loading goes on
 // out of sight.
-TEST_F(RackInitThreadTest, ARackClosedWhileLoadingGoesOnLoadingWhileHidden)
+TEST_F(RackLoaderTest, ARackClosedWhileLoadingGoesOnLoadingWhileHidden)
 {
     // Closed before its first tick: the carts are prepared on other threads,
     // so after one tick the loader may already be done.
     RackWindow* rack = rackWithFiles(3);
-    ASSERT_FALSE(rack->rackinit->finished());
+    ASSERT_FALSE(rack->rackLoader->finished());
     rack->close();
     EXPECT_FALSE(rack->isVisible());
-    EXPECT_TRUE(rack->rackinit->isActive());
+    EXPECT_TRUE(rack->rackLoader->isActive());
     finishLoading(*rack);
     EXPECT_EQ(loadedCarts(*rack), 3);
     EXPECT_NE(rack->playerPoll, nullptr);
     EXPECT_FALSE(rack->isVisible());
     application->DisplayRack(3, -1);
     EXPECT_EQ(application->racks()[3], rack) << "the same window";
-    EXPECT_FALSE(rack->rackinit->isActive()) << "nothing left to load";
+    EXPECT_FALSE(rack->rackLoader->isActive()) << "nothing left to load";
 }
 
-TEST_F(RackInitThreadTest, ALoaderWithoutItsRackTellsOnceAndStops)
+TEST_F(RackLoaderTest, ALoaderWithoutItsRackTellsOnceAndStops)
 {
-    RackInitThread loader;
+    RackLoader loader;
     loader.Run();
     loader.Action();
     loader.Action();

@@ -16,12 +16,12 @@ class RackWindow;
 // last cart is handled it starts the rack's player-polling loop. It goes on
 // while the rack is hidden: hidden carts still answer the remote, MIDI and
 // hot keys.
-class RackInitThread : public PeriodicTask {
+class RackLoader : public PeriodicTask {
     Q_OBJECT
 
 public:
-    explicit RackInitThread(QObject* parent = nullptr);
-    ~RackInitThread() override;
+    explicit RackLoader(QObject* parent = nullptr);
+    ~RackLoader() override;
 
     QPointer<RackWindow> wind;
     qint64 i = 0; // the next cart to handle
