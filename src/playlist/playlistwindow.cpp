@@ -29,7 +29,7 @@ PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
     CreateControls();
     ConnectControls();
     AddMenuHandlers();
-    playerLoader = new ListInitThread(*this, this);
+    playerLoader = new ListLoader(*this, this);
     Event_Open();
     PlayListWindows::add(this);
     application_ = &app();

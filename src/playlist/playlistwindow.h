@@ -3,7 +3,7 @@
 #include "app/menucommandtarget.h"
 #include "app/soundfileholders.h"
 #include "common/documentfileguard.h"
-#include "player/listinitthread.h"
+#include "player/listloader.h"
 #include "playlist/playlistentry.h"
 #include "playlist/playlistfile.h"
 
@@ -45,12 +45,12 @@ class RowPasses;
 //   playlistwindow_keys.cpp       list clicks, reordering, cut cells, keys
 //   playlistwindow_device.cpp     output device and channels
 // The sequencer and the poller are PlaylistSequencer and PlaylistEntryPoll;
-// the entries' players are opened by a ListInitThread.
+// the entries' players are opened by a ListLoader.
 class PlayListWindow : public QMainWindow,
                        public MenuCommandTarget,
                        public SoundFileHolders,
                        public DocumentFileGuard,
-                       public ListInitThread::List {
+                       public ListLoader::List {
     Q_OBJECT
 
 public:
@@ -84,7 +84,7 @@ public:
     double fadeRate = 255.0;
     double fadingOutVolume = 255.0;
     PlaylistSequencer* sequencer = nullptr;
-    ListInitThread* playerLoader = nullptr;
+    ListLoader* playerLoader = nullptr;
     double fadingInVolume = 0.0;
     qint64 nextTrack = 0;
     bool sizeDirty = false;
@@ -118,7 +118,7 @@ public:
     int referencesTo(const QString& canonicalPath) const override;
     QStringList documentFiles() const override;
 
-    // ListInitThread::List: the file entries' players.
+    // ListLoader::List: the file entries' players.
     qint64 entryCount() const override { return numFiles(); }
     PlayerOpening* waitingPlayer(qint64 index) override;
     void openWaitingPlayer(qint64 index) override;

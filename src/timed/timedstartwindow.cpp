@@ -80,7 +80,7 @@ TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
     EntryList_Open();
     ConnectControls();
     AddMenuHandlers();
-    playerLoader = new ListInitThread(*this, this);
+    playerLoader = new ListLoader(*this, this);
     ScheduleTimer->start();
     app().windowStack().add(this);
     app().addSoundFileHolder(this);

@@ -3,7 +3,7 @@
 #include "app/menucommandtarget.h"
 #include "app/soundfileholders.h"
 #include "common/documentfileguard.h"
-#include "player/listinitthread.h"
+#include "player/listloader.h"
 #include "timed/timedplaylistfile.h"
 
 #include <QByteArray>
@@ -47,12 +47,12 @@ struct TimedEntry {
 //   timedstartwindow_schedule.cpp  the schedule check, output device, the closed-rack question
 //   timedstartwindow_file.cpp      the timed playlist file, Save As, closing
 //   timedstartwindow_editing.cpp   drops, cell editing, Clear, copy and paste, keys, time shifting
-// The players of a list read from its file are opened by a ListInitThread.
+// The players of a list read from its file are opened by a ListLoader.
 class TimedStartWindow : public QWidget,
                          public MenuCommandTarget,
                          public SoundFileHolders,
                          public DocumentFileGuard,
-                         public ListInitThread::List {
+                         public ListLoader::List {
     Q_OBJECT
 
 public:
@@ -86,7 +86,7 @@ public:
     std::vector<TimedEntry> entries;
     qint64 numFiles() const { return qint64(entries.size()); }
     bool dirty = false;
-    ListInitThread* playerLoader = nullptr;
+    ListLoader* playerLoader = nullptr;
     RowPasses* rowPasses = nullptr;
     bool sizeDirty = false;
     QByteArray selectedTitle; // the entry clicked last: what Paste adds
@@ -110,7 +110,7 @@ public:
     int referencesTo(const QString& canonicalPath) const override;
     QStringList documentFiles() const override;
 
-    // ListInitThread::List: the players of entries read from the file.
+    // ListLoader::List: the players of entries read from the file.
     qint64 entryCount() const override { return numFiles(); }
     PlayerOpening* waitingPlayer(qint64 index) override;
     void openWaitingPlayer(qint64 index) override;

@@ -1,4 +1,4 @@
-#include "player/listinitthread.h"
+#include "player/listloader.h"
 #include "player/playertestsupport.h"
 
 #include <vector>
@@ -7,7 +7,7 @@ namespace {
 
 // Entries whose players wait, on sound files or on nothing to prepare; a
 // null entry has no player.
-class FakeList : public ListInitThread::List {
+class FakeList : public ListLoader::List {
 public:
     qint64 entryCount() const override { return qint64(waiting.size()); }
     PlayerOpening* waitingPlayer(qint64 i) override
@@ -39,19 +39,19 @@ public:
     qint64 looks = 0; // entries the loader looked at
 };
 
-class ListInitThreadTest : public PlayerTest {
+class ListLoaderTest : public PlayerTest {
 protected:
     FakeList list;
 };
 
-TEST_F(ListInitThreadTest, OpensEachWaitingPlayerOnceItsFileIsPreparedInListOrderThenStops)
+TEST_F(ListLoaderTest, OpensEachWaitingPlayerOnceItsFileIsPreparedInListOrderThenStops)
 {
     list.add(sound(QStringLiteral("a.wav"), 1.0));
     list.add(QString(), false);
     list.add(sound(QStringLiteral("b.wav"), 1.0));
     list.add(QString());
     list.add(sound(QStringLiteral("a.wav"), 1.0));
-    ListInitThread loader(list);
+    ListLoader loader(list);
     loader.Start();
     ASSERT_TRUE(loader.isActive());
     loader.Action();
@@ -73,25 +73,25 @@ TEST_F(ListInitThreadTest, OpensEachWaitingPlayerOnceItsFileIsPreparedInListOrde
     EXPECT_EQ(list.opened.back(), 5) << "an entry added later is opened too";
 }
 
-TEST_F(ListInitThreadTest, OnlySoManyPreparationsAreAtWorkAtOnce)
+TEST_F(ListLoaderTest, OnlySoManyPreparationsAreAtWorkAtOnce)
 {
     const QString file = sound(QStringLiteral("a.wav"), 0.5);
-    for (int k = 0; k < ListInitThread::preparationsAhead + 20; ++k)
+    for (int k = 0; k < ListLoader::preparationsAhead + 20; ++k)
         list.add(file);
-    ListInitThread loader(list);
+    ListLoader loader(list);
     loader.Start();
     loader.Action();
-    EXPECT_EQ(list.asked(), ListInitThread::preparationsAhead);
+    EXPECT_EQ(list.asked(), ListLoader::preparationsAhead);
     finishOpeningPlayers(loader);
     EXPECT_TRUE(loader.finished());
-    EXPECT_EQ(list.opened.size(), std::size_t(ListInitThread::preparationsAhead + 20));
+    EXPECT_EQ(list.opened.size(), std::size_t(ListLoader::preparationsAhead + 20));
 }
 
-TEST_F(ListInitThreadTest, APlayerThatOpenedByItselfIsLeftAlone)
+TEST_F(ListLoaderTest, APlayerThatOpenedByItselfIsLeftAlone)
 {
     list.add(sound(QStringLiteral("a.wav"), 1.0));
     list.add(sound(QStringLiteral("b.wav"), 1.0));
-    ListInitThread loader(list);
+    ListLoader loader(list);
     loader.Start();
     loader.Action();
     list.waiting[0] = false;
@@ -100,13 +100,13 @@ TEST_F(ListInitThreadTest, APlayerThatOpenedByItselfIsLeftAlone)
     EXPECT_TRUE(loader.finished());
 }
 
-TEST_F(ListInitThreadTest, ALongListIsLookedThroughAboutOnceNotFromItsFirstEntryEveryTick)
+TEST_F(ListLoaderTest, ALongListIsLookedThroughAboutOnceNotFromItsFirstEntryEveryTick)
 {
-    constexpr int entries = 24 * ListInitThread::preparationsAhead;
+    constexpr int entries = 24 * ListLoader::preparationsAhead;
     const QString file = sound(QStringLiteral("a.wav"), 0.02);
     for (int k = 0; k < entries; ++k)
         list.add(file);
-    ListInitThread loader(list);
+    ListLoader loader(list);
     loader.Start();
     finishOpeningPlayers(loader);
     ASSERT_TRUE(loader.finished());
@@ -114,11 +114,11 @@ TEST_F(ListInitThreadTest, ALongListIsLookedThroughAboutOnceNotFromItsFirstEntry
     EXPECT_LT(list.looks, 6 * entries) << "each tick looked again at the entries opened before";
 }
 
-TEST_F(ListInitThreadTest, AnEntryThatWaitsAgainAfterTheLoaderPassedItIsOpenedAtTheNextStart)
+TEST_F(ListLoaderTest, AnEntryThatWaitsAgainAfterTheLoaderPassedItIsOpenedAtTheNextStart)
 {
     list.add(sound(QStringLiteral("a.wav"), 1.0));
     list.add(sound(QStringLiteral("b.wav"), 1.0));
-    ListInitThread loader(list);
+    ListLoader loader(list);
     loader.Start();
     finishOpeningPlayers(loader);
     list.waiting[0] = true;

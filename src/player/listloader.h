@@ -15,7 +15,7 @@
 // end, for its durations and times; then the timer stops until the list has
 // entries waiting again. An entry needed before the loader reaches it opens
 // at once by itself.
-class ListInitThread : public PeriodicTask {
+class ListLoader : public PeriodicTask {
     Q_OBJECT
 
 public:
@@ -32,8 +32,8 @@ public:
         virtual void playersOpened() = 0;
     };
 
-    explicit ListInitThread(List& list, QObject* parent = nullptr);
-    ~ListInitThread() override;
+    explicit ListLoader(List& list, QObject* parent = nullptr);
+    ~ListLoader() override;
 
     // GUI time one tick may spend opening players, so that input stays answered.
     static constexpr int wiringBudgetMs = 8;

@@ -1,18 +1,18 @@
-#include "player/listinitthread.h"
+#include "player/listloader.h"
 
 #include "platform/audio/audioengine.h"
 
-ListInitThread::ListInitThread(List& list, QObject* parent) : PeriodicTask(parent), list_(list)
+ListLoader::ListLoader(List& list, QObject* parent) : PeriodicTask(parent), list_(list)
 {
     sinceReport_.start();
 }
 
-ListInitThread::~ListInitThread()
+ListLoader::~ListLoader()
 {
     AudioEngine::instance().dropPrepared(this);
 }
 
-void ListInitThread::Start()
+void ListLoader::Start()
 {
     finished_ = false;
     firstWaiting_ = 0;
@@ -20,7 +20,7 @@ void ListInitThread::Start()
         Run();
 }
 
-void ListInitThread::Action()
+void ListLoader::Action()
 {
     bool opened = false;
     const bool waiting = OpenPrepared(opened);
@@ -35,7 +35,7 @@ void ListInitThread::Action()
 // still being prepared does not hold back those after it. Each tick looks
 // from the first entry that still waited, so that a long list is looked
 // through about once, not once a tick.
-bool ListInitThread::OpenPrepared(bool& opened)
+bool ListLoader::OpenPrepared(bool& opened)
 {
     AudioEngine& engine = AudioEngine::instance();
     QElapsedTimer spent;
@@ -77,14 +77,14 @@ bool ListInitThread::OpenPrepared(bool& opened)
     return waiting;
 }
 
-void ListInitThread::Report()
+void ListLoader::Report()
 {
     unreported_ = false;
     sinceReport_.restart();
     list_.playersOpened();
 }
 
-void ListInitThread::Finish()
+void ListLoader::Finish()
 {
     stop();
     finished_ = true;
