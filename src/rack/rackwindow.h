@@ -14,7 +14,7 @@
 #include <QtGlobal>
 #include <utility>
 
-class ArchiveThread;
+class ArchiveWriter;
 struct ArchiveRecord;
 class BigEndianReader;
 class BigEndianWriter;
@@ -102,7 +102,7 @@ public:
     // `new RackPlayerPoll(this)`, given `wind`, then `Run()`; `Kill()` at quit.
     RackPlayerPoll* playerPoll = nullptr;
     RackLoader* rackLoader = nullptr; // the rack loader; owned by the window
-    ArchiveThread* archThread = nullptr;
+    ArchiveWriter* archiveWriter = nullptr;
     qint64 cartsInitNum = 0;
 
     void setWindowNum(int rackIndex);

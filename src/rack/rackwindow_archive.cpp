@@ -14,7 +14,7 @@
 #include "platform/os/plainfiles.h"
 #include "rackfile/archivecheck.h"
 #include "rackfile/archiverecord.h"
-#include "rackfile/archivethread.h"
+#include "rackfile/archivewriter.h"
 #include "rackfile/rackloader.h"
 
 #include <QFile>
@@ -76,7 +76,7 @@ int menuPositionOfRack(qint64 rackIndex)
 bool RackWindow::ManagementArchive()
 {
     // A second archive would leave the first one unfinished.
-    if (archThread && archThread->running()) {
+    if (archiveWriter && archiveWriter->running()) {
         app().messages().Show(QStringLiteral("This rack is still being archived"));
         return true;
     }
@@ -86,26 +86,26 @@ bool RackWindow::ManagementArchive()
     // The old file stays until the whole archive is written.
     auto out = std::make_unique<QSaveFile>(path);
     if (!out->open(QIODevice::WriteOnly)) {
-        app().messages().Show(ArchiveThread::FailureText(path, out->errorString()));
+        app().messages().Show(ArchiveWriter::FailureText(path, out->errorString()));
         return true;
     }
     EditingCursor::Set(Qt::WaitCursor);
     BigEndianWriter stream(out.get());
     WriteRackData(stream);
     stream.writeZeros(zeroBlockSize);
-    delete archThread;
-    archThread = new ArchiveThread(this);
-    archThread->wind = this;
-    archThread->b = std::move(out);
-    archThread->Run();
+    delete archiveWriter;
+    archiveWriter = new ArchiveWriter(this);
+    archiveWriter->rack = this;
+    archiveWriter->output = std::move(out);
+    archiveWriter->Run();
     EditingCursor::Set(Qt::ArrowCursor);
     return true;
 }
 
 void RackWindow::AbandonArchive()
 {
-    if (archThread)
-        archThread->Abandon();
+    if (archiveWriter)
+        archiveWriter->Abandon();
 }
 
 bool RackWindow::AddAFile(BigEndianWriter& stream, const QString& soundFile, qint64 cartIndex)

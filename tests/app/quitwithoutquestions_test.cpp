@@ -1,7 +1,7 @@
 #include "app/quitnotes.h"
 #include "platform/ui/windowstack.h"
 #include "rack/rackwindow.h"
-#include "rackfile/archivethread.h"
+#include "rackfile/archivewriter.h"
 #include "timed/timedtestsupport.h"
 
 #include <QCoreApplication>
@@ -136,9 +136,9 @@ TEST_F(QuitWithoutQuestionsTest, AnArchiveCutShortByTheQuitIsNamedAtTheNextStart
     const QString archive = writeFile(documents() + "/Friday.arcv", "an older archive");
     dialogs.saveAnswer = archive;
     ASSERT_TRUE(rack->ManagementArchive());
-    ASSERT_NE(rack->archThread, nullptr);
-    rack->archThread->Action();
-    ASSERT_TRUE(rack->archThread->running());
+    ASSERT_NE(rack->archiveWriter, nullptr);
+    rack->archiveWriter->Action();
+    ASSERT_TRUE(rack->archiveWriter->running());
     messages.shown.clear();
 
     application->QuitWithoutQuestions();

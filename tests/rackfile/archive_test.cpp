@@ -2,7 +2,7 @@
 #include "support/fakefiledialogs.h"
 #include "prefs/progresswindow.h"
 #include "rack/editingcursor.h"
-#include "rackfile/archivethread.h"
+#include "rackfile/archivewriter.h"
 #include "support/fakeeditingconfirmation.h"
 #include "support/rackfixture.h"
 
@@ -72,7 +72,7 @@ protected:
     }
 
     // Ticks until the archiver has finished, its workers included.
-    static void runToTheEnd(ArchiveThread& archiver)
+    static void runToTheEnd(ArchiveWriter& archiver)
     {
         for (int tick = 0; tick < 100000 && archiver.running(); ++tick)
             archiver.Action();
@@ -83,9 +83,9 @@ protected:
     {
         dialogs.saveAnswer = archivePath();
         ASSERT_TRUE(rack.ManagementArchive());
-        ASSERT_NE(rack.archThread, nullptr);
-        runToTheEnd(*rack.archThread);
-        ASSERT_FALSE(rack.archThread->running());
+        ASSERT_NE(rack.archiveWriter, nullptr);
+        runToTheEnd(*rack.archiveWriter);
+        ASSERT_FALSE(rack.archiveWriter->running());
     }
 
     static QByteArray bodyOf(RackWindow& rack)
@@ -169,12 +169,12 @@ TEST_F(ArchiveTest, AnEmptyRackArchivesItsBodyAfterSeventyFiveTicksAndItsCommit)
     RackWindow* rack = openLoadedRack(2);
     dialogs.saveAnswer = archivePath();
     rack->ManagementArchive();
-    ArchiveThread& archiver = *rack->archThread;
+    ArchiveWriter& archiver = *rack->archiveWriter;
     EXPECT_EQ(archiver.interval(), 10);
     for (int tick = 0; tick < 74; ++tick)
         archiver.Action();
-    ASSERT_NE(archiver.w, nullptr);
-    EXPECT_EQ(archiver.w->windowTitle(), QStringLiteral("Archiving"));
+    ASSERT_NE(archiver.progress, nullptr);
+    EXPECT_EQ(archiver.progress->windowTitle(), QStringLiteral("Archiving"));
     EXPECT_FALSE(QFileInfo::exists(archivePath())) << "only a finished archive takes its place";
     archiver.Action();
     // Waiting for the disk to hold a big archive would freeze the program.
@@ -203,9 +203,9 @@ TEST_F(ArchiveTest, ASecondArchiveWaitsUntilTheFirstIsFinished)
     RackWindow* rack = openLoadedRack(0);
     dialogs.saveAnswer = archivePath();
     rack->ManagementArchive();
-    ArchiveThread* first = rack->archThread;
+    ArchiveWriter* first = rack->archiveWriter;
     rack->ManagementArchive();
-    EXPECT_EQ(rack->archThread, first);
+    EXPECT_EQ(rack->archiveWriter, first);
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("This rack is still being archived")});
 }
 
@@ -216,7 +216,7 @@ TEST_F(ArchiveTest, AnArchiveThatCannotBeWrittenIsReportedAndLeavesNoFile)
     EXPECT_TRUE(rack->ManagementArchive());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("The archive "))) << messages.shown[0].toStdString();
-    EXPECT_EQ(rack->archThread, nullptr);
+    EXPECT_EQ(rack->archiveWriter, nullptr);
 }
 
 TEST_F(ArchiveTest, UnarchiveIsRefusedWhileChangesAreLocked)
@@ -358,10 +358,10 @@ TEST_F(ArchiveTest, SoundFilesAreReadAndCompressedOffTheGuiThread)
     const qint64 before = bytesReadByThisThread();
     ASSERT_GE(before, 0);
     ASSERT_TRUE(rack->ManagementArchive());
-    for (int tick = 0; tick < 100000 && rack->archThread->running(); ++tick)
-        rack->archThread->Action();
+    for (int tick = 0; tick < 100000 && rack->archiveWriter->running(); ++tick)
+        rack->archiveWriter->Action();
     const qint64 read = bytesReadByThisThread() - before;
-    ASSERT_FALSE(rack->archThread->running());
+    ASSERT_FALSE(rack->archiveWriter->running());
     EXPECT_LT(read, music.size() / 4) << "the GUI thread read the sound file";
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(contentOf(archivePath()).contains(music)) << "a file that does not shrink is stored as it is";

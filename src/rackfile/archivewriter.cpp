@@ -1,4 +1,4 @@
-#include "rackfile/archivethread.h"
+#include "rackfile/archivewriter.h"
 
 #include "app/app.h"
 #include "cart/cartclass.h"
@@ -40,7 +40,7 @@ bool readyAfterGlance(const std::future<T>& pending)
 
 } // namespace
 
-ArchiveThread::ArchiveThread(QObject* parent)
+ArchiveWriter::ArchiveWriter(QObject* parent)
     : PeriodicTask(parent)
 {
 }
@@ -48,29 +48,29 @@ ArchiveThread::ArchiveThread(QObject* parent)
 // A worker still busy with a long file is left to end on its own; it holds
 // the unfinished archive until then, which is never committed. A commit
 // already under way ends as it began.
-ArchiveThread::~ArchiveThread()
+ArchiveWriter::~ArchiveWriter()
 {
-    if (w)
-        w->close();
+    if (progress)
+        progress->close();
 }
 
-void ArchiveThread::Action()
+void ArchiveWriter::Action()
 {
     if (committed_.valid()) {
         if (readyAfterGlance(committed_))
             Finish(committed_.get());
         return;
     }
-    if (!wind || !b) {
+    if (!rack || !output) {
         Finish(false);
         return;
     }
-    if (!w) {
-        w = new ProgressWindow();
-        w->init(QStringLiteral("Archiving"), lastCartIndex);
+    if (!progress) {
+        progress = new ProgressWindow();
+        progress->init(QStringLiteral("Archiving"), lastCartIndex);
     }
     if (!pending_.valid()) {
-        const CartClass* c = i < wind->carts().size() ? wind->cart(i) : nullptr;
+        const CartClass* c = nextCart < rack->carts().size() ? rack->cart(nextCart) : nullptr;
         // A cart without a file adds nothing and needs no worker.
         if (!c || c->file.isEmpty()) {
             TakeOutcome(Outcome{});
@@ -82,7 +82,7 @@ void ArchiveThread::Action()
         TakeOutcome(pending_.get());
 }
 
-void ArchiveThread::Abandon()
+void ArchiveWriter::Abandon()
 {
     if (!running())
         return;
@@ -94,18 +94,18 @@ void ArchiveThread::Abandon()
     const QString reason = committed_.valid()
                                ? QStringLiteral("Velmora quit while it was being stored on the disk, so it may be missing")
                                : QStringLiteral("Velmora quit before every cart was in it");
-    if (w)
-        w->close();
-    const QString path = b->fileName();
-    b.reset();
+    if (progress)
+        progress->close();
+    const QString path = output->fileName();
+    output.reset();
     app().messages().Show(FailureText(path, reason));
 }
 
-void ArchiveThread::StartCart(const QString& file)
+void ArchiveWriter::StartCart(const QString& file)
 {
     auto outcome = std::make_shared<std::promise<Outcome>>();
     pending_ = outcome->get_future();
-    const auto archive = [outcome, out = b, file, cart = i] {
+    const auto archive = [outcome, out = output, file, cart = nextCart] {
         BigEndianWriter stream(out.get());
         const bool readable = RackWindow::AddAFile(stream, file, cart);
         outcome->set_value(Outcome{readable, !stream.failed()});
@@ -115,44 +115,44 @@ void ArchiveThread::StartCart(const QString& file)
 
 // The commit waits until the disk holds the whole archive: for hundreds of
 // megabytes, a good part of a second.
-void ArchiveThread::StartCommit()
+void ArchiveWriter::StartCommit()
 {
     auto committed = std::make_shared<std::promise<bool>>();
     committed_ = committed->get_future();
-    runOnWorker([committed, out = b] { committed->set_value(out->commit()); });
+    runOnWorker([committed, out = output] { committed->set_value(out->commit()); });
 }
 
-void ArchiveThread::TakeOutcome(const Outcome& outcome)
+void ArchiveWriter::TakeOutcome(const Outcome& outcome)
 {
     if (!outcome.readable)
-        unreadable_.append(i);
+        unreadable_.append(nextCart);
     if (!outcome.written) {
         Finish(false);
         return;
     }
-    w->setValue(int(i));
-    ++i;
-    if (i > wind->numCarts - 1)
+    progress->setValue(int(nextCart));
+    ++nextCart;
+    if (nextCart > rack->numCarts - 1)
         StartCommit();
 }
 
-QString ArchiveThread::FailureText(const QString& path, const QString& reason)
+QString ArchiveWriter::FailureText(const QString& path, const QString& reason)
 {
     return QStringLiteral("The archive ") + path + QStringLiteral(" could not be written: ") + reason;
 }
 
 // A full disk must not leave an archive that looks complete: it has no end
 // marker, so only a committed file counts.
-void ArchiveThread::Finish(bool written)
+void ArchiveWriter::Finish(bool written)
 {
     stop();
-    if (w)
-        w->close();
-    if (!b)
+    if (progress)
+        progress->close();
+    if (!output)
         return;
-    const QString path = b->fileName();
-    const QString reason = b->errorString();
-    b.reset();
+    const QString path = output->fileName();
+    const QString reason = output->errorString();
+    output.reset();
     if (!written) {
         app().messages().Show(FailureText(path, reason));
         return;

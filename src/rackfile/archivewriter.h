@@ -21,18 +21,18 @@ class RackWindow;
 // once every cart is in it, also on a worker, as that waits for the disk; an
 // archiver destroyed before that (the program quitting) leaves the old file
 // as it was.
-class ArchiveThread : public PeriodicTask {
+class ArchiveWriter : public PeriodicTask {
     Q_OBJECT
 
 public:
-    explicit ArchiveThread(QObject* parent = nullptr);
-    ~ArchiveThread() override;
+    explicit ArchiveWriter(QObject* parent = nullptr);
+    ~ArchiveWriter() override;
 
-    QPointer<RackWindow> wind;
+    QPointer<RackWindow> rack;
     // Open, positioned after the zero block; shared with the worker writing to it.
-    std::shared_ptr<QSaveFile> b;
-    qint64 i = 0;                 // the next cart to archive
-    QPointer<ProgressWindow> w;
+    std::shared_ptr<QSaveFile> output;
+    qint64 nextCart = 0;                 // the next cart to archive
+    QPointer<ProgressWindow> progress;
 
     static constexpr int lastCartIndex = 74;
 
@@ -46,7 +46,7 @@ public:
     static QString FailureText(const QString& path, const QString& reason);
 
     // Made, or running; false once finished.
-    bool running() const { return b != nullptr; }
+    bool running() const { return output != nullptr; }
 
 private:
     // What the worker made of one cart's file.
@@ -61,7 +61,7 @@ private:
     // `written`: every cart is in the archive, and it has taken its file's place.
     void Finish(bool written);
 
-    std::future<Outcome> pending_; // the cart `i` on the worker
+    std::future<Outcome> pending_; // the cart `nextCart` on the worker
     std::future<bool> committed_;  // the archive taking its file's place, on a worker
     QList<qint64> unreadable_; // carts whose sound file could not be read
 };
