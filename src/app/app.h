@@ -57,7 +57,7 @@ class CartClass;
 class PlayListWindow;
 class SoundPlayer;
 class PlayerFinishReceiver;
-class MyOutputDevicesClass;
+class OutputDevices;
 class IRRemoteClass;
 class MyServerSocket;
 class ClientSocket;
@@ -126,8 +126,8 @@ public:
     // Owned helper objects, made by start-up and by the services that use them.
     PlayerFinishReceiver* finishReceiver() const { return avFoundationClassMBS_; }
     void setAvFoundationClassMBS(PlayerFinishReceiver* value) { avFoundationClassMBS_ = value; }
-    MyOutputDevicesClass* theOutputDevices() const { return theOutputDevices_; }
-    void setTheOutputDevices(MyOutputDevicesClass* value) { theOutputDevices_ = value; }
+    OutputDevices* outputDevices() const { return theOutputDevices_; }
+    void setTheOutputDevices(OutputDevices* value) { theOutputDevices_ = value; }
     IRRemoteClass* irRemote() const { return irRemote_; }
     void setIrRemote(IRRemoteClass* value) { irRemote_ = value; }
     MyServerSocket* theServerSocket() const { return theServerSocket_; }
@@ -512,7 +512,7 @@ private:
     qint64 lastPrefsPanel_ = 0;
     QString remoteAddress_;
     PlayerFinishReceiver* avFoundationClassMBS_ = nullptr; // marks the wrapper whose player finished
-    MyOutputDevicesClass* theOutputDevices_ = nullptr;
+    OutputDevices* theOutputDevices_ = nullptr;
     IRRemoteClass* irRemote_ = nullptr;
     MyServerSocket* theServerSocket_ = nullptr;
     ClientSocket* remoteSocket_ = nullptr;

@@ -8,7 +8,7 @@
 #include "editors/carteditwindow.h"
 #include "platform/os/privatetempfolder.h"
 #include "player/playbackclock.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "player/playerfinishreceiver.h"
 #include "player/soundserverwatch.h"
 #include "player/underflowwatch.h"
@@ -57,7 +57,7 @@ void App::Event_Open()
     for (int i = 0; i < numRacks_; ++i)
         ReadRackTitle(i);
     UpdateAllRackMenuItems();
-    theOutputDevices_ = new MyOutputDevicesClass(this);
+    theOutputDevices_ = new OutputDevices(this);
     theOutputDevices_->FindOutputComponents();
     if (!preferences_.noUpdateCheck)
         CheckForTheLatestVersion();

@@ -1,8 +1,8 @@
 #include "app/app.h"
 
 #include "cart/cartclass.h"
-#include "player/myoutputdevicesclass.h"
 #include "player/namedoutputs.h"
+#include "player/outputdevices.h"
 #include "player/playbackclock.h"
 #include "player/reloadcopy.h"
 #include "player/soundplayer.h"
@@ -86,7 +86,7 @@ void App::SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 
     // Before the list is taken every name routes to the default output.
     const QVector<qint64> noIDs;
     const QStringList noDevices;
-    const MyOutputDevicesClass* devices = theOutputDevices_;
+    const OutputDevices* devices = theOutputDevices_;
     movie->SetOutputDevice(deviceName, leftChannel, rightChannel,
                                    devices ? devices->outputComponentIDs : noIDs,
                                    devices ? devices->outputComponentNames : noDevices,

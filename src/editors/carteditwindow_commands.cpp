@@ -137,5 +137,5 @@ void CartEditWindow::UpdateFadeControls()
 void CartEditWindow::SetSoundOutputDevice()
 {
     OutputDeviceMenu::Fill(*PopupSoundOutputDevice, QStringLiteral("Default Sound Output Device"),
-                           app().theOutputDevices(), cart ? cart->soundOutputDevice : QString());
+                           app().outputDevices(), cart ? cart->soundOutputDevice : QString());
 }

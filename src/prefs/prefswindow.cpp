@@ -379,7 +379,7 @@ void PrefsWindow::FillSerialPopup()
 void PrefsWindow::PopupMenuSoundDevice_Open()
 {
     App& a = app();
-    OutputDeviceMenu::Fill(*PopupMenuSoundDevice, QStringLiteral("Default"), a.theOutputDevices(), a.preferences().soundOutputDevice);
+    OutputDeviceMenu::Fill(*PopupMenuSoundDevice, QStringLiteral("Default"), a.outputDevices(), a.preferences().soundOutputDevice);
 }
 
 void PrefsWindow::CheckLogFilesPlayed_Action()

@@ -96,7 +96,7 @@ void TimedStartWindow::MarkPlayed(int row)
 void TimedStartWindow::SetSoundOutputDevices()
 {
     OutputDeviceMenu::Fill(*PopupSoundOutputDevice, QStringLiteral("Default Sound Output Device"),
-                           app().theOutputDevices(), soundOutputDevice);
+                           app().outputDevices(), soundOutputDevice);
 }
 
 void TimedStartWindow::PopupSoundOutputDevice_Change()

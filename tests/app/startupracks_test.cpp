@@ -15,7 +15,7 @@ TEST_F(StartUpRacksTest, AFirstStartOpensRackOneAndWritesItsFile)
     ASSERT_NE(application->racks()[0], nullptr);
     EXPECT_EQ(application->racks()[0]->windowTitle(), QStringLiteral("Untitled 1"));
     EXPECT_TRUE(QFileInfo(rackFile(0)).isFile());
-    EXPECT_NE(application->theOutputDevices(), nullptr);
+    EXPECT_NE(application->outputDevices(), nullptr);
     EXPECT_NE(application->finishReceiver(), nullptr);
     EXPECT_NE(remoteRackAccess(), nullptr) << "remote clients reach the racks";
     for (int i = 1; i < 51; ++i)

@@ -3,7 +3,7 @@
 #include "cart/cartclass.h"
 #include "editors/editorsfixture.h"
 #include "editors/swatchcanvas.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "player/soundplayer.h"
 #include "support/fakemidiinput.h"
 #include "support/soundlessfiles.h"
@@ -135,9 +135,9 @@ TEST_F(CartEditWindowTest, UnsetNoteAndChannelOpenAsEmptyFields)
 
 TEST_F(CartEditWindowTest, TextsSwitchesColoursAndDeviceGoBothWays)
 {
-    application->setTheOutputDevices(new MyOutputDevicesClass(application.get()));
-    application->theOutputDevices()->outputComponentNames = {QString(), "Desk", "Booth", "Booth"};
-    application->theOutputDevices()->numOutputComponents = 3;
+    application->setTheOutputDevices(new OutputDevices(application.get()));
+    application->outputDevices()->outputComponentNames = {QString(), "Desk", "Booth", "Booth"};
+    application->outputDevices()->numOutputComponents = 3;
     CartClass& c = cart();
     c.title = QStringLiteral("Jingle");
     c.hotkey = QStringLiteral("a");
@@ -187,7 +187,7 @@ TEST_F(CartEditWindowTest, TextsSwitchesColoursAndDeviceGoBothWays)
 
 TEST_F(CartEditWindowTest, OkKeepsAStoredDeviceThatIsAbsentAndItIsOfferedWhenItComes)
 {
-    auto* devices = new MyOutputDevicesClass(application.get());
+    auto* devices = new OutputDevices(application.get());
     devices->outputComponentNames = {QString(), "Desk"};
     devices->outputComponentUIDs = {QString(), "desk"};
     devices->numOutputComponents = 1;

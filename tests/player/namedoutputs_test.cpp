@@ -1,5 +1,5 @@
 #include "platform/audio/audioengine.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "playlist/playlistwindow.h"
 #include "support/rackfixture.h"
 
@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
-        application->setTheOutputDevices(new MyOutputDevicesClass(application.get()));
-        application->theOutputDevices()->FindOutputComponents();
+        application->setTheOutputDevices(new OutputDevices(application.get()));
+        application->outputDevices()->FindOutputComponents();
     }
 
     void TearDown() override

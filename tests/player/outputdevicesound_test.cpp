@@ -1,6 +1,6 @@
 #include "editors/editorsfixture.h"
 #include "platform/audio/audioengine.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "playlist/playlistwindow.h"
 #include "prefs/prefswindow.h"
 #include "support/privatenullsink.h"
@@ -111,8 +111,8 @@ protected:
     // The list as start-up takes it.
     void takeTheList()
     {
-        application->setTheOutputDevices(new MyOutputDevicesClass(application.get()));
-        application->theOutputDevices()->FindOutputComponents();
+        application->setTheOutputDevices(new OutputDevices(application.get()));
+        application->outputDevices()->FindOutputComponents();
     }
 
     // Runs this test again in a child whose engine plays to the sound server.

@@ -1,6 +1,6 @@
 #include "app/droppedfilecopies.h"
 #include "common/cartdragdata.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "playlist/playlistdelaywindow.h"
 #include "playlist/playlistentryeditcutswindow.h"
 #include "playlist/playlistentrylist.h"
@@ -151,7 +151,7 @@ TEST_F(PlaylistInteractionTest, KeysInTheListAndInTheWindow)
 
 TEST_F(PlaylistInteractionTest, AnAbsentStoredDeviceIsKeptAndDuplicatesSelectTheFirst)
 {
-    auto* devices = new MyOutputDevicesClass(application.get());
+    auto* devices = new OutputDevices(application.get());
     devices->outputComponentNames = {QString(), "Desk", "Phones", "Desk"};
     devices->outputComponentIDs = {0, 1, 2, 3};
     devices->numOutputComponents = 3;

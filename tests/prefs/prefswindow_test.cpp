@@ -2,7 +2,7 @@
 #include "app/menubar1.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/windowstack.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "prefs/locksettingswindow.h"
 #include "prefs/prefswindow.h"
 #include "remote/remotecontrolstatuswindow.h"
@@ -120,7 +120,7 @@ protected:
         application->setFileDialogs(&dialogs);
         serial->ports = {"ttyS0", "ttyUSB0", "ttyUSB0"};
         application->setTallyPortFactory(&ports);
-        devices = new MyOutputDevicesClass(application.get());
+        devices = new OutputDevices(application.get());
         devices->numOutputComponents = 3;
         devices->outputComponentIDs = {0, 1, 2, 3};
         devices->outputComponentNames = {QString(), "Desk", "Booth", "Desk"};
@@ -170,7 +170,7 @@ protected:
     QueuedSaveDialogs dialogs;
     std::shared_ptr<FakeSerialLog> serial = std::make_shared<FakeSerialLog>();
     FakeTallyPortFactory ports{serial};
-    MyOutputDevicesClass* devices = nullptr;
+    OutputDevices* devices = nullptr;
 };
 
 TEST_F(PrefsWindowTest, EveryCheckBoxShowsItsSettingStoresItAtOkAndKeepsItAtCancel)

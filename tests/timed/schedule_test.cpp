@@ -161,8 +161,8 @@ TEST_F(TimedScheduleTest, FileEntriesPlayOnTheListsDeviceOrTheDefault)
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("a.wav"), 5.0), title("a"), 10);
     list->SetSoundOutputDevices();
-    EXPECT_EQ(list->PopupSoundOutputDevice->count(), 1 + int(application->theOutputDevices()
-                                                                 ? application->theOutputDevices()->numOutputComponents
+    EXPECT_EQ(list->PopupSoundOutputDevice->count(), 1 + int(application->outputDevices()
+                                                                 ? application->outputDevices()->numOutputComponents
                                                                  : 0));
     EXPECT_EQ(list->PopupSoundOutputDevice->currentIndex(), 0);
     list->soundOutputDevice = QStringLiteral("Gone Device");

@@ -8,7 +8,7 @@
 #include "support/fakeeditingconfirmation.h"
 #include "support/backgroundwork.h"
 #include "support/rackfixture.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "timed/listboxcopypaste.h"
 #include "timed/timedplaylistfile.h"
 #include "timed/timedstartwindow.h"

@@ -14,13 +14,13 @@ class PulseSinkList;
 // kept current as they come and go. The arrays are parallel; entry 0 is
 // empty and stands for the default output, so a device menu's row number is
 // an index into them. App keeps the one list as its child.
-class MyOutputDevicesClass : public QObject {
+class OutputDevices : public QObject {
     Q_OBJECT
 
 public:
-    explicit MyOutputDevicesClass(QObject* parent = nullptr);
+    explicit OutputDevices(QObject* parent = nullptr);
     // Follows `sinks`, which it takes over, whatever the engine plays to.
-    MyOutputDevicesClass(PulseSinkList* sinks, QObject* parent);
+    OutputDevices(PulseSinkList* sinks, QObject* parent);
 
     QVector<qint64> outputComponentIDs{0, 0};
     QStringList outputComponentNames{QString(), QString()};

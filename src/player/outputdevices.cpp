@@ -1,25 +1,25 @@
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 
 #include "platform/audio/audioengine.h"
 #include "platform/pulse/pulsesinklist.h"
 
 #include <algorithm>
 
-MyOutputDevicesClass::MyOutputDevicesClass(QObject* parent) : QObject(parent) {}
+OutputDevices::OutputDevices(QObject* parent) : QObject(parent) {}
 
-MyOutputDevicesClass::MyOutputDevicesClass(PulseSinkList* sinks, QObject* parent) : QObject(parent)
+OutputDevices::OutputDevices(PulseSinkList* sinks, QObject* parent) : QObject(parent)
 {
     Follow(sinks);
 }
 
-void MyOutputDevicesClass::Follow(PulseSinkList* sinks)
+void OutputDevices::Follow(PulseSinkList* sinks)
 {
     sinks_ = sinks;
     sinks_->setParent(this);
     connect(sinks_, &PulseSinkList::sinksChanged, this, [this] { Build(sinks_->sinks()); });
 }
 
-void MyOutputDevicesClass::FindOutputComponents()
+void OutputDevices::FindOutputComponents()
 {
     // The offline engine has outputs of its own, which never change.
     if (!sinks_ && !AudioEngine::instance().isOffline())
@@ -32,7 +32,7 @@ void MyOutputDevicesClass::FindOutputComponents()
     Build(sinks_->sinks());
 }
 
-void MyOutputDevicesClass::Build(const QList<AudioDevice>& devices)
+void OutputDevices::Build(const QList<AudioDevice>& devices)
 {
     const QStringList uidsBefore = outputComponentUIDs;
     const QStringList namesBefore = outputComponentNames;
@@ -51,7 +51,7 @@ void MyOutputDevicesClass::Build(const QList<AudioDevice>& devices)
         emit outputComponentsChanged();
 }
 
-QString MyOutputDevicesClass::UidOf(const QString& name) const
+QString OutputDevices::UidOf(const QString& name) const
 {
     if (name.isEmpty())
         return QString();

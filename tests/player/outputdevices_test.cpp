@@ -1,4 +1,4 @@
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 
 #include "platform/audio/audioplayer.h"
 #include "platform/pulse/pulsesinklist.h"
@@ -16,7 +16,7 @@ class OutputDevicesTest : public PlayerTest {};
 
 TEST_F(OutputDevicesTest, TheListHoldsTheServersDevicesAfterAnEmptyEntry)
 {
-    MyOutputDevicesClass list;
+    OutputDevices list;
     EXPECT_EQ(list.outputComponentNames, QStringList({QString(), QString()}));
     EXPECT_TRUE(list.outputComponentUIDs.isEmpty());
     list.FindOutputComponents();
@@ -38,7 +38,7 @@ TEST_F(OutputDevicesTest, RoutingByNameReachesTheLastDeviceOfThatNameElseTheDefa
 {
     const QList<AudioDevice> devices = AudioEngine::instance().devices();
     ASSERT_GE(devices.size(), 2) << "the offline backend lists two devices";
-    MyOutputDevicesClass list;
+    OutputDevices list;
     list.outputComponentIDs = {0, 1, 2, 3};
     list.outputComponentNames = {QString(), QStringLiteral("Desk"), QStringLiteral("Booth"), QStringLiteral("Desk")};
     list.outputComponentUIDs = {QString(), devices[0].uid, devices[0].uid, devices[1].uid};
@@ -68,7 +68,7 @@ TEST_F(OutputDevicesTest, RoutingByNameReachesTheLastDeviceOfThatNameElseTheDefa
 
 TEST_F(OutputDevicesTest, RoutingStopsThePlayerAndKeepsItsPosition)
 {
-    MyOutputDevicesClass list;
+    OutputDevices list;
     list.FindOutputComponents();
     application->setTheOutputDevices(&list);
     SoundPlayer movie;
@@ -104,7 +104,7 @@ protected:
         return QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(QCoreApplication::applicationPid());
     }
 
-    static bool lists(const MyOutputDevicesClass& list, const PrivateNullSink& sink)
+    static bool lists(const OutputDevices& list, const PrivateNullSink& sink)
     {
         const qsizetype k = list.outputComponentUIDs.indexOf(sink.name());
         return k > 0 && list.outputComponentNames.value(k) == sink.description();
@@ -128,7 +128,7 @@ TEST_F(OutputDevicesServerTest, TheSinksOnTheServerBeforeTheStartAreListedAtOnce
     PrivateNullSink sink(QStringLiteral("velmora_devices_listed"), description("Velmora-Listed"));
     if (!sink.loaded())
         GTEST_SKIP() << "no sound server reachable";
-    MyOutputDevicesClass list(new PulseSinkList, nullptr);
+    OutputDevices list(new PulseSinkList, nullptr);
     list.FindOutputComponents();
     EXPECT_TRUE(lists(list, sink)) << "filled once the connection is ready, without the event loop";
     EXPECT_EQ(list.outputComponentNames.size(), list.numOutputComponents + 1);
@@ -138,10 +138,10 @@ TEST_F(OutputDevicesServerTest, TheSinksOnTheServerBeforeTheStartAreListedAtOnce
 
 TEST_F(OutputDevicesServerTest, ASinkThatComesIsListedAndOneThatGoesIsDropped)
 {
-    MyOutputDevicesClass list(new PulseSinkList, nullptr);
+    OutputDevices list(new PulseSinkList, nullptr);
     list.FindOutputComponents();
     int changes = 0;
-    QObject::connect(&list, &MyOutputDevicesClass::outputComponentsChanged, [&] { ++changes; });
+    QObject::connect(&list, &OutputDevices::outputComponentsChanged, [&] { ++changes; });
     auto sink =
         std::make_unique<PrivateNullSink>(QStringLiteral("velmora_devices_coming"), description("Velmora-Coming"));
     if (!sink->loaded())
@@ -159,7 +159,7 @@ TEST(OutputDevicesNoServerTest, WithoutAServerTheListHoldsOnlyTheDefault)
     const QByteArray saved = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:/nonexistent/velmora-no-server");
     {
-        MyOutputDevicesClass list(new PulseSinkList, nullptr);
+        OutputDevices list(new PulseSinkList, nullptr);
         list.FindOutputComponents();
         EXPECT_EQ(list.numOutputComponents, 0);
         EXPECT_EQ(list.outputComponentNames, QStringList{QString()});
