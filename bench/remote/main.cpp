@@ -23,7 +23,7 @@
 #include "rackfile/rackloader.h"
 #include "remote/appremoterackaccess.h"
 #include "remote/clientsocket.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 #include "../../tests/support/fakes.h"
 #include "../../tests/support/wavwriter.h"
 
@@ -196,7 +196,7 @@ public:
         app.reset();
     }
 
-    MyServerSocket& server() const { return *app->theServerSocket(); }
+    RemoteServer& server() const { return *app->theServerSocket(); }
     quint16 port() const { return quint16(app->preferences().prefsRemotePortNumber); }
 
     std::unique_ptr<QTcpSocket> connectClient() const

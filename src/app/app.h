@@ -59,7 +59,7 @@ class SoundPlayer;
 class PlayerFinishReceiver;
 class OutputDevices;
 class IRRemoteClass;
-class MyServerSocket;
+class RemoteServer;
 class ClientSocket;
 class AppTimerClass;
 class MidiTimerClass;
@@ -130,8 +130,8 @@ public:
     void setTheOutputDevices(OutputDevices* value) { theOutputDevices_ = value; }
     IRRemoteClass* irRemote() const { return irRemote_; }
     void setIrRemote(IRRemoteClass* value) { irRemote_ = value; }
-    MyServerSocket* theServerSocket() const { return theServerSocket_; }
-    void setTheServerSocket(MyServerSocket* value) { theServerSocket_ = value; }
+    RemoteServer* theServerSocket() const { return theServerSocket_; }
+    void setTheServerSocket(RemoteServer* value) { theServerSocket_ = value; }
     ClientSocket* remoteSocket() const { return remoteSocket_; }
     void setRemoteSocket(ClientSocket* value) { remoteSocket_ = value; }
     AppTimerClass* appTimer() const { return appTimer_; }
@@ -514,7 +514,7 @@ private:
     PlayerFinishReceiver* avFoundationClassMBS_ = nullptr; // marks the wrapper whose player finished
     OutputDevices* theOutputDevices_ = nullptr;
     IRRemoteClass* irRemote_ = nullptr;
-    MyServerSocket* theServerSocket_ = nullptr;
+    RemoteServer* theServerSocket_ = nullptr;
     ClientSocket* remoteSocket_ = nullptr;
     AppTimerClass* appTimer_ = nullptr;
     QTimer* midiTimer_ = nullptr;

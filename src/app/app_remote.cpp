@@ -5,7 +5,7 @@
 #include "platform/serial/seriallines.h"
 #include "platform/ui/messageboxes.h"
 #include "remote/clientsocket.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 #include "remote/tallyportregistry.h"
 
 namespace {
@@ -23,7 +23,7 @@ void App::InitRemotePort()
         return;
     }
     if (!theServerSocket_)
-        theServerSocket_ = new MyServerSocket(this);
+        theServerSocket_ = new RemoteServer(this);
     theServerSocket_->StopListening();
     theServerSocket_->Port = preferences_.prefsRemotePortNumber;
     theServerSocket_->Listen();

@@ -4,7 +4,7 @@
 #include "common/numberparser.h"
 #include "platform/ui/windowstack.h"
 #include "prefs/utilitywindowframe.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +88,7 @@ void RemoteControlStatusWindow::CancelButton_Action() { close(); }
 
 void RemoteControlStatusWindow::StatusTimer_Action()
 {
-    if (const MyServerSocket* server = app().theServerSocket()) {
+    if (const RemoteServer* server = app().theServerSocket()) {
         StaticIPAddress->setText(QStringLiteral("Local: ") + server->LocalAddress() + QStringLiteral("   Remote: ") +
                                  app().remoteAddress());
         ListeningStatusLabel->setText((server->IsListening() ? QStringLiteral("isListening: TRUE    Error: ")

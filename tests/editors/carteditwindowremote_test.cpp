@@ -5,7 +5,7 @@
 #include "remote/appremoterackaccess.h"
 #include "remote/clientsocket.h"
 #include "remote/clientsockettimer.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 #include "remote/waitfor.h"
 
 #include <QLineEdit>

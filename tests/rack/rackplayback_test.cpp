@@ -3,7 +3,7 @@
 #include "platform/audio/audioplayer.h"
 #include "rack/rackplayerpoll.h"
 #include "remote/clientsocket.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 #include "remote/waitfor.h"
 
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 #include "platform/ui/windowstack.h"
-#include "remote/myserversocket.h"
 #include "remote/remotecontrolstatuswindow.h"
+#include "remote/remoteserver.h"
 #include "support/apptest.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "remote/clientsocket.h"
 #include "remote/clientsockettimer.h"
-#include "remote/myserversocket.h"
 #include "remote/remoteprotocol.h"
+#include "remote/remoteserver.h"
 #include "support/apptest.h"
 #include "support/openfilesusedup.h"
 
@@ -44,7 +44,7 @@ protected:
         racks.cart(3, 5) = {3, 5, QStringLiteral("Intro"), true, QColor(200, 200, 200), 205, 65, 140, true, {}};
     }
 
-    MyServerSocket* server() const { return app().theServerSocket(); }
+    RemoteServer* server() const { return app().theServerSocket(); }
 
     // A connected client whose greeting has been read, and the server's side of it.
     struct Client {
@@ -227,7 +227,7 @@ TEST_F(RemoteServerTest, PortBelowOneStopsListeningAndClosesEveryClient)
 {
     Client first = connectClient();
     Client second = connectClient();
-    MyServerSocket* const listening = server();
+    RemoteServer* const listening = server();
     const qint64 port = listening->Port;
     app().setPreference(&Preferences::prefsRemotePortNumber, 0);
     app().InitRemotePort();

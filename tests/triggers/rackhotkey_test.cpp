@@ -1,6 +1,6 @@
 #include "common/pstring.h"
 #include "player/soundplayer.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 #include "remote/waitfor.h"
 #include "triggers/hotkeyaction.h"
 #include "triggers/racktriggerstest.h"

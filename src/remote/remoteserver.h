@@ -15,11 +15,11 @@ class ClientSocketTimer;
 // each accepted connection its own `ClientSocket`. Clients beyond
 // `maxConnections` are closed at once, and a failure to accept (no open file
 // left, say) pauses accepting for a second instead of for good.
-class MyServerSocket : public QTcpServer {
+class RemoteServer : public QTcpServer {
     Q_OBJECT
 
 public:
-    explicit MyServerSocket(QObject* parent = nullptr);
+    explicit RemoteServer(QObject* parent = nullptr);
 
     qint64 Port = 0;
     // The code of the last failure (errno values: EINVAL for a port outside

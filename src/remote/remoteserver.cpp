@@ -1,4 +1,4 @@
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 
 #include "common/logcategories.h"
 #include "platform/os/freedmemory.h"
@@ -15,29 +15,29 @@ constexpr int acceptRetryMs = 1000;
 constexpr int refusalReportMs = 1000;
 } // namespace
 
-MyServerSocket::MyServerSocket(QObject* parent) : QTcpServer(parent), maxConnections(OpenFiles::limit() / 4)
+RemoteServer::RemoteServer(QObject* parent) : QTcpServer(parent), maxConnections(OpenFiles::limit() / 4)
 {
     acceptRetry_.setSingleShot(true);
     acceptRetry_.setInterval(acceptRetryMs);
-    connect(&acceptRetry_, &QTimer::timeout, this, &MyServerSocket::ResumeAccepting);
+    connect(&acceptRetry_, &QTimer::timeout, this, &RemoteServer::ResumeAccepting);
     refusalReport_.setSingleShot(true);
     refusalReport_.setInterval(refusalReportMs);
-    connect(&refusalReport_, &QTimer::timeout, this, &MyServerSocket::ReportRefusals);
-    connect(this, &QTcpServer::acceptError, this, &MyServerSocket::TakeAcceptError);
+    connect(&refusalReport_, &QTimer::timeout, this, &RemoteServer::ReportRefusals);
+    connect(this, &QTcpServer::acceptError, this, &RemoteServer::TakeAcceptError);
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(releaseDelayMs);
-    connect(&releaseTimer_, &QTimer::timeout, this, &MyServerSocket::ReleaseEndedConnections);
+    connect(&releaseTimer_, &QTimer::timeout, this, &RemoteServer::ReleaseEndedConnections);
     tmr = new ClientSocketTimer(this);
     tmr->start();
 }
 
-void MyServerSocket::PeriodicTimer()
+void RemoteServer::PeriodicTimer()
 {
     for (ClientSocket* connection : ActiveConnections())
         connection->PeriodicTimer();
 }
 
-void MyServerSocket::Listen()
+void RemoteServer::Listen()
 {
     // QTcpServer takes a 16-bit port: 65536 would wrap to 0 and listen on a
     // random port while reporting success.
@@ -53,32 +53,32 @@ void MyServerSocket::Listen()
                                           : QStringLiteral("Port %1: %2").arg(Port).arg(errorString()));
 }
 
-void MyServerSocket::FailToListen(int code, const QString& problem)
+void RemoteServer::FailToListen(int code, const QString& problem)
 {
     Event_Error(code);
     listenProblem_ = problem;
     qCWarning(remoteLog).noquote() << QStringLiteral("Remote control is not listening: %1").arg(problem);
 }
 
-void MyServerSocket::StopListening()
+void RemoteServer::StopListening()
 {
     close();
     listenProblem_.clear();
 }
 
-QString MyServerSocket::LocalAddress() const { return serverAddress().toString(); }
+QString RemoteServer::LocalAddress() const { return serverAddress().toString(); }
 
-ClientSocket* MyServerSocket::Event_AddSocket() { return new ClientSocket(changes_, turns_, this); }
+ClientSocket* RemoteServer::Event_AddSocket() { return new ClientSocket(changes_, turns_, this); }
 
-void MyServerSocket::Event_Error(int code) { myError = code; }
+void RemoteServer::Event_Error(int code) { myError = code; }
 
-void MyServerSocket::SendMessageToAllConnections(const QByteArray& bytes)
+void RemoteServer::SendMessageToAllConnections(const QByteArray& bytes)
 {
     for (ClientSocket* connection : ActiveConnections())
         connection->Send(bytes);
 }
 
-void MyServerSocket::CloseAllConnections()
+void RemoteServer::CloseAllConnections()
 {
     for (ClientSocket* connection : ActiveConnections()) {
         connection->disconnectFromHost();
@@ -86,13 +86,13 @@ void MyServerSocket::CloseAllConnections()
     }
 }
 
-void MyServerSocket::ResumeAccepting()
+void RemoteServer::ResumeAccepting()
 {
     if (isListening())
         resumeAccepting();
 }
 
-void MyServerSocket::TakeAcceptError(QAbstractSocket::SocketError error)
+void RemoteServer::TakeAcceptError(QAbstractSocket::SocketError error)
 {
     // The socket layer has paused accepting; the pending clients wait in the
     // backlog until the retry.
@@ -103,7 +103,7 @@ void MyServerSocket::TakeAcceptError(QAbstractSocket::SocketError error)
     acceptRetry_.start();
 }
 
-void MyServerSocket::incomingConnection(qintptr socketDescriptor)
+void RemoteServer::incomingConnection(qintptr socketDescriptor)
 {
     if (connections_.size() >= maxConnections) {
         Refuse(socketDescriptor);
@@ -120,7 +120,7 @@ void MyServerSocket::incomingConnection(qintptr socketDescriptor)
     connection->Event_Connected();
 }
 
-void MyServerSocket::Refuse(qintptr socketDescriptor)
+void RemoteServer::Refuse(qintptr socketDescriptor)
 {
     QTcpSocket refused;
     if (!refused.setSocketDescriptor(socketDescriptor)) {
@@ -140,7 +140,7 @@ void MyServerSocket::Refuse(qintptr socketDescriptor)
     refused.abort();
 }
 
-void MyServerSocket::ReportRefusals()
+void RemoteServer::ReportRefusals()
 {
     refusalReport_.stop();
     if (refusedQuietly_ == 0)
@@ -152,20 +152,20 @@ void MyServerSocket::ReportRefusals()
     refusedQuietly_ = 0;
 }
 
-void MyServerSocket::Forget(ClientSocket* connection)
+void RemoteServer::Forget(ClientSocket* connection)
 {
     connections_.removeOne(connection);
     connection->deleteLater();
     releaseTimer_.start();
 }
 
-void MyServerSocket::ReleaseEndedConnections()
+void RemoteServer::ReleaseEndedConnections()
 {
     // Off the event loop: the release holds each heap's lock while it walks it.
     QThreadPool::globalInstance()->start([] { ReleaseFreedMemory(); });
 }
 
-int MyServerSocket::ErrorCode(QAbstractSocket::SocketError error)
+int RemoteServer::ErrorCode(QAbstractSocket::SocketError error)
 {
     switch (error) {
     case QAbstractSocket::AddressInUseError:
