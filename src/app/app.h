@@ -61,7 +61,7 @@ class OutputDevices;
 class IRRemoteClass;
 class RemoteServer;
 class ClientSocket;
-class AppTimerClass;
+class TallyPoll;
 class MidiTimerClass;
 class MidiInputStream;
 struct CartDragRef;
@@ -134,8 +134,8 @@ public:
     void setTheServerSocket(RemoteServer* value) { theServerSocket_ = value; }
     ClientSocket* remoteSocket() const { return remoteSocket_; }
     void setRemoteSocket(ClientSocket* value) { remoteSocket_ = value; }
-    AppTimerClass* appTimer() const { return appTimer_; }
-    void setAppTimer(AppTimerClass* value) { appTimer_ = value; }
+    TallyPoll* tallyPoll() const { return appTimer_; }
+    void setAppTimer(TallyPoll* value) { appTimer_ = value; }
     QTimer* midiTimer() const { return midiTimer_; }
     void setMidiTimer(QTimer* value) { midiTimer_ = value; }
     MidiInputStream* theMIDIStream() const { return theMIDIStream_; }
@@ -516,7 +516,7 @@ private:
     IRRemoteClass* irRemote_ = nullptr;
     RemoteServer* theServerSocket_ = nullptr;
     ClientSocket* remoteSocket_ = nullptr;
-    AppTimerClass* appTimer_ = nullptr;
+    TallyPoll* appTimer_ = nullptr;
     QTimer* midiTimer_ = nullptr;
     MidiInputStream* theMIDIStream_ = nullptr;
     QStringList temporaryFiles_;

@@ -16,7 +16,7 @@
 #include "racktools/rackspreadsheetwindow.h"
 #include "racktools/renamerackwindow.h"
 #include "remote/appremoterackaccess.h"
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 #include "triggers/irremoteclass.h"
 #include "triggers/miditimerclass.h"
 #include "platform/ui/keyboardstate.h"
@@ -70,7 +70,7 @@ void App::Event_Open()
     CartEditWindow::install();
     InitRemotePort();
     OpenOurSerialPort();
-    appTimer_ = new AppTimerClass(this);
+    appTimer_ = new TallyPoll(this);
     appTimer_->setPlayingCheck(&PlayListWindows::anyPlaying);
     appTimer_->start();
     if (preferences_.prefsMIDI)

@@ -2,7 +2,7 @@
 #include "app/shellwindow.h"
 #include "app/shelltestsupport.h"
 #include "platform/os/privatetempfolder.h"
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 #include "support/apptest.h"
 
 #include <QAction>
@@ -52,9 +52,9 @@ TEST_F(LifecycleTest, StartUpNamesTheFiftyRacksAndTheirMenuItems)
 TEST_F(LifecycleTest, StartUpStartsTheApplicationTimers)
 {
     startWithoutRacks();
-    ASSERT_NE(application->appTimer(), nullptr);
-    EXPECT_TRUE(application->appTimer()->isActive());
-    EXPECT_EQ(application->appTimer()->interval(), 500);
+    ASSERT_NE(application->tallyPoll(), nullptr);
+    EXPECT_TRUE(application->tallyPoll()->isActive());
+    EXPECT_EQ(application->tallyPoll()->interval(), 500);
     EXPECT_EQ(application->theServerSocket(), nullptr);
     ASSERT_FALSE(application->preferences().prefsMIDI);
     ASSERT_NE(application->midiTimer(), nullptr);

@@ -1,6 +1,6 @@
 #include "../rack/rackplaybackfixture.h"
 
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 #include "remote/tallyportregistry.h"
 #include "support/fakeseriallines.h"
 
@@ -85,7 +85,7 @@ TEST_F(RacksPlaybackTest, TheTallyPollSeesPlayingCartsOfHiddenRacksAndThePauseRu
     application->OpenOurSerialPort();
     shown->cart(0)->ForceStopPlaying();
 
-    AppTimerClass poll;
+    TallyPoll poll;
     struct Case { const char* name; bool paused; bool dropOnPause; bool raised; };
     const Case cases[] = {
         {"playing", false, true, true},

@@ -1,4 +1,4 @@
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 #include "remote/tallyportregistry.h"
 #include "support/apptest.h"
 #include "support/fakeseriallines.h"
@@ -22,7 +22,7 @@ protected:
 
     std::shared_ptr<FakeSerialLog> log = std::make_shared<FakeSerialLog>();
     FakeTallyPortFactory ports{log};
-    AppTimerClass timer;
+    TallyPoll timer;
     bool playing = false;
 };
 
@@ -105,7 +105,7 @@ TEST_F(SerialTallyTest, PausedPlaybackCountsAsSilentOnlyWithDropOnPause)
     };
     for (const Case& c : cases) {
         app().setPreference(&Preferences::prefsDropDtrOnPause, c.dropOnPause);
-        EXPECT_EQ(AppTimerClass::CountsAsPlaying(c.playing, c.paused), c.counts)
+        EXPECT_EQ(TallyPoll::CountsAsPlaying(c.playing, c.paused), c.counts)
             << "playing " << c.playing << " paused " << c.paused << " drop " << c.dropOnPause;
     }
 }
@@ -113,7 +113,7 @@ TEST_F(SerialTallyTest, PausedPlaybackCountsAsSilentOnlyWithDropOnPause)
 TEST_F(SerialTallyTest, ThePollLowersThePausedTallyWhenDropOnPauseIsOn)
 {
     app().setPreference(&Preferences::prefsDropDtrOnPause, true);
-    timer.setPlayingCheck([] { return AppTimerClass::CountsAsPlaying(true, true); });
+    timer.setPlayingCheck([] { return TallyPoll::CountsAsPlaying(true, true); });
     app().OpenOurSerialPort();
     app().SetSerialOutput(true);
     const qsizetype mark = log->entries.size();

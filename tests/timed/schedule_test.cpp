@@ -1,4 +1,4 @@
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 #include "remote/tallyportregistry.h"
 #include "support/fakeseriallines.h"
 #include "timed/timedtestsupport.h"
@@ -234,7 +234,7 @@ protected:
     }
     std::shared_ptr<FakeSerialLog> log = std::make_shared<FakeSerialLog>();
     FakeTallyPortFactory ports{log};
-    AppTimerClass poll;
+    TallyPoll poll;
 };
 
 TEST_F(TimedTallyTest, TheTallyIsRaisedWhileAnEntryPlaysAndLoweredWithinASecondAfter)

@@ -1,4 +1,4 @@
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 
 #include "app/app.h"
 #include "cart/cartclass.h"
@@ -16,7 +16,7 @@ bool anyRackCartPlaying()
             continue;
         for (qint64 c = 0; c < rack->numCarts && c < rack->carts().size(); ++c) {
             const CartClass* cart = rack->cart(c);
-            if (cart && AppTimerClass::CountsAsPlaying(cart->playing, cart->paused))
+            if (cart && TallyPoll::CountsAsPlaying(cart->playing, cart->paused))
                 return true;
         }
     }
@@ -25,20 +25,20 @@ bool anyRackCartPlaying()
 
 } // namespace
 
-AppTimerClass::AppTimerClass(QObject* parent) : QTimer(parent)
+TallyPoll::TallyPoll(QObject* parent) : QTimer(parent)
 {
     setInterval(500);
     setSingleShot(false);
-    connect(this, &QTimer::timeout, this, &AppTimerClass::Event_Action);
+    connect(this, &QTimer::timeout, this, &TallyPoll::Event_Action);
 }
 
-void AppTimerClass::Event_Action()
+void TallyPoll::Event_Action()
 {
     app().SetSerialOutput(anyRackCartPlaying() || TimedStartWindow::AnyPlaying()
                          || (anythingPlaying_ && anythingPlaying_()));
 }
 
-bool AppTimerClass::CountsAsPlaying(bool playing, bool paused)
+bool TallyPoll::CountsAsPlaying(bool playing, bool paused)
 {
     return playing && !(paused && app().preferences().prefsDropDtrOnPause);
 }

@@ -5,7 +5,7 @@
 
 // The serial tally's 500 ms poll: raises the tally while anything plays and
 // is, while the application runs, the only thing that lowers it.
-class AppTimerClass : public QTimer {
+class TallyPoll : public QTimer {
     Q_OBJECT
 
 public:
@@ -13,7 +13,7 @@ public:
     // looks at the racks' carts itself.
     using PlayingCheck = std::function<bool()>;
 
-    explicit AppTimerClass(QObject* parent = nullptr);
+    explicit TallyPoll(QObject* parent = nullptr);
 
     // Until the playlist windows supply a check, only carts count.
     void setPlayingCheck(PlayingCheck check) { anythingPlaying_ = std::move(check); }
