@@ -62,7 +62,7 @@ class IRRemoteClass;
 class RemoteServer;
 class ClientSocket;
 class TallyPoll;
-class MidiTimerClass;
+class MidiInputPoll;
 class MidiInputStream;
 struct CartDragRef;
 
@@ -136,7 +136,7 @@ public:
     void setRemoteSocket(ClientSocket* value) { remoteSocket_ = value; }
     TallyPoll* tallyPoll() const { return appTimer_; }
     void setAppTimer(TallyPoll* value) { appTimer_ = value; }
-    QTimer* midiTimer() const { return midiTimer_; }
+    QTimer* midiPoll() const { return midiTimer_; }
     void setMidiTimer(QTimer* value) { midiTimer_ = value; }
     MidiInputStream* theMIDIStream() const { return theMIDIStream_; }
     void setTheMIDIStream(MidiInputStream* value) { theMIDIStream_ = value; }

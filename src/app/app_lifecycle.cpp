@@ -18,7 +18,7 @@
 #include "remote/appremoterackaccess.h"
 #include "remote/tallypoll.h"
 #include "triggers/irremoteclass.h"
-#include "triggers/miditimerclass.h"
+#include "triggers/midiinputpoll.h"
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowcoverage.h"
@@ -76,7 +76,7 @@ void App::Event_Open()
     if (preferences_.prefsMIDI)
         StartMIDI();
     // It runs whether MIDI is on or not, so that switching MIDI on needs no restart.
-    midiTimer_ = new MidiTimerClass(this);
+    midiTimer_ = new MidiInputPoll(this);
     midiTimer_->start();
     // Fifty racks take seconds to open: they open one per pass of the event
     // loop, so that the remote, MIDI and hot keys answer from the start.

@@ -57,10 +57,10 @@ TEST_F(LifecycleTest, StartUpStartsTheApplicationTimers)
     EXPECT_EQ(application->tallyPoll()->interval(), 500);
     EXPECT_EQ(application->theServerSocket(), nullptr);
     ASSERT_FALSE(application->preferences().prefsMIDI);
-    ASSERT_NE(application->midiTimer(), nullptr);
-    EXPECT_TRUE(application->midiTimer()->isActive());
-    EXPECT_EQ(application->midiTimer()->interval(), 100);
-    EXPECT_FALSE(application->midiTimer()->isSingleShot());
+    ASSERT_NE(application->midiPoll(), nullptr);
+    EXPECT_TRUE(application->midiPoll()->isActive());
+    EXPECT_EQ(application->midiPoll()->interval(), 100);
+    EXPECT_FALSE(application->midiPoll()->isSingleShot());
     EXPECT_EQ(application->theMIDIStream(), nullptr);
 }
 

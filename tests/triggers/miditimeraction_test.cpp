@@ -5,7 +5,7 @@
 #include "triggers/applicationmidiactions.h"
 #include "triggers/midiinputstream.h"
 #include "triggers/midiswitch.h"
-#include "triggers/miditimerclass.h"
+#include "triggers/midiinputpoll.h"
 #include "triggers/triggerservices.h"
 
 #include <QApplication>
@@ -196,7 +196,7 @@ TEST_F(MidiTimerActionTest, WithoutAStreamTheTickReturnsAtOnce)
 
 TEST_F(MidiTimerActionTest, TheTimerTicksEvery100msIntoTheApplication)
 {
-    MidiTimerClass timer;
+    MidiInputPoll timer;
     EXPECT_EQ(timer.interval(), 100);
     EXPECT_FALSE(timer.isSingleShot());
     queueNotes(2);

@@ -3,13 +3,13 @@
 #include <QTimer>
 
 // The application's MIDI timer: every 100 ms it reads the MIDI input.
-class MidiTimerClass : public QTimer {
+class MidiInputPoll : public QTimer {
     Q_OBJECT
 
 public:
     static constexpr int period = 100;
 
-    explicit MidiTimerClass(QObject* parent = nullptr);
+    explicit MidiInputPoll(QObject* parent = nullptr);
 
     void Event_Action();
 };
