@@ -58,7 +58,7 @@ class PlayListWindow;
 class SoundPlayer;
 class PlayerFinishReceiver;
 class OutputDevices;
-class IRRemoteClass;
+class InfraredRemote;
 class RemoteServer;
 class ClientSocket;
 class TallyPoll;
@@ -128,8 +128,8 @@ public:
     void setAvFoundationClassMBS(PlayerFinishReceiver* value) { avFoundationClassMBS_ = value; }
     OutputDevices* outputDevices() const { return theOutputDevices_; }
     void setTheOutputDevices(OutputDevices* value) { theOutputDevices_ = value; }
-    IRRemoteClass* irRemote() const { return irRemote_; }
-    void setIrRemote(IRRemoteClass* value) { irRemote_ = value; }
+    InfraredRemote* infraredRemote() const { return irRemote_; }
+    void setIrRemote(InfraredRemote* value) { irRemote_ = value; }
     RemoteServer* theServerSocket() const { return theServerSocket_; }
     void setTheServerSocket(RemoteServer* value) { theServerSocket_ = value; }
     ClientSocket* remoteSocket() const { return remoteSocket_; }
@@ -513,7 +513,7 @@ private:
     QString remoteAddress_;
     PlayerFinishReceiver* avFoundationClassMBS_ = nullptr; // marks the wrapper whose player finished
     OutputDevices* theOutputDevices_ = nullptr;
-    IRRemoteClass* irRemote_ = nullptr;
+    InfraredRemote* irRemote_ = nullptr;
     RemoteServer* theServerSocket_ = nullptr;
     ClientSocket* remoteSocket_ = nullptr;
     TallyPoll* appTimer_ = nullptr;

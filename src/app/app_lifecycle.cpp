@@ -17,7 +17,7 @@
 #include "racktools/renamerackwindow.h"
 #include "remote/appremoterackaccess.h"
 #include "remote/tallypoll.h"
-#include "triggers/irremoteclass.h"
+#include "triggers/infraredremote.h"
 #include "triggers/midiinputpoll.h"
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/messageboxes.h"
@@ -176,7 +176,7 @@ void App::StartInfraredRemote()
     if (!preferences_.prefsIRRemote)
         return;
     // A missing remote is not reported; the object stays all the same.
-    irRemote_ = new IRRemoteClass(this);
+    irRemote_ = new InfraredRemote(this);
     if (!irRemote_->remoteAvailable())
         return;
     irRemote_->startListening();
