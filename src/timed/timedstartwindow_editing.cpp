@@ -7,7 +7,7 @@
 #include "common/pstring.h"
 #include "player/soundplayer.h"
 #include "timed/listboxcopypaste.h"
-#include "timed/refactortimedstartwindow.h"
+#include "timed/shiftstarttimeswindow.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -104,7 +104,7 @@ bool TimedStartWindow::Event_KeyDown(const QString& key)
         return true;
     }
     if (key == QStringLiteral("r") || key == QStringLiteral("R"))
-        RefactorTimedStartWindow::ShowShared()->init(this);
+        ShiftStartTimesWindow::ShowShared()->init(this);
     return false;
 }
 
@@ -168,7 +168,7 @@ bool TimedStartWindow::EditClear()
 
 bool TimedStartWindow::ManagementResetStartTimes()
 {
-    RefactorTimedStartWindow::ShowShared()->init(this);
+    ShiftStartTimesWindow::ShowShared()->init(this);
     return true;
 }
 
