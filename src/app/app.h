@@ -178,7 +178,7 @@ public:
 
     // Documents opened from the desktop and the get-data request.
     void Event_OpenDocument(const QString& file);
-    QString Event_HandleAppleEvent(const QString& eventClass, const QString& eventID, bool* handled);
+    QString answerSecondStart(const QString& eventClass, const QString& eventID, bool* handled);
 
     // Help.
     void OpenHelp();

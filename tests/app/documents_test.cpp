@@ -128,7 +128,7 @@ TEST_F(DesktopDocumentsTest, OnlyTheGetDataEventIsAnswered)
     };
     for (const Case& c : cases) {
         bool handled = !c.handled;
-        EXPECT_EQ(application->Event_HandleAppleEvent(c.eventClass, c.eventID, &handled), c.reply) << c.eventID;
+        EXPECT_EQ(application->answerSecondStart(c.eventClass, c.eventID, &handled), c.reply) << c.eventID;
         EXPECT_EQ(handled, c.handled) << c.eventID;
     }
 }
