@@ -224,7 +224,7 @@ void exchangePrefsFields(Preferences& a, bool& otherVersion, Fields& f)
     f.int16(a.midiNoteAbortCh);
     f.flag(a.prefsAdjustCartFontSize);
     f.flag(a.prefsCartColorByState);
-    f.playerChoice(a.prefsUseQuickTime);
+    f.playerChoice(a.prefsAlternatePlayer);
     f.flag(a.prefsBackupRacks);
     for (int i = 0; i < storedRacks; ++i)
         f.int16(a.rackMenuOrder[i]);
@@ -284,7 +284,7 @@ void App::ReadPrefs()
     PrefsFieldReader fields(*this, read, in);
     exchangePrefsFields(read, firstTimeNewVersion_, fields);
     fields.finish();
-    read.prefsUseQuickTime = true;
+    read.prefsAlternatePlayer = true;
     preferences_ = read;
     if (!in.failed()) {
         SanityCheckRackMenuOrder();

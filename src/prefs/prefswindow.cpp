@@ -41,7 +41,7 @@ const CheckSetting generalChecks[] = {
     {"CheckBoxDropDtrOnPause", "Drop on Pause", &Preferences::prefsDropDtrOnPause},
     {"CheckBoxReloadSoundFiles", "Reload sound files on play", &Preferences::prefsReloadSoundFilesOnPlay},
     {"CheckBoxBackupRacks", "Backup Rack files", &Preferences::prefsBackupRacks},
-    {"CheckBoxUseQuickTime", "Use QuickTime", &Preferences::prefsUseQuickTime},
+    {"CheckBoxAlternatePlayer", "Use QuickTime", &Preferences::prefsAlternatePlayer},
 };
 
 // The "Carts" tab: ten boxes in the left column, ten in the right, the last
@@ -227,13 +227,13 @@ void PrefsWindow::_CreateControls0()
     auto* right = new QVBoxLayout;
     CheckBoxReloadSoundFiles = newCheck(generalCheck("CheckBoxReloadSoundFiles"), page);
     CheckBoxBackupRacks = newCheck(generalCheck("CheckBoxBackupRacks"), page);
-    CheckBoxUseQuickTime = newCheck(generalCheck("CheckBoxUseQuickTime"), page);
+    CheckBoxAlternatePlayer = newCheck(generalCheck("CheckBoxAlternatePlayer"), page);
     LabelUseQuickTime = newLabel("LabelUseQuickTime",
                                  QStringLiteral("Note: If you change this, Velmora will immediately quit and restart "),
                                  page);
     LabelUseQuickTime->setWordWrap(true);
     for (QWidget* control : std::initializer_list<QWidget*>{CheckBoxReloadSoundFiles, CheckBoxBackupRacks,
-                                                            CheckBoxUseQuickTime, LabelUseQuickTime})
+                                                            CheckBoxAlternatePlayer, LabelUseQuickTime})
         right->addWidget(control);
     right->addStretch();
 
@@ -283,7 +283,7 @@ void PrefsWindow::Event_Open()
     StaticLogFile->setEnabled(CheckLogFilesPlayed->isChecked());
     logFile = p.prefsLogFile;
     ShowLogFileName();
-    CheckBoxUseQuickTime->setEnabled(false);
+    CheckBoxAlternatePlayer->setEnabled(false);
     LabelUseQuickTime->hide();
 }
 

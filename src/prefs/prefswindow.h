@@ -82,7 +82,7 @@ public:
     QCheckBox* CheckBoxDropDtrOnPause = nullptr;
     QCheckBox* CheckBoxReloadSoundFiles = nullptr;
     QCheckBox* CheckBoxBackupRacks = nullptr;
-    QCheckBox* CheckBoxUseQuickTime = nullptr;
+    QCheckBox* CheckBoxAlternatePlayer = nullptr;
     QLabel* LabelUseQuickTime = nullptr;
 
     // "Carts": the check boxes are found by name; the flash line is here.

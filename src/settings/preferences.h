@@ -43,7 +43,7 @@ struct Preferences {
     bool noUpdateCheck = false;
     qint64 lastUpdateCheckVersion = 0;
     bool prefsIRRemote = false;
-    bool prefsUseQuickTime = false; // stored, changes nothing
+    bool prefsAlternatePlayer = false; // stored, changes nothing
     bool prefsDisallowChanges = false;
     QString prefsLockPwd; // the stored (hashed) form, never the typed password
     qint64 prefsCartOptionsXpos = 0;

@@ -218,14 +218,14 @@ TEST_F(PrefsWindowTest, NumberFieldsShowTheirSettingAndStoreWhatFitsTheirStoredW
 TEST_F(PrefsWindowTest, UseQuickTimeShowsItsSettingCannotChangeAndIsStoredBack)
 {
     for (const bool value : {false, true}) {
-        app().setPreference(&Preferences::prefsUseQuickTime, value);
+        app().setPreference(&Preferences::prefsAlternatePlayer, value);
         QPointer<PrefsWindow> window = open();
-        EXPECT_EQ(window->CheckBoxUseQuickTime->isChecked(), value);
-        EXPECT_FALSE(window->CheckBoxUseQuickTime->isEnabled());
+        EXPECT_EQ(window->CheckBoxAlternatePlayer->isChecked(), value);
+        EXPECT_FALSE(window->CheckBoxAlternatePlayer->isEnabled());
         EXPECT_TRUE(window->LabelUseQuickTime->isHidden());
-        window->CheckBoxUseQuickTime->click();
+        window->CheckBoxAlternatePlayer->click();
         ok(window);
-        EXPECT_EQ(app().preferences().prefsUseQuickTime, value);
+        EXPECT_EQ(app().preferences().prefsAlternatePlayer, value);
     }
 }
 
