@@ -28,7 +28,7 @@ class ManagedCopyDeletions;
 class DroppedFileCopies;
 class QTimer;
 class QWidget;
-class MenuBar1;
+class MenuBar;
 class WindowCoverage;
 class WindowStack;
 class ShellWindow;
@@ -301,7 +301,7 @@ public:
     static QString ApplicationFolder();
 
     // Menus, windows and the desktop.
-    MenuBar1& menuBar() const { return *menuBar_; }
+    MenuBar& menuBar() const { return *menuBar_; }
     WindowStack& windowStack() const { return *windowStack_; }
     WindowCoverage& windowCoverage() const { return *windowCoverage_; }
     UrlOpener& urls() const { return *urls_; }
@@ -467,7 +467,7 @@ private:
     KeyboardState* keyboard_;
     std::unique_ptr<WindowStack> windowStack_;
     std::unique_ptr<WindowCoverage> windowCoverage_;
-    std::unique_ptr<MenuBar1> menuBar_;
+    std::unique_ptr<MenuBar> menuBar_;
     std::unique_ptr<UrlOpener> desktopUrls_;
     UrlOpener* urls_ = nullptr;
     ReplaceableService<FileDialogs> fileDialogs_;

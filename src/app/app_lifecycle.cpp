@@ -1,7 +1,7 @@
 #include "app/app.h"
 
 #include "app/heldmessages.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "app/quitnotes.h"
 #include "app/shellwindow.h"
 #include "common/atomicfile.h"

@@ -1,7 +1,7 @@
 #include "playlist/playlistwindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "app/velmoraresources.h"
 #include "platform/ui/windowstack.h"
 #include "playlist/playlistentrylist.h"

@@ -1,5 +1,5 @@
 #include "app/lockpassword.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/windowstack.h"
 #include "player/outputdevices.h"
@@ -387,7 +387,7 @@ TEST_F(PrefsWindowTest, OneWindowFromTheMenuThatKeepsItsEdits)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora Preferences"));
     EXPECT_EQ(window->PrefsTabPanel->parentWidget()->size(), QSize(692, 430));
-    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
+    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar"), nullptr);
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window->isModal());
     EXPECT_TRUE(window->OKPushButton->isDefault());

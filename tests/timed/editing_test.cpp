@@ -1,5 +1,5 @@
 #include "app/droppedfilecopies.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "common/cartdragdata.h"
 #include "timed/shiftstarttimeswindow.h"
 #include "timed/timedtestsupport.h"
