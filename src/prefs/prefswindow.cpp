@@ -163,8 +163,8 @@ PrefsWindow* PrefsWindow::ShowShared()
 void PrefsWindow::CreateControls()
 {
     PrefsTabPanel = UtilityWindowFrame::place(new QTabWidget(content_), "PrefsTabPanel", {12, 12, 668, 366});
-    _CreateControls0();
-    _CreateControls1();
+    createGeneralControls();
+    createCartControls();
     CancelPushButton = UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
                                                  "CancelPushButton", {484, 392, 90, 26});
     OKPushButton = UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "OKPushButton",
@@ -183,7 +183,7 @@ void PrefsWindow::CreateControls()
     connect(ButtonLogFileSelect, &QPushButton::clicked, this, &PrefsWindow::ButtonLogFileSelect_Action);
 }
 
-void PrefsWindow::_CreateControls0()
+void PrefsWindow::createGeneralControls()
 {
     auto* page = new QWidget;
     auto* left = new QVBoxLayout;
@@ -243,7 +243,7 @@ void PrefsWindow::_CreateControls0()
     PrefsTabPanel->addTab(page, QStringLiteral("General"));
 }
 
-void PrefsWindow::_CreateControls1()
+void PrefsWindow::createCartControls()
 {
     auto* page = new QWidget;
     auto* left = new QVBoxLayout;

@@ -48,8 +48,8 @@ protected:
 
 private:
     void CreateControls();
-    void _CreateControls0();
-    void _CreateControls1();
+    void createGeneralControls();
+    void createCartControls();
     // The port-list fill: "None" and the system's ports while the tally is on.
     void FillSerialPopup();
     void ShowLogFileName();
