@@ -205,12 +205,12 @@ void exchangePrefsFields(Preferences& a, bool& otherVersion, Fields& f)
     f.int16(a.prefsLeftCh);
     f.int16(a.prefsRightCh);
     f.flag(a.prefsQueueCartPlayback);
-    f.flag(a.prefsrandomlyPlayHotkeyFiles);
+    f.flag(a.prefsRandomlyPlayHotkeyFiles);
     f.flag(a.prefsCopyFilesToOurSpecialFolder);
     f.flag(a.prefsZeroPlayedDuration);
     f.text(a.prefsMidiDeviceName);
     f.password(a.prefsLockPwd);
-    f.flag(a.prefstrackTimesPlayed);
+    f.flag(a.prefsTrackTimesPlayed);
     f.flag(a.prefsMarkPlayedCarts);
     f.flag(a.prefsDisablePlayedCarts);
     f.reserved(reservedCounterBytes);

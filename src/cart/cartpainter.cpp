@@ -443,7 +443,7 @@ void CartPainter::DrawQueueNumber(int n)
 
 void CartPainter::DrawNumTimesPlayed(int)
 {
-    if (!app().preferences().prefstrackTimesPlayed || cart_.numTimesPlayed < 1)
+    if (!app().preferences().prefsTrackTimesPlayed || cart_.numTimesPlayed < 1)
         return;
     face_ = CartFonts::Face::Marks;
     bold_ = false;

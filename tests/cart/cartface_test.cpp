@@ -361,7 +361,7 @@ TEST_F(CartFaceTest, PlayCountShowsInTheTextColourWhenTracked)
     cart->textColor = QColor(200, 0, 0);
     cart->numTimesPlayed = 1;
     EXPECT_EQ(reddish(renderFace(*cart), countArea), 0) << "not tracked";
-    app().setPreference(&Preferences::prefstrackTimesPlayed, true);
+    app().setPreference(&Preferences::prefsTrackTimesPlayed, true);
     EXPECT_GT(reddish(renderFace(*cart), countArea), 3);
     cart->numTimesPlayed = 0;
     EXPECT_EQ(reddish(renderFace(*cart), countArea), 0) << "not played yet";
