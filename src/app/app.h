@@ -124,20 +124,20 @@ public:
     void setRemoteAddress(const QString& value) { remoteAddress_ = value; }
 
     // Owned helper objects, made by start-up and by the services that use them.
-    PlayerFinishReceiver* finishReceiver() const { return avFoundationClassMBS_; }
-    void setAvFoundationClassMBS(PlayerFinishReceiver* value) { avFoundationClassMBS_ = value; }
-    OutputDevices* outputDevices() const { return theOutputDevices_; }
-    void setTheOutputDevices(OutputDevices* value) { theOutputDevices_ = value; }
-    InfraredRemote* infraredRemote() const { return irRemote_; }
-    void setIrRemote(InfraredRemote* value) { irRemote_ = value; }
+    PlayerFinishReceiver* finishReceiver() const { return finishReceiver_; }
+    void setFinishReceiver(PlayerFinishReceiver* value) { finishReceiver_ = value; }
+    OutputDevices* outputDevices() const { return outputDevices_; }
+    void setOutputDevices(OutputDevices* value) { outputDevices_ = value; }
+    InfraredRemote* infraredRemote() const { return infraredRemote_; }
+    void setInfraredRemote(InfraredRemote* value) { infraredRemote_ = value; }
     RemoteServer* theServerSocket() const { return theServerSocket_; }
     void setTheServerSocket(RemoteServer* value) { theServerSocket_ = value; }
     ClientSocket* remoteSocket() const { return remoteSocket_; }
     void setRemoteSocket(ClientSocket* value) { remoteSocket_ = value; }
-    TallyPoll* tallyPoll() const { return appTimer_; }
-    void setAppTimer(TallyPoll* value) { appTimer_ = value; }
-    QTimer* midiPoll() const { return midiTimer_; }
-    void setMidiTimer(QTimer* value) { midiTimer_ = value; }
+    TallyPoll* tallyPoll() const { return tallyPoll_; }
+    void setTallyPoll(TallyPoll* value) { tallyPoll_ = value; }
+    QTimer* midiPoll() const { return midiPoll_; }
+    void setMidiPoll(QTimer* value) { midiPoll_ = value; }
     MidiInputStream* theMIDIStream() const { return theMIDIStream_; }
     void setTheMIDIStream(MidiInputStream* value) { theMIDIStream_ = value; }
     const QStringList& temporaryFiles() const { return temporaryFiles_; }
@@ -511,13 +511,13 @@ private:
     bool lastSerialOutputValue_ = false;
     qint64 lastPrefsPanel_ = 0;
     QString remoteAddress_;
-    PlayerFinishReceiver* avFoundationClassMBS_ = nullptr; // marks the wrapper whose player finished
-    OutputDevices* theOutputDevices_ = nullptr;
-    InfraredRemote* irRemote_ = nullptr;
+    PlayerFinishReceiver* finishReceiver_ = nullptr; // marks the wrapper whose player finished
+    OutputDevices* outputDevices_ = nullptr;
+    InfraredRemote* infraredRemote_ = nullptr;
     RemoteServer* theServerSocket_ = nullptr;
     ClientSocket* remoteSocket_ = nullptr;
-    TallyPoll* appTimer_ = nullptr;
-    QTimer* midiTimer_ = nullptr;
+    TallyPoll* tallyPoll_ = nullptr;
+    QTimer* midiPoll_ = nullptr;
     MidiInputStream* theMIDIStream_ = nullptr;
     QStringList temporaryFiles_;
     QList<SoundFileHolders*> soundFileHolders_;

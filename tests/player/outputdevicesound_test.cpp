@@ -111,7 +111,7 @@ protected:
     // The list as start-up takes it.
     void takeTheList()
     {
-        application->setTheOutputDevices(new OutputDevices(application.get()));
+        application->setOutputDevices(new OutputDevices(application.get()));
         application->outputDevices()->FindOutputComponents();
     }
 

@@ -155,7 +155,7 @@ TEST_F(PlaylistInteractionTest, AnAbsentStoredDeviceIsKeptAndDuplicatesSelectThe
     devices->outputComponentNames = {QString(), "Desk", "Phones", "Desk"};
     devices->outputComponentIDs = {0, 1, 2, 3};
     devices->numOutputComponents = 3;
-    application->setTheOutputDevices(devices);
+    application->setOutputDevices(devices);
 
     window->SetSoundOutputDevices();
     EXPECT_EQ(window->PopupSoundOutputDevice->count(), 4);

@@ -124,7 +124,7 @@ protected:
         devices->numOutputComponents = 3;
         devices->outputComponentIDs = {0, 1, 2, 3};
         devices->outputComponentNames = {QString(), "Desk", "Booth", "Desk"};
-        application->setTheOutputDevices(devices);
+        application->setOutputDevices(devices);
     }
     void TearDown() override
     {
@@ -265,7 +265,7 @@ TEST_F(PrefsWindowTest, TheDevicePopupListsTheDevicesAndStoresTheChosenName)
 
 TEST_F(PrefsWindowTest, WithoutOutputDevicesThePopupHoldsDefaultAndTheStoredName)
 {
-    application->setTheOutputDevices(nullptr);
+    application->setOutputDevices(nullptr);
     app().setPreference(&Preferences::soundOutputDevice, "Desk");
     QPointer<PrefsWindow> window = open();
     EXPECT_EQ(rows(window->PopupMenuSoundDevice), QStringList({"Default", "Desk (not available)"}));
