@@ -13,6 +13,9 @@ constexpr int ClockPeriodFrames = 256;
 constexpr size_t FrameBytes = 2 * sizeof(float);
 // A read index older than this is not followed on: the start waits behind the queue instead.
 constexpr auto TimingTrustedFor = std::chrono::milliseconds(100);
+// The server reads at its sample rate, so a read index this old still places
+// a start; asking on every write cost a round trip each 10 ms.
+constexpr auto TimingAskedEvery = std::chrono::milliseconds(40);
 
 } // namespace
 
@@ -209,7 +212,7 @@ void PulseOutputBackend::streamWrite(pa_stream*, size_t bytes, void* userdata)
 
 void PulseOutputBackend::askTiming(Output& output)
 {
-    if (output.timingAsked)
+    if (output.timingAsked || std::chrono::steady_clock::now() - output.timingCame < TimingAskedEvery)
         return;
     output.timingAsked = pa_stream_update_timing_info(output.stream, &PulseOutputBackend::timingCame, &output);
 }
@@ -235,12 +238,13 @@ qint64 PulseOutputBackend::nextPlayedFrame(const Output& output, const pa_timing
 // starting voices mixed into what was written there; the queue keeps its end,
 // so the server's read never runs into a shorter queue. A part the server read
 // meanwhile is asked again by the server itself (it rewinds its sink).
-bool PulseOutputBackend::writeStartsOver(Output& output)
+// Returns the frames written again, 0 when the start waits behind the queue.
+int PulseOutputBackend::writeStartsOver(Output& output)
 {
     const pa_timing_info* timing = pa_stream_get_timing_info(output.stream);
     if (!timing || timing->write_index_corrupt || timing->read_index_corrupt
         || std::chrono::steady_clock::now() - output.timingCame > TimingTrustedFor)
-        return false;
+        return 0;
     const qint64 written = timing->write_index / qint64(FrameBytes);
     const qint64 next = nextPlayedFrame(output, *timing);
     const int span = int(written - next);
@@ -249,17 +253,17 @@ bool PulseOutputBackend::writeStartsOver(Output& output)
     void* data = nullptr;
     size_t size = size_t(span) * FrameBytes;
     if (span <= 0 || pa_stream_begin_write(output.stream, &data, &size) < 0 || !data)
-        return false;
+        return 0;
     auto* mix = static_cast<float*>(data);
     if (size < size_t(span) * FrameBytes || !output.history.copy(first, span, mix)
         || !output.renderer->renderStartsOver(mix, span)) {
         pa_stream_cancel_write(output.stream);
-        return false;
+        return 0;
     }
     output.history.overwrite(first, span, mix);
     pa_stream_write(output.stream, data, size_t(span) * FrameBytes, nullptr, next * qint64(FrameBytes),
                     PA_SEEK_ABSOLUTE);
-    return true;
+    return span;
 }
 
 // replaceQueued: written from the server's read position on, in place of what
@@ -338,13 +342,17 @@ void PulseOutputBackend::starting(AudioRenderer* renderer, const std::function<v
         // What the server holds of ours is silence: the start is written over
         // it, from the frame the server plays next, instead of behind it;
         // uncorked first, as what is written over a corked stream's queue is
-        // dropped when it resumes. Over sound, the start is mixed into it.
+        // dropped when it resumes. Over sound, the start is mixed into it;
+        // the client library counts that span against what the server asked
+        // for, and asks nothing more until the server has asked for it again,
+        // a round trip the queue may not outlast: as much is written behind
+        // the queue at once, so the server never waits on that answer.
         const bool replace = output.corked || renderer->silentFrames() >= queued;
         cork(output, false);
         if (replace)
             writeRendered(output, size_t(queued) * FrameBytes, true);
-        else
-            writeStartsOver(output);
+        else if (const int span = writeStartsOver(output); span > 0)
+            writeRendered(output, size_t(span) * FrameBytes, false);
     }
     connection_.unlock();
 }

@@ -79,7 +79,7 @@ private:
     static void streamState(pa_stream* stream, void* output);
     static void streamWrite(pa_stream* stream, size_t bytes, void* output);
     static void writeRendered(Output& output, size_t bytes, bool replaceQueued);
-    static bool writeStartsOver(Output& output);
+    static int writeStartsOver(Output& output);
     static qint64 nextPlayedFrame(const Output& output, const pa_timing_info& timing);
     static void askTiming(Output& output);
     static void timingCame(pa_stream* stream, int success, void* output);

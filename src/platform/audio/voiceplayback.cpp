@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -373,22 +374,48 @@ AudioBlock* VoicePlayback::frontBlock()
     return nullptr;
 }
 
-void VoicePlayback::mixGain(float* out, const float* samples, int made, int frames)
+namespace {
+
+// Adds gainAt(i) * samples to out; returns the peaks' magnitudes as their
+// bits, which order as the magnitudes do and compare in vector registers.
+template <typename GainAt>
+std::pair<quint32, quint32> addScaled(float* out, const float* samples, int frames, GainAt gainAt)
 {
-    const float from = gain_;
-    const float step = (targetGain_ - from) / float(frames);
-    float peakLeft = 0.0f, peakRight = 0.0f;
-    for (int i = 0; i < made; ++i) {
-        envelope_ = std::clamp(envelope_ + envelopeStep_, 0.0f, 1.0f);
-        const float gain = (from + step * float(i + 1)) * envelope_;
+    quint32 peakLeft = 0, peakRight = 0;
+    for (int i = 0; i < frames; ++i) {
+        const float gain = gainAt(i);
         const float left = samples[2 * i] * gain;
         const float right = samples[2 * i + 1] * gain;
         out[2 * i] += left;
         out[2 * i + 1] += right;
-        peakLeft = std::max(peakLeft, std::fabs(left));
-        peakRight = std::max(peakRight, std::fabs(right));
+        peakLeft = std::max(peakLeft, std::bit_cast<quint32>(left) & 0x7fffffffu);
+        peakRight = std::max(peakRight, std::bit_cast<quint32>(right) & 0x7fffffffu);
     }
+    return {peakLeft, peakRight};
+}
+
+} // namespace
+
+void VoicePlayback::mixGain(float* out, const float* samples, int made, int frames)
+{
+    // In locals: a member might alias `out`, and one reloaded every frame
+    // keeps the loop from being vectorised.
+    const float from = gain_;
+    const float step = (targetGain_ - from) / float(frames);
+    const float envelopeStep = envelopeStep_;
+    float envelope = envelope_;
+    // At a steady gain, as nearly always, every frame has the same factor.
+    const bool steady = step == 0.0f && std::clamp(envelope + envelopeStep, 0.0f, 1.0f) == envelope;
+    std::pair<quint32, quint32> peaks;
+    if (steady)
+        peaks = addScaled(out, samples, made, [gain = from * envelope](int) { return gain; });
+    else
+        peaks = addScaled(out, samples, made, [&](int i) {
+            envelope = std::clamp(envelope + envelopeStep, 0.0f, 1.0f);
+            return (from + step * float(i + 1)) * envelope;
+        });
+    envelope_ = envelope;
     gain_ = targetGain_;
-    raisePeak(voice_.peakBits[0], peakLeft);
-    raisePeak(voice_.peakBits[1], peakRight);
+    raisePeak(voice_.peakBits[0], std::bit_cast<float>(peaks.first));
+    raisePeak(voice_.peakBits[1], std::bit_cast<float>(peaks.second));
 }
