@@ -4,6 +4,7 @@
 #include "common/numberparser.h"
 #include "common/pstring.h"
 #include "common/rowpasses.h"
+#include "common/settledgeometry.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistplayerfactory.h"
 #include "playlist/playlistqtfadethread.h"
@@ -26,6 +27,7 @@ PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Untitled"));
     rowPasses = new RowPasses([this] { CalcStats(); }, this);
+    settledGeometry = new SettledGeometry(*this);
     CreateControls();
     ConnectControls();
     AddMenuHandlers();

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "common/atomicfile.h"
+#include "common/settledgeometry.h"
 #include "common/pstring.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
@@ -123,6 +124,7 @@ void PlayListWindow::applyGeometry(const PlaylistFileData& data)
     if (data.top > 40 && data.left >= 0 && data.left < mainDisplayWidth())
         place = QPoint(data.left, data.top);
     WindowPlacement::apply(*this, place, bounds + QSize(0, menuHeight()));
+    settledGeometry->applied();
     settingGeometry_ = false;
 }
 
@@ -293,23 +295,23 @@ void PlayListWindow::Event_Resized()
 void PlayListWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    shown_ = true;
+    settledGeometry->shown();
 }
 
 // Only the user's own moves and resizes count: the ones Qt reports when the
-// window first shows or when a file's geometry is applied would rewrite
-// every playlist that was merely looked at.
+// window first shows, when the window manager places it or when a file's
+// geometry is applied would rewrite every playlist that was merely looked at.
 void PlayListWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    if (shown_ && !settingGeometry_ && event->spontaneous())
+    if (!settingGeometry_ && event->spontaneous() && settledGeometry->changedByOperator())
         Event_Moved();
 }
 
 void PlayListWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (shown_ && !settingGeometry_ && event->spontaneous())
+    if (!settingGeometry_ && event->spontaneous() && settledGeometry->changedByOperator())
         Event_Resized();
 }
 

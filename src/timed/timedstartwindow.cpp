@@ -6,6 +6,7 @@
 #include "common/numberparser.h"
 #include "common/pstring.h"
 #include "common/rowpasses.h"
+#include "common/settledgeometry.h"
 #include "platform/ui/windowstack.h"
 #include "player/mymovieclass.h"
 #include "timed/cartreferencetitle.h"
@@ -72,6 +73,7 @@ TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
                    | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Untitled"));
     rowPasses = new RowPasses([this] { WriteRows(); }, this);
+    settledGeometry = new SettledGeometry(*this);
     CreateControls();
     // The menu bar lies inside the window: the smallest window still shows
     // the whole device and channel rows under it.

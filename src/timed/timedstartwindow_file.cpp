@@ -1,6 +1,7 @@
 #include "timed/timedstartwindow.h"
 
 #include "app/app.h"
+#include "common/settledgeometry.h"
 #include "common/atomicfile.h"
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
@@ -148,7 +149,7 @@ void TimedStartWindow::ApplyBounds(qint32 top, qint32 left, qint32 width, qint32
     if (top >= lowestStoredTop && left >= 0 && left < mainDisplayWidth())
         place = QPoint(left, top);
     WindowPlacement::apply(*this, place, bounds);
-    settledGeometry_ = geometry();
+    settledGeometry->applied();
 }
 
 void TimedStartWindow::SetChannelField(QLineEdit* field, qint64 channel)

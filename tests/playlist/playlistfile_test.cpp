@@ -1,9 +1,11 @@
 #include "common/bigendianwriter.h"
+#include "common/settledgeometry.h"
 #include "platform/os/filereference.h"
 #include "platform/ui/filedialogs.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistfile.h"
 #include "playlisttestsupport.h"
+#include "support/windowsystemmoves.h"
 
 #include <QAbstractItemModel>
 #include <QBuffer>
@@ -363,6 +365,20 @@ TEST_F(PlaylistFileTest, ACancelledSaveDialogKeepsThePlaylistOnItsFile)
     EXPECT_EQ(dialogs.asked, QStringLiteral("Playlist file name"));
     EXPECT_EQ(window->myFile, path("list"));
     application->setFileDialogs(nullptr);
+}
+
+// The window manager moves a window it has just mapped; a list merely
+// looked at must close without being rewritten. The operator's move later
+// still marks the place unsaved.
+TEST_F(PlaylistFileTest, OnlyTheOperatorsMoveMarksThePlaceUnsaved)
+{
+    window->show();
+    QCoreApplication::processEvents();
+    moveAsTheWindowSystem(*window, QPoint(7, 9));
+    EXPECT_FALSE(window->sizeDirty) << "the window manager's placement";
+    window->settledGeometry->settle();
+    moveAsTheWindowSystem(*window, QPoint(30, 20));
+    EXPECT_TRUE(window->sizeDirty) << "the operator's move";
 }
 
 } // namespace
