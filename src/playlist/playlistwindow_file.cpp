@@ -98,8 +98,11 @@ void PlayListWindow::applyFileData(const PlaylistFileData& data)
     }
     // The rows are built once for the whole list: once per entry read, a
     // long list froze the program for minutes.
-    for (const PlaylistFileEntry& entry : data.entries)
-        addEntryWithoutRows(makeEntry(entry.file, entry.title, entry.cutIn, entry.cutOut));
+    for (const PlaylistFileEntry& stored : data.entries) {
+        PlaylistEntry entry = makeEntry(stored.file, stored.title, stored.cutIn, stored.cutOut);
+        entry.fileRecord = stored.fileRecord;
+        addEntryWithoutRows(std::move(entry));
+    }
     CalcStats();
     VolumeSlider->setValue(fullLevel - data.volumeComplement);
     if (data.hasGeometry)
@@ -136,6 +139,7 @@ PlaylistFileData PlayListWindow::fileData() const
         PlaylistFileEntry stored;
         stored.title = entry.isDelay() ? entry.title + ' ' + QByteArray::number(entry.duration) : entry.title;
         stored.file = entry.file;
+        stored.fileRecord = entry.fileRecord;
         stored.cutIn = entry.startPlayTime;
         stored.cutOut = entry.endPlayTime;
         data.entries.append(stored);

@@ -132,6 +132,61 @@ TEST_F(PlaylistFileTest, HandBuiltFilesOpenAsTheyStand)
     EXPECT_EQ(window->leftCh, 3);
 }
 
+// A record of `file` as stored, with the identity given: `known` false marks
+// one made before the file existed.
+QByteArray recordOf(const QString& file, bool known, quint64 inode, qint64 size)
+{
+    QByteArray record;
+    QBuffer buffer(&record);
+    buffer.open(QIODevice::WriteOnly);
+    BigEndianWriter writer(&buffer);
+    const QByteArray pathBytes = file.toUtf8();
+    writer.writeBytes("VLNK");
+    writer.writeUInt8(1);
+    writer.writeUInt8(known ? 0 : 1);
+    writer.writeUInt16(quint16(pathBytes.size()));
+    writer.writeBytes(pathBytes);
+    writer.writeUInt64(known ? 1 : 0);
+    writer.writeUInt64(inode);
+    writer.writeInt64(size);
+    writer.writeInt64(known ? 7 : 0);
+    QByteArray stored;
+    QBuffer out(&stored);
+    out.open(QIODevice::WriteOnly);
+    BigEndianWriter length(&out);
+    length.writeInt32(qint32(record.size()));
+    return stored + record;
+}
+
+// Saving a long list looked at every entry's file on disk again; a record
+// read that still names the entry's file is written back as it was read,
+// and only a record that no longer holds is made anew.
+TEST_F(PlaylistFileTest, ASavedListWritesBackEachReferenceThatStillHolds)
+{
+    const QString sound = writeFile(path("tone.wav"), "RIFF");
+    QDir().mkpath(path("old"));
+    const QByteArray beforeTheMove = reference(writeFile(path("old/moved.wav"), "RIFF"));
+    ASSERT_TRUE(QFile::rename(path("old/moved.wav"), path("moved.wav")));
+    const struct {
+        const char* name;
+        QByteArray read;
+        QByteArray written;
+    } cases[] = {
+        {"a record that names the file found", recordOf(sound, true, 42, 99), recordOf(sound, true, 42, 99)},
+        {"a record made before the file existed", recordOf(sound, false, 0, 0), reference(sound)},
+        {"a record of a file moved since", beforeTheMove, reference(path("moved.wav"))},
+    };
+    for (const auto& c : cases) {
+        const QByteArray head = QByteArray::fromHex("00ca" "0001" "0000") + QByteArray::fromHex("00ca") + pstring("Tone");
+        const QByteArray cuts = QByteArray::fromHex("0000" "0000");
+        open(head + c.read + cuts + tail());
+        ASSERT_EQ(window->numFiles(), 1) << c.name;
+        ASSERT_TRUE(window->SavePlayList()) << c.name;
+        EXPECT_EQ(read(path("list")).mid(head.size(), c.written.size() + cuts.size()).toHex(),
+                  (c.written + cuts).toHex()) << c.name;
+    }
+}
+
 // Rows rebuilt for every entry read made a long list take minutes to open.
 TEST_F(PlaylistFileTest, ALongListBuildsItsRowsOnceWhenOpened)
 {

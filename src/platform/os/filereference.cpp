@@ -124,6 +124,14 @@ std::optional<ParsedRecord> parse(QByteArray record)
     return parsed;
 }
 
+// The record names `path` and the identity its file had: it can be stored
+// again as it stands.
+bool isWholeRecordOf(const QByteArray& record, const QString& path)
+{
+    const auto parsed = parse(record);
+    return parsed && !(parsed->flags & identityUnknown) && parsed->path == QDir::cleanPath(path);
+}
+
 } // namespace
 
 QByteArray FileReference::createRecord(const QString& path)
@@ -178,9 +186,16 @@ FileReference::Resolution FileReference::resolveRecord(const QByteArray& record,
 
 void FileReference::write(const QString& path, BigEndianWriter& stream)
 {
-    const QByteArray record = path.isEmpty() ? QByteArray() : createRecord(path);
-    stream.writeInt32(static_cast<qint32>(record.size()));
-    stream.writeBytes(record);
+    write(path, QByteArray(), stream);
+}
+
+void FileReference::write(const QString& path, const QByteArray& record, BigEndianWriter& stream)
+{
+    QByteArray stored;
+    if (!path.isEmpty())
+        stored = isWholeRecordOf(record, path) ? record : createRecord(path);
+    stream.writeInt32(static_cast<qint32>(stored.size()));
+    stream.writeBytes(stored);
 }
 
 QByteArray FileReference::readRecord(BigEndianReader& stream)
@@ -200,6 +215,14 @@ QByteArray FileReference::readRecord(BigEndianReader& stream)
 QString FileReference::read(BigEndianReader& stream, const QString& sandboxFolder)
 {
     return resolveRecord(readRecord(stream), sandboxFolder).path;
+}
+
+FileReference::Read FileReference::readKeepingRecord(BigEndianReader& stream, const QString& sandboxFolder)
+{
+    Read read;
+    read.record = readRecord(stream);
+    read.path = resolveRecord(read.record, sandboxFolder).path;
+    return read;
 }
 
 QString FileReference::readAwaitingFile(BigEndianReader& stream, const QString& sandboxFolder)
