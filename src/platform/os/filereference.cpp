@@ -125,11 +125,18 @@ std::optional<ParsedRecord> parse(QByteArray record)
 }
 
 // The record names `path` and the identity its file had: it can be stored
-// again as it stands.
+// again as it stands. Looked at in place, for a long list's save checks
+// every entry's.
 bool isWholeRecordOf(const QByteArray& record, const QString& path)
 {
-    const auto parsed = parse(record);
-    return parsed && !(parsed->flags & identityUnknown) && parsed->path == QDir::cleanPath(path);
+    constexpr qsizetype head = 4 + 1 + 1 + 2;
+    constexpr qsizetype identityBytes = 4 * 8;
+    if (record.size() < head + identityBytes || !record.startsWith(magic) || quint8(record[4]) != version
+        || (quint8(record[5]) & identityUnknown))
+        return false;
+    const qsizetype pathLength = (qsizetype(quint8(record[6])) << 8) | quint8(record[7]);
+    return record.size() == head + pathLength + identityBytes
+        && QByteArrayView(record).sliced(head, pathLength) == NativeFileNames::encode(QDir::cleanPath(path));
 }
 
 } // namespace
