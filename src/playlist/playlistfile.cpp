@@ -133,7 +133,7 @@ QByteArray PlaylistFile::write(const PlaylistFileData& data)
     for (const PlaylistFileEntry& entry : data.entries) {
         writer.writeInt16(entryMarker);
         writer.writePString(entry.title);
-        FileReference::write(entry.file, entry.fileRecord, writer);
+        FileReference::writeReusing(entry.file, entry.fileRecord, writer);
         writer.writeInt16(tenths(entry.cutIn));
         writer.writeInt16(tenths(entry.cutOut));
     }

@@ -5,6 +5,7 @@
 #include "common/pstring.h"
 #include "common/rowpasses.h"
 #include "common/settledgeometry.h"
+#include "common/tablerelease.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistplayerfactory.h"
 #include "playlist/playlistqtfadethread.h"
@@ -41,6 +42,8 @@ PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
 PlayListWindow::~PlayListWindow()
 {
     StopTimers();
+    TableRelease::start(*EntryList);
+    EntryList = nullptr;
     if (application_)
         application_->soundFileHolders.removeAll(this);
     PlayListWindows::remove(this);

@@ -7,6 +7,7 @@
 #include "common/pstring.h"
 #include "common/rowpasses.h"
 #include "common/settledgeometry.h"
+#include "common/tablerelease.h"
 #include "platform/ui/windowstack.h"
 #include "player/mymovieclass.h"
 #include "timed/cartreferencetitle.h"
@@ -95,6 +96,8 @@ TimedStartWindow::~TimedStartWindow()
     app().soundFileHolders.removeAll(this);
     // Players go with their entries; stopped first, so that each play is logged.
     StopAllPlayers();
+    TableRelease::start(*EntryList);
+    EntryList = nullptr;
 }
 
 TimedStartWindow* TimedStartWindow::Create()

@@ -436,4 +436,20 @@ TEST_F(PlaylistFileTest, OnlyTheOperatorsMoveMarksThePlaceUnsaved)
     EXPECT_TRUE(window->sizeDirty) << "the operator's move";
 }
 
+// Deleting a long list's cells at once stalled the close: the table leaves
+// the window with it and goes over the passes that follow.
+TEST_F(PlaylistFileTest, AClosedListsTableGoesOverTheFollowingPasses)
+{
+    build({"a.wav", "PAUSE", "b.wav"});
+    const QPointer<PlaylistEntryList> table = window->EntryList;
+    ASSERT_EQ(table->rowCount(), 3);
+    delete window.data();
+    ASSERT_FALSE(table.isNull()) << "not deleted with the window";
+    EXPECT_EQ(table->parent(), nullptr);
+    EXPECT_FALSE(table->isVisible());
+    for (int pass = 0; pass < 10 && table; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(table.isNull());
+}
+
 } // namespace

@@ -193,10 +193,10 @@ FileReference::Resolution FileReference::resolveRecord(const QByteArray& record,
 
 void FileReference::write(const QString& path, BigEndianWriter& stream)
 {
-    write(path, QByteArray(), stream);
+    writeReusing(path, QByteArray(), stream);
 }
 
-void FileReference::write(const QString& path, const QByteArray& record, BigEndianWriter& stream)
+void FileReference::writeReusing(const QString& path, const QByteArray& record, BigEndianWriter& stream)
 {
     QByteArray stored;
     if (!path.isEmpty())

@@ -41,7 +41,7 @@ public:
     static void write(const QString& path, BigEndianWriter& stream);
     // The same, writing `record` back as it stands while it is a whole record
     // of `path`: a long list saves without looking at each file on disk again.
-    static void write(const QString& path, const QByteArray& record, BigEndianWriter& stream);
+    static void writeReusing(const QString& path, const QByteArray& record, BigEndianWriter& stream);
     // One reference, for readers that drop a file that can't be found.
     static QString read(BigEndianReader& stream, const QString& sandboxFolder);
     // The same, keeping the record for a later write.
