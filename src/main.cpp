@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &velmora, &App::QuitWithoutQuestions);
     // The end of the desktop session quits the event loop without our Quit.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &velmora, [&velmora] {
-        if (!velmora.quitting)
+        if (!velmora.quitting())
             velmora.QuitWithoutQuestions();
     });
     velmora.OpenDesktopDocuments(documents);
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     velmora.Event_Open();
     // A quit that already ran has asked an event loop to end; a new one would
     // never hear of it.
-    const int status = velmora.quitting ? 0 : application.exec();
+    const int status = velmora.quitting() ? 0 : application.exec();
     velmora.Event_Close();
     return status;
 }

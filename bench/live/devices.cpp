@@ -2,7 +2,7 @@
 #include "quietservices.h"
 
 #include "app/app.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "prefs/prefswindow.h"
 
 #include <QApplication>
@@ -67,8 +67,8 @@ int printListed(int argc, char** argv)
     App velmora(&messages, &keys);
     velmora.SetWorkingFolders();
     velmora.ReadPrefs();
-    velmora.theOutputDevices = new MyOutputDevicesClass(&velmora);
-    velmora.theOutputDevices->FindOutputComponents();
+    velmora.setTheOutputDevices(new OutputDevices(&velmora));
+    velmora.outputDevices()->FindOutputComponents();
     PrefsWindow preferences;
     QSet<QString> rows;
     for (int k = 1; k < preferences.PopupMenuSoundDevice->count(); ++k)

@@ -16,6 +16,7 @@
 #include "lists.h"
 #include "monitor.h"
 #include "nameddevice.h"
+#include "overbed.h"
 #include "program.h"
 #include "remote.h"
 #include "setup.h"
@@ -385,6 +386,9 @@ int offscreenFigures(const QString& program, const QString& home, quint16 port)
     if (!alive)
         return 1;
     printRest(velmora, times, "");
+    const qint64 server = soundServerPid();
+    // Before the monitor records: its short fragments keep the sink awake.
+    OverBed::idleWithServer(remote, velmora, server);
 
     Monitor monitor(SinkMonitor);
     runFor(500);
@@ -394,6 +398,13 @@ int offscreenFigures(const QString& program, const QString& home, quint16 port)
     ours.print("trigger_to_sound_ms");
     theirs.print("paplay_trigger_to_sound_ms");
     std::printf("trigger_to_sound_vs_paplay: %.2f\n", ours.median() / theirs.median());
+    OverBed::whileBedPlays(monitor, remote, "trigger_over_bed_ms_median: n/a (the bed was not heard)", [&] {
+        const TriggerTimes over = triggerTimes(monitor, [&] { return sendAndStamp(remote, Remote::play(TriggerRack, BeepCart)); });
+        const TriggerTimes paplay = triggerTimes(monitor, [&] { return startPaplay(players, beepFile(home)); });
+        over.print("trigger_over_bed_ms");
+        paplay.print("paplay_trigger_over_bed_ms");
+        std::printf("trigger_over_bed_vs_paplay: %.2f\n", over.median() / paplay.median());
+    });
     int heard = 0;
     const double skew = startSkewMaxMs(monitor, remote, heard);
     std::printf("start_skew_ms_max_50_racks: %.1f (%d of %d heard)\n", skew, heard, Trials);
@@ -402,10 +413,10 @@ int offscreenFigures(const QString& program, const QString& home, quint16 port)
     runFor(10000);
     std::printf("idle_cpu_percent_50_racks_after_play: %.2f\n", rest.percentSinceStart());
     guiStall(monitor, remote, velmora);
-    const qint64 server = soundServerPid();
     playingCpu(remote, velmora, server, 16, "cpu_percent_16_voices", "sound_server_cpu_percent_16_voices");
     playingCpu(remote, velmora, server, 1, "cpu_percent_1_voice_50_racks", "sound_server_cpu_percent_1_voice_50_racks");
     dropouts(monitor, remote);
+    OverBed::dropouts(monitor, remote);
     mpegLoss(monitor, remote, home);
     return 0;
 }
@@ -455,6 +466,15 @@ void xFigures(const QString& program, const QString& home, quint16 port)
     // seen the end (up to a second later), stops it instead of playing it:
     // the presses come two seconds apart, so that each one times a start.
     triggerTimes(monitor, [&] { return x.pressKey(HotKey); }, 1300).print("keypress_to_sound_ms");
+    OverBed::whileBedPlays(monitor, remote, "keypress_over_bed_ms_median: n/a (the bed was not heard)", [&] {
+        triggerTimes(monitor, [&] { return x.pressKey(HotKey); }, 1300).print("keypress_over_bed_ms");
+        // The first cart's face, a little inside the grid's corner; the pointer stays there.
+        if (!x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), rack, QStringLiteral("40"),
+                        QStringLiteral("76")}))
+            std::printf("click_over_bed_ms_median: n/a (the pointer could not be moved)\n");
+        else
+            triggerTimes(monitor, [&] { return x.clickButton(); }, 1300).print("click_over_bed_ms");
+    });
 }
 
 // How long a remote key press (the stop of a playing cart: a rack dump is

@@ -38,6 +38,23 @@ QString blipFile(const QString& home, int k)
     return sounds(home) + QStringLiteral("/blip%1.%2").arg(k).arg(k % 2 ? QStringLiteral("mp3") : QStringLiteral("wav"));
 }
 
+QString quietBedFile(const QString& home)
+{
+    return sounds(home) + QStringLiteral("/quietbed.wav");
+}
+
+// Blips of the start mix: WAV, MP3, FLAC and Ogg, each at 48 and 44.1 kHz.
+QString mixFile(const QString& home, int k)
+{
+    static const char* const types[] = {"wav", "mp3", "flac", "ogg"};
+    return sounds(home) + QStringLiteral("/mix%1.%2").arg(k).arg(QLatin1String(types[k % 4]));
+}
+
+int mixRate(int k)
+{
+    return k < MixCarts / 2 ? Rate : 44100;
+}
+
 QString longFile(const QString& home, int k)
 {
     return sounds(home) + QStringLiteral("/long%1.wav").arg(k);
@@ -92,6 +109,18 @@ std::vector<float> chirp(int ms)
     return samples;
 }
 
+bool writeMixBlips(const QString& home)
+{
+    bool written = true;
+    for (int k = 0; k < MixCarts; ++k) {
+        const QString wav = sounds(home) + QStringLiteral("/mixsource%1.wav").arg(k);
+        written &= WavWriter::write(wav, mixRate(k), 1,
+                                    WavWriter::sine(mixRate(k), 1, mixRate(k) / 1000 * BlipMs, 700.0 + 30 * k, 0.1));
+        written &= ffmpeg({QStringLiteral("-i"), wav, mixFile(home, k)});
+    }
+    return written;
+}
+
 bool writePlayedSounds(const QString& home)
 {
     QDir().mkpath(sounds(home));
@@ -117,7 +146,9 @@ bool writePlayedSounds(const QString& home)
         written &= WavWriter::write(longFile(home, k), Rate, 1,
                                     WavWriter::sine(Rate, 1, Rate / 1000 * LongToneMs, 200.0 + 25 * k, 0.05));
     written &= WavWriter::write(bedFile(home), Rate, 1, WavWriter::sine(Rate, 1, Rate / 1000 * BedMs, 220.0, 0.2));
-    return written;
+    written &= WavWriter::write(quietBedFile(home), Rate, 1,
+                                WavWriter::sine(Rate, 1, Rate / 1000 * QuietBedMs, 220.0, 0.02));
+    return written && writeMixBlips(home);
 }
 
 // One ten-minute file under 75 names: the archive stores each as its own
@@ -203,23 +234,23 @@ void writeRacks(quint16 port, const CartFile& fileOf, const std::function<void(C
     velmora.CheckForRacksFolder();
     velmora.CheckForBackupRacksFolder();
     velmora.ReadPrefs();
-    velmora.numRacks = Racks;
+    velmora.setNumRacks(Racks);
     for (int r = 0; r < Racks; ++r) {
         velmora.OpenRack(r);
-        RackWindow* rack = velmora.racks[r];
+        RackWindow* rack = velmora.racks()[r];
         for (int c = 0; c < Carts; ++c) {
-            rack->cart[c]->file = fileOf(r, c);
-            rack->cart[c]->title = QStringLiteral("r%1c%2").arg(r).arg(c);
-            adjust(*rack->cart[c], r, c);
+            rack->cart(c)->file = fileOf(r, c);
+            rack->cart(c)->title = QStringLiteral("r%1c%2").arg(r).arg(c);
+            adjust(*rack->cart(c), r, c);
         }
         rack->FileSaveRack();
-        velmora.rackAutoOpen[r] = true;
+        velmora.setRackOpensAtStart(r, true);
     }
-    velmora.prefsRemotePortNumber = port;
+    velmora.setPreference(&Preferences::prefsRemotePortNumber, port);
     velmora.WritePrefs();
-    for (RackWindow*& rack : velmora.racks) {
-        delete rack;
-        rack = nullptr;
+    for (int i = 0; i < velmora.racks().size(); ++i) {
+        delete velmora.racks()[i];
+        velmora.setRack(i, nullptr);
     }
 }
 
@@ -274,8 +305,12 @@ int writePlayedHome(int argc, char** argv, quint16 port)
             return bedFile(home);
         if (r == LongRack && c < 16)
             return longFile(home, c);
-        if (r == TriggerRack && (c == BeepCart || c == HotKeyCart))
+        if (r == TriggerRack && (c == BeepCart || c == HotKeyCart || c == ClickCart))
             return beepFile(home);
+        if (r == TriggerRack && c == QuietBedCart)
+            return quietBedFile(home);
+        if (r == MixRack && c < MixCarts)
+            return mixFile(home, c);
         return toneFile(home, c);
     };
     writeRacks(port, fileOf, [](CartClass& cart, int r, int c) {

@@ -29,6 +29,11 @@ inline constexpr int TriggerRack = Racks - 1;
 inline constexpr int BeepCart = 11; // a short tone, for trials in quick succession
 inline constexpr int HotKeyCart = 12; // the same tone, on the hot key below
 inline constexpr const char* HotKey = "a";
+inline constexpr int ClickCart = 0; // the same tone again, where a click finds it
+inline constexpr int QuietBedCart = 13; // a long tone too quiet to pass for a start
+inline constexpr int QuietBedMs = 300000;
+inline constexpr int MixRack = 2; // carts 0 to MixCarts - 1: blips in several formats and rates
+inline constexpr int MixCarts = 8;
 
 // Where the carts of the operator's home are.
 inline constexpr int ArchiveRack = 0; // 75 ten-minute files

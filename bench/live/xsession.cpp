@@ -30,8 +30,10 @@ XSession::XSession()
     windowManager_.waitForStarted(5000);
     connection_ = XOpenDisplay(display_.toLocal8Bit().constData());
     // Loaded when needed, so that the bench builds without XTest's headers.
-    if (void* xtest = dlopen("libXtst.so.6", RTLD_NOW))
+    if (void* xtest = dlopen("libXtst.so.6", RTLD_NOW)) {
         fakeKeyEvent_ = reinterpret_cast<FakeKeyEvent>(dlsym(xtest, "XTestFakeKeyEvent"));
+        fakeButtonEvent_ = reinterpret_cast<FakeButtonEvent>(dlsym(xtest, "XTestFakeButtonEvent"));
+    }
     // openbox takes the screen once it has started; a window mapped before that gets no frame.
     runFor(1500);
 }
@@ -97,6 +99,18 @@ double XSession::pressKey(const char* keysym)
     fakeKeyEvent_(connection_, code, True, CurrentTime);
     XFlush(connection_);
     fakeKeyEvent_(connection_, code, False, CurrentTime);
+    XFlush(connection_);
+    return asked;
+}
+
+double XSession::clickButton()
+{
+    if (!connection_ || !fakeButtonEvent_)
+        return -1;
+    const double asked = BenchClock::now();
+    fakeButtonEvent_(connection_, Button1, True, CurrentTime);
+    XFlush(connection_);
+    fakeButtonEvent_(connection_, Button1, False, CurrentTime);
     XFlush(connection_);
     return asked;
 }

@@ -27,12 +27,16 @@ public:
     // returns the moment on BenchClock just before the press was sent; -1
     // when XTest is missing.
     double pressKey(const char* keysym);
+    // Presses and releases the left button where the pointer is, as pressKey does a key.
+    double clickButton();
 
 private:
     using FakeKeyEvent = int (*)(_XDisplay*, unsigned, int, unsigned long);
+    using FakeButtonEvent = int (*)(_XDisplay*, unsigned, int, unsigned long);
     QProcess server_;
     QProcess windowManager_;
     QString display_;
     _XDisplay* connection_ = nullptr;
     FakeKeyEvent fakeKeyEvent_ = nullptr;
+    FakeButtonEvent fakeButtonEvent_ = nullptr;
 };

@@ -17,13 +17,13 @@
 #include "platform/os/openfiles.h"
 #include "platform/ui/windowstack.h"
 #include "player/playerfinishreceiver.h"
-#include "rack/qtidlethread.h"
+#include "rack/rackplayerpoll.h"
 #include "rack/rackscreens.h"
 #include "rack/rackwindow.h"
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 #include "remote/appremoterackaccess.h"
 #include "remote/clientsocket.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 #include "../../tests/support/fakes.h"
 #include "../../tests/support/wavwriter.h"
 
@@ -164,24 +164,24 @@ public:
         QDir(home.path()).mkpath(QStringLiteral(".config"));
         app = std::make_unique<App>(&messages, &keyboard);
         app->setRackScreens(&screens);
-        app->avFoundationClassMBS = new PlayerFinishReceiver(app.get());
-        app->numRacks = 50;
+        app->setAvFoundationClassMBS(new PlayerFinishReceiver(app.get()));
+        app->setNumRacks(50);
         for (int i = 0; i < 50; ++i) {
-            app->rackNames[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
-            app->rackMenuOrder[i] = i + 1;
+            app->setRackName(i, QStringLiteral("Untitled ") + QString::number(i + 1));
+            app->setRackAtMenuPosition(i, i + 1);
         }
-        app->ourRacksFolder = home.path() + QStringLiteral("/VelmoraRacks");
-        app->ourBackupRacksFolder = app->ourRacksFolder + QStringLiteral("/Backups");
-        app->ourSandboxFilesFolder = home.path() + QStringLiteral("/VelmoraFiles");
-        QDir().mkpath(app->ourBackupRacksFolder);
+        app->setOurRacksFolder(home.path() + QStringLiteral("/VelmoraRacks"));
+        app->setOurBackupRacksFolder(app->ourRacksFolder() + QStringLiteral("/Backups"));
+        app->setOurSandboxFilesFolder(home.path() + QStringLiteral("/VelmoraFiles"));
+        QDir().mkpath(app->ourBackupRacksFolder());
         app->OpenRack(0);
-        rack = app->racks[0];
-        for (int tick = 0; tick < 100 && rack->rackinit && !rack->rackinit->finished(); ++tick)
-            rack->rackinit->Action();
+        rack = app->racks()[0];
+        for (int tick = 0; tick < 100 && rack->rackLoader && !rack->rackLoader->finished(); ++tick)
+            rack->rackLoader->Action();
         loadCarts();
         app->windowStack().showAndRaise(rack);
         AppRemoteRackAccess::install();
-        app->prefsRemotePortNumber = freePort();
+        app->setPreference(&Preferences::prefsRemotePortNumber, freePort());
         app->InitRemotePort();
     }
 
@@ -189,15 +189,15 @@ public:
     {
         setRemoteRackAccess(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (RackWindow*& r : app->racks) {
-            delete r;
-            r = nullptr;
+        for (int i = 0; i < app->racks().size(); ++i) {
+            delete app->racks()[i];
+            app->setRack(i, nullptr);
         }
         app.reset();
     }
 
-    MyServerSocket& server() const { return *app->theServerSocket; }
-    quint16 port() const { return quint16(app->prefsRemotePortNumber); }
+    RemoteServer& server() const { return *app->theServerSocket(); }
+    quint16 port() const { return quint16(app->preferences().prefsRemotePortNumber); }
 
     std::unique_ptr<QTcpSocket> connectClient() const
     {
@@ -232,7 +232,7 @@ private:
         for (int c = 0; c < RackWindow::gridCarts; ++c) {
             const QString path = home.filePath(QStringLiteral("cart%1.wav").arg(c));
             WavWriter::write(path, rate, 1, samples);
-            rack->cart[c]->SetFile(path, QStringLiteral("Cart %1").arg(c));
+            rack->cart(c)->SetFile(path, QStringLiteral("Cart %1").arg(c));
         }
     }
 };
@@ -265,7 +265,7 @@ double dumpMs(Studio& studio)
 
 double floodNoticeLatencyMs(Studio& studio)
 {
-    studio.rack->cart[2]->hotkey = QStringLiteral("q");
+    studio.rack->cart(2)->hotkey = QStringLiteral("q");
     const std::unique_ptr<QTcpSocket> flooder = studio.connectClient();
     flooder->setReadBufferSize(1);
     const std::unique_ptr<QTcpSocket> listener = studio.connectClient();
@@ -309,7 +309,7 @@ struct FloodFigures {
 FloodFigures answerBesideFlooders(Studio& studio, const char* program)
 {
     constexpr int presses = 15;
-    studio.rack->cart[2]->hotkey = QStringLiteral("q");
+    studio.rack->cart(2)->hotkey = QStringLiteral("q");
     FloodFigures figures;
     const std::unique_ptr<QTcpSocket> honest = studio.connectClient();
     runFor(500);
@@ -378,7 +378,7 @@ SweepFigures sweepCpuPercent(Studio& studio, const char* program)
 {
     SweepFigures figures;
     for (int c : playingCarts)
-        studio.rack->cart[c]->Play();
+        studio.rack->cart(c)->Play();
     figures.withoutClients = cpuPercentFromNow();
     QProcess crowd;
     crowd.start(QString::fromLocal8Bit(program),

@@ -44,11 +44,6 @@ App& app()
 
 App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
     : QObject(parent),
-      racks(rackSlots, nullptr),
-      rackNames(rackSlots),
-      rackAutoOpen(rackSlots, false),
-      rackMenuOrder(rackSlots, 0),
-      rackExists(rackSlots, false),
       messages_(messages),
       shownMessages_(messages),
       keyboard_(keyboard),
@@ -68,12 +63,12 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
       tallyPortFactory_([] { return std::make_shared<const QtTallyPortFactory>(); }),
       tallyPorts_(std::make_unique<TallyPortRegistry>()),
       cartSlots_([this] { return std::make_shared<const AppRackCartSlots>(*this); }),
-      playlistPlayerFactory_([] { return std::make_shared<const MoviePlaylistPlayerFactory>(); }),
+      playlistPlayerFactory_([] { return std::make_shared<const SoundPlaylistPlayerFactory>(); }),
       cartDragStarter_([] { return std::make_shared<QtCartDragStarter>(); })
 {
     currentApp = this;
     rackSoundFiles_ = std::make_unique<RackSoundFiles>(*this);
-    soundFileHolders << rackSoundFiles_.get();
+    soundFileHolders_ << rackSoundFiles_.get();
     managedCopyDeletions_ = std::make_unique<ManagedCopyDeletions>(
         [this](const QString& canonicalPath) { return SoundFileReferences(canonicalPath); });
     menuBar_ = std::make_unique<MenuBar1>([this] { return MenuTargets(); });
@@ -83,11 +78,11 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
 
 App::~App()
 {
-    started = false;
+    started_ = false;
     // The stream closes on the MIDI input, which goes before App's children.
-    delete theMIDIStream;
+    delete theMIDIStream_;
     // Saves outside a quit without questions report their failures again.
-    if (quittingUnattended)
+    if (quittingUnattended_)
         AtomicFile::stopKeepingFailedSavesAside();
     if (currentApp == this)
         currentApp = nullptr;
@@ -105,7 +100,7 @@ QString App::ApplicationFolder()
 
 bool App::RefusesChanges()
 {
-    if (!prefsDisallowChanges)
+    if (!preferences_.prefsDisallowChanges)
         return false;
     DisplayNoChangesMessage();
     return true;
@@ -126,6 +121,7 @@ void App::WriteDebugMessage(const QString& text)
 
 void App::SanityCheckRackMenuOrder()
 {
+    const QVector<qint64>& rackMenuOrder = preferences_.rackMenuOrder;
     const qint64 sum = std::accumulate(rackMenuOrder.begin(), rackMenuOrder.begin() + 50, qint64(0));
     // Only a permutation of 1..50 is a usable order: a 0, a 51 or a duplicate
     // would name a rack that does not exist or hide one from the menu.
@@ -140,7 +136,7 @@ void App::SanityCheckRackMenuOrder()
     if (permutation)
         return;
     for (int p = 0; p < 50; ++p)
-        rackMenuOrder[p] = p + 1;
+        preferences_.rackMenuOrder[p] = p + 1;
     if (sum != 0)
         messages().Show(QStringLiteral(
             "There was a problem with the order of the racks, they have been reset to the default "

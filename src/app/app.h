@@ -2,6 +2,7 @@
 
 #include "app/menucommandtarget.h"
 #include "app/replaceableservice.h"
+#include "settings/preferences.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class BigEndianReader;
 class BigEndianWriter;
@@ -53,20 +55,21 @@ class QUrl;
 class RackWindow;
 class CartClass;
 class PlayListWindow;
-class MyMovieClass;
+class SoundPlayer;
 class PlayerFinishReceiver;
-class MyOutputDevicesClass;
+class OutputDevices;
 class IRRemoteClass;
-class MyServerSocket;
+class RemoteServer;
 class ClientSocket;
-class AppTimerClass;
-class MidiTimerClass;
+class TallyPoll;
+class MidiInputPoll;
 class MidiInputStream;
 struct CartDragRef;
 
 // The application object: the one place of global state, reached from
-// everywhere through `app()`. Properties are plain fields, read and written
-// directly. A file-system item is an absolute path; the empty text is none.
+// everywhere through `app()`. Its state is private: a const function reads it,
+// a function named for the change writes it. A file-system item is an
+// absolute path; the empty text is none.
 class App : public QObject, public MenuCommandTarget {
     Q_OBJECT
 
@@ -75,120 +78,77 @@ public:
     static constexpr int versionMinor = 0;
     static constexpr int versionBug = 0;
     static inline const QString shortVersion = QStringLiteral("5.0.0b5");
-    static constexpr int rackSlots = 51;
+    static constexpr int rackSlots = rackSlotCount;
 
     // The platform services are handed in so that tests can answer dialogs and
     // fake the keyboard; App does not own them.
     App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent = nullptr);
     ~App() override;
 
-    // Behaviour settings (stored).
-    bool prefsSpaceSkipsToNextCart = false;
-    bool prefsSpaceAbortsPlayback = false;
-    bool prefsArrowsDontPlay = false;
-    bool prefsCartStartAbortsOthers = false;
-    bool prefsClickPausesPlayback = false;
-    bool prefsClickRepeats = false;
-    bool prefsFadeoutCartRatherThanStopping = false;
-    bool prefsFadeInCart = false;
-    bool prefsPlayCartsContinuously = false;
-    bool prefsQueueCartPlayback = false;
-    bool prefsrandomlyPlayHotkeyFiles = false;
-    bool prefsFlashCartNearEnd = false;
-    qint64 prefsFlashTime = 0; // seconds before the end at which flashing starts
-    bool prefsTurnCartGreen = false;
-    bool prefsCartColorByState = false;
-    bool prefsAdjustCartFontSize = false;
-    bool prefsMarkPlayedCarts = false;
-    bool prefsDisablePlayedCarts = false;
-    bool prefstrackTimesPlayed = false;
-    bool prefsZeroPlayedDuration = false;
-    bool prefsCartShowPlaylist = false;
-    bool prefsLoadToRAM = false;
-    bool prefsReloadSoundFilesOnPlay = false;
-    bool prefsCopyFilesToOurSpecialFolder = false;
-    bool prefsBackupRacks = false;
-    bool prefsLogFilesPlayed = false;
-    QString prefsLogFile;
-    qint64 timeOffset = 0; // seconds added to the time of day wherever it is shown
-    bool noUpdateCheck = false;
-    qint64 lastUpdateCheckVersion = 0;
-    bool prefsIRRemote = false;
-    bool prefsUseQuickTime = false; // stored, changes nothing
-    bool prefsDisallowChanges = false;
-    QString prefsLockPwd; // the stored (hashed) form, never the typed password
-    qint64 prefsCartOptionsXpos = 0;
-    qint64 prefsCartOptionsYpos = 0;
-
-    // MIDI (stored). Keys are note or controller + 1000, -999 when unset;
-    // channels are the shown channel - 1, below 0 for any channel.
-    bool prefsMIDI = false;
-    QString prefsMidiDeviceName;
-    qint64 midiNoteAbort = 0, midiNoteAbortCh = 0;
-    qint64 midiNotePause = 0, midiNotePauseCh = 0;
-    qint64 midiNoteFade = 0, midiNoteFadeCh = 0;
-    qint64 midiNoteMaxVolumes = 0, midiNoteMaxVolumesCh = 0;
-    qint64 midiNoteMute = 0, midiNoteMuteCh = 0;
-    qint64 midiNoteTalk = 0, midiNoteTalkCh = 0;
-    qint64 midiNoteResetDisabled = 0, midiNoteResetDisabledCh = 0;
-    qint64 midiNoteResetPlayed = 0, midiNoteResetPlayedCh = 0;
-    qint64 midiNoteClearPlayTimes = 0, midiNoteClearPlayTimesCh = 0;
-    qint64 midiNoteCartVolume = 0, midiNoteCartVolumeCh = 0;
-    qint64 midiNotePlayNext = 0, midiNotePlayNextCh = 0;
-    qint64 midiNoteNextRack = 0, midiNoteNextRackCh = 0;
-    qint64 midiNotePreviousRack = 0, midiNotePreviousRackCh = 0;
-    qint64 midiNoteRackVolume = 0, midiNoteRackVolumeCh = 0;
-
-    // Output, serial tally and remote control (stored).
-    QString soundOutputDevice;
-    qint64 prefsLeftCh = 0;
-    qint64 prefsRightCh = 0;
-    bool prefsUseSerialPort = false;
-    QString ourSerialPort;
-    bool prefsDropDtrOnPause = false;
-    qint64 prefsRemotePortNumber = 0;
-
     // Working folders (set at every start, not stored).
-    QString ourRacksFolder;
-    QString ourBackupRacksFolder;
-    QString ourPlayListsFolder;
-    QString ourSandboxFilesFolder;
+    const QString& ourRacksFolder() const { return ourRacksFolder_; }
+    void setOurRacksFolder(const QString& value) { ourRacksFolder_ = value; }
+    const QString& ourBackupRacksFolder() const { return ourBackupRacksFolder_; }
+    void setOurBackupRacksFolder(const QString& value) { ourBackupRacksFolder_ = value; }
+    const QString& ourPlayListsFolder() const { return ourPlayListsFolder_; }
+    void setOurPlayListsFolder(const QString& value) { ourPlayListsFolder_ = value; }
+    const QString& ourSandboxFilesFolder() const { return ourSandboxFilesFolder_; }
+    void setOurSandboxFilesFolder(const QString& value) { ourSandboxFilesFolder_ = value; }
 
     // Rack registry: slots 0 to 50; racks use 0 to 49, slot 50 stays empty.
-    qint64 numRacks = 0;
-    QVector<RackWindow*> racks;
-    QVector<QString> rackNames;
-    QVector<bool> rackAutoOpen; // stored
-    QVector<qint64> rackMenuOrder; // stored
-    QVector<bool> rackExists;
+    qint64 numRacks() const { return numRacks_; }
+    void setNumRacks(qint64 value) { numRacks_ = value; }
+    const QVector<RackWindow*>& racks() const { return racks_; }
+    void setRack(int slot, RackWindow* value) { racks_[slot] = value; }
+    const QVector<QString>& rackNames() const { return rackNames_; }
+    void setRackName(int slot, const QString& value) { rackNames_[slot] = value; }
+    const QVector<bool>& rackExists() const { return rackExists_; }
+    void setRackExists(int slot, bool value) { rackExists_[slot] = value; }
 
     // Run-time state (not stored).
-    bool firstTimeNewVersion = false;
-    bool localPrefs = false;
-    bool cartClicksDisabled = false;
-    bool cartEditorWindowOpen = false;
-    bool midiDeviceWindowOpen = false;
-    bool lastSerialOutputValue = false;
-    qint64 lastPrefsPanel = 0;
-    QString remoteAddress;
+    bool firstTimeNewVersion() const { return firstTimeNewVersion_; }
+    void setFirstTimeNewVersion(bool value) { firstTimeNewVersion_ = value; }
+    bool localPrefs() const { return localPrefs_; }
+    void setLocalPrefs(bool value) { localPrefs_ = value; }
+    bool cartClicksDisabled() const { return cartClicksDisabled_; }
+    void setCartClicksDisabled(bool value) { cartClicksDisabled_ = value; }
+    bool cartEditorWindowOpen() const { return cartEditorWindowOpen_; }
+    void setCartEditorWindowOpen(bool value) { cartEditorWindowOpen_ = value; }
+    bool midiDeviceWindowOpen() const { return midiDeviceWindowOpen_; }
+    void setMidiDeviceWindowOpen(bool value) { midiDeviceWindowOpen_ = value; }
+    bool lastSerialOutputValue() const { return lastSerialOutputValue_; }
+    void setLastSerialOutputValue(bool value) { lastSerialOutputValue_ = value; }
+    qint64 lastPrefsPanel() const { return lastPrefsPanel_; }
+    void setLastPrefsPanel(qint64 value) { lastPrefsPanel_ = value; }
+    const QString& remoteAddress() const { return remoteAddress_; }
+    void setRemoteAddress(const QString& value) { remoteAddress_ = value; }
 
     // Owned helper objects, made by start-up and by the services that use them.
-    PlayerFinishReceiver* avFoundationClassMBS = nullptr; // marks the wrapper whose player finished
-    MyOutputDevicesClass* theOutputDevices = nullptr;
-    IRRemoteClass* irRemote = nullptr;
-    MyServerSocket* theServerSocket = nullptr;
-    ClientSocket* remoteSocket = nullptr;
-    AppTimerClass* appTimer = nullptr;
-    QTimer* midiTimer = nullptr;
-    MidiInputStream* theMIDIStream = nullptr;
-    QStringList temporaryFiles;
+    PlayerFinishReceiver* finishReceiver() const { return avFoundationClassMBS_; }
+    void setAvFoundationClassMBS(PlayerFinishReceiver* value) { avFoundationClassMBS_ = value; }
+    OutputDevices* outputDevices() const { return theOutputDevices_; }
+    void setTheOutputDevices(OutputDevices* value) { theOutputDevices_ = value; }
+    IRRemoteClass* irRemote() const { return irRemote_; }
+    void setIrRemote(IRRemoteClass* value) { irRemote_ = value; }
+    RemoteServer* theServerSocket() const { return theServerSocket_; }
+    void setTheServerSocket(RemoteServer* value) { theServerSocket_ = value; }
+    ClientSocket* remoteSocket() const { return remoteSocket_; }
+    void setRemoteSocket(ClientSocket* value) { remoteSocket_ = value; }
+    TallyPoll* tallyPoll() const { return appTimer_; }
+    void setAppTimer(TallyPoll* value) { appTimer_ = value; }
+    QTimer* midiPoll() const { return midiTimer_; }
+    void setMidiTimer(QTimer* value) { midiTimer_ = value; }
+    MidiInputStream* theMIDIStream() const { return theMIDIStream_; }
+    void setTheMIDIStream(MidiInputStream* value) { theMIDIStream_ = value; }
+    const QStringList& temporaryFiles() const { return temporaryFiles_; }
+    void addTemporaryFile(const QString& file) { temporaryFiles_.append(file); }
+    // False when the file was not listed.
+    bool forgetTemporaryFile(const QString& file) { return temporaryFiles_.removeAll(file) > 0; }
 
     // Who else refers to sound files, consulted before a managed copy is deleted.
-    QList<SoundFileHolders*> soundFileHolders;
-
-    // The bytes each text field of the preferences file was read as, by the
-    // field's property, so that an unchanged text is written back unchanged.
-    QHash<const QString*, QByteArray> prefsTextAsRead;
+    const QList<SoundFileHolders*>& soundFileHolders() const { return soundFileHolders_; }
+    void addSoundFileHolder(SoundFileHolders* holder) { soundFileHolders_.append(holder); }
+    void removeSoundFileHolder(SoundFileHolders* holder) { soundFileHolders_.removeAll(holder); }
 
     MessageBoxes& messages() const { return *messages_; }
     KeyboardState& keyboard() const { return *keyboard_; }
@@ -208,7 +168,7 @@ public:
     // Ends the event loop once every window has closed: exit(), not quit(),
     // which would try to close the windows again. Tests replace it, since an
     // exit request would end every event loop the process runs afterwards.
-    std::function<void()> exitEventLoop = [] { QCoreApplication::exit(0); };
+    void setExitEventLoop(std::function<void()> exit) { exitEventLoop_ = std::move(exit); }
     void CheckForTheLatestVersion();
     void DisplayNoChangesMessage();
     // True, with the user told, while the settings lock refuses changes to racks and carts.
@@ -222,6 +182,19 @@ public:
 
     // Help.
     void OpenHelp();
+
+    // The stored settings, handed out whole. A change, whole or of one
+    // setting, is announced by preferencesChanged.
+    const Preferences& preferences() const { return preferences_; }
+    void setPreferences(const Preferences& preferences);
+    template <typename T>
+    void setPreference(T Preferences::* setting, std::type_identity_t<T> value)
+    {
+        preferences_.*setting = std::move(value);
+        emit preferencesChanged();
+    }
+    void setRackOpensAtStart(int rackIndex, bool opens);
+    void setRackAtMenuPosition(int menuPosition, qint64 rackNumber);
 
     // Preferences file.
     void ReadPrefs();
@@ -282,8 +255,8 @@ public:
     void DeleteAllTemporaryFiles();
 
     // Playback coordination.
-    MyMovieClass* MyOpenFileAsMovie(const QString& file, CartClass* cart);
-    void SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName, qint64 leftChannel,
+    SoundPlayer* OpenSoundPlayer(const QString& file, CartClass* cart);
+    void SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 leftChannel,
                                  qint64 rightChannel);
     // A rack or a list loaded, or a cart, a list or the preferences were given
     // an output device: the outputs they name open ahead of their first play.
@@ -392,18 +365,23 @@ public:
     void setLockPasswordIterations(int iterations) { lockPasswordIterations_ = iterations; }
     // The host of the maker's web site ("example.org"); with none set the two
     // web-page commands open nothing.
-    QString websiteHost;
+    const QString& websiteHost() const { return websiteHost_; }
+    void setWebsiteHost(const QString& value) { websiteHost_ = value; }
     // The host of the update server; with none set the update check sends nothing.
-    QString updateServerHost;
+    const QString& updateServerHost() const { return updateServerHost_; }
+    void setUpdateServerHost(const QString& value) { updateServerHost_ = value; }
     // Names the product to the update server.
-    qint64 programNumber = 1080;
+    qint64 programNumber() const { return programNumber_; }
+    void setProgramNumber(qint64 value) { programNumber_ = value; }
     // The https address of `path` on `host`; invalid when the host is not a
     // plain host name.
     static QUrl HttpsUrl(const QString& host, const QString& path, const QString& query = {});
     // Set from the Quit command on: windows closing now close for good.
-    bool quitting = false;
+    bool quitting() const { return quitting_; }
+    void setQuitting(bool value) { quitting_ = value; }
     // Start-up has run; documents arriving earlier wait for it.
-    bool started = false;
+    bool started() const { return started_; }
+    void setStarted(bool value) { started_ = value; }
 
     // The menu commands the application object serves itself.
     void BindMenuHandlers();
@@ -433,7 +411,8 @@ public:
     // messages wait for the next start, which shows them once.
     void QuitWithoutQuestions();
     // Set from QuitWithoutQuestions on.
-    bool quittingUnattended = false;
+    bool quittingUnattended() const { return quittingUnattended_; }
+    void setQuittingUnattended(bool value) { quittingUnattended_ = value; }
     // Where a list that never had a file is saved by a quit without
     // questions; the next start names it.
     QString FileForUntitledAtQuit(const QString& kind);
@@ -454,6 +433,7 @@ public:
     static DocumentKind KindOfDocument(const QString& file);
 
 signals:
+    void preferencesChanged();
     // A playlist (201, 202) or timed playlist (301) document to open in a new window.
     void playListDocumentOpened(const QString& file);
     void timedListDocumentOpened(const QString& file);
@@ -513,6 +493,41 @@ private:
     QList<QPointer<RackWindow>> racksHeldOpening_; // opened by start-up, carts not yet shown
     QTimer* rackOpener_ = nullptr;
     bool prefsUnreadable_ = false;
+    Preferences preferences_;
+
+    QString ourRacksFolder_;
+    QString ourBackupRacksFolder_;
+    QString ourPlayListsFolder_;
+    QString ourSandboxFilesFolder_;
+    qint64 numRacks_ = 0;
+    QVector<RackWindow*> racks_ = QVector<RackWindow*>(rackSlots, nullptr);
+    QVector<QString> rackNames_ = QVector<QString>(rackSlots);
+    QVector<bool> rackExists_ = QVector<bool>(rackSlots, false);
+    bool firstTimeNewVersion_ = false;
+    bool localPrefs_ = false;
+    bool cartClicksDisabled_ = false;
+    bool cartEditorWindowOpen_ = false;
+    bool midiDeviceWindowOpen_ = false;
+    bool lastSerialOutputValue_ = false;
+    qint64 lastPrefsPanel_ = 0;
+    QString remoteAddress_;
+    PlayerFinishReceiver* avFoundationClassMBS_ = nullptr; // marks the wrapper whose player finished
+    OutputDevices* theOutputDevices_ = nullptr;
+    IRRemoteClass* irRemote_ = nullptr;
+    RemoteServer* theServerSocket_ = nullptr;
+    ClientSocket* remoteSocket_ = nullptr;
+    TallyPoll* appTimer_ = nullptr;
+    QTimer* midiTimer_ = nullptr;
+    MidiInputStream* theMIDIStream_ = nullptr;
+    QStringList temporaryFiles_;
+    QList<SoundFileHolders*> soundFileHolders_;
+    std::function<void()> exitEventLoop_ = [] { QCoreApplication::exit(0); };
+    QString websiteHost_;
+    QString updateServerHost_;
+    qint64 programNumber_ = 1080;
+    bool quitting_ = false;
+    bool started_ = false;
+    bool quittingUnattended_ = false;
 };
 
 // The running application object.

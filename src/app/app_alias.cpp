@@ -4,7 +4,7 @@
 
 QString App::ReadAlias(BigEndianReader& stream)
 {
-    return FileReference::read(stream, ourSandboxFilesFolder);
+    return FileReference::read(stream, ourSandboxFilesFolder_);
 }
 
 void App::WriteAlias(const QString& file, BigEndianWriter& stream)

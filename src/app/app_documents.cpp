@@ -80,7 +80,7 @@ bool App::ListenForDesktopDocuments(const QString& socketPath)
 
 void App::OpenDesktopDocuments(const QStringList& files)
 {
-    if (started)
+    if (started_)
         OpenDocuments(files);
     else
         pendingDocuments_ << files;

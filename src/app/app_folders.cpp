@@ -17,35 +17,35 @@ void App::SetWorkingFolders()
     if (documents.isEmpty())
         return;
     QDir().mkpath(documents);
-    ourRacksFolder = inFolder(documents, QStringLiteral("VelmoraRacks"));
-    ourBackupRacksFolder = inFolder(ourRacksFolder, QStringLiteral("Backups"));
-    ourPlayListsFolder = inFolder(documents, QStringLiteral("VelmoraPlayLists"));
-    ourSandboxFilesFolder = inFolder(documents, QStringLiteral("VelmoraFiles"));
+    ourRacksFolder_ = inFolder(documents, QStringLiteral("VelmoraRacks"));
+    ourBackupRacksFolder_ = inFolder(ourRacksFolder_, QStringLiteral("Backups"));
+    ourPlayListsFolder_ = inFolder(documents, QStringLiteral("VelmoraPlayLists"));
+    ourSandboxFilesFolder_ = inFolder(documents, QStringLiteral("VelmoraFiles"));
 }
 
 void App::CheckForRacksFolder()
 {
-    if (WorkingFolder::ensureExists(ourRacksFolder))
+    if (WorkingFolder::ensureExists(ourRacksFolder_))
         CopyFromOldRacksFolderLocation();
 }
 
 void App::CheckForBackupRacksFolder()
 {
-    WorkingFolder::ensureExists(ourBackupRacksFolder);
+    WorkingFolder::ensureExists(ourBackupRacksFolder_);
 }
 
 void App::CheckForPlaylistsFolder()
 {
-    if (WorkingFolder::ensureExists(ourPlayListsFolder))
+    if (WorkingFolder::ensureExists(ourPlayListsFolder_))
         CopyFromOldPlayListsFolderLocation();
 }
 
 void App::CopyFromOldRacksFolderLocation()
 {
-    WorkingFolder::copyEntries(inFolder(ApplicationFolder(), QStringLiteral("Racks")), ourRacksFolder);
+    WorkingFolder::copyEntries(inFolder(ApplicationFolder(), QStringLiteral("Racks")), ourRacksFolder_);
 }
 
 void App::CopyFromOldPlayListsFolderLocation()
 {
-    WorkingFolder::copyEntries(inFolder(ApplicationFolder(), QStringLiteral("Playlists")), ourPlayListsFolder);
+    WorkingFolder::copyEntries(inFolder(ApplicationFolder(), QStringLiteral("Playlists")), ourPlayListsFolder_);
 }

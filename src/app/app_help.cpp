@@ -47,7 +47,7 @@ void App::OpenHelp()
         messages().Show(failure);
         return;
     }
-    temporaryFiles << target;
+    temporaryFiles_ << target;
     if (!urls().open(QUrl::fromLocalFile(target)))
         messages().Show(failure);
 }

@@ -8,7 +8,7 @@
 #include "editors/carteditwindow.h"
 #include "platform/os/privatetempfolder.h"
 #include "player/playbackclock.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "player/playerfinishreceiver.h"
 #include "player/soundserverwatch.h"
 #include "player/underflowwatch.h"
@@ -16,9 +16,9 @@
 #include "racktools/rackspreadsheetwindow.h"
 #include "racktools/renamerackwindow.h"
 #include "remote/appremoterackaccess.h"
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 #include "triggers/irremoteclass.h"
-#include "triggers/miditimerclass.h"
+#include "triggers/midiinputpoll.h"
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowcoverage.h"
@@ -45,21 +45,21 @@ void App::Event_Open()
     PrivateTempFolder::removeLeftovers();
     SetWorkingFolders();
     CheckForPlaylistsFolder();
-    avFoundationClassMBS = new PlayerFinishReceiver(this);
+    avFoundationClassMBS_ = new PlayerFinishReceiver(this);
     ReadPrefs();
     ShowNotesOfTheLastQuit();
     CheckForRacksFolder();
     CheckForBackupRacksFolder();
     RemoveLeftoverSaves();
-    numRacks = 50;
-    for (int i = 0; i < numRacks; ++i)
-        rackNames[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
-    for (int i = 0; i < numRacks; ++i)
+    numRacks_ = 50;
+    for (int i = 0; i < numRacks_; ++i)
+        rackNames_[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
+    for (int i = 0; i < numRacks_; ++i)
         ReadRackTitle(i);
     UpdateAllRackMenuItems();
-    theOutputDevices = new MyOutputDevicesClass(this);
-    theOutputDevices->FindOutputComponents();
-    if (!noUpdateCheck)
+    theOutputDevices_ = new OutputDevices(this);
+    theOutputDevices_->FindOutputComponents();
+    if (!preferences_.noUpdateCheck)
         CheckForTheLatestVersion();
     new SoundServerWatch(this);
     new UnderflowWatch(this);
@@ -70,14 +70,14 @@ void App::Event_Open()
     CartEditWindow::install();
     InitRemotePort();
     OpenOurSerialPort();
-    appTimer = new AppTimerClass(this);
-    appTimer->setPlayingCheck(&PlayListWindows::anyPlaying);
-    appTimer->start();
-    if (prefsMIDI)
+    appTimer_ = new TallyPoll(this);
+    appTimer_->setPlayingCheck(&PlayListWindows::anyPlaying);
+    appTimer_->start();
+    if (preferences_.prefsMIDI)
         StartMIDI();
     // It runs whether MIDI is on or not, so that switching MIDI on needs no restart.
-    midiTimer = new MidiTimerClass(this);
-    midiTimer->start();
+    midiTimer_ = new MidiInputPoll(this);
+    midiTimer_->start();
     // Fifty racks take seconds to open: they open one per pass of the event
     // loop, so that the remote, MIDI and hot keys answer from the start.
     OpenRacksOfTheLastRun();
@@ -88,19 +88,19 @@ void App::Event_Open()
 
 bool App::OpenNextRackOfTheLastRun()
 {
-    while (!racksToOpen_.isEmpty() && !quitting) {
+    while (!racksToOpen_.isEmpty() && !quitting_) {
         const int k = racksToOpen_.takeFirst();
         // The user may have opened it already from the Racks menu.
-        if (racks[k])
+        if (racks_[k])
             continue;
         OpenRack(k);
-        HoldGridWhileRacksOpen(racks[k]);
+        HoldGridWhileRacksOpen(racks_[k]);
         return true;
     }
     racksToOpen_.clear();
     // Then each shows its carts, the front one first and one a pass, as they
     // opened; one left wholly covered waits to be seen.
-    while (!racksHeldOpening_.isEmpty() && !quitting)
+    while (!racksHeldOpening_.isEmpty() && !quitting_)
         if (const QPointer<RackWindow> rack = racksHeldOpening_.takeLast()) {
             rack->EndRacksOpeningHold();
             return true;
@@ -108,7 +108,7 @@ bool App::OpenNextRackOfTheLastRun()
     racksHeldOpening_.clear();
     if (rackOpener_)
         rackOpener_->stop();
-    if (!started && !quitting)
+    if (!started_ && !quitting_)
         FinishStartUp();
     return false;
 }
@@ -127,7 +127,7 @@ void App::HoldGridWhileRacksOpen(RackWindow* rack)
 // documents the desktop handed over, and the messages held so far.
 void App::FinishStartUp()
 {
-    started = true;
+    started_ = true;
     UpdateShellWindow();
     OpenPendingDocuments();
     QTimer::singleShot(0, this, &App::ShowStartupMessages);
@@ -137,7 +137,7 @@ void App::ShowStartupMessages()
 {
     messages_ = shownMessages_;
     if (startupMessages_)
-        startupMessages_->ShowHeld([this] { return quitting; });
+        startupMessages_->ShowHeld([this] { return quitting_; });
 }
 
 // A save cut short by a kill leaves its temporary file beside the file it
@@ -145,7 +145,7 @@ void App::ShowStartupMessages()
 void App::RemoveLeftoverSaves()
 {
     const QString prefs = PrefsFilePath();
-    const QStringList folders = {ourRacksFolder, ourBackupRacksFolder, ourPlayListsFolder,
+    const QStringList folders = {ourRacksFolder_, ourBackupRacksFolder_, ourPlayListsFolder_,
                                  prefs.isEmpty() ? QString() : QFileInfo(prefs).absolutePath()};
     for (const QString& folder : folders)
         if (!folder.isEmpty())
@@ -158,29 +158,29 @@ void App::OpenRacksOfTheLastRun()
         messages().Show(QStringLiteral("Shift and Control are pressed. The racks will not be automatically opened"));
         return;
     }
-    if (firstTimeNewVersion) {
+    if (firstTimeNewVersion_) {
         messages().Show(QStringLiteral(
             "This is a different version of Velmora than previously run. Rack files will not be automatically "
             "opened. You should back up all of your Rack and Playlist files before using them, as they may no "
             "longer be usable with previous versions of Velmora after opening them with this version."));
         return;
     }
-    for (int k = 0; k < numRacks; ++k) {
-        if (rackAutoOpen[k])
+    for (int k = 0; k < numRacks_; ++k) {
+        if (preferences_.rackAutoOpen[k])
             racksToOpen_ << k;
     }
 }
 
 void App::StartInfraredRemote()
 {
-    if (!prefsIRRemote)
+    if (!preferences_.prefsIRRemote)
         return;
     // A missing remote is not reported; the object stays all the same.
-    irRemote = new IRRemoteClass(this);
-    if (!irRemote->remoteAvailable())
+    irRemote_ = new IRRemoteClass(this);
+    if (!irRemote_->remoteAvailable())
         return;
-    irRemote->startListening();
-    irRemote->setOpenInExclusiveMode(true);
+    irRemote_->startListening();
+    irRemote_->setOpenInExclusiveMode(true);
 }
 
 bool App::FileQuit()
@@ -194,21 +194,21 @@ void App::RecordRacksToReopen()
 {
     // A rack the user closed keeps the flag its closing already cleared; one
     // still waiting to open keeps its own.
-    for (int i = 0; i < numRacks; ++i) {
+    for (int i = 0; i < numRacks_; ++i) {
         if (racksToOpen_.contains(i))
             continue;
-        if (!racks[i])
-            rackAutoOpen[i] = false;
+        if (!racks_[i])
+            preferences_.rackAutoOpen[i] = false;
         else if (const QWidget* window = windowStack().rackWindow(i); window && window->isVisible())
-            rackAutoOpen[i] = true;
+            preferences_.rackAutoOpen[i] = true;
     }
 }
 
 bool App::QuitApplication()
 {
-    if (quitting)
+    if (quitting_)
         return true;
-    quitting = true;
+    quitting_ = true;
     UpdateShellWindow();
     QList<QPointer<QWidget>> windows;
     for (QWidget* window : windowStack().windows())
@@ -217,20 +217,20 @@ bool App::QuitApplication()
                           [this](const QPointer<QWidget>& window) { return windowStack().rackIndexOf(window) < 0; });
     for (const QPointer<QWidget>& window : windows) {
         if (window && !window->close()) {
-            quitting = false;
+            quitting_ = false;
             UpdateShellWindow();
             return false;
         }
     }
-    exitEventLoop();
+    exitEventLoop_();
     return true;
 }
 
 void App::Event_Close()
 {
     WritePrefs();
-    if (prefsIRRemote && irRemote && irRemote->remoteAvailable())
-        irRemote->stopListening();
+    if (preferences_.prefsIRRemote && irRemote_ && irRemote_->remoteAvailable())
+        irRemote_->stopListening();
     SetSerialOutput(false);
     CloseOurSerialPort();
     DeleteAllTemporaryFiles();
@@ -247,8 +247,8 @@ void App::Event_Close()
 
 void App::QuitWithoutQuestions()
 {
-    if (!quittingUnattended) {
-        quittingUnattended = true;
+    if (!quittingUnattended_) {
+        quittingUnattended_ = true;
         quitNotes_ = std::make_unique<QuitNotes>();
         messages_ = quitNotes_.get();
         AtomicFile::keepFailedSavesAside(KeepAsideFolders(), playbackClock().currentDateTime());
@@ -275,7 +275,7 @@ QStringList App::KeepAsideFolders() const
 
 QString App::FileForUntitledAtQuit(const QString& kind)
 {
-    const QString folder = ourPlayListsFolder.isEmpty() ? KeepAsideFolders().constLast() : ourPlayListsFolder;
+    const QString folder = ourPlayListsFolder_.isEmpty() ? KeepAsideFolders().constLast() : ourPlayListsFolder_;
     const QString file = AtomicFile::nameForKeptAside(folder, QStringLiteral("Untitled"));
     messages().Show(QStringLiteral("The new %1, which had not been saved yet, is saved as \"%2\".")
                         .arg(kind, QDir::toNativeSeparators(file)));
@@ -293,9 +293,9 @@ void App::ShowNotesOfTheLastQuit()
 
 void App::UpdateShellWindow()
 {
-    if (!started)
+    if (!started_)
         return;
-    const bool needed = !quitting && !windowStack().anyVisible();
+    const bool needed = !quitting_ && !windowStack().anyVisible();
     if (needed && !shellWindow_) {
         shellWindow_ = std::make_unique<ShellWindow>(menuBar());
         connect(shellWindow_.get(), &ShellWindow::closeRequested, this, [this] { FileQuit(); });

@@ -123,7 +123,7 @@ void App::Event_EnableMenuItems()
     if (windowStack().anyVisible())
         menuBar().Enable(QStringLiteral("FileCloseWind"));
     menuBar().Enable(QStringLiteral("ManagementOrganizeRacks"));
-    if (HttpsUrl(websiteHost, QStringLiteral("/")).isValid()) {
+    if (HttpsUrl(websiteHost_, QStringLiteral("/")).isValid()) {
         menuBar().Enable(QStringLiteral("FileGoToVelmoraWebsite"));
         menuBar().Enable(QStringLiteral("FileCheckForLatestVersion"));
     }
@@ -138,13 +138,13 @@ bool App::FileCloseWind()
 
 bool App::FileGoToVelmoraWebsite()
 {
-    OpenWebPage(*this, HttpsUrl(websiteHost, QStringLiteral("/software/velmora.html")));
+    OpenWebPage(*this, HttpsUrl(websiteHost_, QStringLiteral("/software/velmora.html")));
     return false;
 }
 
 bool App::FileCheckForLatestVersion()
 {
-    OpenWebPage(*this, HttpsUrl(websiteHost, QStringLiteral("/version.html"),
+    OpenWebPage(*this, HttpsUrl(websiteHost_, QStringLiteral("/version.html"),
                                 QStringLiteral("prog=velmora&version=") + shortVersion));
     return false;
 }
@@ -163,8 +163,8 @@ bool App::ActionPreviousRack()
 
 bool App::ManagementDisableCartClicks()
 {
-    cartClicksDisabled = !cartClicksDisabled;
-    menuBar().Item(QStringLiteral("ManagementDisableCartClicks"))->setChecked(cartClicksDisabled);
+    cartClicksDisabled_ = !cartClicksDisabled_;
+    menuBar().Item(QStringLiteral("ManagementDisableCartClicks"))->setChecked(cartClicksDisabled_);
     return false;
 }
 

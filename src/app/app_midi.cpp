@@ -31,8 +31,8 @@ void ShowOpenedConfirmation(MidiInput& input, qint64 deviceIndex)
 // Every rack window, hidden ones included, in rack order.
 void SendMidiToAllRacks(App& app, const MidiMessage& message)
 {
-    for (qint64 i = 0; i < app.numRacks && i < app.racks.size(); ++i)
-        if (RackWindow* rack = app.racks[i])
+    for (qint64 i = 0; i < app.numRacks() && i < app.racks().size(); ++i)
+        if (RackWindow* rack = app.racks()[i])
             RackMidiActions::DoMidiNote(*rack, message.data1, message.data2, message.channel);
 }
 }
@@ -43,7 +43,7 @@ void App::StartMIDI()
     const int count = input.countDevices();
     for (int deviceIndex = 0; deviceIndex < count; ++deviceIndex) {
         const std::optional<MidiInput::Device> device = input.deviceInfo(deviceIndex);
-        if (device && device->input && device->name == prefsMidiDeviceName) {
+        if (device && device->input && device->name == preferences_.prefsMidiDeviceName) {
             SetMIDIInput(deviceIndex);
             return;
         }
@@ -60,17 +60,17 @@ void App::SetMIDIInput(qint64 deviceIndex)
     }
     StopMIDI(*this);
     MidiInput& input = midiInput();
-    theMIDIStream = new MidiInputStream(input, this);
-    if (theMIDIStream->OpenInput(deviceIndex, inputBufferSize) != 0)
+    theMIDIStream_ = new MidiInputStream(input, this);
+    if (theMIDIStream_->OpenInput(deviceIndex, inputBufferSize) != 0)
         return;
     ShowOpenedConfirmation(input, deviceIndex);
 }
 
 void App::MidiTimerAction()
 {
-    if (cartEditorWindowOpen || !theMIDIStream || midiDeviceWindowOpen)
+    if (cartEditorWindowOpen_ || !theMIDIStream_ || midiDeviceWindowOpen_)
         return;
-    theMIDIStream->ReadMessages([this](const MidiMessage& message) {
+    theMIDIStream_->ReadMessages([this](const MidiMessage& message) {
         const ApplicationMidiActions actions = ApplicationMidiActions::of(*this, message);
         if (actions.nextRack)
             SelectNextRack();
@@ -85,6 +85,6 @@ void App::MidiTimerAction()
 
 void StopMIDI(App& app)
 {
-    delete app.theMIDIStream;
-    app.theMIDIStream = nullptr;
+    delete app.theMIDIStream();
+    app.setTheMIDIStream(nullptr);
 }

@@ -26,14 +26,14 @@ void App::OpenRack(int rackIndex)
     if (rackIndex < 0 || rackIndex >= rackSlots - 1)
         return;
     const WaitCursor waiting;
-    if (ourRacksFolder.isEmpty() || !QFileInfo(ourRacksFolder).isDir())
+    if (ourRacksFolder_.isEmpty() || !QFileInfo(ourRacksFolder_).isDir())
         return;
     QString rackFile = FindRackFile(rackIndex);
     auto* window = new RackWindow();
-    racks[rackIndex] = window;
+    racks_[rackIndex] = window;
     if (rackFile.isEmpty()) {
         window->rackName = QStringLiteral("Untitled ") + QString::number(rackIndex + 1);
-        rackFile = QDir(ourRacksFolder).filePath(QStringLiteral("Rack ") + QString::number(rackIndex + 1));
+        rackFile = QDir(ourRacksFolder_).filePath(QStringLiteral("Rack ") + QString::number(rackIndex + 1));
     }
     window->setWindowNum(rackIndex);
     window->init(rackFile);
@@ -43,16 +43,16 @@ void App::DisplayRack(int menuPosition, int cartIndex)
 {
     if (menuPosition < 0 || menuPosition >= rackSlots - 1)
         return;
-    const qint64 rackIndex = rackMenuOrder[menuPosition] - 1;
+    const qint64 rackIndex = preferences_.rackMenuOrder[menuPosition] - 1;
     if (rackIndex < 0 || rackIndex >= rackSlots - 1)
         return;
-    if (RackWindow* rack = racks[rackIndex])
+    if (RackWindow* rack = racks_[rackIndex])
         rack->Show();
     else
         OpenRack(int(rackIndex));
-    RackWindow* rack = racks[rackIndex];
-    if (rack && cartIndex >= 0 && cartIndex < rack->numCarts && rack->cart[cartIndex]) {
-        rack->cart[cartIndex]->highlight = true;
-        rack->cart[cartIndex]->update();
+    RackWindow* rack = racks_[rackIndex];
+    if (rack && cartIndex >= 0 && cartIndex < rack->numCarts && rack->cart(cartIndex)) {
+        rack->cart(cartIndex)->highlight = true;
+        rack->cart(cartIndex)->update();
     }
 }

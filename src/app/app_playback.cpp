@@ -1,11 +1,11 @@
 #include "app/app.h"
 
 #include "cart/cartclass.h"
-#include "player/mymovieclass.h"
-#include "player/myoutputdevicesclass.h"
 #include "player/namedoutputs.h"
+#include "player/outputdevices.h"
 #include "player/playbackclock.h"
 #include "player/reloadcopy.h"
+#include "player/soundplayer.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/playlistwindows.h"
 #include "rack/rackwindow.h"
@@ -17,22 +17,22 @@ namespace {
 
 // A new player on `file`, or on a fresh reload copy of it when reloading; the
 // copy's path goes to `reloadCopy` and to the files deleted at quit.
-MyMovieClass* openMovie(App& application, const QString& file, bool reloading, QString* reloadCopy)
+SoundPlayer* openMovie(App& application, const QString& file, bool reloading, QString* reloadCopy)
 {
-    auto* movie = new MyMovieClass;
+    auto* movie = new SoundPlayer;
     const PlaybackClock& clock = application.playbackClock();
     const QString copy = reloading ? ReloadCopy::Make(file, ReloadCopy::Name(clock.currentDateTime(),
                                                                             clock.microsecondCounter(), file))
                                    : QString();
     // Without a copy (no reloading, or no room for one) the file itself plays.
     if (copy.isEmpty()) {
-        movie->OpenAsMovie(file);
+        movie->OpenSoundFile(file);
         return movie;
     }
-    application.temporaryFiles.append(copy);
+    application.addTemporaryFile(copy);
     if (reloadCopy)
         *reloadCopy = copy;
-    movie->OpenAsMovie(copy);
+    movie->OpenSoundFile(copy);
     movie->originalFile = file;
     return movie;
 }
@@ -41,7 +41,7 @@ MyMovieClass* openMovie(App& application, const QString& file, bool reloading, Q
 // lists and the preferences name, and the windows that hold them.
 NamedOutputs::Names namedOutputDevices(const App& application)
 {
-    NamedOutputs::Names named{{application.soundOutputDevice}, {}};
+    NamedOutputs::Names named{{application.preferences().soundOutputDevice}, {}};
     const auto add = [&named](QObject* holder, const QString& name) {
         if (name.isEmpty())
             return;
@@ -49,8 +49,8 @@ NamedOutputs::Names namedOutputDevices(const App& application)
         if (!named.holders.contains(holder))
             named.holders << holder;
     };
-    for (RackWindow* rack : application.racks)
-        for (const CartClass* cart : rack ? rack->cart : QVector<CartClass*>())
+    for (RackWindow* rack : application.racks())
+        for (const CartClass* cart : rack ? rack->carts() : QVector<CartClass*>())
             if (cart)
                 add(rack, cart->soundOutputDevice);
     for (PlayListWindow* list : PlayListWindows::all())
@@ -65,20 +65,20 @@ NamedOutputs::Names namedOutputDevices(const App& application)
 
 void App::OutputNamesChanged()
 {
-    if (!theOutputDevices)
+    if (!theOutputDevices_)
         return;
     if (!namedOutputs_)
-        namedOutputs_ = new NamedOutputs(*theOutputDevices, [this] { return namedOutputDevices(*this); }, theOutputDevices);
+        namedOutputs_ = new NamedOutputs(*theOutputDevices_, [this] { return namedOutputDevices(*this); }, theOutputDevices_);
     namedOutputs_->Changed();
 }
 
-MyMovieClass* App::MyOpenFileAsMovie(const QString& file, CartClass* cart)
+SoundPlayer* App::OpenSoundPlayer(const QString& file, CartClass* cart)
 {
-    const bool reloading = cart ? cart->reloadsOnPlay() : prefsReloadSoundFilesOnPlay;
+    const bool reloading = cart ? cart->reloadsOnPlay() : preferences_.prefsReloadSoundFilesOnPlay;
     return openMovie(*this, file, reloading, cart ? &cart->tempReloadFile : nullptr);
 }
 
-void App::SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName, qint64 leftChannel,
+void App::SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 leftChannel,
                                   qint64 rightChannel)
 {
     if (!movie)
@@ -86,8 +86,8 @@ void App::SetMovieOutputComponent(MyMovieClass* movie, const QString& deviceName
     // Before the list is taken every name routes to the default output.
     const QVector<qint64> noIDs;
     const QStringList noDevices;
-    const MyOutputDevicesClass* devices = theOutputDevices;
-    movie->SetMovieOutputComponent(deviceName, leftChannel, rightChannel,
+    const OutputDevices* devices = theOutputDevices_;
+    movie->SetOutputDevice(deviceName, leftChannel, rightChannel,
                                    devices ? devices->outputComponentIDs : noIDs,
                                    devices ? devices->outputComponentNames : noDevices,
                                    devices ? devices->outputComponentUIDs : noDevices);

@@ -31,19 +31,19 @@ constexpr int storedRacks = 50;
 constexpr qint64 cartOptionsFallback = 35;
 
 // The MIDI triggers of the two 12-field groups: notes first, then channels.
-constexpr std::array<std::pair<qint64 App::*, qint64 App::*>, 12> midiTriggers = {{
-    {&App::midiNotePause, &App::midiNotePauseCh},
-    {&App::midiNoteFade, &App::midiNoteFadeCh},
-    {&App::midiNoteMaxVolumes, &App::midiNoteMaxVolumesCh},
-    {&App::midiNoteMute, &App::midiNoteMuteCh},
-    {&App::midiNoteTalk, &App::midiNoteTalkCh},
-    {&App::midiNoteResetDisabled, &App::midiNoteResetDisabledCh},
-    {&App::midiNoteResetPlayed, &App::midiNoteResetPlayedCh},
-    {&App::midiNoteClearPlayTimes, &App::midiNoteClearPlayTimesCh},
-    {&App::midiNoteNextRack, &App::midiNoteNextRackCh},
-    {&App::midiNotePreviousRack, &App::midiNotePreviousRackCh},
-    {&App::midiNoteCartVolume, &App::midiNoteCartVolumeCh},
-    {&App::midiNoteRackVolume, &App::midiNoteRackVolumeCh},
+constexpr std::array<std::pair<qint64 Preferences::*, qint64 Preferences::*>, 12> midiTriggers = {{
+    {&Preferences::midiNotePause, &Preferences::midiNotePauseCh},
+    {&Preferences::midiNoteFade, &Preferences::midiNoteFadeCh},
+    {&Preferences::midiNoteMaxVolumes, &Preferences::midiNoteMaxVolumesCh},
+    {&Preferences::midiNoteMute, &Preferences::midiNoteMuteCh},
+    {&Preferences::midiNoteTalk, &Preferences::midiNoteTalkCh},
+    {&Preferences::midiNoteResetDisabled, &Preferences::midiNoteResetDisabledCh},
+    {&Preferences::midiNoteResetPlayed, &Preferences::midiNoteResetPlayedCh},
+    {&Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteClearPlayTimesCh},
+    {&Preferences::midiNoteNextRack, &Preferences::midiNoteNextRackCh},
+    {&Preferences::midiNotePreviousRack, &Preferences::midiNotePreviousRackCh},
+    {&Preferences::midiNoteCartVolume, &Preferences::midiNoteCartVolumeCh},
+    {&Preferences::midiNoteRackVolume, &Preferences::midiNoteRackVolumeCh},
 }};
 
 // A password found as typed (a file from an older writer) is hashed at once,
@@ -65,21 +65,24 @@ QString localPrefsPath()
     return QDir(App::ApplicationFolder()).filePath(prefsFileName);
 }
 
-void applyMissingFileDefaults(App& a)
+void applyMissingFileDefaults(Preferences& p)
 {
-    a.prefsCartOptionsYpos = 75;
-    a.prefsCartOptionsXpos = 35;
+    p.prefsCartOptionsYpos = 75;
+    p.prefsCartOptionsXpos = 35;
     for (int i = 0; i < storedRacks; ++i) {
-        a.rackAutoOpen[i] = false;
-        a.rackMenuOrder[i] = i + 1;
+        p.rackAutoOpen[i] = false;
+        p.rackMenuOrder[i] = i + 1;
     }
-    a.rackAutoOpen[0] = true;
+    p.rackAutoOpen[0] = true;
 }
 
 // Reads each field into the property it names.
 class PrefsFieldReader {
 public:
-    PrefsFieldReader(App& a, BigEndianReader& in) : app_(a), in_(in) {}
+    PrefsFieldReader(const App& a, Preferences& p, BigEndianReader& in) : app_(a), prefs_(p), in_(in)
+    {
+        prefs_.textsAsRead.clear();
+    }
 
     void reserved(int bytes) { in_.skip(bytes); }
     void ignoredText() { in_.readPString(); }
@@ -89,13 +92,13 @@ public:
     void text(QString& value)
     {
         const QByteArray bytes = in_.readPString();
-        app_.prefsTextAsRead[&value] = bytes;
+        prefs_.textsAsRead.append(bytes);
         value = PString::decode(bytes);
     }
     void password(QString& value) { value = storedPasswordForm(app_, PString::decode(in_.readPString())); }
     // The one file stored is the played-files log, made at its first line: a
     // log chosen and not yet written is kept.
-    void file(QString& value) { value = FileReference::readAwaitingFile(in_, app_.ourSandboxFilesFolder); }
+    void file(QString& value) { value = FileReference::readAwaitingFile(in_, app_.ourSandboxFilesFolder()); }
     void marker(bool& value, qint32 markerValue) { value = in_.readInt32() == markerValue; }
     void playerChoice(bool&) { in_.readBool(); }
     void version(bool& otherVersion)
@@ -117,7 +120,8 @@ public:
     }
 
 private:
-    App& app_;
+    const App& app_;
+    Preferences& prefs_;
     BigEndianReader& in_;
     std::vector<std::function<void()>> checks_;
 };
@@ -125,14 +129,17 @@ private:
 // Writes each property into its field; Integer properties keep their low bits.
 class PrefsFieldWriter {
 public:
-    PrefsFieldWriter(App& a, BigEndianWriter& out) : app_(a), out_(out) {}
+    PrefsFieldWriter(App& a, const Preferences& p, BigEndianWriter& out) : app_(a), prefs_(p), out_(out) {}
 
     void reserved(int bytes) { out_.writeZeros(bytes); }
     void ignoredText() { out_.writePString({}); }
     void flag(bool& value) { out_.writeBool(value); }
     void int16(qint64& value) { out_.writeInt16(static_cast<qint16>(value)); }
     void int32(qint64& value) { out_.writeInt32(static_cast<qint32>(value)); }
-    void text(QString& value) { out_.writePString(PString::storedForm(value, app_.prefsTextAsRead.value(&value))); }
+    void text(QString& value)
+    {
+        out_.writePString(PString::storedForm(value, prefs_.textsAsRead.value(textsWritten_++)));
+    }
     void password(QString& value) { out_.writePString(PString::encode(storedPasswordForm(app_, value))); }
     void file(QString& value) { app_.WriteAlias(value, out_); }
     void marker(bool& value, qint32 markerValue) { out_.writeInt32(value ? markerValue : 0); }
@@ -147,12 +154,14 @@ public:
 
 private:
     App& app_;
+    const Preferences& prefs_;
     BigEndianWriter& out_;
+    int textsWritten_ = 0;
 };
 
 // The file's fields, in their order, for both directions.
 template <typename Fields>
-void exchangePrefsFields(App& a, Fields& f)
+void exchangePrefsFields(Preferences& a, bool& otherVersion, Fields& f)
 {
     f.reserved(headBytes);
     f.ignoredText();
@@ -184,7 +193,7 @@ void exchangePrefsFields(App& a, Fields& f)
     });
     f.flag(a.prefsClickRepeats);
     f.flag(a.prefsLogFilesPlayed);
-    f.version(a.firstTimeNewVersion);
+    f.version(otherVersion);
     f.file(a.prefsLogFile);
     f.flag(a.prefsLoadToRAM);
     f.int32(a.prefsRemotePortNumber);
@@ -219,7 +228,6 @@ void exchangePrefsFields(App& a, Fields& f)
     f.flag(a.prefsBackupRacks);
     for (int i = 0; i < storedRacks; ++i)
         f.int16(a.rackMenuOrder[i]);
-    f.onRead([&a] { a.SanityCheckRackMenuOrder(); });
     f.flag(a.prefsFadeInCart);
     f.int16(a.midiNotePlayNext);
     f.int16(a.midiNotePlayNextCh);
@@ -227,9 +235,27 @@ void exchangePrefsFields(App& a, Fields& f)
 
 } // namespace
 
+void App::setPreferences(const Preferences& preferences)
+{
+    preferences_ = preferences;
+    emit preferencesChanged();
+}
+
+void App::setRackOpensAtStart(int rackIndex, bool opens)
+{
+    preferences_.rackAutoOpen[rackIndex] = opens;
+    emit preferencesChanged();
+}
+
+void App::setRackAtMenuPosition(int menuPosition, qint64 rackNumber)
+{
+    preferences_.rackMenuOrder[menuPosition] = rackNumber;
+    emit preferencesChanged();
+}
+
 QString App::PrefsFilePath() const
 {
-    if (localPrefs)
+    if (localPrefs_)
         return localPrefsPath();
     const QString folder = preferencesFolder();
     return folder.isEmpty() ? QString() : QDir(folder).filePath(prefsFileName);
@@ -240,7 +266,7 @@ void App::ReadPrefs()
     const bool useDefaults = keyboard().isAKeyDown();
     if (useDefaults)
         messages().Show(QStringLiteral("Using Default Preferences"));
-    localPrefs = QFileInfo::exists(localPrefsPath());
+    localPrefs_ = QFileInfo::exists(localPrefsPath());
     // A file that can't be opened (a folder, a FIFO, no permission, no
     // descriptor left) is no file: start-up goes on with the defaults. A
     // plain file that is there all the same is kept before they replace it.
@@ -249,21 +275,28 @@ void App::ReadPrefs()
     int error = 0;
     if (useDefaults || !PlainFiles::openForReading(file, &error)) {
         prefsUnreadable_ = !useDefaults && error != 0 && PlainFiles::isRegular(path);
-        applyMissingFileDefaults(*this);
+        applyMissingFileDefaults(preferences_);
+        emit preferencesChanged();
         return;
     }
     BigEndianReader in(&file);
-    PrefsFieldReader fields(*this, in);
-    exchangePrefsFields(*this, fields);
+    Preferences read = preferences_;
+    PrefsFieldReader fields(*this, read, in);
+    exchangePrefsFields(read, firstTimeNewVersion_, fields);
     fields.finish();
-    prefsUseQuickTime = true;
-    if (!in.failed())
+    read.prefsUseQuickTime = true;
+    preferences_ = read;
+    if (!in.failed()) {
+        SanityCheckRackMenuOrder();
+        emit preferencesChanged();
         return;
+    }
     // Cut short, the file says nothing reliable about the version or the
     // racks to open: the defaults of a first start stand instead.
     prefsUnreadable_ = true;
-    firstTimeNewVersion = false;
-    applyMissingFileDefaults(*this);
+    firstTimeNewVersion_ = false;
+    applyMissingFileDefaults(preferences_);
+    emit preferencesChanged();
     messages().Show(QStringLiteral("The preferences file \"") + QDir::toNativeSeparators(path)
                     + QStringLiteral("\" could not be read completely. The default settings are used for what "
                                      "it lacks; the file will be kept as \"")
@@ -289,7 +322,7 @@ bool App::KeepUnreadablePrefs(const QString& path)
 
 void App::WritePrefs()
 {
-    if (!localPrefs && (preferencesFolder().isEmpty() || !QDir().mkpath(preferencesFolder()))) {
+    if (!localPrefs_ && (preferencesFolder().isEmpty() || !QDir().mkpath(preferencesFolder()))) {
         messages().Show(QStringLiteral(
             "The user preferences folder for your account doesn't exist and could not be created."));
         return;
@@ -298,8 +331,10 @@ void App::WritePrefs()
     if (!KeepUnreadablePrefs(path))
         return;
     const QString failure = AtomicFile::saveBinary(path, [this](BigEndianWriter& out) {
-        PrefsFieldWriter fields(*this, out);
-        exchangePrefsFields(*this, fields);
+        Preferences stored = preferences_;
+        bool unusedVersion = false;
+        PrefsFieldWriter fields(*this, stored, out);
+        exchangePrefsFields(stored, unusedVersion, fields);
         out.writeZeros(tailBytes);
     });
     if (!failure.isEmpty())

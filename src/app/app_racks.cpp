@@ -23,9 +23,9 @@ QString MenuCaptionOf(QString text)
 
 QString App::FindRackFile(int rackIndex) const
 {
-    if (ourRacksFolder.isEmpty() || !QFileInfo(ourRacksFolder).isDir())
+    if (ourRacksFolder_.isEmpty() || !QFileInfo(ourRacksFolder_).isDir())
         return {};
-    const QDir folder(ourRacksFolder);
+    const QDir folder(ourRacksFolder_);
     const QString name = QStringLiteral("Rack ") + QString::number(rackIndex + 1);
     if (QFileInfo(folder.filePath(name)).isFile())
         return folder.filePath(name);
@@ -55,18 +55,18 @@ void App::ReadRackTitle(int rackIndex)
     // damage when the rack is opened.
     if (reader.failed())
         return;
-    rackNames[rackIndex] = PString::decode(name);
-    rackExists[rackIndex] = true;
+    rackNames_[rackIndex] = PString::decode(name);
+    rackExists_[rackIndex] = true;
 }
 
 void App::SetRackMenuItem(int menuPosition)
 {
     if (menuPosition < 0 || menuPosition >= rackSlots)
         return;
-    const qint64 rackNumber = rackMenuOrder[menuPosition];
+    const qint64 rackNumber = preferences_.rackMenuOrder[menuPosition];
     if (rackNumber < 1 || rackNumber > rackSlots - 1)
         return;
-    SetRackMenuItemToText(menuPosition, rackNames[rackNumber - 1]);
+    SetRackMenuItemToText(menuPosition, rackNames_[rackNumber - 1]);
 }
 
 void App::SetRackMenuItemToText(int menuPosition, const QString& text)
@@ -77,7 +77,7 @@ void App::SetRackMenuItemToText(int menuPosition, const QString& text)
 
 void App::UpdateAllRackMenuItems()
 {
-    for (int p = 0; p < numRacks; ++p) {
+    for (int p = 0; p < numRacks_; ++p) {
         SetRackMenuItemToText(p, QStringLiteral("Untitled ") + QString::number(p + 1));
         SetRackMenuItem(p);
     }
@@ -98,13 +98,13 @@ void App::SelectPreviousRack()
 // A front window that is no rack counts as rack index 0.
 void App::StepToRack(int step)
 {
-    if (numRacks <= 0 || windowStack().count() == 1)
+    if (numRacks_ <= 0 || windowStack().count() == 1)
         return;
     const int front = windowStack().rackIndexOf(windowStack().front());
     int current = front < 0 ? 0 : front;
-    for (int tries = 0; tries < numRacks; ++tries) {
-        current = int((current + step + numRacks) % numRacks);
-        QWidget* window = racks[current] ? windowStack().rackWindow(current) : nullptr;
+    for (int tries = 0; tries < numRacks_; ++tries) {
+        current = int((current + step + numRacks_) % numRacks_);
+        QWidget* window = racks_[current] ? windowStack().rackWindow(current) : nullptr;
         if (window) {
             windowStack().showAndRaise(window);
             return;
@@ -115,5 +115,5 @@ void App::StepToRack(int step)
 RackWindow* App::GetCurrentRack()
 {
     const int index = windowStack().rackIndexOf(windowStack().front());
-    return index >= 0 && index < numRacks ? racks[index] : nullptr;
+    return index >= 0 && index < numRacks_ ? racks_[index] : nullptr;
 }

@@ -5,7 +5,7 @@
 #include "platform/serial/seriallines.h"
 #include "platform/ui/messageboxes.h"
 #include "remote/clientsocket.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 #include "remote/tallyportregistry.h"
 
 namespace {
@@ -15,42 +15,42 @@ constexpr int tallyDataBits = 8;
 
 void App::InitRemotePort()
 {
-    if (prefsRemotePortNumber < 1) {
-        if (theServerSocket) {
-            theServerSocket->StopListening();
-            theServerSocket->CloseAllConnections();
+    if (preferences_.prefsRemotePortNumber < 1) {
+        if (theServerSocket_) {
+            theServerSocket_->StopListening();
+            theServerSocket_->CloseAllConnections();
         }
         return;
     }
-    if (!theServerSocket)
-        theServerSocket = new MyServerSocket(this);
-    theServerSocket->StopListening();
-    theServerSocket->Port = prefsRemotePortNumber;
-    theServerSocket->Listen();
-    WriteDebugMessage(QStringLiteral("theServerSocket local address ") + theServerSocket->LocalAddress());
+    if (!theServerSocket_)
+        theServerSocket_ = new RemoteServer(this);
+    theServerSocket_->StopListening();
+    theServerSocket_->Port = preferences_.prefsRemotePortNumber;
+    theServerSocket_->Listen();
+    WriteDebugMessage(QStringLiteral("theServerSocket local address ") + theServerSocket_->LocalAddress());
 }
 
 void App::SendMessageToAllConnections(const QByteArray& message)
 {
-    if (prefsRemotePortNumber > 0 && theServerSocket)
-        theServerSocket->SendMessageToAllConnections(message);
+    if (preferences_.prefsRemotePortNumber > 0 && theServerSocket_)
+        theServerSocket_->SendMessageToAllConnections(message);
 }
 
 void App::UpdateCartInfoToRemote(int rackIndex, int cartIndex)
 {
-    if (remoteSocket)
-        remoteSocket->SendCartInfo(rackIndex, cartIndex);
+    if (remoteSocket_)
+        remoteSocket_->SendCartInfo(rackIndex, cartIndex);
 }
 
 void App::OpenOurSerialPort()
 {
-    if (!prefsUseSerialPort)
+    if (!preferences_.prefsUseSerialPort)
         return;
     if (SerialLines* old = tallyPorts_->current())
         old->close();
     SerialLines& port = tallyPorts_->replaceWithNew(tallyPortFactory());
     for (const QString& name : port.availablePorts()) {
-        if (name != ourSerialPort)
+        if (name != preferences_.ourSerialPort)
             continue;
         if (!port.open(name)) {
             messages().Show(QStringLiteral("Failure to open serial  port!!"));
@@ -61,19 +61,19 @@ void App::OpenOurSerialPort()
         port.setDataTerminalReady(false);
         port.setRequestToSend(false);
         port.reset();
-        lastSerialOutputValue = false;
+        lastSerialOutputValue_ = false;
     }
 }
 
 void App::SetSerialOutput(bool raised)
 {
     SerialLines* port = tallyPorts_->current();
-    if (!port || raised == lastSerialOutputValue)
+    if (!port || raised == lastSerialOutputValue_)
         return;
     port->setDataTerminalReady(raised);
     port->setRequestToSend(raised);
     port->reset();
-    lastSerialOutputValue = raised;
+    lastSerialOutputValue_ = raised;
 }
 
 void App::CloseOurSerialPort()

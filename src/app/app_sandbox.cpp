@@ -40,7 +40,7 @@ QString managedItem(const QString& folder, const QString& name)
 // A new managed item for `name`, or empty after the message saying why not.
 QString freshManagedItem(App& application, const QString& name, const ManagedCopyTexts& texts)
 {
-    const QString item = managedItem(application.ourSandboxFilesFolder, name);
+    const QString item = managedItem(application.ourSandboxFilesFolder(), name);
     if (item.isEmpty()) {
         application.messages().Show(texts.noItem);
         return {};
@@ -56,7 +56,7 @@ QString freshManagedItem(App& application, const QString& name, const ManagedCop
 // to be used as it is, after the message saying why where there is one.
 QString managedItemFor(App& application, const QString& file, const ManagedCopyTexts& texts)
 {
-    if (file.isEmpty() || !application.prefsCopyFilesToOurSpecialFolder)
+    if (file.isEmpty() || !application.preferences().prefsCopyFilesToOurSpecialFolder)
         return {};
     application.CreateSandboxFilesFolderIfNeeded();
     if (QFileInfo(file).isDir()) {
@@ -70,7 +70,7 @@ QString managedItemFor(App& application, const QString& file, const ManagedCopyT
 
 void App::CreateSandboxFilesFolderIfNeeded()
 {
-    WorkingFolder::ensureExists(ourSandboxFilesFolder);
+    WorkingFolder::ensureExists(ourSandboxFilesFolder_);
 }
 
 QString App::GetSandboxFilename(const QString& name)
@@ -115,23 +115,23 @@ QString App::PossiblyDuplicateSandboxFile(const QString& file)
 // Callers call this while they still hold `file`: one reference is always their own.
 void App::PossiblyDeleteSandboxFile(const QString& file)
 {
-    if (file.isEmpty() || !prefsCopyFilesToOurSpecialFolder)
+    if (file.isEmpty() || !preferences_.prefsCopyFilesToOurSpecialFolder)
         return;
     const QFileInfo info(file);
     // Only a plain managed copy: never a folder handed on by a refused copy, never through a link.
     if (info.isSymLink() || !info.isFile())
         return;
     const QString canonical = info.canonicalFilePath();
-    const QString folder = QFileInfo(ourSandboxFilesFolder).canonicalFilePath();
+    const QString folder = QFileInfo(ourSandboxFilesFolder_).canonicalFilePath();
     if (folder.isEmpty() || QFileInfo(canonical).path() != folder)
         return;
     if (SoundFileReferences(canonical) > 1)
         return;
     QStringList openFiles;
-    for (const SoundFileHolders* holder : std::as_const(soundFileHolders))
+    for (const SoundFileHolders* holder : std::as_const(soundFileHolders_))
         if (holder)
             openFiles << holder->documentFiles();
-    managedCopyDeletions_->request(canonical, {ourRacksFolder, ourPlayListsFolder}, openFiles);
+    managedCopyDeletions_->request(canonical, {ourRacksFolder_, ourPlayListsFolder_}, openFiles);
 }
 
 void App::FinishSandboxDeletions()
@@ -142,7 +142,7 @@ void App::FinishSandboxDeletions()
 int App::SoundFileReferences(const QString& canonicalPath) const
 {
     int references = 0;
-    for (const SoundFileHolders* holder : soundFileHolders)
+    for (const SoundFileHolders* holder : soundFileHolders_)
         references += holder ? holder->referencesTo(canonicalPath) : 0;
     return references;
 }
@@ -154,7 +154,7 @@ bool App::CopyFile(const QString& source, const QString& destination)
 
 void App::DeleteAllTemporaryFiles()
 {
-    for (const QString& file : std::as_const(temporaryFiles)) {
+    for (const QString& file : std::as_const(temporaryFiles_)) {
         if (file.isEmpty() || !WorkingFolder::isPresent(file) || QFileInfo(file).isDir())
             continue;
         QFile::remove(file);

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "cart/cartproperties.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackservices.h"
 
 namespace {
@@ -129,5 +129,5 @@ bool CartClass::FileNotFound() const
 
 bool CartClass::reloadsOnPlay() const
 {
-    return app().prefsReloadSoundFilesOnPlay || reloadSoundFileOnPlay;
+    return app().preferences().prefsReloadSoundFilesOnPlay || reloadSoundFileOnPlay;
 }

@@ -13,7 +13,7 @@
 
 class BigEndianReader;
 class BigEndianWriter;
-class MyMovieClass;
+class SoundPlayer;
 class PlayListWindow;
 class QPainter;
 class RackServices;
@@ -82,7 +82,6 @@ public:
     // The cart record of the rack file (defined with the rack file's code).
     void WriteCartDataToFile(BigEndianWriter& stream) const;
     void ReadCartDataFromFile(BigEndianReader& stream);
-    void SetVideoOutput() {}
 
     // Playback commands.
     void Play();
@@ -144,7 +143,7 @@ public:
 
     // Declared in the order of the cart's property list.
     QString file;
-    std::unique_ptr<MyMovieClass> m;
+    std::unique_ptr<SoundPlayer> m;
     bool playing = false; // stays True while paused
     RackServices* wind = nullptr;
     qint64 cartNum = 0; // slot 0..74: 5 x row + column
@@ -180,10 +179,9 @@ public:
     bool clickRestartsPlayback = false;
     bool playBackwards = false;
     bool isPlayList = false;
-    PlayListWindow* Untitled = nullptr;
     PlayListWindow* thePlaylistWindow = nullptr;
     qint64 rateValue = 0; // 16.16 offset: the player's rate is 65536 - rateValue
-    qint64 pitchValue = 0;
+    qint64 pitchValue = 0; // stored and edited; a play keeps the file's pitch whatever it says
     bool clickPausesPlayback = false;
     bool cartStartAbortsOthers = false;
     qint64 repeatPeriod = 0; // seconds between automatic replays

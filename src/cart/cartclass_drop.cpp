@@ -1,7 +1,7 @@
 #include "cart/cartclass.h"
 
 #include "app/app.h"
-#include "common/dropanswer.h"
+#include "platform/ui/dropanswer.h"
 #include "platform/ui/messageboxes.h"
 #include "rack/rackservices.h"
 #include "transfer/cartslots.h"
@@ -85,7 +85,7 @@ void CartClass::TakeDroppedFile(const QString& dropped)
     // with a cart that plays nothing.
     if (!CanTakeFile(dropped)) {
         // With managed copies on, what stops a folder is that it cannot be copied.
-        const bool folderToCopy = app().prefsCopyFilesToOurSpecialFolder && QFileInfo(dropped).isDir();
+        const bool folderToCopy = app().preferences().prefsCopyFilesToOurSpecialFolder && QFileInfo(dropped).isDir();
         app().messages().Show(folderToCopy ? QStringLiteral("Cannot copy a directory") : NotPlayableMessage({dropped}));
         return;
     }

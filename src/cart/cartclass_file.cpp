@@ -4,12 +4,13 @@
 #include "common/bigendianreader.h"
 #include "platform/os/nativefilenames.h"
 #include "platform/ui/keyboardstate.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackservices.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -38,7 +39,6 @@ void CartClass::SetFile(const QString& newFile, const QString& newTitle)
     isPlayList = false;
     if (!m || m->Duration() <= 0)
         CheckIfPlayListFile(file);
-    SetVideoOutput();
     if (!app().keyboard().isShiftDown())
         title = newTitle;
     LoadPlayerToRamIfAsked();
@@ -52,7 +52,6 @@ void CartClass::SetFileNoTitleChange(const QString& newFile)
         return;
     OpenPlayer();
     isPlayList = false;
-    SetVideoOutput();
     LoadPlayerToRamIfAsked();
     SetDrawingInformation();
 }
@@ -71,9 +70,11 @@ bool CartClass::CanTakeFile(const QString& candidate)
 {
     if (!QFileInfo(candidate).isFile())
         return false;
-    MyMovieClass probe;
-    probe.OpenAsMovie(candidate);
-    return probe.hasAudio() || isPlayListFile(candidate);
+    if (isPlayListFile(candidate))
+        return true;
+    SoundPlayer probe;
+    probe.OpenSoundFile(candidate);
+    return probe.hasAudio();
 }
 
 QString CartClass::NotPlayableMessage(const QStringList& files)
@@ -107,8 +108,15 @@ void CartClass::TakeOwnPlayer()
 void CartClass::OpenPlayer()
 {
     ReleasePlayer();
-    m.reset(app().MyOpenFileAsMovie(file, this));
     fileMissing = !NativeFileNames::exists(file);
+    // A playlist is no sound file to open: its cart's player has nothing to
+    // play, and the log hears of no failure to open one.
+    if (isPlayListFile(file)) {
+        m = std::make_unique<SoundPlayer>();
+        m->file = file;
+        return;
+    }
+    m.reset(app().OpenSoundPlayer(file, this));
     if (m && !m->originalFile.isEmpty())
         tempReloadFile = m->file;
 }
@@ -121,12 +129,12 @@ void CartClass::ReleasePlayer()
     m.reset();
     // A reload copy serves the one player opened from it. Kept until quit, the
     // copies of every play would fill the temporary folder on a long show.
-    if (app().temporaryFiles.removeAll(played) > 0)
+    if (app().forgetTemporaryFile(played))
         QFile::remove(played);
 }
 
 void CartClass::LoadPlayerToRamIfAsked()
 {
-    if (m && app().prefsLoadToRAM)
+    if (m && app().preferences().prefsLoadToRAM)
         m->LoadIntoRam(0.0, m->Duration(), 1);
 }

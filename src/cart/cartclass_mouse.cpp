@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "cart/cartdragstarter.h"
 #include "cart/starttimewindow.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackservices.h"
 
 #include <QApplication>
@@ -64,7 +64,7 @@ CartPressKeys CartPressKeys::of(Qt::MouseButton button, Qt::KeyboardModifiers mo
 bool CartClass::Event_MouseDown(int x, int y, const CartPressKeys& keys)
 {
     highlight = false;
-    if (app().cartClicksDisabled)
+    if (app().cartClicksDisabled())
         return true;
     if (RackModePress())
         return true;
@@ -140,7 +140,7 @@ bool CartClass::ModifierPress(const CartPressKeys& keys)
         PlayFadeInFromLastFadeOut();
         return true;
     }
-    const bool fadeInAsked = fadeInCart || app().prefsFadeInCart || (keys.shift && keys.option);
+    const bool fadeInAsked = fadeInCart || app().preferences().prefsFadeInCart || (keys.shift && keys.option);
     if (fadeInAsked && !playing && !keys.contextual) {
         if (AskQueue())
             return false;
@@ -170,7 +170,7 @@ bool CartClass::ModifierPress(const CartPressKeys& keys)
 
 bool CartClass::OpenOptionsUnlessLocked()
 {
-    if (app().prefsDisallowChanges)
+    if (app().preferences().prefsDisallowChanges)
         app().DisplayNoChangesMessage();
     else
         optionsDialog(this);
@@ -179,11 +179,11 @@ bool CartClass::OpenOptionsUnlessLocked()
 
 bool CartClass::PressOnPlayingCart()
 {
-    if (app().prefsClickPausesPlayback || clickPausesPlayback) {
+    if (app().preferences().prefsClickPausesPlayback || clickPausesPlayback) {
         PausePlaying();
         return true;
     }
-    if (app().prefsClickRepeats || clickRestartsPlayback) {
+    if (app().preferences().prefsClickRepeats || clickRestartsPlayback) {
         PlayFrom(double(startOffset) + startOffsetFraction, false);
         return true;
     }
@@ -212,7 +212,7 @@ bool CartClass::AskQueue()
 
 void CartClass::Event_MouseDrag(int x, int y)
 {
-    if (app().cartClicksDisabled)
+    if (app().cartClicksDisabled())
         return;
     if (dragArmed_) {
         if ((QPoint(x, y) - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
@@ -244,7 +244,7 @@ void CartClass::StartCartDrag()
 
 void CartClass::Event_MouseUp(int, int)
 {
-    if (app().cartClicksDisabled)
+    if (app().cartClicksDisabled())
         return;
     volumeSliding = false;
     dragArmed_ = false;
@@ -252,7 +252,7 @@ void CartClass::Event_MouseUp(int, int)
 
 bool CartClass::Event_MouseWheel(int, int, int, int deltaY)
 {
-    if (app().cartClicksDisabled)
+    if (app().cartClicksDisabled())
         return true;
     if (deltaY == 0 || lockVolume)
         return false;

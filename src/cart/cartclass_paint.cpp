@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "cart/cartpainter.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QPainter>
 #include <QDateTime>
@@ -37,7 +37,7 @@ void CartClass::UpdateTimesFromPlayer()
     const double length = std::max(out - in, 0.0);
     const double played = std::clamp(m->time() / m->TimeScale() - in, 0.0, length);
     duration = wholeSeconds(length);
-    elapsed = playing || app().prefsZeroPlayedDuration ? wholeSeconds(played) : 0;
+    elapsed = playing || app().preferences().prefsZeroPlayedDuration ? wholeSeconds(played) : 0;
     remaining = duration - elapsed;
 }
 

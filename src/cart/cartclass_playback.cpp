@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "common/monotonicclock.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackservices.h"
 #include "remote/remoteprotocol.h"
 
@@ -42,7 +42,7 @@ void CartClass::StartPlay(bool fadeIn)
         return;
     if (abort && wind)
         wind->AbortAllCarts();
-    if (app().prefsCartStartAbortsOthers || cartStartAbortsOthers)
+    if (app().preferences().prefsCartStartAbortsOthers || cartStartAbortsOthers)
         app().StopAllRacksPlaybackCanFade();
     if (paused) {
         // A resume goes on with its play; a fade-in asked for starts from silence.
@@ -78,9 +78,9 @@ void CartClass::BeginPlayLevel(bool fadeIn)
 void CartClass::RoutePlayer()
 {
     if (soundOutputDevice.isEmpty())
-        app().SetMovieOutputComponent(m.get(), app().soundOutputDevice, app().prefsLeftCh, app().prefsRightCh);
+        app().SetOutputDevice(m.get(), app().preferences().soundOutputDevice, app().preferences().prefsLeftCh, app().preferences().prefsRightCh);
     else
-        app().SetMovieOutputComponent(m.get(), soundOutputDevice, leftCh, rightCh);
+        app().SetOutputDevice(m.get(), soundOutputDevice, leftCh, rightCh);
 }
 
 void CartClass::MarkPlaying()
@@ -100,8 +100,6 @@ void CartClass::StartPlayer()
         m->GoToEnd();
     m->Play(title, LogFilePlay, looping);
     m->setRate(rate);
-    m->setRateChangesPreservePitch(true);
-    m->setPitch(pitchValue);
 }
 
 void CartClass::ScheduleRepeat()
@@ -117,7 +115,7 @@ void CartClass::ScheduleRepeat()
 void CartClass::StopPlaying()
 {
     MarkChangedForRemote();
-    if (app().prefsFadeoutCartRatherThanStopping || fadeoutCartOnClick) {
+    if (app().preferences().prefsFadeoutCartRatherThanStopping || fadeoutCartOnClick) {
         nextRepeatPlayTime = 0.0;
         Fade();
         return;

@@ -16,7 +16,7 @@ void CartClass::LinkPlaylistWindow()
 {
     if (!isPlayList || thePlaylistWindow || file.isEmpty())
         return;
-    thePlaylistWindow = app().OpenAPlayList(file, this, app().prefsCartShowPlaylist);
+    thePlaylistWindow = app().OpenAPlayList(file, this, app().preferences().prefsCartShowPlaylist);
     if (wind)
         wind->Show();
 }

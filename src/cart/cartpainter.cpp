@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "cart/shapedtext.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -196,7 +196,7 @@ void CartPainter::PaintCart(int n)
         return;
     }
     DrawIfAlreadyPlayed(n);
-    if (app().prefsAdjustCartFontSize)
+    if (app().preferences().prefsAdjustCartFontSize)
         DrawTitleAutosized(n);
     else
         DrawTitle(n);
@@ -218,7 +218,7 @@ void CartPainter::PaintCart(int n)
 QColor CartPainter::GetBackgroundColor() const
 {
     QColor c = cart_.buttonColor;
-    if (app().prefsCartColorByState) {
+    if (app().preferences().prefsCartColorByState) {
         c = QColor(200, 200, 200);
         if (cart_.hasPlayer())
             c = QColor(255, 255, 0);
@@ -228,10 +228,10 @@ QColor CartPainter::GetBackgroundColor() const
             c = QColor(0, 0, 255);
     }
     if (cart_.playing) {
-        if (app().prefsTurnCartGreen)
+        if (app().preferences().prefsTurnCartGreen)
             c = QColor(0, 195, 0);
-        const bool nearEnd = cart_.remaining <= app().prefsFlashTime + 1;
-        if (app().prefsFlashCartNearEnd && nearEnd && clockSecond_ % 2 == 1)
+        const bool nearEnd = cart_.remaining <= app().preferences().prefsFlashTime + 1;
+        if (app().preferences().prefsFlashCartNearEnd && nearEnd && clockSecond_ % 2 == 1)
             c = QColor(255, 0, 0);
     }
     return c;
@@ -356,7 +356,7 @@ void CartPainter::DrawHotKey(int n)
 void CartPainter::DrawDuration(int n)
 {
     QString midi;
-    if (app().prefsMIDI) {
+    if (app().preferences().prefsMIDI) {
         if (cart_.MidiNoteChannel >= 0)
             midi = QString::number(cart_.MidiNoteChannel + 1) + QStringLiteral("  ");
         if (cart_.MidiNote >= 1000)
@@ -409,10 +409,10 @@ void CartPainter::DrawProgress(double travel, int barTop, int barWidth, int fill
     colour_ = black;
     if (cart_.file.isEmpty() || !cart_.hasPlayer())
         return;
-    const MyMovieClass& m = *cart_.m;
+    const SoundPlayer& m = *cart_.m;
     int f = 0;
     // A player that reports no length has no played fraction to show.
-    if (!m.IsMovieDone() && cart_.playing && m.Duration() > 0)
+    if (!m.IsDone() && cart_.playing && m.Duration() > 0)
         f = truncatedWithin(m.time() * travel / m.TimeScale() / m.Duration(), travel);
     if (f > 0)
         fill(QRect(10, fillTop, f, 12), green);
@@ -443,7 +443,7 @@ void CartPainter::DrawQueueNumber(int n)
 
 void CartPainter::DrawNumTimesPlayed(int)
 {
-    if (!app().prefstrackTimesPlayed || cart_.numTimesPlayed < 1)
+    if (!app().preferences().prefstrackTimesPlayed || cart_.numTimesPlayed < 1)
         return;
     face_ = CartFonts::Face::Marks;
     bold_ = false;
@@ -490,7 +490,7 @@ QColor CartPainter::PlayedMarkColor(const QColor& buttonColor)
 
 void CartPainter::DrawIfAlreadyPlayed(int)
 {
-    if (!app().prefsMarkPlayedCarts || cart_.dontMarkAsPlayed || !cart_.alreadyPlayed1)
+    if (!app().preferences().prefsMarkPlayedCarts || cart_.dontMarkAsPlayed || !cart_.alreadyPlayed1)
         return;
     face_ = CartFonts::Face::Marks;
     textSize_ = double(cart_.titleFontSize) * 2;

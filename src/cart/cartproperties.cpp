@@ -1,7 +1,7 @@
 #include "cart/cartproperties.h"
 
 #include "cart/cartclass.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QColor>
 #include <QPolygonF>
@@ -126,7 +126,6 @@ const std::vector<CartProperty>& CartProperties::all()
         CLEARED(clickRestartsPlayback, M | S),
         CLEARED(playBackwards, M | S),
         CLEARED(isPlayList, M),
-        KEPT(Untitled, 0),
         KEPT(thePlaylistWindow, M),
         CLEARED(rateValue, M | S),
         CLEARED(pitchValue, M | S),

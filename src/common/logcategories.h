@@ -12,4 +12,4 @@ Q_DECLARE_LOGGING_CATEGORY(filesLog)       // velmora.files: files the program s
 Q_DECLARE_LOGGING_CATEGORY(remoteLog)      // velmora.remote: clients closed or refused, connections not accepted
 Q_DECLARE_LOGGING_CATEGORY(documentsLog)   // velmora.documents: documents handed over by the desktop
 Q_DECLARE_LOGGING_CATEGORY(updateCheckLog) // velmora.updatecheck
-Q_DECLARE_LOGGING_CATEGORY(dialogLog)      // velmora.dialogs: the scripted file dialogs
+Q_DECLARE_LOGGING_CATEGORY(dialogLog)      // velmora.dialogs: the scripted file dialogs, the message boxes shown

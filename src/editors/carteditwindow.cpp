@@ -268,7 +268,7 @@ void CartEditWindow::Init(CartClass* newCart)
     PlaceAtRememberedPosition();
     SetSoundOutputDevice();
     app().windowStack().showAndRaise(this);
-    app().cartEditorWindowOpen = true;
+    app().setCartEditorWindowOpen(true);
 }
 
 void CartEditWindow::LoadFromCart()
@@ -316,14 +316,15 @@ void CartEditWindow::StoreCheckBoxes()
 void CartEditWindow::PlaceAtRememberedPosition()
 {
     App& application = app();
-    application.prefsCartOptionsXpos = std::max(application.prefsCartOptionsXpos, leftEdgeMinimum);
-    application.prefsCartOptionsYpos = std::max(application.prefsCartOptionsYpos, topEdgeMinimum);
+    const Preferences& p = application.preferences();
+    application.setPreference(&Preferences::prefsCartOptionsXpos, std::max(p.prefsCartOptionsXpos, leftEdgeMinimum));
+    application.setPreference(&Preferences::prefsCartOptionsYpos, std::max(p.prefsCartOptionsYpos, topEdgeMinimum));
     adjustSize();
     // A position remembered on a screen that is gone leaves the dialog where
     // the window manager puts it; the remembered position stays as it was.
     WindowPlacement::apply(*this,
-                           QPoint(int(std::min<qint64>(application.prefsCartOptionsXpos, NumberText::int32High)),
-                                  int(std::min<qint64>(application.prefsCartOptionsYpos, NumberText::int32High))),
+                           QPoint(int(std::min<qint64>(p.prefsCartOptionsXpos, NumberText::int32High)),
+                                  int(std::min<qint64>(p.prefsCartOptionsYpos, NumberText::int32High))),
                            size());
 }
 
@@ -357,9 +358,9 @@ void CartEditWindow::UpdateCart()
 void CartEditWindow::Event_Close()
 {
     const QRect place = geometry();
-    app().prefsCartOptionsXpos = place.x();
-    app().prefsCartOptionsYpos = place.y();
-    app().cartEditorWindowOpen = false;
+    app().setPreference(&Preferences::prefsCartOptionsXpos, place.x());
+    app().setPreference(&Preferences::prefsCartOptionsYpos, place.y());
+    app().setCartEditorWindowOpen(false);
     // Destroyed once the close is over: the next opening makes a fresh dialog.
     if (shared() == this)
         shared().clear();

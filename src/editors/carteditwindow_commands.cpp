@@ -8,8 +8,8 @@
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
-#include "player/mymovieclass.h"
 #include "player/outputdevicemenu.h"
+#include "player/soundplayer.h"
 #include "rack/editingconfirmation.h"
 #include "triggers/midiinputstream.h"
 
@@ -25,7 +25,7 @@ void CartEditWindow::OKButton_Action()
     // The lock may have been set since the dialog opened.
     if (app().RefusesChanges())
         return;
-    app().cartEditorWindowOpen = false;
+    app().setCartEditorWindowOpen(false);
     if (cart) {
         // The dialog is modeless, so the cart may have been started since it
         // opened: replacing the player of a playing cart would orphan its
@@ -44,7 +44,7 @@ void CartEditWindow::OKButton_Action()
 
 void CartEditWindow::CancelButton_Action()
 {
-    app().cartEditorWindowOpen = false;
+    app().setCartEditorWindowOpen(false);
     close();
 }
 
@@ -105,7 +105,7 @@ void CartEditWindow::SetTextColorPushButton_Action()
 
 void CartEditWindow::MidiLearnTimer_Action()
 {
-    MidiInputStream* stream = app().theMIDIStream;
+    MidiInputStream* stream = app().theMIDIStream();
     if (!stream)
         return;
     stream->ReadMessages([this](const MidiMessage& message) {
@@ -137,5 +137,5 @@ void CartEditWindow::UpdateFadeControls()
 void CartEditWindow::SetSoundOutputDevice()
 {
     OutputDeviceMenu::Fill(*PopupSoundOutputDevice, QStringLiteral("Default Sound Output Device"),
-                           app().theOutputDevices, cart ? cart->soundOutputDevice : QString());
+                           app().outputDevices(), cart ? cart->soundOutputDevice : QString());
 }

@@ -8,7 +8,7 @@
 #include "editors/setcutcanvas.h"
 #include "editors/waveformpeaks.h"
 #include "platform/ui/windowstack.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "prefs/utilitywindowframe.h"
 
 #include <QApplication>
@@ -182,14 +182,14 @@ void CartSetInOutWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-MyMovieClass* CartSetInOutWindow::player() const
+SoundPlayer* CartSetInOutWindow::player() const
 {
     return cart && cart->hasPlayer() ? cart->m.get() : nullptr;
 }
 
 double CartSetInOutWindow::duration() const
 {
-    const MyMovieClass* movie = player();
+    const SoundPlayer* movie = player();
     return movie ? movie->Duration() : 0.0;
 }
 
@@ -312,7 +312,7 @@ void CartSetInOutWindow::UnUpdateCart()
     EditFadeout->setText(QString::number(oldFadeOutTime));
     FadeRateEditField->setText(QString::number(oldFadeRate));
     UpdateCart();
-    if (MyMovieClass* movie = player()) {
+    if (SoundPlayer* movie = player()) {
         movie->setTime(movie->TimeScale() * oldStartOffset);
         movie->SetActiveSegment(oldStartOffset, movie->Duration());
     }
@@ -320,7 +320,7 @@ void CartSetInOutWindow::UnUpdateCart()
 
 void CartSetInOutWindow::SetAudioDataDisplay()
 {
-    const MyMovieClass* movie = player();
+    const SoundPlayer* movie = player();
     // A hidden display needs no samples: an hour of sound is tens of
     // megabytes and seconds of decoding. Whoever shows it asks again.
     if (!movie || !DisplayShown() || !WaveformCanvas->dataMB.isEmpty())
@@ -344,9 +344,9 @@ void CartSetInOutWindow::RedrawDisplay()
 void CartSetInOutWindow::DoPlay()
 {
     // Under the lock the preview plays what the cart holds.
-    if (!app().prefsDisallowChanges)
+    if (!app().preferences().prefsDisallowChanges)
         UpdateCart();
-    const bool fade = cart->fadeInCart || app().prefsFadeInCart;
+    const bool fade = cart->fadeInCart || app().preferences().prefsFadeInCart;
     const auto start = [this, fade] {
         if (!cart)
             return;
@@ -381,7 +381,7 @@ void CartSetInOutWindow::BevelButtonStop_Action()
     // other carts play on air; a stopped preview needs no start to stop.
     if (cart->playing)
         cart->StopPlaying();
-    MyMovieClass* movie = player();
+    SoundPlayer* movie = player();
     if (!movie)
         return;
     movie->Stop();
@@ -392,7 +392,7 @@ void CartSetInOutWindow::BevelButtonStop_Action()
 
 void CartSetInOutWindow::PreviewTimer_Action()
 {
-    MyMovieClass* movie = player();
+    SoundPlayer* movie = player();
     if (!movie)
         return;
     const double p = movie->time() / movie->TimeScale();

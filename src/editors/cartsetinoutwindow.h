@@ -111,7 +111,7 @@ private:
     void FillFromCart();
     void SetUpZoom();
     // The cart's player when it has audio, else none.
-    class MyMovieClass* player() const;
+    class SoundPlayer* player() const;
     double duration() const;
     bool DisplayShown() const;
     void RedrawDisplay();

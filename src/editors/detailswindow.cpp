@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "prefs/utilitywindowframe.h"
 
 #include <QCloseEvent>
@@ -22,7 +22,7 @@ QPointer<DetailsWindow>& shared()
 }
 
 // The file a player was opened on: the cart's own, also when it plays a reload copy.
-QString fileOf(const MyMovieClass& movie)
+QString fileOf(const SoundPlayer& movie)
 {
     return movie.originalFile.isEmpty() ? movie.file : movie.originalFile;
 }
@@ -64,7 +64,7 @@ DetailsWindow* DetailsWindow::Shared()
     return shared();
 }
 
-void DetailsWindow::init(const QString& newFile, MyMovieClass* movie)
+void DetailsWindow::init(const QString& newFile, SoundPlayer* movie)
 {
     if (newFile.isEmpty()) {
         app().messages().Show(QStringLiteral("No sound file selected"));
@@ -78,15 +78,15 @@ void DetailsWindow::init(const QString& newFile, MyMovieClass* movie)
     // A file chosen but not yet saved has no player of the cart's: its own
     // timing is read from a player opened for the purpose, not the old file's.
     if (fileOf(*movie) != newFile) {
-        MyMovieClass chosen;
-        chosen.OpenAsMovie(newFile);
+        SoundPlayer chosen;
+        chosen.OpenSoundFile(newFile);
         ShowTimingOf(chosen);
         return;
     }
     ShowTimingOf(*movie);
 }
 
-void DetailsWindow::ShowTimingOf(MyMovieClass& movie)
+void DetailsWindow::ShowTimingOf(SoundPlayer& movie)
 {
     TimingList->addItem(QStringLiteral("Time: ") + QString::number(movie.time()));
     TimingList->addItem(QStringLiteral("Duration ") + QString::number(movie.Duration()));

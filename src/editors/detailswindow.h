@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-class MyMovieClass;
+class SoundPlayer;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -24,7 +24,7 @@ public:
 
     QString file;
 
-    void init(const QString& newFile, MyMovieClass* movie);
+    void init(const QString& newFile, SoundPlayer* movie);
     void CancelButton_Action();
     void OKButton_Action();
 
@@ -42,5 +42,5 @@ public:
     QPushButton* OKButton;
 
 private:
-    void ShowTimingOf(MyMovieClass& movie);
+    void ShowTimingOf(SoundPlayer& movie);
 };

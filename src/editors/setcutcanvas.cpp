@@ -4,7 +4,7 @@
 #include "cart/cartclass.h"
 #include "editors/cartsetinoutwindow.h"
 #include "editors/numbertext.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -185,7 +185,7 @@ void SetCutCanvas::ApplyMouseRules(int x, Qt::KeyboardModifiers keys)
     if (!editor)
         return;
     CartClass* cart = editor->cart;
-    MyMovieClass* player = cart && cart->hasPlayer() ? cart->m.get() : nullptr;
+    SoundPlayer* player = cart && cart->hasPlayer() ? cart->m.get() : nullptr;
     const bool mapped = samplesPerSecond != 0 && increment != 0;
     const double t = mapped ? x / samplesPerSecond * increment + startDisplayTIme : 0.0;
     if (controlHeld(keys)) {

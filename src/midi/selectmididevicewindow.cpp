@@ -32,33 +32,33 @@ struct Action {
     const char* caption;
     const char* channelField;
     const char* noteField;
-    qint64 App::*note;
-    qint64 App::*channel;
+    qint64 Preferences::*note;
+    qint64 Preferences::*channel;
 };
 constexpr Action actionTable[SelectMIDIDeviceWindow::actionCount] = {
-    {"LearnAbortButton", "Abort:", "LabelAbortCh", "LabelAbort", &App::midiNoteAbort, &App::midiNoteAbortCh},
-    {"LearnPauseButton", "Pause", "LabelPauseCh", "LabelPause", &App::midiNotePause, &App::midiNotePauseCh},
-    {"LearnFadeButton", "Fade", "LabelFadeCh", "LabelFade", &App::midiNoteFade, &App::midiNoteFadeCh},
-    {"LearnMaxVolumesButton", "Max Volumes", "LabelMaxVolumesCh", "LabelMaxVolumes", &App::midiNoteMaxVolumes,
-     &App::midiNoteMaxVolumesCh},
-    {"LearnMuteButton", "Mute", "LabelMuteCh", "LabelMute", &App::midiNoteMute, &App::midiNoteMuteCh},
-    {"LearnTalkButton", "Talk", "LabelTalkCh", "LabelTalk", &App::midiNoteTalk, &App::midiNoteTalkCh},
-    {"LearnResetDisabledButton", "Reset Disabled", "LabelResetDisabledCh", "LabelResetDisabled", &App::midiNoteResetDisabled,
-     &App::midiNoteResetDisabledCh},
-    {"LearnResetPlayedButton", "Reset Played", "LabelResetPlayedCh", "LabelResetPlayed", &App::midiNoteResetPlayed,
-     &App::midiNoteResetPlayedCh},
+    {"LearnAbortButton", "Abort:", "LabelAbortCh", "LabelAbort", &Preferences::midiNoteAbort, &Preferences::midiNoteAbortCh},
+    {"LearnPauseButton", "Pause", "LabelPauseCh", "LabelPause", &Preferences::midiNotePause, &Preferences::midiNotePauseCh},
+    {"LearnFadeButton", "Fade", "LabelFadeCh", "LabelFade", &Preferences::midiNoteFade, &Preferences::midiNoteFadeCh},
+    {"LearnMaxVolumesButton", "Max Volumes", "LabelMaxVolumesCh", "LabelMaxVolumes", &Preferences::midiNoteMaxVolumes,
+     &Preferences::midiNoteMaxVolumesCh},
+    {"LearnMuteButton", "Mute", "LabelMuteCh", "LabelMute", &Preferences::midiNoteMute, &Preferences::midiNoteMuteCh},
+    {"LearnTalkButton", "Talk", "LabelTalkCh", "LabelTalk", &Preferences::midiNoteTalk, &Preferences::midiNoteTalkCh},
+    {"LearnResetDisabledButton", "Reset Disabled", "LabelResetDisabledCh", "LabelResetDisabled", &Preferences::midiNoteResetDisabled,
+     &Preferences::midiNoteResetDisabledCh},
+    {"LearnResetPlayedButton", "Reset Played", "LabelResetPlayedCh", "LabelResetPlayed", &Preferences::midiNoteResetPlayed,
+     &Preferences::midiNoteResetPlayedCh},
     {"LearnClearPlayTimesButton", "Clear Play Times", "LabelClearPlayTimesCh", "LabelClearPlayTimes",
-     &App::midiNoteClearPlayTimes, &App::midiNoteClearPlayTimesCh},
-    {"LearnNextRackButton", "Next Rack", "LabelNextRackCh", "LabelNextRack", &App::midiNoteNextRack,
-     &App::midiNoteNextRackCh},
-    {"LearnPreviousRackButton", "Previous Rack", "LabelPreviousRackCh", "LabelPreviousRack", &App::midiNotePreviousRack,
-     &App::midiNotePreviousRackCh},
-    {"LearnCartVolumeButton", "Cart Volume", "LabelCartVolumeCh", "LabelCartVolume", &App::midiNoteCartVolume,
-     &App::midiNoteCartVolumeCh},
-    {"LearnRackVolumeButton", "Rack Volume", "LabelRackVolumeCh", "LabelRackVolume", &App::midiNoteRackVolume,
-     &App::midiNoteRackVolumeCh},
-    {"LearnPlayNextButton", "Play Next", "LabelPlayNextCh", "LabelPlayNext", &App::midiNotePlayNext,
-     &App::midiNotePlayNextCh},
+     &Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteClearPlayTimesCh},
+    {"LearnNextRackButton", "Next Rack", "LabelNextRackCh", "LabelNextRack", &Preferences::midiNoteNextRack,
+     &Preferences::midiNoteNextRackCh},
+    {"LearnPreviousRackButton", "Previous Rack", "LabelPreviousRackCh", "LabelPreviousRack", &Preferences::midiNotePreviousRack,
+     &Preferences::midiNotePreviousRackCh},
+    {"LearnCartVolumeButton", "Cart Volume", "LabelCartVolumeCh", "LabelCartVolume", &Preferences::midiNoteCartVolume,
+     &Preferences::midiNoteCartVolumeCh},
+    {"LearnRackVolumeButton", "Rack Volume", "LabelRackVolumeCh", "LabelRackVolume", &Preferences::midiNoteRackVolume,
+     &Preferences::midiNoteRackVolumeCh},
+    {"LearnPlayNextButton", "Play Next", "LabelPlayNextCh", "LabelPlayNext", &Preferences::midiNotePlayNext,
+     &Preferences::midiNotePlayNextCh},
 };
 
 // Rows stand 32 apart, but Next Rack, the tenth, only 30 below the ninth.
@@ -156,10 +156,10 @@ void SelectMIDIDeviceWindow::Event_Open()
     CreateDeviceList();
     {
         const QSignalBlocker blocker(CheckMIDI);
-        CheckMIDI->setChecked(app().prefsMIDI);
+        CheckMIDI->setChecked(app().preferences().prefsMIDI);
     }
     noteCommandGetting = 0;
-    app().midiDeviceWindowOpen = true;
+    app().setMidiDeviceWindowOpen(true);
     FillFields();
     SetFieldsEnabled(CheckMIDI->isChecked());
 }
@@ -168,7 +168,7 @@ void SelectMIDIDeviceWindow::CreateDeviceList()
 {
     const QSignalBlocker blocker(MidiDevicePopup);
     MidiInput& input = app().midiInput();
-    const QString& saved = app().prefsMidiDeviceName;
+    const QString& saved = app().preferences().prefsMidiDeviceName;
     int selected = -1;
     const int count = input.countDevices();
     for (int device = 0; device < count; ++device) {
@@ -189,15 +189,15 @@ void SelectMIDIDeviceWindow::MidiDevicePopup_Change()
 {
     if (MidiDevicePopup->currentIndex() < 0)
         return;
-    app().prefsMidiDeviceName = MidiDevicePopup->currentText();
-    if (app().prefsMIDI)
+    app().setPreference(&Preferences::prefsMidiDeviceName, MidiDevicePopup->currentText());
+    if (app().preferences().prefsMIDI)
         app().StartMIDI();
 }
 
 void SelectMIDIDeviceWindow::CheckMIDI_Action()
 {
     SetFieldsEnabled(CheckMIDI->isChecked());
-    if (CheckMIDI->isChecked() && !app().theMIDIStream)
+    if (CheckMIDI->isChecked() && !app().theMIDIStream())
         app().StartMIDI();
 }
 
@@ -223,12 +223,14 @@ void SelectMIDIDeviceWindow::PushButtonClear_Action()
 void SelectMIDIDeviceWindow::OKButton_Action()
 {
     App& application = app();
+    Preferences edited = application.preferences();
     // With no row chosen the saved device is absent: its name is kept.
     if (MidiDevicePopup->currentIndex() >= 0)
-        application.prefsMidiDeviceName = MidiDevicePopup->currentText();
-    application.prefsMIDI = CheckMIDI->isChecked();
-    StoreFields();
-    if (application.prefsMIDI)
+        edited.prefsMidiDeviceName = MidiDevicePopup->currentText();
+    edited.prefsMIDI = CheckMIDI->isChecked();
+    StoreFields(edited);
+    application.setPreferences(edited);
+    if (application.preferences().prefsMIDI)
         application.StartMIDI();
     else
         StopMIDI(application);
@@ -238,7 +240,7 @@ void SelectMIDIDeviceWindow::OKButton_Action()
 void SelectMIDIDeviceWindow::MidiLearnTimer_Action()
 {
     PushButtonClear->setEnabled(noteCommandGetting > 0);
-    MidiInputStream* stream = app().theMIDIStream;
+    MidiInputStream* stream = app().theMIDIStream();
     if (noteCommandGetting == 0 || !stream)
         return;
     // Everything waiting is read; only the first event that triggers is learned.
@@ -262,18 +264,17 @@ void SelectMIDIDeviceWindow::FillFields()
     const App& application = app();
     for (int code = 1; code <= actionCount; ++code) {
         const Action& action = actionTable[code - 1];
-        row(code).note->setText(MidiKey::noteText(application.*action.note));
-        row(code).channel->setText(MidiKey::channelText(application.*action.channel));
+        row(code).note->setText(MidiKey::noteText(application.preferences().*action.note));
+        row(code).channel->setText(MidiKey::channelText(application.preferences().*action.channel));
     }
 }
 
-void SelectMIDIDeviceWindow::StoreFields()
+void SelectMIDIDeviceWindow::StoreFields(Preferences& edited)
 {
-    App& application = app();
     for (int code = 1; code <= actionCount; ++code) {
         const Action& action = actionTable[code - 1];
-        application.*action.note = MidiKey::noteValue(row(code).note->text());
-        application.*action.channel = MidiKey::channelValue(row(code).channel->text());
+        edited.*action.note = MidiKey::noteValue(row(code).note->text());
+        edited.*action.channel = MidiKey::channelValue(row(code).channel->text());
     }
 }
 
@@ -304,7 +305,7 @@ void SelectMIDIDeviceWindow::keyPressEvent(QKeyEvent* event)
 void SelectMIDIDeviceWindow::closeEvent(QCloseEvent* event)
 {
     // Every way of closing hands the stream back to the MIDI dispatch.
-    app().midiDeviceWindowOpen = false;
+    app().setMidiDeviceWindowOpen(false);
     MidiLearnTimer->stop();
     QDialog::closeEvent(event);
 }

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+struct Preferences;
 
 // "MIDI Management": the MIDI input device, the MIDI switch and the triggers
 // of the fourteen application actions, learned from the device or typed. The
@@ -75,7 +76,7 @@ private:
     void MakeRows();
     void ConnectCommands();
     void FillFields();
-    void StoreFields();
+    void StoreFields(Preferences& edited);
     void SetFieldsEnabled(bool enabled);
     void SetRowLook(int code, bool armed);
     void Capture(qint64 data1, qint64 channel);

@@ -1,14 +1,14 @@
 #include "player/namedoutputs.h"
 
 #include "platform/audio/audioengine.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 
 #include <QMetaObject>
 
-NamedOutputs::NamedOutputs(MyOutputDevicesClass& devices, Gather gather, QObject* parent)
+NamedOutputs::NamedOutputs(OutputDevices& devices, Gather gather, QObject* parent)
     : QObject(parent), devices_(devices), gather_(std::move(gather))
 {
-    connect(&devices_, &MyOutputDevicesClass::outputComponentsChanged, this, &NamedOutputs::Changed);
+    connect(&devices_, &OutputDevices::outputComponentsChanged, this, &NamedOutputs::Changed);
 }
 
 void NamedOutputs::Changed()

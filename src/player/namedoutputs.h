@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-class MyOutputDevicesClass;
+class OutputDevices;
 
 // Keeps open the outputs that the loaded carts, playlists and timed lists
 // name, so that the first play on a cart's or a list's own device is as
@@ -24,14 +24,14 @@ public:
     };
     using Gather = std::function<Names()>;
 
-    NamedOutputs(MyOutputDevicesClass& devices, Gather gather, QObject* parent = nullptr);
+    NamedOutputs(OutputDevices& devices, Gather gather, QObject* parent = nullptr);
 
     void Changed();
     // The action that Changed schedules.
     void Update();
 
 private:
-    MyOutputDevicesClass& devices_;
+    OutputDevices& devices_;
     Gather gather_;
     bool scheduled_ = false;
 };

@@ -1,6 +1,6 @@
 #include "player/outputdevicemenu.h"
 
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -11,7 +11,7 @@ namespace {
 
 const QString FollowerName = QStringLiteral("outputDeviceMenuFollower");
 
-void FillRows(QComboBox& menu, const QString& defaultRow, const MyOutputDevicesClass* devices, const QString& name)
+void FillRows(QComboBox& menu, const QString& defaultRow, const OutputDevices* devices, const QString& name)
 {
     const QSignalBlocker quiet(menu);
     menu.clear();
@@ -36,7 +36,7 @@ class Follower : public QObject {
 public:
     explicit Follower(QComboBox& menu) : QObject(&menu), menu_(menu) { setObjectName(FollowerName); }
 
-    void follow(const QString& defaultRow, MyOutputDevicesClass* devices)
+    void follow(const QString& defaultRow, OutputDevices* devices)
     {
         defaultRow_ = defaultRow;
         if (devices == devices_)
@@ -44,14 +44,14 @@ public:
         disconnect(changed_);
         devices_ = devices;
         if (devices)
-            changed_ = connect(devices, &MyOutputDevicesClass::outputComponentsChanged, this,
+            changed_ = connect(devices, &OutputDevices::outputComponentsChanged, this,
                                [this] { FillRows(menu_, defaultRow_, devices_, OutputDeviceMenu::Chosen(menu_)); });
     }
 
 private:
     QComboBox& menu_;
     QString defaultRow_;
-    QPointer<MyOutputDevicesClass> devices_;
+    QPointer<OutputDevices> devices_;
     QMetaObject::Connection changed_;
 };
 
@@ -63,7 +63,7 @@ Follower& FollowerOf(QComboBox& menu)
 
 } // namespace
 
-void OutputDeviceMenu::Fill(QComboBox& menu, const QString& defaultRow, MyOutputDevicesClass* devices,
+void OutputDeviceMenu::Fill(QComboBox& menu, const QString& defaultRow, OutputDevices* devices,
                             const QString& name)
 {
     FillRows(menu, defaultRow, devices, name);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class MyOutputDevicesClass;
+class OutputDevices;
 class QComboBox;
 
 // A device menu as every window shows it: row 0 the default output, then the
@@ -14,7 +14,7 @@ namespace OutputDeviceMenu {
 
 // Fills the rows without raising the menu's change signals and selects the
 // row of `name`: the first device of that name, else its not-available row.
-void Fill(QComboBox& menu, const QString& defaultRow, MyOutputDevicesClass* devices, const QString& name);
+void Fill(QComboBox& menu, const QString& defaultRow, OutputDevices* devices, const QString& name);
 // The name the chosen row stands for; "" for the default row, or no row.
 QString Chosen(const QComboBox& menu);
 

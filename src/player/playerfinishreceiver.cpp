@@ -1,12 +1,12 @@
 #include "player/playerfinishreceiver.h"
 
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
-void PlayerFinishReceiver::audioPlayerDidFinishPlaying(const AudioPlayer* finished, bool)
+void PlayerFinishReceiver::playerFinished(const AudioPlayer* finished, bool)
 {
     if (!finished)
         return;
-    for (MyMovieClass* movie : MyMovieClass::existing()) {
+    for (SoundPlayer* movie : SoundPlayer::existing()) {
         if (movie->player.get() == finished) {
             movie->isDone = true;
             return;

@@ -14,5 +14,5 @@ public:
 
     // Marks the wrapper that holds this very player, and only that one; a player
     // no wrapper holds any longer changes nothing. The success flag is not used.
-    void audioPlayerDidFinishPlaying(const AudioPlayer* finished, bool success);
+    void playerFinished(const AudioPlayer* finished, bool success);
 };

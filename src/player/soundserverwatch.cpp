@@ -57,7 +57,7 @@ void SoundServerWatch::ClearBackNotice()
 // Every rack, shown or hidden; with `replaced` given, only those showing it.
 void SoundServerWatch::ShowOnEveryRack(const QString& notice, const QString& replaced)
 {
-    for (RackWindow* rack : app().racks)
+    for (RackWindow* rack : app().racks())
         if (rack && (replaced.isNull() || rack->soundServerNotice == replaced))
             rack->ShowSoundServerNotice(notice);
 }

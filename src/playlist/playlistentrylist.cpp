@@ -1,7 +1,7 @@
 #include "playlist/playlistentrylist.h"
 
 #include "common/cartdragdata.h"
-#include "common/dropanswer.h"
+#include "platform/ui/dropanswer.h"
 #include "playlist/playlistwindow.h"
 
 #include <QDrag>

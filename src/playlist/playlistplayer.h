@@ -22,10 +22,10 @@ public:
     virtual void ResumePlay(const QString& title, bool doLogging) = 0;
     virtual void Stop() = 0;
     virtual void GoToBeginning() = 0;
-    virtual bool IsMovieDone() const = 0;
+    virtual bool IsDone() const = 0;
     // Sounding now: started or resumed, and neither stopped nor ended since.
     virtual bool IsPlaying() const = 0;
-    virtual void MoviePoll() = 0;
+    virtual void Poll() = 0;
     // Sends the player to the output device of that name; "" is the default.
     virtual void Route(const QString& device, qint64 leftChannel, qint64 rightChannel) = 0;
     // A player made before its file is opened, waiting for the list's loader;

@@ -1,8 +1,8 @@
 #include "playlist/playlistplayerfactory.h"
 
-#include "playlist/movieplaylistplayer.h"
+#include "playlist/soundplaylistplayer.h"
 
-std::shared_ptr<PlaylistPlayer> MoviePlaylistPlayerFactory::make(const QString& file) const
+std::shared_ptr<PlaylistPlayer> SoundPlaylistPlayerFactory::make(const QString& file) const
 {
-    return std::make_shared<MoviePlaylistPlayer>(file);
+    return std::make_shared<SoundPlaylistPlayer>(file);
 }

@@ -15,7 +15,7 @@ public:
 };
 
 // Players on the application's own sound-file player.
-class MoviePlaylistPlayerFactory : public PlaylistPlayerFactory {
+class SoundPlaylistPlayerFactory : public PlaylistPlayerFactory {
 public:
     std::shared_ptr<PlaylistPlayer> make(const QString& file) const override;
 };

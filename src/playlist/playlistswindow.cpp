@@ -84,7 +84,7 @@ void PlaylistsWindow::Event_Open()
 void PlaylistsWindow::BuildPlaylistList()
 {
     PlaylistTable->setRowCount(0);
-    const QString folder = app().ourPlayListsFolder;
+    const QString folder = app().ourPlayListsFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     const QFileInfoList items = QDir(folder).entryInfoList(

@@ -7,9 +7,9 @@
 #include "common/settledgeometry.h"
 #include "common/tablerelease.h"
 #include "playlist/playlistentrylist.h"
+#include "playlist/playlistentrypoll.h"
 #include "playlist/playlistplayerfactory.h"
-#include "playlist/playlistqtfadethread.h"
-#include "playlist/playlistqtidlethread.h"
+#include "playlist/playlistsequencer.h"
 #include "playlist/playlistwindows.h"
 
 #include <QFileInfo>
@@ -32,11 +32,11 @@ PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
     CreateControls();
     ConnectControls();
     AddMenuHandlers();
-    playerLoader = new ListInitThread(*this, this);
+    playerLoader = new ListLoader(*this, this);
     Event_Open();
     PlayListWindows::add(this);
     application_ = &app();
-    application_->soundFileHolders.append(this);
+    application_->addSoundFileHolder(this);
 }
 
 PlayListWindow::~PlayListWindow()
@@ -45,7 +45,7 @@ PlayListWindow::~PlayListWindow()
     TableRelease::start(*EntryList);
     EntryList = nullptr;
     if (application_)
-        application_->soundFileHolders.removeAll(this);
+        application_->removeSoundFileHolder(this);
     PlayListWindows::remove(this);
 }
 
@@ -63,27 +63,27 @@ void PlayListWindow::Event_Open()
 
 void PlayListWindow::StartTimers()
 {
-    qtThread = new PlaylistQTIdleThread(this);
-    qtThread->wind = this;
-    qtThread->Run();
-    fadeThread = new PlaylistQTFadeThread(this);
-    fadeThread->wind = this;
-    fadeThread->Run();
+    playerPoll = new PlaylistEntryPoll(this);
+    playerPoll->wind = this;
+    playerPoll->Run();
+    sequencer = new PlaylistSequencer(this);
+    sequencer->wind = this;
+    sequencer->Run();
 }
 
 void PlayListWindow::StopTimers()
 {
-    if (qtThread) {
-        qtThread->wind = nullptr;
-        qtThread->Kill();
-        qtThread->deleteLater();
-        qtThread = nullptr;
+    if (playerPoll) {
+        playerPoll->wind = nullptr;
+        playerPoll->Kill();
+        playerPoll->deleteLater();
+        playerPoll = nullptr;
     }
-    if (fadeThread) {
-        fadeThread->wind = nullptr;
-        fadeThread->Kill();
-        fadeThread->deleteLater();
-        fadeThread = nullptr;
+    if (sequencer) {
+        sequencer->wind = nullptr;
+        sequencer->Kill();
+        sequencer->deleteLater();
+        sequencer = nullptr;
     }
 }
 

@@ -3,7 +3,7 @@
 #include "app/menucommandtarget.h"
 #include "app/soundfileholders.h"
 #include "common/documentfileguard.h"
-#include "player/listinitthread.h"
+#include "player/listloader.h"
 #include "playlist/playlistentry.h"
 #include "playlist/playlistfile.h"
 
@@ -20,8 +20,8 @@
 
 class App;
 class PlaylistEntryList;
-class PlaylistQTFadeThread;
-class PlaylistQTIdleThread;
+class PlaylistSequencer;
+class PlaylistEntryPoll;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -45,13 +45,13 @@ class SettledGeometry;
 //   playlistwindow_drops.cpp      adding files, drops
 //   playlistwindow_keys.cpp       list clicks, reordering, cut cells, keys
 //   playlistwindow_device.cpp     output device and channels
-// The sequencer and the poller are PlaylistQTFadeThread and PlaylistQTIdleThread;
-// the entries' players are opened by a ListInitThread.
+// The sequencer and the poller are PlaylistSequencer and PlaylistEntryPoll;
+// the entries' players are opened by a ListLoader.
 class PlayListWindow : public QMainWindow,
                        public MenuCommandTarget,
                        public SoundFileHolders,
                        public DocumentFileGuard,
-                       public ListInitThread::List {
+                       public ListLoader::List {
     Q_OBJECT
 
 public:
@@ -79,13 +79,13 @@ public:
     qint64 currentTrack = 0;
     bool paused = false;
     bool playing = false;
-    PlaylistQTIdleThread* qtThread = nullptr;
+    PlaylistEntryPoll* playerPoll = nullptr;
     qint64 crossFadeTime = 0;
     qint64 formatVersion = 0;
     double fadeRate = 255.0;
     double fadingOutVolume = 255.0;
-    PlaylistQTFadeThread* fadeThread = nullptr;
-    ListInitThread* playerLoader = nullptr;
+    PlaylistSequencer* sequencer = nullptr;
+    ListLoader* playerLoader = nullptr;
     double fadingInVolume = 0.0;
     qint64 nextTrack = 0;
     bool sizeDirty = false;
@@ -122,7 +122,7 @@ public:
     int referencesTo(const QString& canonicalPath) const override;
     QStringList documentFiles() const override;
 
-    // ListInitThread::List: the file entries' players.
+    // ListLoader::List: the file entries' players.
     qint64 entryCount() const override { return numFiles(); }
     PlayerOpening* waitingPlayer(qint64 index) override;
     void openWaitingPlayer(qint64 index) override;
@@ -213,6 +213,8 @@ public:
     // or resumes what the pause held; the sequencer waits while it holds.
     void SetPaused(bool pause);
     bool pauseHolds() const { return !heldPlayers_.empty(); }
+    // Sets `paused`; the Pause button's pressed state shows it.
+    void markPaused(bool pause);
 
     // ---- Playlist file and lifecycle (playlistwindow_file.cpp) ----
     // Reads the file here and now: a cart's playlist must have its entries
@@ -289,6 +291,8 @@ private:
     };
     std::vector<HeldPlayer> soundingPlayers() const;
     std::vector<HeldPlayer> heldPlayers_;
+    void endPause();
+    void beginNewPlay();
     void skipForward();
     PlaylistFileData fileData() const;
     void takeRead(const PlaylistFileRead& read);

@@ -11,7 +11,7 @@
 void PlayListWindow::SetSoundOutputDevices()
 {
     OutputDeviceMenu::Fill(*PopupSoundOutputDevice, QStringLiteral("Default Sound Output Device"),
-                           app().theOutputDevices, soundOutputDevice);
+                           app().outputDevices(), soundOutputDevice);
 }
 
 void PlayListWindow::PopupSoundOutputDevice_Change()

@@ -32,10 +32,10 @@ void PlayListWindow::EntryList_DropObject(const QMimeData& data, bool fromThisPr
     if (!fromThisProcess)
         return;
     const std::optional<CartDragRef> ref = CartDragData::fromMimeData(&data);
-    if (!ref || ref->rack >= app().racks.size() || !app().racks[ref->rack])
+    if (!ref || ref->rack >= app().racks().size() || !app().racks()[ref->rack])
         return;
-    const RackWindow& rack = *app().racks[ref->rack];
-    const CartClass* cart = ref->cart < rack.cart.size() ? rack.cart[ref->cart] : nullptr;
+    const RackWindow& rack = *app().racks()[ref->rack];
+    const CartClass* cart = rack.cart(ref->cart);
     if (!cart || cart->file.isEmpty())
         return;
     AddFile(cart->file, cart->title, 0, 0);

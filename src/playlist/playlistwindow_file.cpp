@@ -42,7 +42,7 @@ int mainDisplayWidth()
 
 void PlayListWindow::init(const QString& file)
 {
-    init(file, PlaylistFile::readFile(file, app().ourSandboxFilesFolder));
+    init(file, PlaylistFile::readFile(file, app().ourSandboxFilesFolder()));
 }
 
 void PlayListWindow::init(const QString& file, const PlaylistFileRead& read)
@@ -196,7 +196,7 @@ void PlayListWindow::flushPendingDeletions()
 bool PlayListWindow::SaveAsPlaylistFile()
 {
     const QString chosen = app().fileDialogs().SaveFile(
-        QStringLiteral("Playlist (*)"), QDir(app().ourPlayListsFolder).filePath(QStringLiteral("Untitled")),
+        QStringLiteral("Playlist (*)"), QDir(app().ourPlayListsFolder()).filePath(QStringLiteral("Untitled")),
         QStringLiteral("Playlist file name"));
     // A cancelled dialog leaves the playlist on its file.
     if (chosen.isEmpty())
@@ -252,8 +252,8 @@ bool PlayListWindow::Event_CancelClose(bool)
         // Geometry goes back silently, but never over a file that could not
         // be read whole.
         if (quietSaveDue(sizeDirty))
-            closes = SavePlayList() || app().quitting;
-    } else if (app().quittingUnattended) {
+            closes = SavePlayList() || app().quitting();
+    } else if (app().quittingUnattended()) {
         // No one is there to answer: the changes are saved, kept aside when
         // their file refuses them.
         if (myFile.isEmpty())
@@ -278,7 +278,7 @@ void PlayListWindow::Event_Close()
 
 void PlayListWindow::closeEvent(QCloseEvent* event)
 {
-    if (Event_CancelClose(app().quitting)) {
+    if (Event_CancelClose(app().quitting())) {
         event->ignore();
         return;
     }

@@ -26,7 +26,7 @@ bool isStopKey(const QString& key)
 {
     if (key.isEmpty())
         return false;
-    return key.front() == escapeKey || (key.front() == spaceKey && app().prefsSpaceAbortsPlayback);
+    return key.front() == escapeKey || (key.front() == spaceKey && app().preferences().prefsSpaceAbortsPlayback);
 }
 
 qint64 truncatedCut(double seconds)

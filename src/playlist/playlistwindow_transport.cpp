@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "common/numberparser.h"
-#include "playlist/playlistqtfadethread.h"
+#include "playlist/playlistsequencer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +33,7 @@ void PlayListWindow::RouteEntry(qint64 index)
     if (!soundOutputDevice.isEmpty())
         movie->Route(soundOutputDevice, leftCh, rightCh);
     else
-        movie->Route(app().soundOutputDevice, app().prefsLeftCh, app().prefsRightCh);
+        movie->Route(app().preferences().soundOutputDevice, app().preferences().prefsLeftCh, app().preferences().prefsRightCh);
 }
 
 void PlayListWindow::startEntry(qint64 index, double from)
@@ -53,22 +53,34 @@ void PlayListWindow::StopAll()
         fadingOutMovie->Stop();
         fadingOutMovie.reset();
     }
+    endPause();
+}
+
+void PlayListWindow::endPause()
+{
+    // Nothing held is left to resume: the list is no longer paused.
     heldPlayers_.clear();
+    markPaused(false);
+}
+
+void PlayListWindow::markPaused(bool pause)
+{
+    paused = pause;
+    PauseBButton->setChecked(pause);
 }
 
 void PlayListWindow::Play()
 {
+    // A paused list goes on where it stood, its cross-fade with it, as the
+    // Pause button's release does.
+    if (paused && (currentHasPlayer() || fadingOutMovie)) {
+        SetPaused(false);
+        return;
+    }
     if (PlaylistPlayer* movie = movieAt(currentTrack)) {
-        if (paused) {
-            PausePlaying();
-            return;
-        }
+        beginNewPlay();
         if (playing)
             StopAll();
-        // A start from outside the sequencer's own advance begins with no fade
-        // pending: a fade left running would stop this very entry at its hand-over.
-        InitStuffForNewPlay();
-        fadingOutVolume = fullLevel;
         RouteEntry(currentTrack);
         movie->GoToBeginning();
         movie->setTime(entries[currentTrack].startPlayTime * movie->TimeScale());
@@ -81,12 +93,21 @@ void PlayListWindow::Play()
     PlaylistPlayer* movie = movieAt(currentTrack);
     if (!movie)
         return;
-    InitStuffForNewPlay();
+    beginNewPlay();
     movie->GoToBeginning();
     SetPlayListMovieVolume(movie, fullLevel);
     RouteEntry(currentTrack);
     // The cut in holds after a pause or a delay as it does everywhere else.
     startEntry(currentTrack, entries[currentTrack].startPlayTime * movie->TimeScale());
+}
+
+void PlayListWindow::beginNewPlay()
+{
+    // A start from outside the sequencer's own advance begins with no fade
+    // pending (a fade left running would stop this very entry at its
+    // hand-over) and with nothing paused.
+    InitStuffForNewPlay();
+    endPause();
 }
 
 void PlayListWindow::PausePlaying()
@@ -97,7 +118,7 @@ void PlayListWindow::PausePlaying()
 
 void PlayListWindow::SetPaused(bool pause)
 {
-    paused = pause;
+    markPaused(pause);
     if (pause) {
         heldPlayers_ = soundingPlayers();
         for (const HeldPlayer& held : heldPlayers_)
@@ -143,10 +164,10 @@ void PlayListWindow::RecueBeginningOfTrack()
 
 void PlayListWindow::InitStuffForNewPlay()
 {
-    if (fadeThread) {
-        fadeThread->advanceToNextTrack = false;
-        fadeThread->alreadyAdvancing = false;
-        fadeThread->fadeMode = false;
+    if (sequencer) {
+        sequencer->advanceToNextTrack = false;
+        sequencer->alreadyAdvancing = false;
+        sequencer->fadeMode = false;
     }
     fadingOutVolume = fullLevel;
     fadingInVolume = fullLevel;
@@ -161,7 +182,6 @@ void PlayListWindow::SetPlayListMovieVolume(PlaylistPlayer* movie, qint64 volume
 
 void PlayListWindow::PlayNextTrack()
 {
-    InitStuffForNewPlay();
     playing = true;
     Play();
     CalcStats();
@@ -203,7 +223,6 @@ void PlayListWindow::SkipToTheNextTrack()
 
 void PlayListWindow::PlayBButton_Action()
 {
-    InitStuffForNewPlay();
     playing = true;
     Play();
     inPlayMode = true;
@@ -227,8 +246,14 @@ void PlayListWindow::StopBButton_Action()
 
 void PlayListWindow::PauseBButton_Action()
 {
-    if (currentHasPlayer() || fadingOutMovie)
-        SetPaused(PauseBButton->isChecked());
+    if (!currentHasPlayer() && !fadingOutMovie) {
+        markPaused(paused); // nothing to pause or resume: the button shows the list as it is
+        return;
+    }
+    // A cut played once is marked to pause at its end while it still fades
+    // out: a press then pauses what sounds, though the button was down.
+    const bool fadingToItsPause = paused && !pauseHolds() && !soundingPlayers().empty();
+    SetPaused(PauseBButton->isChecked() || fadingToItsPause);
 }
 
 void PlayListWindow::SkipBButton_Action()
@@ -264,7 +289,6 @@ void PlayListWindow::RewindBButton_Action()
 void PlayListWindow::StatusTimer_Action()
 {
     if (inPlayMode && LoopPlaylistButton->isChecked() && !playing && nextTrack == 0 && currentTrack == 0) {
-        InitStuffForNewPlay();
         playing = true;
         Play();
     }
@@ -275,7 +299,6 @@ void PlayListWindow::StatusTimer_Action()
             // starts the list again; anything else ends it, rather than
             // leaving the tally up over silence.
             if (LoopPlaylistButton->isChecked() && inPlayMode) {
-                InitStuffForNewPlay();
                 Play();
             } else {
                 playing = false;
@@ -293,13 +316,12 @@ void PlayListWindow::StatusTimer_Action()
 
 void PlayListWindow::TallyTimer_Action()
 {
-    if (playing && !(paused && app().prefsDropDtrOnPause))
+    if (playing && !(paused && app().preferences().prefsDropDtrOnPause))
         app().SetSerialOutput(true);
 }
 
 void PlayListWindow::PlayTimer_Action()
 {
-    InitStuffForNewPlay();
     playing = true;
     Play();
     inPlayMode = true;
@@ -322,7 +344,7 @@ void PlayListWindow::VolumeSlider_ValueChanged()
         return;
     // During a fade the outgoing entry keeps its fade level instead of
     // jumping to full for a quarter of a second.
-    const bool fading = fadeThread && fadeThread->fadeMode;
+    const bool fading = sequencer && sequencer->fadeMode;
     SetPlayListMovieVolume(movie, fading ? qint64(fadingOutVolume) : fullLevel);
 }
 

@@ -7,7 +7,7 @@
 #include "platform/ui/windowstack.h"
 #include "playlist/playlistwindow.h"
 #include "rack/playbackplaylists.h"
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 
 #include <QPointer>
 
@@ -69,7 +69,7 @@ QList<PlayListWindow*> PlayListWindows::all()
 
 void PlayListWindows::Open(const QString& file)
 {
-    const QString sandboxFolder = app().ourSandboxFilesFolder;
+    const QString sandboxFolder = app().ourSandboxFilesFolder();
     WorkerCall::run<PlaylistFileRead>(
         &app(), [file, sandboxFolder] { return PlaylistFile::readFile(file, sandboxFolder); },
         [file](const PlaylistFileRead& read) {
@@ -96,7 +96,7 @@ void PlayListWindows::StopAllMovies()
 bool PlayListWindows::anyPlaying()
 {
     for (PlayListWindow* window : all()) {
-        if (AppTimerClass::CountsAsPlaying(window->playing, window->paused))
+        if (TallyPoll::CountsAsPlaying(window->playing, window->paused))
             return true;
     }
     return false;

@@ -61,7 +61,7 @@ AboutWindow* AboutWindow::ShowShared()
 
 QString AboutWindow::SiteAddress()
 {
-    return App::HttpsUrl(app().websiteHost, QStringLiteral("/")).toString();
+    return App::HttpsUrl(app().websiteHost(), QStringLiteral("/")).toString();
 }
 
 void AboutWindow::mShowFile(const QString& item)
@@ -113,7 +113,7 @@ void AboutWindow::OpenHelpButton_Action()
 
 void AboutWindow::RacksFolderButton_Action()
 {
-    const QString racks = app().ourRacksFolder;
+    const QString racks = app().ourRacksFolder();
     const QString firstRack = racks.isEmpty() ? QString() : QDir(racks).filePath(QStringLiteral("Rack 1"));
     if (!firstRack.isEmpty() && QFileInfo::exists(firstRack))
         mShowFile(firstRack);
@@ -123,5 +123,5 @@ void AboutWindow::RacksFolderButton_Action()
 
 void AboutWindow::PlaylistFolderButton_Action()
 {
-    ShowFolder(QStringLiteral("The playlists folder"), app().ourPlayListsFolder);
+    ShowFolder(QStringLiteral("The playlists folder"), app().ourPlayListsFolder());
 }

@@ -68,7 +68,7 @@ LockSettingsWindow::LockSettingsWindow(const QString& handedOverPassword, QWidge
 
 void LockSettingsWindow::ShowGuarded()
 {
-    if (app().prefsLockPwd.isEmpty())
+    if (app().preferences().prefsLockPwd.isEmpty())
         ShowShared();
     else
         VerifyLockPwdWindow::ShowShared();
@@ -85,7 +85,7 @@ LockSettingsWindow* LockSettingsWindow::ShowShared(const QString& handedOverPass
 
 void LockSettingsWindow::LockRacksCheckBox_Open()
 {
-    LockRacksCheckBox->setChecked(app().prefsDisallowChanges);
+    LockRacksCheckBox->setChecked(app().preferences().prefsDisallowChanges);
 }
 
 void LockSettingsWindow::Event_Open(const QString& handedOverPassword)
@@ -100,8 +100,10 @@ void LockSettingsWindow::ShowPwdCheckbox_Action()
 
 void LockSettingsWindow::OKButton_Action()
 {
-    app().prefsDisallowChanges = LockRacksCheckBox->isChecked();
-    app().prefsLockPwd = LockPassword::hash(LockPwdTextField->text(), app().lockPasswordIterations());
+    Preferences edited = app().preferences();
+    edited.prefsDisallowChanges = LockRacksCheckBox->isChecked();
+    edited.prefsLockPwd = LockPassword::hash(LockPwdTextField->text(), app().lockPasswordIterations());
+    app().setPreferences(edited);
     close();
 }
 

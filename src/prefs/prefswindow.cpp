@@ -30,44 +30,44 @@ namespace {
 struct CheckSetting {
     const char* name;
     const char* caption;
-    bool App::*setting;
+    bool Preferences::*setting;
 };
 
 const CheckSetting generalChecks[] = {
-    {"CheckIRRemote", "Check For IR Remote", &App::prefsIRRemote},
-    {"CheckLoadToRam", "Load sound files to RAM", &App::prefsLoadToRAM},
-    {"CheckBoxCopyFilesToVelmora", "Copy Files To Velmora", &App::prefsCopyFilesToOurSpecialFolder},
-    {"CheckLogFilesPlayed", "Log Files Played", &App::prefsLogFilesPlayed},
-    {"CheckBoxDropDtrOnPause", "Drop on Pause", &App::prefsDropDtrOnPause},
-    {"CheckBoxReloadSoundFiles", "Reload sound files on play", &App::prefsReloadSoundFilesOnPlay},
-    {"CheckBoxBackupRacks", "Backup Rack files", &App::prefsBackupRacks},
-    {"CheckBoxUseQuickTime", "Use QuickTime", &App::prefsUseQuickTime},
+    {"CheckIRRemote", "Check For IR Remote", &Preferences::prefsIRRemote},
+    {"CheckLoadToRam", "Load sound files to RAM", &Preferences::prefsLoadToRAM},
+    {"CheckBoxCopyFilesToVelmora", "Copy Files To Velmora", &Preferences::prefsCopyFilesToOurSpecialFolder},
+    {"CheckLogFilesPlayed", "Log Files Played", &Preferences::prefsLogFilesPlayed},
+    {"CheckBoxDropDtrOnPause", "Drop on Pause", &Preferences::prefsDropDtrOnPause},
+    {"CheckBoxReloadSoundFiles", "Reload sound files on play", &Preferences::prefsReloadSoundFilesOnPlay},
+    {"CheckBoxBackupRacks", "Backup Rack files", &Preferences::prefsBackupRacks},
+    {"CheckBoxUseQuickTime", "Use QuickTime", &Preferences::prefsUseQuickTime},
 };
 
 // The "Carts" tab: ten boxes in the left column, ten in the right, the last
 // one sharing its line with the flash seconds.
 const CheckSetting cartChecks[] = {
-    {"CheckBoxSpaceSkips", "Space skips to next cart", &App::prefsSpaceSkipsToNextCart},
-    {"CheckArrowKeys", "Arrow Keys Don't Start Cart Playback", &App::prefsArrowsDontPlay},
-    {"CheckSpaceAborts", "Space aborts playback", &App::prefsSpaceAbortsPlayback},
-    {"CheckClickRestarts", "Click restarts playback", &App::prefsClickRepeats},
-    {"CheckBoxClickOnPlaying", "Click on playing cart pauses playback", &App::prefsClickPausesPlayback},
-    {"CheckBoxCartStartAborts", "Cart start aborts other carts playing", &App::prefsCartStartAbortsOthers},
+    {"CheckBoxSpaceSkips", "Space skips to next cart", &Preferences::prefsSpaceSkipsToNextCart},
+    {"CheckArrowKeys", "Arrow Keys Don't Start Cart Playback", &Preferences::prefsArrowsDontPlay},
+    {"CheckSpaceAborts", "Space aborts playback", &Preferences::prefsSpaceAbortsPlayback},
+    {"CheckClickRestarts", "Click restarts playback", &Preferences::prefsClickRepeats},
+    {"CheckBoxClickOnPlaying", "Click on playing cart pauses playback", &Preferences::prefsClickPausesPlayback},
+    {"CheckBoxCartStartAborts", "Cart start aborts other carts playing", &Preferences::prefsCartStartAbortsOthers},
     {"CheckBoxFadeoutCartRatherStopping", "Fadeout cart rather than stopping it",
-     &App::prefsFadeoutCartRatherThanStopping},
-    {"CheckBoxFadeInCart", "Fade In Cart", &App::prefsFadeInCart},
-    {"CheckBoxDisablePlayedCarts", "Disable played carts", &App::prefsDisablePlayedCarts},
-    {"CheckPlayCartsContinuously", "Play carts continuously", &App::prefsPlayCartsContinuously},
-    {"CheckBoxTurnCartGreen", "Turn entire cart green when playing", &App::prefsTurnCartGreen},
-    {"CheckRandomPlay", "Randomly play hotkey carts", &App::prefsrandomlyPlayHotkeyFiles},
-    {"CheckQueueCartPlayback", "Queue Cart Playback", &App::prefsQueueCartPlayback},
-    {"CheckBoxZeroPlayedDuration", "Keep cart duration 0:00 after played", &App::prefsZeroPlayedDuration},
-    {"CheckBoxAdjustCartFontSize", "Adjust cart font size to fit title", &App::prefsAdjustCartFontSize},
-    {"CheckBoxMarkPlayedCarts", "Mark played carts", &App::prefsMarkPlayedCarts},
-    {"CheckCartClickPlayList", "Open Playlists assigned to Carts", &App::prefsCartShowPlaylist},
-    {"CheckBoxTrackTimesPlayed", "Track number of times a cart is played", &App::prefstrackTimesPlayed},
-    {"CheckBoxSetCartColorBasedOnState", "Set cart color based on state", &App::prefsCartColorByState},
-    {"CheckBoxFlashCart", "Flash cart red near end", &App::prefsFlashCartNearEnd},
+     &Preferences::prefsFadeoutCartRatherThanStopping},
+    {"CheckBoxFadeInCart", "Fade In Cart", &Preferences::prefsFadeInCart},
+    {"CheckBoxDisablePlayedCarts", "Disable played carts", &Preferences::prefsDisablePlayedCarts},
+    {"CheckPlayCartsContinuously", "Play carts continuously", &Preferences::prefsPlayCartsContinuously},
+    {"CheckBoxTurnCartGreen", "Turn entire cart green when playing", &Preferences::prefsTurnCartGreen},
+    {"CheckRandomPlay", "Randomly play hotkey carts", &Preferences::prefsrandomlyPlayHotkeyFiles},
+    {"CheckQueueCartPlayback", "Queue Cart Playback", &Preferences::prefsQueueCartPlayback},
+    {"CheckBoxZeroPlayedDuration", "Keep cart duration 0:00 after played", &Preferences::prefsZeroPlayedDuration},
+    {"CheckBoxAdjustCartFontSize", "Adjust cart font size to fit title", &Preferences::prefsAdjustCartFontSize},
+    {"CheckBoxMarkPlayedCarts", "Mark played carts", &Preferences::prefsMarkPlayedCarts},
+    {"CheckCartClickPlayList", "Open Playlists assigned to Carts", &Preferences::prefsCartShowPlaylist},
+    {"CheckBoxTrackTimesPlayed", "Track number of times a cart is played", &Preferences::prefstrackTimesPlayed},
+    {"CheckBoxSetCartColorBasedOnState", "Set cart color based on state", &Preferences::prefsCartColorByState},
+    {"CheckBoxFlashCart", "Flash cart red near end", &Preferences::prefsFlashCartNearEnd},
 };
 constexpr int cartColumnLength = 10;
 
@@ -267,20 +267,21 @@ void PrefsWindow::_CreateControls1()
 void PrefsWindow::Event_Open()
 {
     App& a = app();
-    PrefsTabPanel->setCurrentIndex(int(a.lastPrefsPanel));
-    forEachCheck([this, &a](const CheckSetting& check) {
-        findChild<QCheckBox*>(QString::fromLatin1(check.name))->setChecked(a.*check.setting);
+    const Preferences& p = a.preferences();
+    PrefsTabPanel->setCurrentIndex(int(a.lastPrefsPanel()));
+    forEachCheck([this, &p](const CheckSetting& check) {
+        findChild<QCheckBox*>(QString::fromLatin1(check.name))->setChecked(p.*check.setting);
     });
-    CheckBoxUpdateCheck->setChecked(!a.noUpdateCheck);
-    EditTimeOffset->setText(numberText(a.timeOffset, false));
-    EditLeftChannel->setText(numberText(a.prefsLeftCh, true));
-    EditRightChannel->setText(numberText(a.prefsRightCh, true));
-    EditFlashSeconds->setText(numberText(a.prefsFlashTime, false));
-    serialPopup->setEnabled(a.prefsUseSerialPort);
-    CheckBoxDropDtrOnPause->setEnabled(a.prefsUseSerialPort);
-    CheckBoxUseSerialPort->setChecked(a.prefsUseSerialPort);
+    CheckBoxUpdateCheck->setChecked(!p.noUpdateCheck);
+    EditTimeOffset->setText(numberText(p.timeOffset, false));
+    EditLeftChannel->setText(numberText(p.prefsLeftCh, true));
+    EditRightChannel->setText(numberText(p.prefsRightCh, true));
+    EditFlashSeconds->setText(numberText(p.prefsFlashTime, false));
+    serialPopup->setEnabled(p.prefsUseSerialPort);
+    CheckBoxDropDtrOnPause->setEnabled(p.prefsUseSerialPort);
+    CheckBoxUseSerialPort->setChecked(p.prefsUseSerialPort);
     StaticLogFile->setEnabled(CheckLogFilesPlayed->isChecked());
-    logFile = a.prefsLogFile;
+    logFile = p.prefsLogFile;
     ShowLogFileName();
     CheckBoxUseQuickTime->setEnabled(false);
     LabelUseQuickTime->hide();
@@ -289,17 +290,21 @@ void PrefsWindow::Event_Open()
 void PrefsWindow::OKPushButton_Action()
 {
     App& a = app();
-    forEachCheck([this, &a](const CheckSetting& check) {
-        a.*check.setting = findChild<QCheckBox*>(QString::fromLatin1(check.name))->isChecked();
+    // The settings as they stand now: the serial-port controls and the MIDI
+    // window may have changed theirs since this window opened.
+    Preferences edited = a.preferences();
+    forEachCheck([this, &edited](const CheckSetting& check) {
+        edited.*check.setting = findChild<QCheckBox*>(QString::fromLatin1(check.name))->isChecked();
     });
-    a.noUpdateCheck = !CheckBoxUpdateCheck->isChecked();
-    a.timeOffset = storedNumber<qint32>(EditTimeOffset);
-    a.prefsLeftCh = storedNumber<qint16>(EditLeftChannel);
-    a.prefsRightCh = storedNumber<qint16>(EditRightChannel);
-    a.prefsFlashTime = storedNumber<qint16>(EditFlashSeconds);
-    a.soundOutputDevice = OutputDeviceMenu::Chosen(*PopupMenuSoundDevice);
+    edited.noUpdateCheck = !CheckBoxUpdateCheck->isChecked();
+    edited.timeOffset = storedNumber<qint32>(EditTimeOffset);
+    edited.prefsLeftCh = storedNumber<qint16>(EditLeftChannel);
+    edited.prefsRightCh = storedNumber<qint16>(EditRightChannel);
+    edited.prefsFlashTime = storedNumber<qint16>(EditFlashSeconds);
+    edited.soundOutputDevice = OutputDeviceMenu::Chosen(*PopupMenuSoundDevice);
+    edited.prefsLogFile = logFile;
+    a.setPreferences(edited);
     a.OutputNamesChanged();
-    a.prefsLogFile = logFile;
     close();
     a.UpdateAllRacksAndCarts();
 }
@@ -321,19 +326,19 @@ void PrefsWindow::closeEvent(QCloseEvent* event)
 
 void PrefsWindow::PrefsTabPanel_Change()
 {
-    app().lastPrefsPanel = PrefsTabPanel->currentIndex();
+    app().setLastPrefsPanel(PrefsTabPanel->currentIndex());
 }
 
 void PrefsWindow::CheckBoxUseSerialPort_Action()
 {
     App& a = app();
-    a.prefsUseSerialPort = CheckBoxUseSerialPort->isChecked();
-    serialPopup->setEnabled(a.prefsUseSerialPort);
-    CheckBoxDropDtrOnPause->setEnabled(a.prefsUseSerialPort);
+    a.setPreference(&Preferences::prefsUseSerialPort, CheckBoxUseSerialPort->isChecked());
+    serialPopup->setEnabled(a.preferences().prefsUseSerialPort);
+    CheckBoxDropDtrOnPause->setEnabled(a.preferences().prefsUseSerialPort);
     FillSerialPopup();
     // Switched off, the tally must stop signalling; switched on, it follows
     // playback again on the port chosen before.
-    if (a.prefsUseSerialPort) {
+    if (a.preferences().prefsUseSerialPort) {
         a.OpenOurSerialPort();
     } else {
         a.SetSerialOutput(false);
@@ -344,9 +349,9 @@ void PrefsWindow::CheckBoxUseSerialPort_Action()
 void PrefsWindow::serialPopup_Change()
 {
     App& a = app();
-    if (!a.prefsUseSerialPort)
+    if (!a.preferences().prefsUseSerialPort)
         return;
-    a.ourSerialPort = serialPopup->currentText();
+    a.setPreference(&Preferences::ourSerialPort, serialPopup->currentText());
     a.OpenOurSerialPort();
 }
 
@@ -358,14 +363,14 @@ void PrefsWindow::serialPopup_Open()
 void PrefsWindow::FillSerialPopup()
 {
     serialPopup->clear();
-    if (!app().prefsUseSerialPort)
+    if (!app().preferences().prefsUseSerialPort)
         return;
     serialPopup->addItem(QStringLiteral("None"));
     int selected = 0;
     const QStringList ports = app().tallyPortFactory().availablePorts();
     for (int i = 0; i < ports.size(); ++i) {
         serialPopup->addItem(ports[i]);
-        if (ports[i] == app().ourSerialPort)
+        if (ports[i] == app().preferences().ourSerialPort)
             selected = i + 1;
     }
     serialPopup->setCurrentIndex(selected);
@@ -374,7 +379,7 @@ void PrefsWindow::FillSerialPopup()
 void PrefsWindow::PopupMenuSoundDevice_Open()
 {
     App& a = app();
-    OutputDeviceMenu::Fill(*PopupMenuSoundDevice, QStringLiteral("Default"), a.theOutputDevices, a.soundOutputDevice);
+    OutputDeviceMenu::Fill(*PopupMenuSoundDevice, QStringLiteral("Default"), a.outputDevices(), a.preferences().soundOutputDevice);
 }
 
 void PrefsWindow::CheckLogFilesPlayed_Action()

@@ -88,11 +88,11 @@ void VerifyLockPwdWindow::closeEvent(QCloseEvent* event)
 
 bool VerifyLockPwdWindow::PasswordMatches(const QString& typed)
 {
-    QString& stored = app().prefsLockPwd;
+    const QString& stored = app().preferences().prefsLockPwd;
     if (LockPassword::isStoredForm(stored))
         return LockPassword::verify(typed, stored);
     if (typed != stored)
         return false;
-    stored = LockPassword::hash(typed, app().lockPasswordIterations());
+    app().setPreference(&Preferences::prefsLockPwd, LockPassword::hash(typed, app().lockPasswordIterations()));
     return true;
 }

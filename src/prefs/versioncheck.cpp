@@ -87,7 +87,7 @@ void VersionCheck::CheckForLatestVersion(qint64 number, const QString& download)
     OS = QStringLiteral("L");
     osVersion = OsVersionField(QSysInfo::productVersion());
     downloadUrl = download;
-    version = VersionField(App::versionMajor, App::versionMinor, App::versionBug, app().lastUpdateCheckVersion);
+    version = VersionField(App::versionMajor, App::versionMinor, App::versionBug, app().preferences().lastUpdateCheckVersion);
     programNumber = ProgramNumberField(number);
     if (server_.host().isEmpty()) {
         Finish(QStringLiteral("no update server is set; nothing was sent"));
@@ -149,8 +149,8 @@ void VersionCheck::Event_PageReceived(const QString& url, int httpStatus, const 
         Finish(word + QStringLiteral(" is offered; not now"));
         break;
     case MessageBoxes::Answer::Alternate:
-        app().lastUpdateCheckVersion = std::clamp<qint64>(NumberParser::toInteger(digits), 0,
-                                                          std::numeric_limits<qint32>::max());
+        app().setPreference(&Preferences::lastUpdateCheckVersion,
+                            std::clamp<qint64>(NumberParser::toInteger(digits), 0, std::numeric_limits<qint32>::max()));
         Finish(word + QStringLiteral(" is offered; skipped"));
         break;
     }

@@ -7,20 +7,12 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int timerPeriodMs = 20;
-
-} // namespace
 
 VideoWindow::VideoWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinimizeButtonHint),
-      DrawingArea(new QWidget(this)),
-      FrameTimer(new QTimer(this))
+      DrawingArea(new QWidget(this))
 {
     setWindowTitle(QStringLiteral("Untitled"));
     DrawingArea->setObjectName(QStringLiteral("DrawingArea"));
@@ -34,11 +26,6 @@ VideoWindow::VideoWindow(QWidget* parent)
     DrawingArea->setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(200, 200 + layout->menuBar()->sizeHint().height());
-
-    FrameTimer->setObjectName(QStringLiteral("FrameTimer"));
-    FrameTimer->setInterval(timerPeriodMs);
-    connect(FrameTimer, &QTimer::timeout, this, &VideoWindow::FrameTimer_Action);
-    FrameTimer->start();
 
     app().windowStack().add(this);
 }
@@ -62,7 +49,7 @@ bool VideoWindow::CancelClose(bool appQuitting)
 
 void VideoWindow::closeEvent(QCloseEvent* event)
 {
-    if (CancelClose(app().quitting)) {
+    if (CancelClose(app().quitting())) {
         event->ignore();
         return;
     }

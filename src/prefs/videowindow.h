@@ -2,12 +2,10 @@
 
 #include <QWidget>
 
-class QTimer;
-
-// An empty, resizable drawing area with a fast timer that does nothing. There
-// is only ever one: closing it hides it, and it goes away when the program
-// quits. Nothing opens it yet: it is where a cart's pictures are to be shown,
-// and carts do not give their video an output (`CartClass::SetVideoOutput`).
+// An empty, resizable drawing area, the place where a cart's pictures would
+// be shown. Nothing opens it: the player decodes sound only, so a cart has no
+// pictures to give it. There is only ever one: closing it hides it, and it
+// goes away when the program quits.
 class VideoWindow : public QWidget {
     Q_OBJECT
 
@@ -18,10 +16,8 @@ public:
     // Whether to keep the window when the user closes it: true, hiding it,
     // unless the program is quitting.
     bool CancelClose(bool appQuitting);
-    void FrameTimer_Action() {}
 
     QWidget* DrawingArea;
-    QTimer* FrameTimer;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,6 @@
 #include "rack/eventcanvas.h"
 
-#include "common/dropanswer.h"
+#include "platform/ui/dropanswer.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

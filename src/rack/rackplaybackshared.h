@@ -14,8 +14,8 @@ namespace RackPlayback {
 template <typename Visit>
 void forEachCart(RackWindow& rack, Visit visit)
 {
-    for (qint64 i = 0; i < rack.numCarts && i < rack.cart.size(); ++i)
-        if (CartClass* c = rack.cart[i])
+    for (qint64 i = 0; i < rack.numCarts && i < rack.carts().size(); ++i)
+        if (CartClass* c = rack.cart(i))
             visit(*c);
 }
 

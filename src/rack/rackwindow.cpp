@@ -5,11 +5,11 @@
 #include "cart/cartclass.h"
 #include "platform/ui/windowcoverage.h"
 #include "platform/ui/windowstack.h"
-#include "player/mymovieclass.h"
 #include "platform/volume/systemvolume.h"
 #include "player/playbackclock.h"
+#include "player/soundplayer.h"
 #include "rack/eventcanvas.h"
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 #include "triggers/rackkeyboard.h"
 #include "triggers/triggerservices.h"
 
@@ -89,7 +89,7 @@ RackWindow::RackWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(new QWidget(this));
     setMinimumSize(minimumSide, minimumSide);
     setMaximumSize(maximumSide, maximumSide);
-    cart = QVector<CartClass*>(designedCartCells, nullptr);
+    carts_ = QVector<CartClass*>(designedCartCells, nullptr);
     CreateControls();
     setWidth(designedWidth);
     setHeight(designedHeight);
@@ -111,8 +111,8 @@ RackWindow::~RackWindow()
     // Talk puts the output level back when its rack goes, from the base
     // class's destructor: the notice must not reach this half-destroyed window.
     disconnect(&TriggerServices::systemVolume(), nullptr, this, nullptr);
-    if (windowNum_ >= 0 && windowNum_ < app().racks.size() && app().racks[windowNum_] == this)
-        app().racks[windowNum_] = nullptr;
+    if (windowNum_ >= 0 && windowNum_ < app().racks().size() && app().racks()[windowNum_] == this)
+        app().setRack(windowNum_, nullptr);
 }
 
 void RackWindow::CreateControls()
@@ -169,6 +169,7 @@ void RackWindow::ConnectControls()
     connect(MuteButton, &QPushButton::clicked, this, &RackWindow::MuteButton_Action);
     connect(TalkButton, &QPushButton::clicked, this, &RackWindow::TalkButton_Action);
     connect(VolumeSlider, &QSlider::valueChanged, this, &RackWindow::VolumeSlider_ValueChanged);
+    connect(VolumeSlider, &QSlider::actionTriggered, this, &RackWindow::VolumeSlider_ActionTriggered);
     connect(VolumeSlider, &QSlider::sliderPressed, this, &RackWindow::VolumeSlider_MouseDown);
     connect(VolumeSlider, &QSlider::sliderReleased, this, &RackWindow::VolumeSlider_MouseUp);
     VolumeSlider->installEventFilter(this);
@@ -210,12 +211,12 @@ void RackWindow::CreateGrid()
             auto* made = new CartClass(gridContent_);
             made->setObjectName(QStringLiteral("cart") + QString::number(i));
             made->SetUpNewSlot(this, i);
-            cart[i] = made;
+            carts_[i] = made;
         }
     numCarts = gridCarts;
     cartMode = 1;
-    cart.resize(numCarts + 1);
-    cart[numCarts] = nullptr;
+    carts_.resize(numCarts + 1);
+    carts_[numCarts] = nullptr;
 }
 
 void RackWindow::setWindowNum(int rackIndex)
@@ -314,9 +315,9 @@ bool RackWindow::Event_CancelClose(bool appQuitting)
 {
     // A rack closed while loading goes on loading out of sight: its carts still
     // answer the remote, MIDI and hot keys. Only a quit ends the loader.
-    if (rackinit && appQuitting) {
-        rackinit->Suspend();
-        rackinit->Kill();
+    if (rackLoader && appQuitting) {
+        rackLoader->Suspend();
+        rackLoader->Kill();
     }
     StopCartsForClose();
     const bool saved = WriteRack(appQuitting);
@@ -326,19 +327,19 @@ bool RackWindow::Event_CancelClose(bool appQuitting)
         if (!saved)
             return true;
         hide();
-        app().rackAutoOpen[windowNum_] = false;
+        app().setRackOpensAtStart(windowNum_, false);
         return true;
     }
     StopPollingLoop();
     AbandonArchive();
-    app().racks[windowNum_] = nullptr;
+    app().setRack(windowNum_, nullptr);
     return false;
 }
 
 void RackWindow::StopCartsForClose()
 {
     for (qint64 i = 0; i < numCarts; ++i) {
-        CartClass* c = cart[i];
+        CartClass* c = carts_[i];
         if (!c)
             continue;
         c->EndFades();
@@ -352,7 +353,7 @@ void RackWindow::StopCartsForClose()
 
 void RackWindow::closeEvent(QCloseEvent* event)
 {
-    if (Event_CancelClose(app().quitting)) {
+    if (Event_CancelClose(app().quitting())) {
         event->ignore();
         return;
     }
@@ -371,8 +372,8 @@ void RackWindow::showEvent(QShowEvent* event)
 // for the carts not yet reached and without its polling loop.
 void RackWindow::ResumeUnfinishedLoader()
 {
-    if (rackinit && rackinit->wind && !rackinit->finished() && !rackinit->isActive())
-        rackinit->Run();
+    if (rackLoader && rackLoader->wind && !rackLoader->finished() && !rackLoader->isActive())
+        rackLoader->Run();
 }
 
 void RackWindow::AddMenuHandlers()

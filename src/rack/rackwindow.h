@@ -14,13 +14,13 @@
 #include <QtGlobal>
 #include <utility>
 
-class ArchiveThread;
+class ArchiveWriter;
 struct ArchiveRecord;
 class BigEndianReader;
 class BigEndianWriter;
 class CartClass;
 class EventCanvas;
-class MyMovieClass;
+class SoundPlayer;
 class OldRackFile;
 class QDateTime;
 class QDropEvent;
@@ -30,8 +30,8 @@ class QPushButton;
 class QScrollBar;
 class QSlider;
 class QTimer;
-class QTIdleThread;
-class RackInitThread;
+class RackPlayerPoll;
+class RackLoader;
 
 // One open rack: the window with its grid of 75 carts, its status strip,
 // meters, clock, master volume and Mute and Talk buttons, and everything that
@@ -45,9 +45,9 @@ class RackInitThread;
 //   rackwindow.cpp            data model, opening and closing, controls, menus
 //   rackwindow_grid.cpp       cart grid geometry, scrolling, window placement
 //   rackwindow_status.cpp     status strip, file drops, clock
-//   rackfile/rackwindow_rackfile.cpp  rack file opening and saving, backups
-//   rackfile/rackwindow_rackdata.cpp  the rack body
-//   rackfile/rackwindow_archive.cpp   the rack archive and its extraction
+//   rackwindow_rackfile.cpp  rack file opening and saving, backups
+//   rackwindow_rackdata.cpp  the rack body
+//   rackwindow_archive.cpp   the rack archive and its extraction
 //   rackwindow_pollingloop.cpp  starting and stopping the player-polling loop
 //   rackwindow_playback.cpp   supervision and the rack-wide playback commands
 //   rackwindow_queue.cpp      the cart queue and the repeat timer
@@ -71,9 +71,11 @@ public:
 
     // ---- Data model (rackwindow.cpp) ----
 
-    // Cell i holds cart number i. Once the rack is read, cells 0 to 74 hold
-    // the carts and cell 75 is empty.
-    QVector<CartClass*> cart;
+    // Cart number `index`; none outside the cells. Once the rack is read,
+    // cells 0 to 74 hold the carts and cell 75 is empty. Only the rack puts
+    // a cart in a cell.
+    CartClass* cart(qint64 index) const { return index >= 0 && index < carts_.size() ? carts_[index] : nullptr; }
+    const QVector<CartClass*>& carts() const { return carts_; }
     qint64 numCarts = 0; // bound of every pass over the carts
     qint64 cartSize = 0; // 0, 1 or 2
     qint64 cartMode = 0; // 0 nothing more, 1 volume sliders, 2 progress bars
@@ -97,10 +99,10 @@ public:
     qint64 currentLeftVolume = 0; // 0..255, the level of the current polling tick
     qint64 currentRightVolume = 0;
     // The player-polling loop, a child of the window: made as
-    // `new QTIdleThread(this)`, given `wind`, then `Run()`; `Kill()` at quit.
-    QTIdleThread* qtThread = nullptr;
-    RackInitThread* rackinit = nullptr; // the rack loader; owned by the window
-    ArchiveThread* archThread = nullptr;
+    // `new RackPlayerPoll(this)`, given `wind`, then `Run()`; `Kill()` at quit.
+    RackPlayerPoll* playerPoll = nullptr;
+    RackLoader* rackLoader = nullptr; // the rack loader; owned by the window
+    ArchiveWriter* archiveWriter = nullptr;
     qint64 cartsInitNum = 0;
 
     void setWindowNum(int rackIndex);
@@ -139,11 +141,11 @@ public:
     bool CheckToQueueCartPlayback(int n) override;
     void UnqueueCart(int n) override;
 
-    // ---- Opening and closing (rackwindow.cpp, StartThread in rackwindow_pollingloop.cpp) ----
+    // ---- Opening and closing (rackwindow.cpp, StartPlayerPoll in rackwindow_pollingloop.cpp) ----
     void Event_Open();
     void init(const QString& rackFile);
     // Starts the player-polling loop; the loader calls it when every cart is loaded.
-    void StartThread();
+    void StartPlayerPoll();
     // True cancels the close: a close that is not the application quitting
     // hides the window.
     bool Event_CancelClose(bool appQuitting);
@@ -152,7 +154,7 @@ public:
     void AddMenuHandlers();
     void Event_EnableMenuItems() override;
 
-    // ---- Rack file (rackfile/rackwindow_rackfile.cpp, rackfile/rackwindow_rackdata.cpp) ----
+    // ---- Rack file (rackwindow_rackfile.cpp, rackwindow_rackdata.cpp) ----
     void ReadRack();
     // False, with the user told, when the rack file could not be written.
     bool WriteRack(bool backup);
@@ -164,7 +166,7 @@ public:
     // A grid of 75 new carts with default settings; no file is touched.
     void MakeBlankRack();
 
-    // ---- Rack archive (rackfile/rackwindow_archive.cpp) ----
+    // ---- Rack archive (rackwindow_archive.cpp) ----
     bool ManagementArchive();
     // At a quit: an archive still being written is given up, and the user told.
     void AbandonArchive();
@@ -176,16 +178,12 @@ public:
     static bool AddFile(BigEndianWriter& stream, const QString& file, qint64 cartIndex);
     void ExtractFilesFromArchive(BigEndianReader& stream, const QString& folder, bool prepend);
 
-    // ---- Old rack import (rackfile/rackwindow_oldimport.cpp) ----
+    // ---- Old rack import (rackwindow_oldimport.cpp) ----
     // Takes the name and the carts' settings and files from a rack of the older
     // format; the rack file takes them at the next save. Always True.
     bool OldFileImportRack();
     // The bytes before the first zero byte; the whole field when it has none.
     static QByteArray ConvertFromCString(const QByteArray& text);
-    // A developer's check of the rack file: gives each cart the next file of
-    // `folder` that plays, saves the rack and reads it back into the same
-    // carts. True when the file read back whole.
-    bool testload(const QString& folder);
 
     // ---- Grid geometry and placement (rackwindow_grid.cpp) ----
     void Event_Resized();
@@ -236,8 +234,8 @@ public:
     // From `now` to just after the next second begins.
     static int clockTickMs(const QDateTime& now);
 
-    // ---- Player polling and supervision (rackwindow_playback.cpp, qtidlethread.*) ----
-    void DoSoundMetering(MyMovieClass& m);
+    // ---- Player polling and supervision (rackwindow_playback.cpp, rackplayerpoll.*) ----
+    void DoSoundMetering(SoundPlayer& m);
     void SupervisionTimer_Action();
     bool EndFinishedCart(CartClass& c) override;
     // rackwindow_pollingloop.cpp
@@ -285,6 +283,7 @@ public:
     void TalkButton_Action();
     void VolumeSlider_Open();
     void VolumeSlider_ValueChanged();
+    void VolumeSlider_ActionTriggered();
     void VolumeSlider_MouseDown();
     void VolumeSlider_MouseUp();
     void VolumeSlider_MouseExit();
@@ -330,6 +329,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QVector<CartClass*> carts_;
     // rackwindow.cpp
     void CreateControls();
     void CreateGrid();
@@ -346,6 +346,8 @@ private:
     void LookAtQueuedAndTimedCarts();
     void SyncVolumeSlider();
     void SetQueuePeriod(int periodMs);
+    // rackwindow_mutetalk.cpp: the output volume, and the talk level while Talk is down.
+    void takeVolumeSlider(int percent);
     // rackwindow_status.cpp
     void ScheduleClockTick(const QDateTime& now);
     void PaintPlayingCart(QPainter& g, CartClass& c);
@@ -353,17 +355,17 @@ private:
     void PaintSoundServerNotice(QPainter& g, bool cartPlaying);
     // Shows the strip's progress bar at `value`, or hides it for -1, once the paint is over.
     void ShowStatusProgress(int value);
-    // rackfile/rackwindow_rackfile.cpp
+    // rackwindow_rackfile.cpp
     bool KeepUnreadableFile();
     void OpenAsBlankRack();
     void WriteBackup();
-    // rackfile/rackwindow_archive.cpp
+    // rackwindow_archive.cpp
     QString ExtractionTarget(const QByteArray& recordName, qint64 cartIndex, const QString& folder, bool prepend);
     // False when the extraction must stop.
     bool ExtractRecord(const ArchiveRecord& record, const QString& folder, bool prepend);
-    // rackfile/rackwindow_oldimport.cpp
+    // rackwindow_oldimport.cpp
     void ApplyOldRack(const OldRackFile& old);
-    // rackfile/rackwindow_rackdata.cpp: the carts of the grid, 0 before it is built.
+    // rackwindow_rackdata.cpp: the carts of the grid, 0 before it is built.
     qint64 builtCarts() const;
 
     int windowNum_ = 0;

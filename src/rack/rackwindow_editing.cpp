@@ -22,7 +22,7 @@ void redrawEveryCart(RackWindow& rack)
 {
     for (qint64 n = 0; n < rack.numCarts; ++n) {
         EditingCursor::Set(Qt::WaitCursor);
-        if (CartClass* c = rack.cart[n])
+        if (CartClass* c = rack.cart(n))
             c->repaint();
     }
     EditingCursor::Set(Qt::ArrowCursor);
@@ -61,7 +61,7 @@ bool RackWindow::EditClearAllCartsFromRack()
     // ClearCart stops a playing cart first, so that no released player goes
     // on sounding unlogged while the remote clients think it still plays.
     for (qint64 n = 0; n < numCarts; ++n)
-        if (CartClass* c = cart[n])
+        if (CartClass* c = carts_[n])
             c->ClearCart();
     return false;
 }
@@ -93,7 +93,7 @@ bool RackWindow::EditAlphabetizeRack()
         for (qint64 j = i + 1; j < numCarts; ++j) {
             const qint64 a = cellAt(i);
             const qint64 b = cellAt(j);
-            if (cart[a] && cart[b] && App::MyStrCompare(cart[a]->title, cart[b]->title))
+            if (carts_[a] && carts_[b] && App::MyStrCompare(carts_[a]->title, carts_[b]->title))
                 exchange(*this, a, b);
         }
     redrawEveryCart(*this);
@@ -105,7 +105,7 @@ bool RackWindow::ManagementSetCartColorsToDefault()
     if (app().RefusesChanges())
         return false;
     for (qint64 n = 0; n < numCarts; ++n)
-        if (CartClass* c = cart[n]) {
+        if (CartClass* c = carts_[n]) {
             c->buttonColor = CartClass::defaultButtonColor;
             c->repaint();
         }
@@ -119,7 +119,7 @@ bool RackWindow::ManagementLockVolumeSliders()
     volumeSlidersLocked_ = !volumeSlidersLocked_;
     ShowLockVolumeSlidersCaption();
     for (qint64 n = 0; n < numCarts; ++n)
-        if (CartClass* c = cart[n])
+        if (CartClass* c = carts_[n])
             c->lockVolume = volumeSlidersLocked_;
     return false;
 }
@@ -182,7 +182,7 @@ void RackWindow::InsertBlankCart(int n)
     if (n < 0 || n >= numCarts)
         return;
     qint64 empty = n + 1;
-    while (empty < numCarts && !(cart[empty] && cart[empty]->title.isEmpty()))
+    while (empty < numCarts && !(carts_[empty] && carts_[empty]->title.isEmpty()))
         ++empty;
     if (empty >= numCarts) {
         app().messages().Show(QStringLiteral(
@@ -204,7 +204,7 @@ void RackWindow::deleteCart(int n)
     for (qint64 k = n; k + 1 < numCarts; ++k)
         exchange(*this, k, k + 1);
     // ClearCart stops the deleted cart first if it plays.
-    if (CartClass* last = cart[numCarts - 1])
+    if (CartClass* last = carts_[numCarts - 1])
         last->ClearCart();
     redrawEveryCart(*this);
 }

@@ -5,7 +5,7 @@
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/windowplacement.h"
 #include "rack/rackscreens.h"
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 
 #include <QScrollBar>
 #include <QSize>
@@ -65,8 +65,8 @@ void RackWindow::HandleWindowSize()
     ScrollBarVert->setGeometry(canvasWidth + gridLeft, gridTop, scrollBarSize, canvasHeight);
     ScrollBarVert->setRange(0, std::max(0, extent.height() - canvasHeight + scrollSlack));
     for (qint64 i = 0; i < numCarts; ++i)
-        if (cart[i])
-            cart[i]->update();
+        if (carts_[i])
+            carts_[i]->update();
 }
 
 // The carts sit at their cells on a holder that the scroll values offset, so
@@ -75,8 +75,8 @@ void RackWindow::HandleWindowSize()
 void RackWindow::HandleCartSizeChange()
 {
     for (qint64 i = 0; i < numCarts; ++i)
-        if (cart[i])
-            cart[i]->SetCartSize(cartSize);
+        if (carts_[i])
+            carts_[i]->SetCartSize(cartSize);
     HandleWindowSize();
 }
 
@@ -93,7 +93,7 @@ void RackWindow::UpdateAroundControls()
 
 void RackWindow::HoldGridUntilLoaded()
 {
-    if (!rackinit || rackinit->finished())
+    if (!rackLoader || rackLoader->finished())
         return;
     gridHolds_ |= GridLoading;
     gridContent_->setUpdatesEnabled(false);
@@ -157,9 +157,9 @@ bool RackWindow::EditChangeCartSize()
 void RackWindow::SetCartModeOfAll(qint64 mode)
 {
     for (qint64 i = 0; i < numCarts; ++i)
-        if (cart[i]) {
-            cart[i]->cartMode = mode;
-            cart[i]->repaint();
+        if (carts_[i]) {
+            carts_[i]->cartMode = mode;
+            carts_[i]->repaint();
         }
     cartMode = mode;
     update();

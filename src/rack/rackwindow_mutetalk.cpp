@@ -5,8 +5,8 @@
 #include "rack/rackwindow.h"
 
 #include "cart/cartclass.h"
-#include "player/mymovieclass.h"
 #include "platform/volume/systemvolume.h"
+#include "player/soundplayer.h"
 #include "rack/rackplaybackshared.h"
 #include "rack/talkpresses.h"
 #include "triggers/triggerservices.h"
@@ -92,13 +92,26 @@ void RackWindow::VolumeSlider_Open()
 
 void RackWindow::VolumeSlider_ValueChanged()
 {
-    // Only the user's drag reaches the output: values set from code (Talk,
-    // the 200 ms follow, the opening) and keyboard steps do not.
-    if (!draggingVolume)
-        return;
-    setOutputPercent(VolumeSlider->value());
+    // Values set from code (Talk, the follow of the output, the opening) do
+    // not reach the output; the knob held down does.
+    if (draggingVolume)
+        takeVolumeSlider(VolumeSlider->value());
+}
+
+void RackWindow::VolumeSlider_ActionTriggered()
+{
+    // The operator moved the knob: a click on the track, an arrow or page key,
+    // the wheel. A drag reaches the output through the value it moves, and
+    // only until the pointer leaves the slider.
+    if (!VolumeSlider->isSliderDown())
+        takeVolumeSlider(VolumeSlider->sliderPosition());
+}
+
+void RackWindow::takeVolumeSlider(int percent)
+{
+    setOutputPercent(percent);
     if (TalkButton->isChecked())
-        talkVolume = VolumeSlider->value();
+        talkVolume = percent;
 }
 
 void RackWindow::VolumeSlider_MouseDown()

@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "cart/cartclass.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/eventcanvas.h"
 #include "rack/rackplaybackshared.h"
 #include "remote/remoteprotocol.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr qint64 fullVolume = 255;
 
-double positionSeconds(const MyMovieClass& m)
+double positionSeconds(const SoundPlayer& m)
 {
     return m.time() / m.TimeScale();
 }
@@ -26,13 +26,13 @@ double positionSeconds(const MyMovieClass& m)
 // for it, disabled. True when the end was handled.
 bool HandleEndOfPlayback(CartClass& c, bool continuous)
 {
-    if (!c.m->IsMovieDone() || (c.looping && !continuous))
+    if (!c.m->IsDone() || (c.looping && !continuous))
         return false;
     c.playing = false;
     c.EndFades();
     c.m->Stop();
     app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
-    if (c.oneShot || app().prefsDisablePlayedCarts)
+    if (c.oneShot || app().preferences().prefsDisablePlayedCarts)
         c.disabled = true;
     return true;
 }
@@ -42,7 +42,7 @@ bool HandleEndOfPlayback(CartClass& c, bool continuous)
 // false, so an undefined position counts as not there yet.
 void SuperviseOutPoints(CartClass& c)
 {
-    MyMovieClass& m = *c.m;
+    SoundPlayer& m = *c.m;
     if (positionSeconds(m) >= m.Duration() - double(c.endOffset))
         m.setTime(m.TimeScale() * m.Duration());
     if (c.fadeoutTime > 0 && positionSeconds(m) >= m.Duration() - double(c.fadeoutTime) && !c.fading)
@@ -51,7 +51,7 @@ void SuperviseOutPoints(CartClass& c)
 
 } // namespace
 
-void RackWindow::DoSoundMetering(MyMovieClass& m)
+void RackWindow::DoSoundMetering(SoundPlayer& m)
 {
     m.DoSoundMetering(currentLeftVolume, currentRightVolume);
 }
@@ -65,16 +65,16 @@ void RackWindow::SupervisionTimer_Action()
         return;
     }
     bool anyPlaying = false;
-    const qint64 upper = std::min<qint64>(numCarts, cart.size());
+    const qint64 upper = std::min<qint64>(numCarts, carts_.size());
     for (qint64 i = 0; i < upper; ++i) {
-        CartClass* c = cart[i];
+        CartClass* c = carts_[i];
         if (!c || !c->playing)
             continue;
         anyPlaying = true;
         if (c->m) {
-            c->m->MoviePoll();
+            c->m->Poll();
             c->MarkChangedForRemote();
-            const bool continuous = app().prefsPlayCartsContinuously;
+            const bool continuous = app().preferences().prefsPlayCartsContinuously;
             const bool ended = HandleEndOfPlayback(*c, continuous);
             if (ended && continuous)
                 PlayNextCart(int(i));
@@ -147,14 +147,14 @@ void RackWindow::FadeCurrentCart()
     const int n = lastCartNum_;
     if (n < 0 || n >= gridCarts || n >= numCarts)
         return;
-    if (CartClass* c = cart[n]; c && c->playing)
+    if (CartClass* c = carts_[n]; c && c->playing)
         c->Fade();
 }
 
 void RackWindow::PlayNextCart(int n)
 {
     for (qint64 i = std::max(qint64(n) + 1, qint64(0)); i < numCarts; ++i) {
-        CartClass* c = cart[i];
+        CartClass* c = carts_[i];
         if (c && c->hasPlayer()) {
             c->Play();
             return;

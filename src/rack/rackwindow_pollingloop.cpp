@@ -1,25 +1,25 @@
 #include "rack/rackwindow.h"
 
 #include "rack/eventcanvas.h"
-#include "rack/qtidlethread.h"
+#include "rack/rackplayerpoll.h"
 
 #include <QTimer>
 
 // The loop it replaces goes with it and ticks no more.
-void RackWindow::StartThread()
+void RackWindow::StartPlayerPoll()
 {
-    delete qtThread;
-    qtThread = new QTIdleThread(this);
-    qtThread->wind = this;
-    qtThread->Run();
+    delete playerPoll;
+    playerPoll = new RackPlayerPoll(this);
+    playerPoll->wind = this;
+    playerPoll->Run();
 }
 
 void RackWindow::StopPollingLoop()
 {
-    if (!qtThread)
+    if (!playerPoll)
         return;
-    qtThread->wind = nullptr;
-    qtThread->Kill();
+    playerPoll->wind = nullptr;
+    playerPoll->Kill();
 }
 
 void RackWindow::LookAtCarts()
@@ -32,6 +32,6 @@ void RackWindow::LookAtCarts()
         CanvasStatus->update();
     }
     SetQueuePeriod(queuePeriodMs);
-    if (qtThread && qtThread->wind && !qtThread->isActive())
-        qtThread->Run();
+    if (playerPoll && playerPoll->wind && !playerPoll->isActive())
+        playerPoll->Run();
 }

@@ -44,7 +44,7 @@ bool repeatIsDue(const CartClass& c, double now)
 void renumberQueue(RackWindow& rack, qsizetype from)
 {
     for (qsizetype p = from; p < rack.cartQueue.size(); ++p)
-        if (CartClass* c = rack.cart.value(rack.cartQueue[p]))
+        if (CartClass* c = rack.carts().value(rack.cartQueue[p]))
             showQueuePlace(*c, p + 1);
 }
 
@@ -52,10 +52,10 @@ void renumberQueue(RackWindow& rack, qsizetype from)
 
 bool RackWindow::CheckToQueueCartPlayback(int n)
 {
-    if (n < 0 || n >= numCarts || !cart[n])
+    if (n < 0 || n >= numCarts || !carts_[n])
         return false;
-    CartClass& requested = *cart[n];
-    if (!app().prefsQueueCartPlayback && !requested.queueCartPlayback)
+    CartClass& requested = *carts_[n];
+    if (!app().preferences().prefsQueueCartPlayback && !requested.queueCartPlayback)
         return false;
     if (requested.queueNumber > 0) {
         UnqueueCart(n);
@@ -72,7 +72,7 @@ bool RackWindow::CheckToQueueCartPlayback(int n)
 void RackWindow::QueueCart(int n)
 {
     cartQueue.append(n);
-    if (CartClass* c = cart.value(n))
+    if (CartClass* c = carts_.value(n))
         showQueuePlace(*c, cartQueue.size());
 }
 
@@ -82,7 +82,7 @@ void RackWindow::UnqueueCart(int n)
     cartQueue.removeAll(n);
     // Also when the queue did not hold it: a cart left showing a place with no
     // entry behind it would swallow every later start request.
-    if (CartClass* c = cart.value(n))
+    if (CartClass* c = carts_.value(n))
         showQueuePlace(*c, 0);
     if (place >= 0)
         renumberQueue(*this, place);
@@ -91,7 +91,7 @@ void RackWindow::UnqueueCart(int n)
 void RackWindow::UnqueueAllCarts()
 {
     for (int n : cartQueue)
-        if (CartClass* c = cart.value(n))
+        if (CartClass* c = carts_.value(n))
             showQueuePlace(*c, 0);
     cartQueue.clear();
 }
@@ -104,11 +104,11 @@ void RackWindow::PlayNextQueuedCart()
     // the queue already moved on.
     const int n = cartQueue.takeFirst();
     renumberQueue(*this, 0);
-    CartClass* head = cart.value(n);
+    CartClass* head = carts_.value(n);
     if (!head)
         return;
     showQueuePlace(*head, 0);
-    if (head->fadeInCart || app().prefsFadeInCart)
+    if (head->fadeInCart || app().preferences().prefsFadeInCart)
         head->PlayFadeIn();
     else
         head->Play();
@@ -150,9 +150,9 @@ void RackWindow::LookAtQueuedAndTimedCarts()
     timedCarts_ = false;
     const double now = app().monotonicClock().nowSeconds();
     bool busy = false;
-    const qint64 upper = std::min<qint64>(numCarts, cart.size());
+    const qint64 upper = std::min<qint64>(numCarts, carts_.size());
     for (qint64 i = 0; i < upper; ++i) {
-        CartClass* c = cart[i];
+        CartClass* c = carts_[i];
         if (!c)
             continue;
         busy = busy || c->playing;

@@ -99,9 +99,9 @@ void RackWindow::CanvasStatus_Open()
 void RackWindow::CanvasStatus_Paint(QPainter& g)
 {
     CartClass* shown = nullptr;
-    for (int i = 0; !shown && i <= stripCartBound && i < cart.size(); ++i)
-        if (cart[i] && cart[i]->playing)
-            shown = cart[i];
+    for (int i = 0; !shown && i <= stripCartBound && i < carts_.size(); ++i)
+        if (carts_[i] && carts_[i]->playing)
+            shown = carts_[i];
     if (shown)
         PaintPlayingCart(g, *shown);
     else
@@ -238,7 +238,7 @@ bool RackWindow::AddToNextEmptyCart(const QString& soundFile, const QString& tit
     }
     for (qint64 j = 0; j < numCarts; ++j) {
         const qint64 n = order == 1 ? j : columnOrder[j];
-        CartClass* c = n < numCarts ? cart[n] : nullptr;
+        CartClass* c = n < numCarts ? carts_[n] : nullptr;
         // A playlist cart has no sound of its own but is taken all the same.
         if (!c || c->hasPlayer() || c->isPlayList)
             continue;
@@ -286,7 +286,7 @@ void RackWindow::ClockCovered(bool covered)
 void RackWindow::SetClockDisplay()
 {
     const QDateTime now = app().playbackClock().currentDateTime();
-    StaticClock->setText(clockText(now, app().timeOffset));
+    StaticClock->setText(clockText(now, app().preferences().timeOffset));
     ScheduleClockTick(now);
 }
 

@@ -6,7 +6,7 @@
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
 #include "platform/os/filereference.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QColor>
 #include <algorithm>
@@ -117,7 +117,7 @@ void CartRecord::WriteLaterSettings(const CartClass& cart, BigEndianWriter& stre
 void CartRecord::Read(CartClass& cart, BigEndianReader& stream)
 {
     ReadEverySetting(cart, stream);
-    cart.file = FileReference::readCartReference(stream, app().ourSandboxFilesFolder);
+    cart.file = FileReference::readCartReference(stream, app().ourSandboxFilesFolder());
     if (!cart.file.isEmpty() && cart.m)
         cart.m->setVolume(double(cart.volume));
 }

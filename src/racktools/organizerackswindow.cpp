@@ -22,15 +22,15 @@ constexpr int contentHeight = 400;
 // A damaged order must not read outside the names; such a row shows no name.
 QString NameOfRack(qint64 rackNumber)
 {
-    if (rackNumber < 1 || rackNumber > app().numRacks || rackNumber > app().rackNames.size())
+    if (rackNumber < 1 || rackNumber > app().numRacks() || rackNumber > app().rackNames().size())
         return {};
-    return app().rackNames[rackNumber - 1];
+    return app().rackNames()[rackNumber - 1];
 }
 
 // The Racks-menu positions in use.
 int MenuPositions()
 {
-    return static_cast<int>(std::min<qint64>(app().numRacks, app().rackMenuOrder.size()));
+    return static_cast<int>(std::min<qint64>(app().numRacks(), app().preferences().rackMenuOrder.size()));
 }
 
 } // namespace
@@ -99,7 +99,7 @@ void OrganizeRacksWindow::UpdateTheList()
 {
     RackOrderList->clear();
     for (int p = 0; p < MenuPositions(); ++p) {
-        const qint64 rackNumber = app().rackMenuOrder[p];
+        const qint64 rackNumber = app().preferences().rackMenuOrder[p];
         auto* row = new QListWidgetItem(NameOfRack(rackNumber), RackOrderList);
         row->setData(rackNumberRole, rackNumber);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
@@ -109,7 +109,7 @@ void OrganizeRacksWindow::UpdateTheList()
 void OrganizeRacksWindow::ResetOrderButton_Action()
 {
     for (int p = 0; p < MenuPositions(); ++p)
-        app().rackMenuOrder[p] = p + 1;
+        app().setRackAtMenuPosition(p, p + 1);
     // The menu follows at once: an item left with its old label would open
     // another rack than it names.
     app().UpdateAllRackMenuItems();
@@ -120,14 +120,14 @@ void OrganizeRacksWindow::ResetOrderButton_Action()
 bool OrganizeRacksWindow::Event_CancelClose(bool)
 {
     for (int r = 0; r < RackOrderList->count() && r < MenuPositions(); ++r)
-        app().rackMenuOrder[r] = RackOrderList->item(r)->data(rackNumberRole).toLongLong();
+        app().setRackAtMenuPosition(r, RackOrderList->item(r)->data(rackNumberRole).toLongLong());
     app().UpdateAllRackMenuItems();
     return false;
 }
 
 void OrganizeRacksWindow::closeEvent(QCloseEvent* event)
 {
-    if (Event_CancelClose(app().quitting))
+    if (Event_CancelClose(app().quitting()))
         event->ignore();
     else
         event->accept();

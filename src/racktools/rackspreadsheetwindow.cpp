@@ -206,9 +206,9 @@ void RackSpreadsheetWindow::FillRow(int row, CartClass* cart)
 CartClass* RackSpreadsheetWindow::CartOfRow(int row) const
 {
     // Rows past the grid show only their number: the count comes from the file.
-    if (!wind || row < 0 || row >= wind->numCarts || row >= wind->cart.size())
+    if (!wind || row < 0 || row >= wind->numCarts || row >= wind->carts().size())
         return nullptr;
-    return wind->cart[row];
+    return wind->cart(row);
 }
 
 QString RackSpreadsheetWindow::CellText(const CartClass& cart, int column)

@@ -23,8 +23,8 @@ QString StorableName(const QString& typed)
 // The Racks-menu position that shows rack index `rackIndex`; -1 when none does.
 int MenuPositionOf(int rackIndex)
 {
-    for (int p = 0; p < app().numRacks && p < app().rackMenuOrder.size(); ++p)
-        if (app().rackMenuOrder[p] == rackIndex + 1)
+    for (int p = 0; p < app().numRacks() && p < app().preferences().rackMenuOrder.size(); ++p)
+        if (app().preferences().rackMenuOrder[p] == rackIndex + 1)
             return p;
     return -1;
 }
@@ -99,8 +99,8 @@ void RenameRackWindow::ApplyName(const QString& name)
     wind->setWindowTitle(name);
     wind->rackName = name;
     const int rackIndex = wind->windowNum();
-    if (rackIndex >= 0 && rackIndex < app().rackNames.size())
-        app().rackNames[rackIndex] = name;
+    if (rackIndex >= 0 && rackIndex < app().rackNames().size())
+        app().setRackName(rackIndex, name);
     // A failed save has already told the user; the new name stays in memory.
     wind->WriteRack(false);
     app().SetRackMenuItem(MenuPositionOf(rackIndex));

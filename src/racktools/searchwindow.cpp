@@ -109,11 +109,11 @@ bool SearchWindow::Matches(const QString& title, const QString& text)
 void SearchWindow::SearchButton_Action()
 {
     ResultList->clear();
-    const QString folder = app().ourRacksFolder;
+    const QString folder = app().ourRacksFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     const QString text = SearchField->text();
-    for (int n = 1; n <= app().numRacks; ++n)
+    for (int n = 1; n <= app().numRacks(); ++n)
         SearchRackFile(QDir(folder).filePath(QStringLiteral("Rack ") + QString::number(n)), n, text);
 }
 
@@ -156,8 +156,8 @@ void SearchWindow::ResultList_DoubleClick()
         return;
     const int n = selected.first()->text(RackNumberColumn).toInt();
     const int m = selected.first()->text(CartNumberColumn).toInt();
-    for (int p = 0; p < app().rackMenuOrder.size() && p < app().numRacks; ++p) {
-        if (app().rackMenuOrder[p] == n) {
+    for (int p = 0; p < app().preferences().rackMenuOrder.size() && p < app().numRacks(); ++p) {
+        if (app().preferences().rackMenuOrder[p] == n) {
             app().DisplayRack(p, m - 1);
             return;
         }

@@ -12,14 +12,14 @@ void AppRemoteRackAccess::install()
 
 RackWindow* AppRemoteRackAccess::RackAt(int rackNum)
 {
-    const QVector<RackWindow*>& racks = app().racks;
+    const QVector<RackWindow*>& racks = app().racks();
     return rackNum >= 0 && rackNum < racks.size() ? racks[rackNum] : nullptr;
 }
 
 CartClass* AppRemoteRackAccess::CartIn(const RackWindow& rack, int cartNum)
 {
-    const bool inRange = cartNum >= 0 && cartNum < RackWindow::gridCarts && cartNum < rack.cart.size();
-    return inRange ? rack.cart[cartNum] : nullptr;
+    const bool inRange = cartNum >= 0 && cartNum < RackWindow::gridCarts && cartNum < rack.carts().size();
+    return inRange ? rack.cart(cartNum) : nullptr;
 }
 
 CartClass* AppRemoteRackAccess::CartAt(int rackNum, int cartNum)
@@ -58,7 +58,7 @@ std::optional<RemoteCartSnapshot> AppRemoteRackAccess::Cart(int rackNum, int car
 QVector<RemoteCartKey> AppRemoteRackAccess::TakeChangedCarts()
 {
     QVector<RemoteCartKey> changed;
-    for (int r = 0; r < app().racks.size(); ++r) {
+    for (int r = 0; r < app().racks().size(); ++r) {
         // Four sweeps a second must not walk fifty racks of idle carts.
         RackWindow* rack = RackAt(r);
         if (!rack || !rack->TakeRemoteChanges())

@@ -38,8 +38,8 @@ void ClientSocket::Event_Connected()
 {
     Send(RemoteProtocol::HelloLine());
     Send(RemoteProtocol::NumbLine());
-    app().remoteAddress = AddressText(peerAddress());
-    app().remoteSocket = this;
+    app().setRemoteAddress(AddressText(peerAddress()));
+    app().setRemoteSocket(this);
     changes_.Subscribe(this);
 }
 
@@ -109,9 +109,9 @@ void ClientSocket::Event_Error()
     ended_ = true;
     // Only the connection that is remembered forgets itself: a newer client
     // still connected keeps receiving CART lines and stays shown.
-    if (app().remoteSocket == this) {
-        app().remoteAddress.clear();
-        app().remoteSocket = nullptr;
+    if (app().remoteSocket() == this) {
+        app().setRemoteAddress(QString());
+        app().setRemoteSocket(nullptr);
     }
     changes_.Unsubscribe(this);
     turns_.Forget(this);

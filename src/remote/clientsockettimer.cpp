@@ -1,8 +1,8 @@
 #include "remote/clientsockettimer.h"
 
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 
-ClientSocketTimer::ClientSocketTimer(MyServerSocket* parent) : QTimer(parent)
+ClientSocketTimer::ClientSocketTimer(RemoteServer* parent) : QTimer(parent)
 {
     setInterval(250);
     setSingleShot(false);
@@ -11,6 +11,6 @@ ClientSocketTimer::ClientSocketTimer(MyServerSocket* parent) : QTimer(parent)
 
 void ClientSocketTimer::Event_Action()
 {
-    if (auto* server = qobject_cast<MyServerSocket*>(parent()))
+    if (auto* server = qobject_cast<RemoteServer*>(parent()))
         server->PeriodicTimer();
 }

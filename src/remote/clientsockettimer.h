@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-class MyServerSocket;
+class RemoteServer;
 
 // The 250 ms sweep timer of the connections. One timer serves them all: a
 // timer per connection would wake the program thousands of times a second
@@ -11,7 +11,7 @@ class ClientSocketTimer : public QTimer {
     Q_OBJECT
 
 public:
-    explicit ClientSocketTimer(MyServerSocket* parent);
+    explicit ClientSocketTimer(RemoteServer* parent);
 
     void Event_Action();
 };

@@ -4,7 +4,7 @@
 #include "common/numberparser.h"
 #include "platform/ui/windowstack.h"
 #include "prefs/utilitywindowframe.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,7 +70,7 @@ QLabel* RemoteControlStatusWindow::NewLabel(const char* name, const QString& tex
 
 void RemoteControlStatusWindow::Event_Open()
 {
-    PortNumberField->setText(QString::number(app().prefsRemotePortNumber));
+    PortNumberField->setText(QString::number(app().preferences().prefsRemotePortNumber));
 }
 
 void RemoteControlStatusWindow::OKButton_Action()
@@ -78,8 +78,8 @@ void RemoteControlStatusWindow::OKButton_Action()
     // The port is kept as a 32-bit field of the preferences file: a longer
     // number is held at the field's bounds instead of wrapping into a valid port.
     const qint64 typed = NumberParser::toInteger(PortNumberField->text());
-    app().prefsRemotePortNumber =
-        std::clamp<qint64>(typed, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    app().setPreference(&Preferences::prefsRemotePortNumber,
+                        std::clamp<qint64>(typed, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
     app().InitRemotePort();
     close();
 }
@@ -88,9 +88,9 @@ void RemoteControlStatusWindow::CancelButton_Action() { close(); }
 
 void RemoteControlStatusWindow::StatusTimer_Action()
 {
-    if (const MyServerSocket* server = app().theServerSocket) {
+    if (const RemoteServer* server = app().theServerSocket()) {
         StaticIPAddress->setText(QStringLiteral("Local: ") + server->LocalAddress() + QStringLiteral("   Remote: ") +
-                                 app().remoteAddress);
+                                 app().remoteAddress());
         ListeningStatusLabel->setText((server->IsListening() ? QStringLiteral("isListening: TRUE    Error: ")
                                                     : QStringLiteral("isListening: FALSE    Error: ")) +
                              QString::number(server->myError));
@@ -98,6 +98,6 @@ void RemoteControlStatusWindow::StatusTimer_Action()
         StaticConnectionStatus->setText(QStringLiteral("Connection Status:") +
                                         (problem.isEmpty() ? QString() : QStringLiteral(" ") + problem));
     }
-    if (app().prefsRemotePortNumber < 1)
+    if (app().preferences().prefsRemotePortNumber < 1)
         StaticConnectionStatus->setText(QStringLiteral("Connection Status: Disabled, Port is zero"));
 }

@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "app/menubar1.h"
 #include "common/cartdragdata.h"
-#include "common/dropanswer.h"
+#include "platform/ui/dropanswer.h"
 #include "timed/cartreferencetitle.h"
 #include "timed/timedstartwindow.h"
 

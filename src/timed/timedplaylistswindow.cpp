@@ -80,8 +80,8 @@ void TimedPlaylistsWindow::BuildPlaylistList()
 {
     PlaylistTable->setRowCount(0);
     playlists = {QString()};
-    const QFileInfo folder(app().ourPlayListsFolder);
-    if (app().ourPlayListsFolder.isEmpty() || !folder.isDir())
+    const QFileInfo folder(app().ourPlayListsFolder());
+    if (app().ourPlayListsFolder().isEmpty() || !folder.isDir())
         return;
     const QFileInfoList items =
         QDir(folder.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

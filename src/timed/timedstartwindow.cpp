@@ -9,10 +9,9 @@
 #include "common/settledgeometry.h"
 #include "common/tablerelease.h"
 #include "platform/ui/windowstack.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "timed/cartreferencetitle.h"
 #include "timed/listboxcopypaste.h"
-#include "timed/timedlistqtidlethread.h"
 #include "timed/timedplaylistfile.h"
 #include "timed/timedplaylistswindow.h"
 #include "transfer/cartslots.h"
@@ -84,16 +83,15 @@ TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
     EntryList_Open();
     ConnectControls();
     AddMenuHandlers();
-    playerLoader = new ListInitThread(*this, this);
-    Event_Open();
+    playerLoader = new ListLoader(*this, this);
     ScheduleTimer->start();
     app().windowStack().add(this);
-    app().soundFileHolders.append(this);
+    app().addSoundFileHolder(this);
 }
 
 TimedStartWindow::~TimedStartWindow()
 {
-    app().soundFileHolders.removeAll(this);
+    app().removeSoundFileHolder(this);
     // Players go with their entries; stopped first, so that each play is logged.
     StopAllPlayers();
     TableRelease::start(*EntryList);
@@ -183,13 +181,6 @@ void TimedStartWindow::AddMenuHandlers()
     BindMenuHandler(QStringLiteral("FileSavePlaylist"), [this](int) { return FileSavePlaylist(); });
 }
 
-void TimedStartWindow::Event_Open()
-{
-    qtThread = new TimedlistQTIdleThread(this);
-    qtThread->wind = this;
-    qtThread->Run();
-}
-
 void TimedStartWindow::AddEntry(const QString& file, const QByteArray& title, double start)
 {
     if (!AppendEntry(file, title, start, PlayerOpen::now))
@@ -204,7 +195,7 @@ bool TimedStartWindow::AppendEntry(const QString& file, const QByteArray& title,
     if (numFiles() >= TimedPlaylistFile::maxEntries)
         return false;
     TimedEntry entry;
-    entry.movie = std::make_unique<MyMovieClass>();
+    entry.movie = std::make_unique<SoundPlayer>();
     entry.file = file;
     entry.title = title;
     entry.startTime = start;
@@ -220,7 +211,7 @@ bool TimedStartWindow::AppendEntry(const QString& file, const QByteArray& title,
 
 void TimedStartWindow::OpenPlayer(TimedEntry& entry)
 {
-    entry.movie->OpenAsMovie(entry.file);
+    entry.movie->OpenSoundFile(entry.file);
     entry.duration = wholeSeconds(entry.movie->Duration());
     entry.waiting.reset();
 }

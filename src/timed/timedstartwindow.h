@@ -3,7 +3,7 @@
 #include "app/menucommandtarget.h"
 #include "app/soundfileholders.h"
 #include "common/documentfileguard.h"
-#include "player/listinitthread.h"
+#include "player/listloader.h"
 #include "timed/timedplaylistfile.h"
 
 #include <QByteArray>
@@ -16,7 +16,7 @@
 #include <vector>
 
 class ListboxCopyPaste;
-class MyMovieClass;
+class SoundPlayer;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,7 +24,6 @@ class QMimeData;
 class QTimer;
 class RowPasses;
 class SettledGeometry;
-class TimedlistQTIdleThread;
 
 // One entry of a timed playlist: a sound file, or a cart named by its title
 // (see CartReferenceTitle), with its start time of day. Entries are moved
@@ -32,7 +31,7 @@ class TimedlistQTIdleThread;
 struct TimedEntry {
     QString file; // for a cart entry the cart's file when the entry was made
     QByteArray title; // raw bytes; written back to the file unchanged
-    std::unique_ptr<MyMovieClass> movie; // file entries play on it; a cart entry's only gives the length
+    std::unique_ptr<SoundPlayer> movie; // file entries play on it; a cart entry's only gives the length
     std::optional<PlayerOpening> waiting; // the movie's file is still to be opened
     qint64 duration = 0; // whole seconds
     double startTime = 0.0; // seconds after midnight
@@ -48,12 +47,12 @@ struct TimedEntry {
 //   timedstartwindow_schedule.cpp  the schedule check, output device, the closed-rack question
 //   timedstartwindow_file.cpp      the timed playlist file, Save As, closing
 //   timedstartwindow_editing.cpp   drops, cell editing, Clear, copy and paste, keys, time shifting
-// The players of a list read from its file are opened by a ListInitThread.
+// The players of a list read from its file are opened by a ListLoader.
 class TimedStartWindow : public QWidget,
                          public MenuCommandTarget,
                          public SoundFileHolders,
                          public DocumentFileGuard,
-                         public ListInitThread::List {
+                         public ListLoader::List {
     Q_OBJECT
 
 public:
@@ -87,8 +86,7 @@ public:
     std::vector<TimedEntry> entries;
     qint64 numFiles() const { return qint64(entries.size()); }
     bool dirty = false;
-    TimedlistQTIdleThread* qtThread = nullptr;
-    ListInitThread* playerLoader = nullptr;
+    ListLoader* playerLoader = nullptr;
     RowPasses* rowPasses = nullptr;
     // Moves and resizes mark the window's place unsaved only when the
     // operator makes them.
@@ -109,14 +107,13 @@ public:
     void CalcStats();
     void init(const QString& file, const TimedPlaylistFile::FileRead& read);
     void UpdatePlayListWindow();
-    void Event_Open();
     // The title shown for an entry: a cart's current title, else its own.
     QString DisplayTitle(const TimedEntry& entry) const;
 
     int referencesTo(const QString& canonicalPath) const override;
     QStringList documentFiles() const override;
 
-    // ListInitThread::List: the players of entries read from the file.
+    // ListLoader::List: the players of entries read from the file.
     qint64 entryCount() const override { return numFiles(); }
     PlayerOpening* waitingPlayer(qint64 index) override;
     void openWaitingPlayer(qint64 index) override;

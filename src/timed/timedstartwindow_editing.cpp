@@ -6,7 +6,7 @@
 #include "common/cartdragdata.h"
 #include "common/numberparser.h"
 #include "common/pstring.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "timed/listboxcopypaste.h"
 #include "timed/refactortimedstartwindow.h"
 

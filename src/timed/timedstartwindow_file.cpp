@@ -12,7 +12,6 @@
 #include "platform/ui/windowplacement.h"
 #include "rack/editingconfirmation.h"
 #include "timed/cartreferencetitle.h"
-#include "timed/timedlistqtidlethread.h"
 #include "timed/timedplaylistfile.h"
 
 #include <QBuffer>
@@ -76,7 +75,7 @@ bool TimedStartWindow::SaveTimedList()
 void TimedStartWindow::ReadInBackground(const QString& file,
                                         const std::function<void(const TimedPlaylistFile::FileRead&)>& then)
 {
-    const QString sandboxFolder = app().ourSandboxFilesFolder;
+    const QString sandboxFolder = app().ourSandboxFilesFolder();
     WorkerCall::run<TimedPlaylistFile::FileRead>(
         &app(), [file, sandboxFolder] { return TimedPlaylistFile::readFile(file, sandboxFolder); }, then);
 }
@@ -160,7 +159,7 @@ void TimedStartWindow::SetChannelField(QLineEdit* field, qint64 channel)
 bool TimedStartWindow::DoSaveAs()
 {
     const QString chosen = app().fileDialogs().SaveFile(timedListFilter,
-                                                           QDir(app().ourPlayListsFolder).filePath(QStringLiteral("Untitled")),
+                                                           QDir(app().ourPlayListsFolder()).filePath(QStringLiteral("Untitled")),
                                                            QStringLiteral("Timed Playlist file name"));
     // A cancelled dialog changes nothing: the list keeps the file it had.
     if (chosen.isEmpty())
@@ -178,14 +177,10 @@ bool TimedStartWindow::FileSavePlaylist()
 
 bool TimedStartWindow::Event_CancelClose(bool)
 {
-    if (qtThread) {
-        qtThread->wind = nullptr;
-        qtThread->Kill();
-    }
     // Stopped players are no longer playing: a cancelled close must not leave
     // the tally raised by a file that will never reach its end.
     StopAllPlayers();
-    if (dirty && app().quittingUnattended) {
+    if (dirty && app().quittingUnattended()) {
         // No one is there to answer: the changes are saved, kept aside when
         // their file refuses them.
         if (myFile.isEmpty())
@@ -219,13 +214,13 @@ bool TimedStartWindow::Event_CancelClose(bool)
     }
     // Only the window's place is unsaved: it never holds up a quit.
     if (quietSaveDue(sizeDirty))
-        return !SaveTimedList() && !app().quitting;
+        return !SaveTimedList() && !app().quitting();
     return false;
 }
 
 void TimedStartWindow::closeEvent(QCloseEvent* event)
 {
-    if (Event_CancelClose(app().quitting))
+    if (Event_CancelClose(app().quitting()))
         event->ignore();
     else
         event->accept();

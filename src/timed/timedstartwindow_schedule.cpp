@@ -4,9 +4,9 @@
 #include "cart/cartclass.h"
 #include "common/numberparser.h"
 #include "common/pstring.h"
-#include "player/mymovieclass.h"
 #include "player/outputdevicemenu.h"
 #include "player/playbackclock.h"
+#include "player/soundplayer.h"
 #include "rack/editingconfirmation.h"
 #include "timed/cartreferencetitle.h"
 #include "timed/listboxcopypaste.h"
@@ -29,7 +29,7 @@ qint64 channelOf(const QLineEdit* field)
                               std::numeric_limits<qint16>::max());
 }
 
-bool atItsEnd(const MyMovieClass& movie)
+bool atItsEnd(const SoundPlayer& movie)
 {
     return movie.time() / movie.TimeScale() >= movie.Duration();
 }
@@ -39,7 +39,7 @@ bool atItsEnd(const MyMovieClass& movie)
 qint64 TimedStartWindow::TimeOfDay()
 {
     const QTime now = app().playbackClock().currentDateTime().time();
-    return now.hour() * 3600 + now.minute() * 60 + now.second() + app().timeOffset;
+    return now.hour() * 3600 + now.minute() * 60 + now.second() + app().preferences().timeOffset;
 }
 
 void TimedStartWindow::ScheduleTimer_Action()
@@ -76,10 +76,10 @@ void TimedStartWindow::FireEntry(std::size_t index)
     if (entry.waiting)
         openWaitingPlayer(qint64(index));
     if (!soundOutputDevice.isEmpty())
-        app().SetMovieOutputComponent(entry.movie.get(), soundOutputDevice, leftCh, rightCh);
+        app().SetOutputDevice(entry.movie.get(), soundOutputDevice, leftCh, rightCh);
     else
-        app().SetMovieOutputComponent(entry.movie.get(), app().soundOutputDevice, app().prefsLeftCh,
-                                      app().prefsRightCh);
+        app().SetOutputDevice(entry.movie.get(), app().preferences().soundOutputDevice, app().preferences().prefsLeftCh,
+                                      app().preferences().prefsRightCh);
     entry.movie->GoToBeginning();
     entry.movie->Play(PString::decode(entry.title), true, false);
     playing = true;
@@ -96,7 +96,7 @@ void TimedStartWindow::MarkPlayed(int row)
 void TimedStartWindow::SetSoundOutputDevices()
 {
     OutputDeviceMenu::Fill(*PopupSoundOutputDevice, QStringLiteral("Default Sound Output Device"),
-                           app().theOutputDevices, soundOutputDevice);
+                           app().outputDevices(), soundOutputDevice);
 }
 
 void TimedStartWindow::PopupSoundOutputDevice_Change()
@@ -113,7 +113,7 @@ void TimedStartWindow::CheckIfRackNeedsToBeOpened()
 {
     const auto closedRack = [](const TimedEntry& entry) {
         const auto slot = CartReferenceTitle::slotOf(entry.title);
-        return slot && !app().racks[slot->rack];
+        return slot && !app().racks()[slot->rack];
     };
     if (std::none_of(entries.begin(), entries.end(), closedRack))
         return;

@@ -14,7 +14,7 @@ CartClass* CartSlots::At(int rack, int cart) const
 
 CartClass* AppRackCartSlots::cartAt(int rack, int cart) const
 {
-    const QVector<RackWindow*>& racks = app_.racks;
+    const QVector<RackWindow*>& racks = app_.racks();
     RackWindow* window = rack < racks.size() ? racks[rack] : nullptr;
-    return window && cart < window->cart.size() ? window->cart[cart] : nullptr;
+    return window && cart < window->carts().size() ? window->cart(cart) : nullptr;
 }

@@ -9,10 +9,10 @@ ApplicationMidiActions ApplicationMidiActions::of(const App& app, const MidiMess
 {
     ApplicationMidiActions actions;
     if (message.triggers()) {
-        actions.nextRack = message.hitsAction(app.midiNoteNextRack, app.midiNoteNextRackCh);
-        actions.previousRack = message.hitsAction(app.midiNotePreviousRack, app.midiNotePreviousRackCh);
+        actions.nextRack = message.hitsAction(app.preferences().midiNoteNextRack, app.preferences().midiNoteNextRackCh);
+        actions.previousRack = message.hitsAction(app.preferences().midiNotePreviousRack, app.preferences().midiNotePreviousRackCh);
     }
-    if (message.hitsAction(app.midiNoteRackVolume, app.midiNoteRackVolumeCh))
+    if (message.hitsAction(app.preferences().midiNoteRackVolume, app.preferences().midiNoteRackVolumeCh))
         // A data byte above 127 from a faulty device must not ask for more than full volume.
         actions.rackVolume = std::clamp(double(message.data2) / 127.0, 0.0, 1.0);
     return actions;

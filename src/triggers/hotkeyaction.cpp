@@ -9,19 +9,19 @@ HotKeyAction::Outcome HotKeyAction::Apply(RackWindow& rack, int n, Queue queue)
 {
     // A cart whose sound has ended is no longer playing, whatever the
     // supervision's next tick would say: the key plays it, as a click does.
-    if (rack.cart[n]->playing)
-        rack.EndFinishedCart(*rack.cart[n]);
-    return rack.cart[n]->playing ? ApplyToPlayingCart(rack, n) : ApplyToIdleCart(rack, n, queue);
+    if (rack.cart(n)->playing)
+        rack.EndFinishedCart(*rack.cart(n));
+    return rack.cart(n)->playing ? ApplyToPlayingCart(rack, n) : ApplyToIdleCart(rack, n, queue);
 }
 
 HotKeyAction::Outcome HotKeyAction::ApplyToPlayingCart(RackWindow& rack, int n)
 {
-    CartClass& c = *rack.cart[n];
-    if (app().prefsClickPausesPlayback || c.clickPausesPlayback) {
+    CartClass& c = *rack.cart(n);
+    if (app().preferences().prefsClickPausesPlayback || c.clickPausesPlayback) {
         c.PausePlaying();
         return Outcome::EndsScan;
     }
-    if (app().prefsClickRepeats || c.clickRestartsPlayback) {
+    if (app().preferences().prefsClickRepeats || c.clickRestartsPlayback) {
         c.PlayFrom(double(c.startOffset) + c.startOffsetFraction, false);
         SendPlayingNotice(rack, n);
         return Outcome::EndsScan;
@@ -32,7 +32,7 @@ HotKeyAction::Outcome HotKeyAction::ApplyToPlayingCart(RackWindow& rack, int n)
 
 HotKeyAction::Outcome HotKeyAction::ApplyToIdleCart(RackWindow& rack, int n, Queue queue)
 {
-    CartClass& c = *rack.cart[n];
+    CartClass& c = *rack.cart(n);
     if (c.nextRepeatPlayTime > 0) {
         c.nextRepeatPlayTime = 0;
         c.update();
@@ -40,7 +40,7 @@ HotKeyAction::Outcome HotKeyAction::ApplyToIdleCart(RackWindow& rack, int n, Que
     }
     if (queue == Queue::Consulted && rack.CheckToQueueCartPlayback(n))
         return Outcome::GoesOn;
-    if (c.fadeInCart || app().prefsFadeInCart)
+    if (c.fadeInCart || app().preferences().prefsFadeInCart)
         c.PlayFadeIn();
     else
         c.Play();
@@ -54,5 +54,5 @@ HotKeyAction::Outcome HotKeyAction::ApplyToIdleCart(RackWindow& rack, int n, Que
 
 void HotKeyAction::SendPlayingNotice(RackWindow& rack, int n)
 {
-    app().SendMessageToAllConnections(RemoteProtocol::PlayingNotice(rack.cart[n]->title, rack.cart[n]->titleBytes));
+    app().SendMessageToAllConnections(RemoteProtocol::PlayingNotice(rack.cart(n)->title, rack.cart(n)->titleBytes));
 }

@@ -109,7 +109,7 @@ void RackKeyboard::EndColourCopyAndStopAll()
 void RackKeyboard::DispatchToCarts(const QString& key)
 {
     const int code = codeOf(key);
-    if (code == space && app().prefsSpaceAbortsPlayback) {
+    if (code == space && app().preferences().prefsSpaceAbortsPlayback) {
         rack_.ForceAbortAllCarts();
         return;
     }
@@ -117,7 +117,7 @@ void RackKeyboard::DispatchToCarts(const QString& key)
         HandleArrowKey(key);
         return;
     }
-    if (code == space && app().prefsSpaceSkipsToNextCart) {
+    if (code == space && app().preferences().prefsSpaceSkipsToNextCart) {
         HandleArrowKey(QString(QChar(rightArrow)));
         return;
     }
@@ -128,7 +128,7 @@ void RackKeyboard::DispatchToCarts(const QString& key)
 
 void RackKeyboard::DoHotKey(const QString& key)
 {
-    if (app().prefsrandomlyPlayHotkeyFiles) {
+    if (app().preferences().prefsrandomlyPlayHotkeyFiles) {
         DoRandomHotkey(key);
         return;
     }
@@ -163,7 +163,7 @@ void RackKeyboard::HandleArrowKey(const QString& key)
         return;
     if (controlHeld())
         SetCurrentCartVolume(code);
-    else if (app().prefsArrowsDontPlay)
+    else if (app().preferences().prefsArrowsDontPlay)
         MoveSelection(code);
     else
         PlayCartMovedTo(code);
@@ -255,7 +255,7 @@ void RackKeyboard::HandleEnterKey()
 
 CartClass* RackKeyboard::cartAt(qint64 n) const
 {
-    if (n < 0 || n >= rack_.numCarts || n >= rack_.cart.size())
+    if (n < 0 || n >= rack_.numCarts || n >= rack_.carts().size())
         return nullptr;
-    return rack_.cart[n];
+    return rack_.cart(n);
 }

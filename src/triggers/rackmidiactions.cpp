@@ -11,35 +11,35 @@
 
 namespace {
 struct RackAction {
-    qint64 App::*key;
-    qint64 App::*channel;
+    qint64 Preferences::*key;
+    qint64 Preferences::*channel;
     void (*run)(RackWindow& rack);
 };
 
 // In the order they are tested; an event hits every action on its key.
 const RackAction rackActions[] = {
-    {&App::midiNoteAbort, &App::midiNoteAbortCh,
+    {&Preferences::midiNoteAbort, &Preferences::midiNoteAbortCh,
      [](RackWindow& rack) { RackKeyboard::of(rack).DoKeyDown(QString(QChar(RackKeyboard::escape))); }},
-    {&App::midiNotePause, &App::midiNotePauseCh, [](RackWindow& rack) { rack.PausePlayingCarts(); }},
-    {&App::midiNoteFade, &App::midiNoteFadeCh, [](RackWindow& rack) { rack.FadeCurrentCart(); }},
-    {&App::midiNoteMaxVolumes, &App::midiNoteMaxVolumesCh, [](RackWindow& rack) { rack.MaxVolumes(); }},
-    {&App::midiNoteMute, &App::midiNoteMuteCh, [](RackWindow& rack) { rack.MuteCarts(); }},
-    {&App::midiNoteTalk, &App::midiNoteTalkCh,
+    {&Preferences::midiNotePause, &Preferences::midiNotePauseCh, [](RackWindow& rack) { rack.PausePlayingCarts(); }},
+    {&Preferences::midiNoteFade, &Preferences::midiNoteFadeCh, [](RackWindow& rack) { rack.FadeCurrentCart(); }},
+    {&Preferences::midiNoteMaxVolumes, &Preferences::midiNoteMaxVolumesCh, [](RackWindow& rack) { rack.MaxVolumes(); }},
+    {&Preferences::midiNoteMute, &Preferences::midiNoteMuteCh, [](RackWindow& rack) { rack.MuteCarts(); }},
+    {&Preferences::midiNoteTalk, &Preferences::midiNoteTalkCh,
      [](RackWindow& rack) {
          rack.TalkButton->setChecked(!rack.TalkButton->isChecked());
          rack.HandleTalk();
      }},
-    {&App::midiNoteResetDisabled, &App::midiNoteResetDisabledCh, [](RackWindow& rack) { rack.ResetDisabledCarts(); }},
-    {&App::midiNoteResetPlayed, &App::midiNoteResetPlayedCh, [](RackWindow& rack) { rack.ResetPlayedCarts(); }},
-    {&App::midiNoteClearPlayTimes, &App::midiNoteClearPlayTimesCh, [](RackWindow& rack) { rack.ClearPlayTimes(); }},
-    {&App::midiNotePlayNext, &App::midiNotePlayNextCh, [](RackWindow& rack) { rack.PlayNextCart(rack.lastCartNum()); }},
+    {&Preferences::midiNoteResetDisabled, &Preferences::midiNoteResetDisabledCh, [](RackWindow& rack) { rack.ResetDisabledCarts(); }},
+    {&Preferences::midiNoteResetPlayed, &Preferences::midiNoteResetPlayedCh, [](RackWindow& rack) { rack.ResetPlayedCarts(); }},
+    {&Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteClearPlayTimesCh, [](RackWindow& rack) { rack.ClearPlayTimes(); }},
+    {&Preferences::midiNotePlayNext, &Preferences::midiNotePlayNextCh, [](RackWindow& rack) { rack.PlayNextCart(rack.lastCartNum()); }},
 };
 }
 
 void RackMidiActions::DoMidiNote(RackWindow& rack, qint64 data1, qint64 data2, qint64 channel)
 {
     const MidiMessage message = MidiMessage::of(data1, data2, channel);
-    const App& settings = app();
+    const Preferences& settings = app().preferences();
     if (message.hitsAction(settings.midiNoteCartVolume, settings.midiNoteCartVolumeCh))
         rack.SetPlayingCartVolume(data2 * 2);
     if (!message.triggers())
@@ -50,7 +50,7 @@ void RackMidiActions::DoMidiNote(RackWindow& rack, qint64 data1, qint64 data2, q
 
 void RackMidiActions::DoRackActions(RackWindow& rack, const MidiMessage& message)
 {
-    const App& settings = app();
+    const Preferences& settings = app().preferences();
     for (const RackAction& action : rackActions)
         if (message.hitsAction(settings.*action.key, settings.*action.channel))
             action.run(rack);
@@ -59,7 +59,7 @@ void RackMidiActions::DoRackActions(RackWindow& rack, const MidiMessage& message
 void RackMidiActions::TriggerCarts(RackWindow& rack, const MidiMessage& message)
 {
     for (qint64 i = 0; i < rack.numCarts; ++i) {
-        CartClass* c = i < rack.cart.size() ? rack.cart[i] : nullptr;
+        CartClass* c = i < rack.carts().size() ? rack.cart(i) : nullptr;
         if (!c || !message.hitsCart(c->MidiNote, c->MidiNoteChannel))
             continue;
         if (HotKeyAction::Apply(rack, int(i), HotKeyAction::Queue::Bypassed) == HotKeyAction::Outcome::EndsScan)

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        application->ourSandboxFilesFolder = documents() + QStringLiteral("/VelmoraFiles");
+        application->setOurSandboxFilesFolder(documents() + QStringLiteral("/VelmoraFiles"));
         sound = writeFile(home() + QStringLiteral("/sounds/jingle.wav"), "RIFF....WAVE");
     }
 
@@ -60,7 +60,7 @@ protected:
     RecordReader cartReader()
     {
         return [this](BigEndianReader& r) {
-            return FileReference::readCartReference(r, application->ourSandboxFilesFolder);
+            return FileReference::readCartReference(r, application->ourSandboxFilesFolder());
         };
     }
 

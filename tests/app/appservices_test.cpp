@@ -45,7 +45,7 @@ TEST_F(AppServicesTest, AFakeStaysWithItsAppAndNullGoesBackToTheRealPart)
          typeid(FakeCartSlots)},
         {"playlist players", [&](App& a, bool fake) { a.setPlaylistPlayerFactory(fake ? &players : nullptr); },
          [](const App& a) -> const std::type_info& { return typeid(a.playlistPlayerFactory()); },
-         typeid(MoviePlaylistPlayerFactory), typeid(FakePlaylistPlayerFactory)},
+         typeid(SoundPlaylistPlayerFactory), typeid(FakePlaylistPlayerFactory)},
         {"cart drags", [&](App& a, bool fake) { a.setCartDragStarter(fake ? &drags : nullptr); },
          [](const App& a) -> const std::type_info& { return typeid(a.cartDragStarter()); },
          typeid(QtCartDragStarter), typeid(RecordingDragStarter)},
@@ -82,8 +82,8 @@ TEST_F(AppServicesTest, ARestartedAppHasNoTallyPortYet)
     log->ports = {QStringLiteral("ttyUSB0")};
     FakeTallyPortFactory ports(log);
     application->setTallyPortFactory(&ports);
-    application->prefsUseSerialPort = true;
-    application->ourSerialPort = QStringLiteral("ttyUSB0");
+    application->setPreference(&Preferences::prefsUseSerialPort, true);
+    application->setPreference(&Preferences::ourSerialPort, QStringLiteral("ttyUSB0"));
     application->OpenOurSerialPort();
     ASSERT_NE(application->tallyPorts().current(), nullptr);
     restartApp();

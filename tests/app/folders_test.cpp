@@ -127,10 +127,10 @@ TEST_F(WorkingFoldersTest, FoldersAreNamedInDocumentsAndSettingThemCreatesNothin
 {
     QDir(documents()).removeRecursively();
     application->SetWorkingFolders();
-    EXPECT_EQ(application->ourRacksFolder, doc("VelmoraRacks"));
-    EXPECT_EQ(application->ourBackupRacksFolder, doc("VelmoraRacks/Backups"));
-    EXPECT_EQ(application->ourPlayListsFolder, doc("VelmoraPlayLists"));
-    EXPECT_EQ(application->ourSandboxFilesFolder, doc("VelmoraFiles"));
+    EXPECT_EQ(application->ourRacksFolder(), doc("VelmoraRacks"));
+    EXPECT_EQ(application->ourBackupRacksFolder(), doc("VelmoraRacks/Backups"));
+    EXPECT_EQ(application->ourPlayListsFolder(), doc("VelmoraPlayLists"));
+    EXPECT_EQ(application->ourSandboxFilesFolder(), doc("VelmoraFiles"));
     EXPECT_TRUE(QFileInfo(documents()).isDir());
     EXPECT_TRUE(entriesOf(documents()).isEmpty());
 }

@@ -38,7 +38,7 @@ TEST_F(HelpTest, EachOpeningWritesAFreshPrivateCopyListedForDeletion)
     application->OpenHelp();
     application->OpenHelp();
     EXPECT_EQ(contents(helpCopy()), VelmoraResources::_x_VelmoraDocs());
-    EXPECT_EQ(application->temporaryFiles, QStringList({helpCopy(), helpCopy()}));
+    EXPECT_EQ(application->temporaryFiles(), QStringList({helpCopy(), helpCopy()}));
     ASSERT_EQ(urls.opened.size(), 2);
     EXPECT_EQ(urls.opened[0], QUrl::fromLocalFile(helpCopy()));
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -54,7 +54,7 @@ TEST_F(HelpTest, AViewerThatCannotBeStartedIsReported)
     urls.succeeds = false;
     application->OpenHelp();
     EXPECT_EQ(messages.shown, QStringList({"Could not display help"}));
-    EXPECT_EQ(application->temporaryFiles, QStringList({helpCopy()}));
+    EXPECT_EQ(application->temporaryFiles(), QStringList({helpCopy()}));
 }
 
 TEST_F(HelpTest, TransportPicturesShowWhiteAsTransparentAndTheIconIsOpaque)

@@ -2,7 +2,7 @@
 #include "app/shellwindow.h"
 #include "app/shelltestsupport.h"
 #include "platform/os/privatetempfolder.h"
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 #include "support/apptest.h"
 
 #include <QAction>
@@ -18,7 +18,8 @@ class LifecycleTest : public AppTest {
 protected:
     void TearDown() override
     {
-        std::fill(application->racks.begin(), application->racks.end(), nullptr);
+        for (int i = 0; i < App::rackSlots; ++i)
+            application->setRack(i, nullptr);
         AppTest::TearDown();
         windows.clear();
     }
@@ -37,38 +38,39 @@ protected:
 
 TEST_F(LifecycleTest, StartUpNamesTheFiftyRacksAndTheirMenuItems)
 {
-    EXPECT_EQ(application->numRacks, 0);
+    EXPECT_EQ(application->numRacks(), 0);
     startWithoutRacks();
-    EXPECT_EQ(application->numRacks, 50);
-    EXPECT_EQ(application->racks.size(), 51);
-    EXPECT_EQ(application->rackNames[0], "Untitled 1");
-    EXPECT_EQ(application->rackNames[49], "Untitled 50");
+    EXPECT_EQ(application->numRacks(), 50);
+    EXPECT_EQ(application->racks().size(), 51);
+    EXPECT_EQ(application->rackNames()[0], "Untitled 1");
+    EXPECT_EQ(application->rackNames()[49], "Untitled 50");
     EXPECT_EQ(application->menuBar().RackItem(0)->text(), "Untitled 1");
     EXPECT_EQ(application->menuBar().RackItem(49)->text(), "Untitled 50");
-    EXPECT_TRUE(application->ourRacksFolder.endsWith("/VelmoraRacks"));
+    EXPECT_TRUE(application->ourRacksFolder().endsWith("/VelmoraRacks"));
 }
 
 TEST_F(LifecycleTest, StartUpStartsTheApplicationTimers)
 {
     startWithoutRacks();
-    ASSERT_NE(application->appTimer, nullptr);
-    EXPECT_TRUE(application->appTimer->isActive());
-    EXPECT_EQ(application->appTimer->interval(), 500);
-    EXPECT_EQ(application->theServerSocket, nullptr);
-    ASSERT_FALSE(application->prefsMIDI);
-    ASSERT_NE(application->midiTimer, nullptr);
-    EXPECT_TRUE(application->midiTimer->isActive());
-    EXPECT_EQ(application->midiTimer->interval(), 100);
-    EXPECT_FALSE(application->midiTimer->isSingleShot());
-    EXPECT_EQ(application->theMIDIStream, nullptr);
+    ASSERT_NE(application->tallyPoll(), nullptr);
+    EXPECT_TRUE(application->tallyPoll()->isActive());
+    EXPECT_EQ(application->tallyPoll()->interval(), 500);
+    EXPECT_EQ(application->theServerSocket(), nullptr);
+    ASSERT_FALSE(application->preferences().prefsMIDI);
+    ASSERT_NE(application->midiPoll(), nullptr);
+    EXPECT_TRUE(application->midiPoll()->isActive());
+    EXPECT_EQ(application->midiPoll()->interval(), 100);
+    EXPECT_FALSE(application->midiPoll()->isSingleShot());
+    EXPECT_EQ(application->theMIDIStream(), nullptr);
 }
 
 TEST_F(LifecycleTest, StartUpReadsTheRackNamesFromTheRackFiles)
 {
     writeFile(documents() + "/VelmoraRacks/Rack 3", QByteArray::fromHex("0065004b074d6f726e696e67"));
-    std::iota(application->rackMenuOrder.begin(), application->rackMenuOrder.begin() + 50, 1);
+    for (int p = 0; p < 50; ++p)
+        application->setRackAtMenuPosition(p, p + 1);
     startWithoutRacks();
-    EXPECT_EQ(application->rackNames[2], "Morning");
+    EXPECT_EQ(application->rackNames()[2], "Morning");
     EXPECT_EQ(application->menuBar().RackItem(2)->text(), "Morning");
 }
 
@@ -152,19 +154,20 @@ TEST_F(LifecycleTest, TheSmallVelmoraWindowCarriesTheMenusWhileNoWindowIsVisible
 TEST_F(LifecycleTest, QuitRecordsTheVisibleRacksAndClosesEveryWindow)
 {
     startWithoutRacks();
-    std::fill(application->rackAutoOpen.begin(), application->rackAutoOpen.end(), true);
+    for (int i = 0; i < App::rackSlots; ++i)
+        application->setRackOpensAtStart(i, true);
     TestWindow* shown = window(4);
     TestWindow* closedByUser = window(2);
     closedByUser->hide();
-    application->rackAutoOpen[2] = false;
+    application->setRackOpensAtStart(2, false);
     TestWindow* other = window();
 
     EXPECT_FALSE(application->FileQuit());
-    EXPECT_TRUE(application->rackAutoOpen[4]);
-    EXPECT_FALSE(application->rackAutoOpen[2]);
-    EXPECT_FALSE(application->rackAutoOpen[0]);
-    EXPECT_FALSE(application->rackAutoOpen[49]);
-    EXPECT_TRUE(application->quitting);
+    EXPECT_TRUE(application->preferences().rackAutoOpen[4]);
+    EXPECT_FALSE(application->preferences().rackAutoOpen[2]);
+    EXPECT_FALSE(application->preferences().rackAutoOpen[0]);
+    EXPECT_FALSE(application->preferences().rackAutoOpen[49]);
+    EXPECT_TRUE(application->quitting());
     EXPECT_EQ(exitRequests, 1);
     EXPECT_FALSE(shown->isVisible());
     EXPECT_FALSE(other->isVisible());
@@ -176,7 +179,7 @@ TEST_F(LifecycleTest, AWindowThatRefusesToCloseCancelsTheQuit)
     startWithoutRacks();
     window()->refusesClose = true;
     application->FileQuit();
-    EXPECT_FALSE(application->quitting);
+    EXPECT_FALSE(application->quitting());
     EXPECT_EQ(exitRequests, 0);
 }
 
@@ -185,25 +188,26 @@ TEST_F(LifecycleTest, ClosingTheSmallWindowQuits)
     startWithoutRacks();
     ASSERT_TRUE(shellShown());
     application->shellWindow()->close();
-    EXPECT_TRUE(application->quitting);
+    EXPECT_TRUE(application->quitting());
     EXPECT_FALSE(shellShown());
 }
 
 TEST_F(LifecycleTest, ARunRemembersTheRacksOpenAtQuitForTheNextStart)
 {
     startWithoutRacks();
-    ASSERT_TRUE(application->rackAutoOpen[0]); // first start: rack 1 is marked
+    ASSERT_TRUE(application->preferences().rackAutoOpen[0]); // first start: rack 1 is marked
     window(3);
     application->FileQuit();
     application->Event_Close();
     ASSERT_TRUE(QFileInfo(application->PrefsFilePath()).isFile());
 
-    std::fill(application->racks.begin(), application->racks.end(), nullptr);
+    for (int i = 0; i < App::rackSlots; ++i)
+        application->setRack(i, nullptr);
     restartApp();
     startWithoutRacks();
-    EXPECT_TRUE(application->rackAutoOpen[3]);
-    EXPECT_FALSE(application->rackAutoOpen[0]);
-    EXPECT_FALSE(application->firstTimeNewVersion);
+    EXPECT_TRUE(application->preferences().rackAutoOpen[3]);
+    EXPECT_FALSE(application->preferences().rackAutoOpen[0]);
+    EXPECT_FALSE(application->firstTimeNewVersion());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -211,7 +215,7 @@ TEST_F(LifecycleTest, ShutDownDeletesTheTemporaryFiles)
 {
     startWithoutRacks();
     const QString copy = writeFile(PrivateTempFolder::path() + "/docsVL.pdf", "%PDF");
-    application->temporaryFiles << copy;
+    application->addTemporaryFile(copy);
     application->FileQuit();
     application->Event_Close();
     EXPECT_FALSE(QFileInfo::exists(copy));

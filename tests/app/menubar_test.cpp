@@ -192,7 +192,7 @@ TEST_F(MenuBarTest, AChoiceGoesToTheFocusedControlThenTheWindowThenTheApplicatio
     bar().RackItem(7)->trigger();
     EXPECT_EQ(ran, QStringList({"control", "window", "7"}));
     bar().Item("ManagementDisableCartClicks")->trigger();
-    EXPECT_TRUE(application->cartClicksDisabled);
+    EXPECT_TRUE(application->cartClicksDisabled());
 }
 
 TEST_F(MenuBarTest, EveryWindowsBarShowsTheSharedItemsAndEnablesThemBeforeShowingAMenu)

@@ -51,10 +51,10 @@ TEST_F(MenuCommandsTest, CommandsWithTheirWindowsAreOffered)
 TEST_F(MenuCommandsTest, DisableCartClicksTogglesTheFlagAndItsCheckMark)
 {
     item("ManagementDisableCartClicks")->trigger();
-    EXPECT_TRUE(application->cartClicksDisabled);
+    EXPECT_TRUE(application->cartClicksDisabled());
     EXPECT_TRUE(item("ManagementDisableCartClicks")->isChecked());
     item("ManagementDisableCartClicks")->trigger();
-    EXPECT_FALSE(application->cartClicksDisabled);
+    EXPECT_FALSE(application->cartClicksDisabled());
     EXPECT_FALSE(item("ManagementDisableCartClicks")->isChecked());
 }
 
@@ -75,7 +75,7 @@ TEST_F(MenuCommandsTest, WebPagesAreOfferedAndOpenOnTheConfiguredHostOnly)
     };
     for (const Case& c : cases) {
         urls.opened.clear();
-        application->websiteHost = QString::fromLatin1(c.host);
+        application->setWebsiteHost(QString::fromLatin1(c.host));
         application->menuBar().EnableMenuItems();
         for (const char* name : {"FileGoToVelmoraWebsite", "FileCheckForLatestVersion"}) {
             EXPECT_EQ(item(name)->isEnabled(), !c.opened.isEmpty()) << c.name << ": " << name;
@@ -106,7 +106,7 @@ TEST_F(MenuCommandsTest, AWebPageThatDoesNotOpenSaysWhy)
     };
     for (const Case& c : cases) {
         messages.shown.clear();
-        application->websiteHost = QString::fromLatin1(c.host);
+        application->setWebsiteHost(QString::fromLatin1(c.host));
         urls.succeeds = c.browserOpens;
         application->RunMenuHandler("FileGoToVelmoraWebsite", -1);
         EXPECT_EQ(messages.shown, c.shown) << c.name;

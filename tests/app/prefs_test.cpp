@@ -41,54 +41,54 @@ QVector<qint64> defaultOrder()
     return order;
 }
 
-QVector<qint64> storedOrder(const App& a) { return a.rackMenuOrder.mid(0, 50); }
-QVector<bool> storedAutoOpen(const App& a) { return a.rackAutoOpen.mid(0, 50); }
+QVector<qint64> storedOrder(const App& a) { return a.preferences().rackMenuOrder.mid(0, 50); }
+QVector<bool> storedAutoOpen(const App& a) { return a.preferences().rackAutoOpen.mid(0, 50); }
 
 // Offsets hold while the texts are empty and there is no log file.
 struct FlagSetting {
     const char* name;
-    bool App::*member;
+    bool Preferences::*member;
     int offset;
     const char* storedHex; // what the field holds when the flag is set
 };
 
 const FlagSetting storedFlags[] = {
-    {"prefsCartStartAbortsOthers", &App::prefsCartStartAbortsOthers, 402, "01"},
-    {"prefsClickPausesPlayback", &App::prefsClickPausesPlayback, 403, "01"},
-    {"prefsFadeoutCartRatherThanStopping", &App::prefsFadeoutCartRatherThanStopping, 404, "01"},
-    {"prefsSpaceSkipsToNextCart", &App::prefsSpaceSkipsToNextCart, 405, "01"},
-    {"prefsTurnCartGreen", &App::prefsTurnCartGreen, 456, "01"},
-    {"prefsFlashCartNearEnd", &App::prefsFlashCartNearEnd, 457, "01"},
-    {"noUpdateCheck", &App::noUpdateCheck, 464, "000011f0"},
-    {"prefsArrowsDontPlay", &App::prefsArrowsDontPlay, 473, "01"},
-    {"prefsIRRemote", &App::prefsIRRemote, 474, "01"},
-    {"prefsSpaceAbortsPlayback", &App::prefsSpaceAbortsPlayback, 475, "01"},
-    {"prefsPlayCartsContinuously", &App::prefsPlayCartsContinuously, 476, "01"},
-    {"prefsClickRepeats", &App::prefsClickRepeats, 485, "01"},
-    {"prefsLogFilesPlayed", &App::prefsLogFilesPlayed, 486, "01"},
-    {"prefsLoadToRAM", &App::prefsLoadToRAM, 503, "01"},
-    {"prefsDisallowChanges", &App::prefsDisallowChanges, 509, "01"},
-    {"prefsCartShowPlaylist", &App::prefsCartShowPlaylist, 510, "01"},
-    {"prefsMIDI", &App::prefsMIDI, 511, "01"},
-    {"prefsQueueCartPlayback", &App::prefsQueueCartPlayback, 518, "01"},
-    {"prefsrandomlyPlayHotkeyFiles", &App::prefsrandomlyPlayHotkeyFiles, 519, "01"},
-    {"prefsCopyFilesToOurSpecialFolder", &App::prefsCopyFilesToOurSpecialFolder, 520, "01"},
-    {"prefsZeroPlayedDuration", &App::prefsZeroPlayedDuration, 521, "01"},
-    {"prefstrackTimesPlayed", &App::prefstrackTimesPlayed, 524, "01"},
-    {"prefsMarkPlayedCarts", &App::prefsMarkPlayedCarts, 525, "01"},
-    {"prefsDisablePlayedCarts", &App::prefsDisablePlayedCarts, 526, "01"},
-    {"prefsDropDtrOnPause", &App::prefsDropDtrOnPause, 531, "01"},
-    {"prefsReloadSoundFilesOnPlay", &App::prefsReloadSoundFilesOnPlay, 532, "01"},
-    {"prefsUseSerialPort", &App::prefsUseSerialPort, 581, "01"},
-    {"prefsAdjustCartFontSize", &App::prefsAdjustCartFontSize, 584, "01"},
-    {"prefsCartColorByState", &App::prefsCartColorByState, 585, "01"},
-    {"prefsBackupRacks", &App::prefsBackupRacks, 587, "01"},
-    {"prefsFadeInCart", &App::prefsFadeInCart, 688, "01"},
+    {"prefsCartStartAbortsOthers", &Preferences::prefsCartStartAbortsOthers, 402, "01"},
+    {"prefsClickPausesPlayback", &Preferences::prefsClickPausesPlayback, 403, "01"},
+    {"prefsFadeoutCartRatherThanStopping", &Preferences::prefsFadeoutCartRatherThanStopping, 404, "01"},
+    {"prefsSpaceSkipsToNextCart", &Preferences::prefsSpaceSkipsToNextCart, 405, "01"},
+    {"prefsTurnCartGreen", &Preferences::prefsTurnCartGreen, 456, "01"},
+    {"prefsFlashCartNearEnd", &Preferences::prefsFlashCartNearEnd, 457, "01"},
+    {"noUpdateCheck", &Preferences::noUpdateCheck, 464, "000011f0"},
+    {"prefsArrowsDontPlay", &Preferences::prefsArrowsDontPlay, 473, "01"},
+    {"prefsIRRemote", &Preferences::prefsIRRemote, 474, "01"},
+    {"prefsSpaceAbortsPlayback", &Preferences::prefsSpaceAbortsPlayback, 475, "01"},
+    {"prefsPlayCartsContinuously", &Preferences::prefsPlayCartsContinuously, 476, "01"},
+    {"prefsClickRepeats", &Preferences::prefsClickRepeats, 485, "01"},
+    {"prefsLogFilesPlayed", &Preferences::prefsLogFilesPlayed, 486, "01"},
+    {"prefsLoadToRAM", &Preferences::prefsLoadToRAM, 503, "01"},
+    {"prefsDisallowChanges", &Preferences::prefsDisallowChanges, 509, "01"},
+    {"prefsCartShowPlaylist", &Preferences::prefsCartShowPlaylist, 510, "01"},
+    {"prefsMIDI", &Preferences::prefsMIDI, 511, "01"},
+    {"prefsQueueCartPlayback", &Preferences::prefsQueueCartPlayback, 518, "01"},
+    {"prefsrandomlyPlayHotkeyFiles", &Preferences::prefsrandomlyPlayHotkeyFiles, 519, "01"},
+    {"prefsCopyFilesToOurSpecialFolder", &Preferences::prefsCopyFilesToOurSpecialFolder, 520, "01"},
+    {"prefsZeroPlayedDuration", &Preferences::prefsZeroPlayedDuration, 521, "01"},
+    {"prefstrackTimesPlayed", &Preferences::prefstrackTimesPlayed, 524, "01"},
+    {"prefsMarkPlayedCarts", &Preferences::prefsMarkPlayedCarts, 525, "01"},
+    {"prefsDisablePlayedCarts", &Preferences::prefsDisablePlayedCarts, 526, "01"},
+    {"prefsDropDtrOnPause", &Preferences::prefsDropDtrOnPause, 531, "01"},
+    {"prefsReloadSoundFilesOnPlay", &Preferences::prefsReloadSoundFilesOnPlay, 532, "01"},
+    {"prefsUseSerialPort", &Preferences::prefsUseSerialPort, 581, "01"},
+    {"prefsAdjustCartFontSize", &Preferences::prefsAdjustCartFontSize, 584, "01"},
+    {"prefsCartColorByState", &Preferences::prefsCartColorByState, 585, "01"},
+    {"prefsBackupRacks", &Preferences::prefsBackupRacks, 587, "01"},
+    {"prefsFadeInCart", &Preferences::prefsFadeInCart, 688, "01"},
 };
 
 struct NumberSetting {
     const char* name;
-    qint64 App::*member;
+    qint64 Preferences::*member;
     qint64 value;
     int offset;
     const char* storedHex;
@@ -96,54 +96,54 @@ struct NumberSetting {
 
 // Distinct values, so that two fields in each other's place show.
 const NumberSetting storedNumbers[] = {
-    {"prefsFlashTime", &App::prefsFlashTime, 12, 458, "000c"},
-    {"timeOffset", &App::timeOffset, -3600, 460, "fffff1f0"},
-    {"lastUpdateCheckVersion", &App::lastUpdateCheckVersion, 5001, 468, "00001389"},
-    {"prefsCartOptionsXpos", &App::prefsCartOptionsXpos, 640, 477, "00000280"},
-    {"prefsCartOptionsYpos", &App::prefsCartOptionsYpos, 480, 481, "000001e0"},
-    {"prefsRemotePortNumber", &App::prefsRemotePortNumber, 7000, 504, "00001b58"},
-    {"midiNoteAbort", &App::midiNoteAbort, 1060, 512, "0424"},
-    {"prefsLeftCh", &App::prefsLeftCh, 3, 514, "0003"},
-    {"prefsRightCh", &App::prefsRightCh, 4, 516, "0004"},
-    {"midiNotePause", &App::midiNotePause, 1061, 533, "0425"},
-    {"midiNoteFade", &App::midiNoteFade, 1062, 535, "0426"},
-    {"midiNoteMaxVolumes", &App::midiNoteMaxVolumes, 1063, 537, "0427"},
-    {"midiNoteMute", &App::midiNoteMute, 1064, 539, "0428"},
-    {"midiNoteTalk", &App::midiNoteTalk, 1065, 541, "0429"},
-    {"midiNoteResetDisabled", &App::midiNoteResetDisabled, 1066, 543, "042a"},
-    {"midiNoteResetPlayed", &App::midiNoteResetPlayed, 1067, 545, "042b"},
-    {"midiNoteClearPlayTimes", &App::midiNoteClearPlayTimes, 1068, 547, "042c"},
-    {"midiNoteNextRack", &App::midiNoteNextRack, 1069, 549, "042d"},
-    {"midiNotePreviousRack", &App::midiNotePreviousRack, 1070, 551, "042e"},
-    {"midiNoteCartVolume", &App::midiNoteCartVolume, 1071, 553, "042f"},
-    {"midiNoteRackVolume", &App::midiNoteRackVolume, -999, 555, "fc19"},
-    {"midiNotePauseCh", &App::midiNotePauseCh, 1, 557, "0001"},
-    {"midiNoteFadeCh", &App::midiNoteFadeCh, 2, 559, "0002"},
-    {"midiNoteMaxVolumesCh", &App::midiNoteMaxVolumesCh, 5, 561, "0005"},
-    {"midiNoteMuteCh", &App::midiNoteMuteCh, 6, 563, "0006"},
-    {"midiNoteTalkCh", &App::midiNoteTalkCh, 7, 565, "0007"},
-    {"midiNoteResetDisabledCh", &App::midiNoteResetDisabledCh, 8, 567, "0008"},
-    {"midiNoteResetPlayedCh", &App::midiNoteResetPlayedCh, 9, 569, "0009"},
-    {"midiNoteClearPlayTimesCh", &App::midiNoteClearPlayTimesCh, 10, 571, "000a"},
-    {"midiNoteNextRackCh", &App::midiNoteNextRackCh, 11, 573, "000b"},
-    {"midiNotePreviousRackCh", &App::midiNotePreviousRackCh, 12, 575, "000c"},
-    {"midiNoteCartVolumeCh", &App::midiNoteCartVolumeCh, 13, 577, "000d"},
-    {"midiNoteRackVolumeCh", &App::midiNoteRackVolumeCh, -1, 579, "ffff"},
-    {"midiNoteAbortCh", &App::midiNoteAbortCh, 14, 582, "000e"},
-    {"midiNotePlayNext", &App::midiNotePlayNext, 1072, 689, "0430"},
-    {"midiNotePlayNextCh", &App::midiNotePlayNextCh, 15, 691, "000f"},
+    {"prefsFlashTime", &Preferences::prefsFlashTime, 12, 458, "000c"},
+    {"timeOffset", &Preferences::timeOffset, -3600, 460, "fffff1f0"},
+    {"lastUpdateCheckVersion", &Preferences::lastUpdateCheckVersion, 5001, 468, "00001389"},
+    {"prefsCartOptionsXpos", &Preferences::prefsCartOptionsXpos, 640, 477, "00000280"},
+    {"prefsCartOptionsYpos", &Preferences::prefsCartOptionsYpos, 480, 481, "000001e0"},
+    {"prefsRemotePortNumber", &Preferences::prefsRemotePortNumber, 7000, 504, "00001b58"},
+    {"midiNoteAbort", &Preferences::midiNoteAbort, 1060, 512, "0424"},
+    {"prefsLeftCh", &Preferences::prefsLeftCh, 3, 514, "0003"},
+    {"prefsRightCh", &Preferences::prefsRightCh, 4, 516, "0004"},
+    {"midiNotePause", &Preferences::midiNotePause, 1061, 533, "0425"},
+    {"midiNoteFade", &Preferences::midiNoteFade, 1062, 535, "0426"},
+    {"midiNoteMaxVolumes", &Preferences::midiNoteMaxVolumes, 1063, 537, "0427"},
+    {"midiNoteMute", &Preferences::midiNoteMute, 1064, 539, "0428"},
+    {"midiNoteTalk", &Preferences::midiNoteTalk, 1065, 541, "0429"},
+    {"midiNoteResetDisabled", &Preferences::midiNoteResetDisabled, 1066, 543, "042a"},
+    {"midiNoteResetPlayed", &Preferences::midiNoteResetPlayed, 1067, 545, "042b"},
+    {"midiNoteClearPlayTimes", &Preferences::midiNoteClearPlayTimes, 1068, 547, "042c"},
+    {"midiNoteNextRack", &Preferences::midiNoteNextRack, 1069, 549, "042d"},
+    {"midiNotePreviousRack", &Preferences::midiNotePreviousRack, 1070, 551, "042e"},
+    {"midiNoteCartVolume", &Preferences::midiNoteCartVolume, 1071, 553, "042f"},
+    {"midiNoteRackVolume", &Preferences::midiNoteRackVolume, -999, 555, "fc19"},
+    {"midiNotePauseCh", &Preferences::midiNotePauseCh, 1, 557, "0001"},
+    {"midiNoteFadeCh", &Preferences::midiNoteFadeCh, 2, 559, "0002"},
+    {"midiNoteMaxVolumesCh", &Preferences::midiNoteMaxVolumesCh, 5, 561, "0005"},
+    {"midiNoteMuteCh", &Preferences::midiNoteMuteCh, 6, 563, "0006"},
+    {"midiNoteTalkCh", &Preferences::midiNoteTalkCh, 7, 565, "0007"},
+    {"midiNoteResetDisabledCh", &Preferences::midiNoteResetDisabledCh, 8, 567, "0008"},
+    {"midiNoteResetPlayedCh", &Preferences::midiNoteResetPlayedCh, 9, 569, "0009"},
+    {"midiNoteClearPlayTimesCh", &Preferences::midiNoteClearPlayTimesCh, 10, 571, "000a"},
+    {"midiNoteNextRackCh", &Preferences::midiNoteNextRackCh, 11, 573, "000b"},
+    {"midiNotePreviousRackCh", &Preferences::midiNotePreviousRackCh, 12, 575, "000c"},
+    {"midiNoteCartVolumeCh", &Preferences::midiNoteCartVolumeCh, 13, 577, "000d"},
+    {"midiNoteRackVolumeCh", &Preferences::midiNoteRackVolumeCh, -1, 579, "ffff"},
+    {"midiNoteAbortCh", &Preferences::midiNoteAbortCh, 14, 582, "000e"},
+    {"midiNotePlayNext", &Preferences::midiNotePlayNext, 1072, 689, "0430"},
+    {"midiNotePlayNextCh", &Preferences::midiNotePlayNextCh, 15, 691, "000f"},
 };
 
 struct TextSetting {
     const char* name;
-    QString App::*member;
+    QString Preferences::*member;
     QString value;
 };
 
 const TextSetting storedTexts[] = {
-    {"soundOutputDevice", &App::soundOutputDevice, QStringLiteral("Studio Desk \u00fc")},
-    {"ourSerialPort", &App::ourSerialPort, QStringLiteral("/dev/ttyUSB0")},
-    {"prefsMidiDeviceName", &App::prefsMidiDeviceName, QStringLiteral("Control \u266a 1")},
+    {"soundOutputDevice", &Preferences::soundOutputDevice, QStringLiteral("Studio Desk \u00fc")},
+    {"ourSerialPort", &Preferences::ourSerialPort, QStringLiteral("/dev/ttyUSB0")},
+    {"prefsMidiDeviceName", &Preferences::prefsMidiDeviceName, QStringLiteral("Control \u266a 1")},
 };
 
 // Makes writes past `bytes` fail, as a full disk would.
@@ -231,17 +231,17 @@ TEST_F(PrefsTest, FirstQuitWritesTheDefaultsInTheLayoutOfTheFile)
 TEST_F(PrefsTest, WithoutAFileOnlyTheThreeDefaultsAreSetAndNothingIsWritten)
 {
     application->ReadPrefs();
-    EXPECT_FALSE(application->localPrefs);
-    EXPECT_EQ(application->prefsCartOptionsXpos, 35);
-    EXPECT_EQ(application->prefsCartOptionsYpos, 75);
+    EXPECT_FALSE(application->localPrefs());
+    EXPECT_EQ(application->preferences().prefsCartOptionsXpos, 35);
+    EXPECT_EQ(application->preferences().prefsCartOptionsYpos, 75);
     QVector<bool> onlyRackOne(50, false);
     onlyRackOne[0] = true;
     EXPECT_EQ(storedAutoOpen(*application), onlyRackOne);
     EXPECT_EQ(storedOrder(*application), defaultOrder());
     for (const FlagSetting& flag : storedFlags)
-        EXPECT_FALSE((*application).*flag.member) << flag.name;
-    EXPECT_FALSE(application->prefsUseQuickTime);
-    EXPECT_FALSE(application->firstTimeNewVersion);
+        EXPECT_FALSE(application->preferences().*flag.member) << flag.name;
+    EXPECT_FALSE(application->preferences().prefsUseQuickTime);
+    EXPECT_FALSE(application->firstTimeNewVersion());
     EXPECT_FALSE(QFile::exists(prefsPath()));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -252,13 +252,13 @@ TEST_F(PrefsTest, EachFlagIsStoredInItsOwnFieldAndReadBackFromIt)
     for (const FlagSetting& set : storedFlags) {
         QFile::remove(prefsPath());
         restartApp();
-        const QByteArray file = writtenAfter([&](App& a) { a.*set.member = true; });
+        const QByteArray file = writtenAfter([&](App& a) { a.setPreference(set.member, true); });
         EXPECT_EQ(file.toHex().toStdString(), patched(defaults, set.offset, set.storedHex).toHex().toStdString())
             << set.name;
         restartApp();
         application->ReadPrefs();
         for (const FlagSetting& flag : storedFlags)
-            EXPECT_EQ((*application).*flag.member, flag.member == set.member)
+            EXPECT_EQ(application->preferences().*flag.member, flag.member == set.member)
                 << flag.name << " after setting only " << set.name;
     }
 }
@@ -267,7 +267,7 @@ TEST_F(PrefsTest, EachNumberIsStoredInItsOwnFieldAndReadBackFromIt)
 {
     const QByteArray file = writtenAfter([](App& a) {
         for (const NumberSetting& number : storedNumbers)
-            a.*number.member = number.value;
+            a.setPreference(number.member, number.value);
     });
     ASSERT_EQ(file.size(), 4693);
     for (const NumberSetting& number : storedNumbers) {
@@ -277,7 +277,7 @@ TEST_F(PrefsTest, EachNumberIsStoredInItsOwnFieldAndReadBackFromIt)
     restartApp();
     application->ReadPrefs();
     for (const NumberSetting& number : storedNumbers)
-        EXPECT_EQ((*application).*number.member, number.value) << number.name;
+        EXPECT_EQ(application->preferences().*number.member, number.value) << number.name;
 }
 
 TEST_F(PrefsTest, TextsListsAndTheLogFileSurviveARestart)
@@ -288,13 +288,13 @@ TEST_F(PrefsTest, TextsListsAndTheLogFileSurviveARestart)
         reversed << i;
     const QByteArray file = writtenAfter([&](App& a) {
         for (const TextSetting& text : storedTexts)
-            a.*text.member = text.value;
+            a.setPreference(text.member, text.value);
         for (int i = 0; i < 50; ++i) {
-            a.rackAutoOpen[i] = i % 3 == 1;
-            a.rackMenuOrder[i] = reversed[i];
+            a.setRackOpensAtStart(i, i % 3 == 1);
+            a.setRackAtMenuPosition(i, reversed[i]);
         }
-        a.prefsLogFile = logFile;
-        a.prefsLockPwd = LockPassword::hash(QStringLiteral("open sesame"), a.lockPasswordIterations());
+        a.setPreference(&Preferences::prefsLogFile, logFile);
+        a.setPreference(&Preferences::prefsLockPwd, LockPassword::hash(QStringLiteral("open sesame"), a.lockPasswordIterations()));
     });
     EXPECT_EQ(file.mid(406, 6).toHex(), "000100000100") << "rack flags";
     EXPECT_EQ(file.mid(472, 19).toHex(), "0e53747564696f204465736b20c3bc00000000")
@@ -304,13 +304,13 @@ TEST_F(PrefsTest, TextsListsAndTheLogFileSurviveARestart)
     restartApp();
     application->ReadPrefs();
     for (const TextSetting& text : storedTexts)
-        EXPECT_EQ((*application).*text.member, text.value) << text.name;
+        EXPECT_EQ(application->preferences().*text.member, text.value) << text.name;
     EXPECT_EQ(storedAutoOpen(*application), autoOpen);
     EXPECT_EQ(storedOrder(*application), reversed);
-    EXPECT_EQ(application->prefsLogFile, logFile);
-    EXPECT_TRUE(LockPassword::verify(QStringLiteral("open sesame"), application->prefsLockPwd));
-    EXPECT_FALSE(application->firstTimeNewVersion);
-    EXPECT_TRUE(application->prefsUseQuickTime);
+    EXPECT_EQ(application->preferences().prefsLogFile, logFile);
+    EXPECT_TRUE(LockPassword::verify(QStringLiteral("open sesame"), application->preferences().prefsLockPwd));
+    EXPECT_FALSE(application->firstTimeNewVersion());
+    EXPECT_TRUE(application->preferences().prefsUseQuickTime);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -318,23 +318,23 @@ TEST_F(PrefsTest, IntegersKeepOnlyTheLowBitsOfTheirField)
 {
     struct Case {
         const char* name;
-        qint64 App::*member;
+        qint64 Preferences::*member;
         qint64 written;
         qint64 readBack;
     };
     const Case cases[] = {
-        {"Int16 prefsFlashTime", &App::prefsFlashTime, 40000, -25536},
-        {"Int32 timeOffset", &App::timeOffset, 90000, 90000},
-        {"Int32 prefsRemotePortNumber", &App::prefsRemotePortNumber, (qint64(1) << 32) + 1, 1},
-        {"Int16 midiNoteAbort", &App::midiNoteAbort, -999, -999},
+        {"Int16 prefsFlashTime", &Preferences::prefsFlashTime, 40000, -25536},
+        {"Int32 timeOffset", &Preferences::timeOffset, 90000, 90000},
+        {"Int32 prefsRemotePortNumber", &Preferences::prefsRemotePortNumber, (qint64(1) << 32) + 1, 1},
+        {"Int16 midiNoteAbort", &Preferences::midiNoteAbort, -999, -999},
     };
     for (const Case& c : cases) {
         QFile::remove(prefsPath());
         restartApp();
         application->ReadPrefs();
-        (*application).*c.member = c.written;
+        application->setPreference(c.member, c.written);
         quitAndRestart();
-        EXPECT_EQ((*application).*c.member, c.readBack) << c.name << " written as " << c.written;
+        EXPECT_EQ(application->preferences().*c.member, c.readBack) << c.name << " written as " << c.written;
     }
 }
 
@@ -348,17 +348,17 @@ TEST_F(PrefsTest, CartOptionsPositionsBelowOneReadAs35)
         QFile::remove(prefsPath());
         restartApp();
         application->ReadPrefs();
-        application->prefsCartOptionsXpos = c.x;
-        application->prefsCartOptionsYpos = c.y;
+        application->setPreference(&Preferences::prefsCartOptionsXpos, c.x);
+        application->setPreference(&Preferences::prefsCartOptionsYpos, c.y);
         quitAndRestart();
-        EXPECT_EQ(application->prefsCartOptionsXpos, c.expectedX) << "stored " << c.x;
-        EXPECT_EQ(application->prefsCartOptionsYpos, c.expectedY) << "stored " << c.y;
+        EXPECT_EQ(application->preferences().prefsCartOptionsXpos, c.expectedX) << "stored " << c.x;
+        EXPECT_EQ(application->preferences().prefsCartOptionsYpos, c.expectedY) << "stored " << c.y;
     }
 }
 
 TEST_F(PrefsTest, OnlyTheMarker4592SwitchesTheUpdateCheckOff)
 {
-    const QByteArray file = writtenAfter([](App& a) { a.noUpdateCheck = true; });
+    const QByteArray file = writtenAfter([](App& a) { a.setPreference(&Preferences::noUpdateCheck, true); });
     EXPECT_EQ(file.mid(464, 4).toHex(), "000011f0");
     struct Case {
         const char* stored;
@@ -366,13 +366,13 @@ TEST_F(PrefsTest, OnlyTheMarker4592SwitchesTheUpdateCheckOff)
     };
     for (const Case c : {Case{"000011f0", true}, Case{"00000001", false}, Case{"00000000", false}}) {
         startWith(patched(file, 464, c.stored));
-        EXPECT_EQ(application->noUpdateCheck, c.noUpdateCheck) << c.stored;
+        EXPECT_EQ(application->preferences().noUpdateCheck, c.noUpdateCheck) << c.stored;
     }
 }
 
 TEST_F(PrefsTest, AnotherVersionIsNotedAndTheRestIsStillRead)
 {
-    const QByteArray file = writtenAfter([](App& a) { a.prefsFadeInCart = true; });
+    const QByteArray file = writtenAfter([](App& a) { a.setPreference(&Preferences::prefsFadeInCart, true); });
     struct Case {
         const char* version;
         bool firstTimeNewVersion;
@@ -382,8 +382,8 @@ TEST_F(PrefsTest, AnotherVersionIsNotedAndTheRestIsStillRead)
                           {"000000050000000000000001", true}};
     for (const Case& c : cases) {
         startWith(patched(file, 487, c.version));
-        EXPECT_EQ(application->firstTimeNewVersion, c.firstTimeNewVersion) << c.version;
-        EXPECT_TRUE(application->prefsFadeInCart) << c.version;
+        EXPECT_EQ(application->firstTimeNewVersion(), c.firstTimeNewVersion) << c.version;
+        EXPECT_TRUE(application->preferences().prefsFadeInCart) << c.version;
     }
 }
 
@@ -394,9 +394,9 @@ TEST_F(PrefsTest, APasswordKeptAsTypedIsAcceptedAndWrittenBackHashed)
     file.replace(523, 1, QByteArray("\x06" "secret"));
     startWith(file);
 
-    EXPECT_TRUE(LockPassword::isStoredForm(application->prefsLockPwd));
-    EXPECT_FALSE(application->prefsLockPwd.contains(QStringLiteral("secret")));
-    EXPECT_TRUE(LockPassword::verify(QStringLiteral("secret"), application->prefsLockPwd));
+    EXPECT_TRUE(LockPassword::isStoredForm(application->preferences().prefsLockPwd));
+    EXPECT_FALSE(application->preferences().prefsLockPwd.contains(QStringLiteral("secret")));
+    EXPECT_TRUE(LockPassword::verify(QStringLiteral("secret"), application->preferences().prefsLockPwd));
     EXPECT_TRUE(messages.shown.isEmpty()) << "the rack order behind it is read in its place";
     EXPECT_EQ(storedOrder(*application), defaultOrder());
 
@@ -410,14 +410,14 @@ TEST_F(PrefsTest, ADeletedLogFileReadsAsNone)
 {
     const QString logFile = writeFile(home() + QStringLiteral("/played.log"), "x");
     writtenAfter([&](App& a) {
-        a.prefsLogFile = logFile;
-        a.prefsLogFilesPlayed = true;
+        a.setPreference(&Preferences::prefsLogFile, logFile);
+        a.setPreference(&Preferences::prefsLogFilesPlayed, true);
     });
     QFile::remove(logFile);
     restartApp();
     application->ReadPrefs();
-    EXPECT_TRUE(application->prefsLogFile.isEmpty());
-    EXPECT_TRUE(application->prefsLogFilesPlayed);
+    EXPECT_TRUE(application->preferences().prefsLogFile.isEmpty());
+    EXPECT_TRUE(application->preferences().prefsLogFilesPlayed);
     application->WritePrefs();
     EXPECT_EQ(contents(prefsPath()).size(), 4693) << "no file stored for it";
 }
@@ -425,28 +425,28 @@ TEST_F(PrefsTest, ADeletedLogFileReadsAsNone)
 TEST_F(PrefsTest, ALogFileChosenBeforeItIsMadeIsKeptUntilItsFirstLine)
 {
     const QString logFile = home() + QStringLiteral("/to be made.log");
-    writtenAfter([&](App& a) { a.prefsLogFile = logFile; });
+    writtenAfter([&](App& a) { a.setPreference(&Preferences::prefsLogFile, logFile); });
     restartApp();
     application->ReadPrefs();
-    EXPECT_EQ(application->prefsLogFile, logFile);
+    EXPECT_EQ(application->preferences().prefsLogFile, logFile);
     quitAndRestart();
-    EXPECT_EQ(application->prefsLogFile, logFile) << "still kept at the start after";
+    EXPECT_EQ(application->preferences().prefsLogFile, logFile) << "still kept at the start after";
 
     writeFile(logFile, "first line\n");
     quitAndRestart();
-    EXPECT_EQ(application->prefsLogFile, logFile);
+    EXPECT_EQ(application->preferences().prefsLogFile, logFile);
     QFile::remove(logFile);
     restartApp();
     application->ReadPrefs();
-    EXPECT_TRUE(application->prefsLogFile.isEmpty()) << "a log that was made and is gone is forgotten";
+    EXPECT_TRUE(application->preferences().prefsLogFile.isEmpty()) << "a log that was made and is gone is forgotten";
 }
 
 TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
 {
     const QByteArray full = writtenAfter([](App& a) {
-        a.noUpdateCheck = true;
-        a.prefsFadeInCart = true;
-        a.prefsCartOptionsYpos = 200;
+        a.setPreference(&Preferences::noUpdateCheck, true);
+        a.setPreference(&Preferences::prefsFadeInCart, true);
+        a.setPreference(&Preferences::prefsCartOptionsYpos, 200);
     });
     QByteArray random(4693, '\0');
     QRandomGenerator generator(4693);
@@ -472,13 +472,13 @@ TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
     };
     for (const Case& c : cases) {
         startWith(c.file);
-        EXPECT_FALSE(application->firstTimeNewVersion) << c.name;
-        EXPECT_EQ(application->noUpdateCheck, c.noUpdateCheck) << c.name;
-        EXPECT_EQ(application->prefsFadeInCart, c.fadeInCart) << c.name;
+        EXPECT_FALSE(application->firstTimeNewVersion()) << c.name;
+        EXPECT_EQ(application->preferences().noUpdateCheck, c.noUpdateCheck) << c.name;
+        EXPECT_EQ(application->preferences().prefsFadeInCart, c.fadeInCart) << c.name;
         EXPECT_EQ(storedOrder(*application), defaultOrder()) << c.name;
-        EXPECT_EQ(application->prefsCartOptionsXpos, 35) << c.name;
-        EXPECT_TRUE(application->prefsUseQuickTime) << c.name;
-        EXPECT_TRUE(application->rackAutoOpen[0]) << c.name;
+        EXPECT_EQ(application->preferences().prefsCartOptionsXpos, 35) << c.name;
+        EXPECT_TRUE(application->preferences().prefsUseQuickTime) << c.name;
+        EXPECT_TRUE(application->preferences().rackAutoOpen[0]) << c.name;
         EXPECT_EQ(messages.shown.size(), c.unreadable ? 1 : 0) << c.name << ": an order of zeros is reset silently";
         if (c.unreadable && !messages.shown.isEmpty()) {
             EXPECT_TRUE(messages.shown.first().startsWith(QStringLiteral("The preferences file \"") + prefsPath()
@@ -488,11 +488,11 @@ TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
     }
 
     startWith(random);
-    EXPECT_GE(application->prefsCartOptionsXpos, 1);
-    EXPECT_GE(application->prefsCartOptionsYpos, 1);
+    EXPECT_GE(application->preferences().prefsCartOptionsXpos, 1);
+    EXPECT_GE(application->preferences().prefsCartOptionsYpos, 1);
     EXPECT_EQ(storedOrder(*application).size(), 50);
-    EXPECT_TRUE(application->prefsLockPwd.isEmpty()
-                || LockPassword::isStoredForm(application->prefsLockPwd));
+    EXPECT_TRUE(application->preferences().prefsLockPwd.isEmpty()
+                || LockPassword::isStoredForm(application->preferences().prefsLockPwd));
 }
 
 TEST_F(PrefsTest, AFileThatCouldNotBeOpenedIsKeptBeforeTheDefaultsReplaceIt)
@@ -520,7 +520,7 @@ TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideOnceBeforeItsFirstOverwrite)
     for (const QByteArray& damaged : {QByteArray(), full.left(300)}) {
         QDir(configFolder()).removeRecursively();
         startWith(damaged);
-        EXPECT_FALSE(application->firstTimeNewVersion);
+        EXPECT_FALSE(application->firstTimeNewVersion());
         application->WritePrefs();
         const QStringList keptNames = QDir(configFolder()).entryList({QStringLiteral("VelmoraPrefs-unreadable-*")});
         ASSERT_EQ(keptNames.size(), 1) << damaged.size();
@@ -534,7 +534,7 @@ TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideOnceBeforeItsFirstOverwrite)
         application->WritePrefs();
         EXPECT_FALSE(QFileInfo::exists(kept)) << "kept once";
         EXPECT_EQ(messages.shown.size(), 1) << "told once";
-        EXPECT_TRUE(application->rackAutoOpen[0]) << "the quit saves rack 1 to reopen, not an empty list";
+        EXPECT_TRUE(application->preferences().rackAutoOpen[0]) << "the quit saves rack 1 to reopen, not an empty list";
     }
 }
 
@@ -545,7 +545,7 @@ TEST_F(PrefsTest, TheOutputDeviceIsWrittenBackAsTheBytesItWasReadAs)
     const QByteArray latin1 = QByteArray::fromHex("446576e980"); // "Dev" E9 80: not UTF-8
     file.replace(472, 1, char(latin1.size()) + latin1);
     startWith(file);
-    EXPECT_EQ(application->soundOutputDevice, QString::fromLatin1(latin1));
+    EXPECT_EQ(application->preferences().soundOutputDevice, QString::fromLatin1(latin1));
     application->WritePrefs();
     const QByteArray rewritten = contents(prefsPath());
     EXPECT_EQ(rewritten.size(), file.size()) << "the field keeps its length";
@@ -556,8 +556,8 @@ TEST_F(PrefsTest, AFifoInPlaceOfTheFileReadsAsNoFileWithoutBlocking)
 {
     ASSERT_EQ(mkfifo(QFile::encodeName(prefsPath()).constData(), 0600), 0);
     application->ReadPrefs();
-    EXPECT_EQ(application->prefsCartOptionsYpos, 75);
-    EXPECT_TRUE(application->rackAutoOpen[0]);
+    EXPECT_EQ(application->preferences().prefsCartOptionsYpos, 75);
+    EXPECT_TRUE(application->preferences().rackAutoOpen[0]);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -565,13 +565,13 @@ TEST_F(PrefsTest, AFolderInPlaceOfTheFileReadsAsNoFile)
 {
     QDir().mkpath(prefsPath());
     application->ReadPrefs();
-    EXPECT_EQ(application->prefsCartOptionsYpos, 75);
-    EXPECT_TRUE(application->rackAutoOpen[0]);
+    EXPECT_EQ(application->preferences().prefsCartOptionsYpos, 75);
+    EXPECT_TRUE(application->preferences().rackAutoOpen[0]);
 }
 
 TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
 {
-    const QByteArray old = writtenAfter([](App& a) { a.prefsFadeInCart = true; });
+    const QByteArray old = writtenAfter([](App& a) { a.setPreference(&Preferences::prefsFadeInCart, true); });
     struct Case {
         const char* name;
         std::function<void()> failingWrite;
@@ -612,7 +612,7 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
     };
     for (const Case& c : cases) {
         messages.shown.clear();
-        application->prefsFadeInCart = false;
+        application->setPreference(&Preferences::prefsFadeInCart, false);
         c.failingWrite();
         ASSERT_EQ(messages.shown.size(), 1) << c.name;
         EXPECT_TRUE(messages.shown[0].startsWith(c.messageStart)) << c.name << ": " << messages.shown[0].toStdString();
@@ -625,15 +625,15 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
 TEST_F(PrefsTest, HoldingTheAKeyStartsFromTheDefaultsAndKeepsTheFileUntilQuit)
 {
     const QByteArray file = writtenAfter([](App& a) {
-        a.prefsCartOptionsYpos = 300;
-        a.prefsFadeInCart = true;
+        a.setPreference(&Preferences::prefsCartOptionsYpos, 300);
+        a.setPreference(&Preferences::prefsFadeInCart, true);
     });
     keyboard.aKey = true;
     startWith(file);
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Using Default Preferences")});
-    EXPECT_EQ(application->prefsCartOptionsYpos, 75);
-    EXPECT_FALSE(application->prefsFadeInCart);
-    EXPECT_TRUE(application->rackAutoOpen[0]);
+    EXPECT_EQ(application->preferences().prefsCartOptionsYpos, 75);
+    EXPECT_FALSE(application->preferences().prefsFadeInCart);
+    EXPECT_TRUE(application->preferences().rackAutoOpen[0]);
     EXPECT_EQ(contents(prefsPath()), file);
     application->WritePrefs();
     EXPECT_EQ(contents(prefsPath()).mid(481, 4).toHex(), "0000004b");
@@ -652,7 +652,7 @@ TEST_F(PrefsTest, AFileBesideTheProgramIsUsedAndWrittenBackThere)
     if (error) {
         ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
     }
-    writeFile(folder.filePath(prefsName), writtenAfter([](App& a) { a.timeOffset = 1234; }));
+    writeFile(folder.filePath(prefsName), writtenAfter([](App& a) { a.setPreference(&Preferences::timeOffset, 1234); }));
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -673,9 +673,9 @@ TEST_F(PrefsBesideProgram, ReadsAndWritesTheFileBesideIt)
     if (qgetenv("VELMORA_PREFS_BESIDE_CHILD").isEmpty())
         GTEST_SKIP() << "run by AFileBesideTheProgramIsUsedAndWrittenBackThere";
     application->ReadPrefs();
-    EXPECT_TRUE(application->localPrefs);
-    EXPECT_EQ(application->timeOffset, 1234);
-    application->timeOffset = 2345;
+    EXPECT_TRUE(application->localPrefs());
+    EXPECT_EQ(application->preferences().timeOffset, 1234);
+    application->setPreference(&Preferences::timeOffset, 2345);
     application->WritePrefs();
     EXPECT_FALSE(QFile::exists(prefsPath())) << "the Preferences folder is left alone";
 }

@@ -1,7 +1,7 @@
 #include "app/quitnotes.h"
 #include "platform/ui/windowstack.h"
 #include "rack/rackwindow.h"
-#include "rackfile/archivethread.h"
+#include "rackfile/archivewriter.h"
 #include "timed/timedtestsupport.h"
 
 #include <QCoreApplication>
@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 // No entries, then the window's bounds, device and channels.
@@ -21,6 +23,20 @@ const QByteArray emptyTimedList = QByteArray::fromHex("012d0000" "000001c4" "000
                                                       "0000012a" "00" "0000" "0000");
 // A rack head with its name, cut off before the carts.
 const QByteArray cutRack = QByteArray::fromHex("0065004b074d6f726e696e67");
+
+// Whether the program's log holds `text` before `milliseconds` pass, read as
+// the lines come, so that nothing waits once it is there.
+bool saysWithin(QProcess& program, const QByteArray& text, int milliseconds)
+{
+    QByteArray said;
+    for (QDeadlineTimer deadline(milliseconds); !deadline.hasExpired();) {
+        said += program.readAll();
+        if (said.contains(text))
+            return true;
+        program.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    return (said + program.readAll()).contains(text);
+}
 
 QByteArray contentOf(const QString& path)
 {
@@ -45,7 +61,7 @@ protected:
     // A stored list opened as the File menu opens it, once it is read.
     TimedStartWindow* openFile(const QString& path)
     {
-        return TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder));
+        return TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder()));
     }
     TimedStartWindow* openList(const QString& path)
     {
@@ -67,7 +83,7 @@ TEST_F(QuitWithoutQuestionsTest, NothingIsAskedOrShownAndWhatCannotBeSavedIsKept
     writeFile(rackFile(0), cutRack);
     RackWindow* rack = openLoadedRack(0);
     ASSERT_NE(rack, nullptr);
-    breakFolderOf(application->ourBackupRacksFolder + "/x");
+    breakFolderOf(application->ourBackupRacksFolder() + "/x");
     openList(documents() + "/Lists/Morning");
     breakFolderOf(documents() + "/Lists/Morning");
     TimedStartWindow* moved = openFile(writeFile(documents() + "/Other/Evening", emptyTimedList));
@@ -86,10 +102,10 @@ TEST_F(QuitWithoutQuestionsTest, NothingIsAskedOrShownAndWhatCannotBeSavedIsKept
     EXPECT_TRUE(confirmation.questions.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('\n').toStdString();
     EXPECT_TRUE(messages.asked.isEmpty());
-    EXPECT_EQ(application->racks[0], nullptr) << "the rack closed";
+    EXPECT_EQ(application->racks()[0], nullptr) << "the rack closed";
     EXPECT_TRUE(contentOf(kept("Morning-unsaved")).startsWith(QByteArray::fromHex("012d0001")));
     EXPECT_TRUE(contentOf(kept("Evening-unsaved")).startsWith(QByteArray::fromHex("012d0000")));
-    EXPECT_TRUE(contentOf(application->ourPlayListsFolder + "/Untitled-unsaved-20260309101112")
+    EXPECT_TRUE(contentOf(application->ourPlayListsFolder() + "/Untitled-unsaved-20260309101112")
                     .startsWith(QByteArray::fromHex("012d0001")));
     EXPECT_FALSE(contentOf(kept("VelmoraPrefs-unsaved")).isEmpty());
     EXPECT_EQ(contentOf(kept("Rack 1-unreadable")), cutRack);
@@ -120,9 +136,9 @@ TEST_F(QuitWithoutQuestionsTest, AnArchiveCutShortByTheQuitIsNamedAtTheNextStart
     const QString archive = writeFile(documents() + "/Friday.arcv", "an older archive");
     dialogs.saveAnswer = archive;
     ASSERT_TRUE(rack->ManagementArchive());
-    ASSERT_NE(rack->archThread, nullptr);
-    rack->archThread->Action();
-    ASSERT_TRUE(rack->archThread->running());
+    ASSERT_NE(rack->archiveWriter, nullptr);
+    rack->archiveWriter->Action();
+    ASSERT_TRUE(rack->archiveWriter->running());
     messages.shown.clear();
 
     application->QuitWithoutQuestions();
@@ -153,10 +169,10 @@ TEST_F(QuitWithoutQuestionsTest, ACancelledQuitLeavesTheRacksOpen)
 
     EXPECT_EQ(confirmation.questions.size(), 1);
     EXPECT_EQ(exitRequests, 0);
-    EXPECT_EQ(application->racks[0], rack);
+    EXPECT_EQ(application->racks()[0], rack);
     EXPECT_TRUE(rack->isVisible());
     EXPECT_TRUE(list->isVisible());
-    EXPECT_FALSE(application->quitting);
+    EXPECT_FALSE(application->quitting());
 }
 
 // Only the window's place is unsaved: a quit from the menu says it could not
@@ -201,9 +217,11 @@ TEST(QuitSignalTest, SigtermEndsTheProgramWithoutAClickAndKeepsWhatItCouldNotSav
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     // What the program leaks at exit is not this test's question.
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    // The program says when a message box waits for a click.
+    environment.insert("QT_LOGGING_RULES", "velmora.dialogs.debug=true");
     QProcess velmora;
     velmora.setProcessEnvironment(environment);
-    velmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    velmora.setReadChannel(QProcess::StandardError);
     velmora.start(program, {damaged});
     ASSERT_TRUE(velmora.waitForStarted(5000));
 
@@ -221,7 +239,8 @@ TEST(QuitSignalTest, SigtermEndsTheProgramWithoutAClickAndKeepsWhatItCouldNotSav
             QThread::msleep(50);
     }
     ASSERT_TRUE(answering);
-    QThread::msleep(300); // the damaged list's message box opens
+    ASSERT_TRUE(saysWithin(velmora, "A message box waits for an answer", 20000))
+        << "the damaged list's message box opens";
 
     velmora.terminate();
     const bool ended = velmora.waitForFinished(5000);

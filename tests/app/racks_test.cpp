@@ -16,16 +16,17 @@ protected:
         AppTest::SetUp();
         racksFolder = documents() + "/VelmoraRacks";
         QDir().mkpath(racksFolder);
-        application->ourRacksFolder = racksFolder;
-        application->numRacks = 50;
+        application->setOurRacksFolder(racksFolder);
+        application->setNumRacks(50);
         for (int i = 0; i < 50; ++i) {
-            application->rackNames[i] = "Untitled " + QString::number(i + 1);
-            application->rackMenuOrder[i] = i + 1;
+            application->setRackName(i, "Untitled " + QString::number(i + 1));
+            application->setRackAtMenuPosition(i, i + 1);
         }
     }
     void TearDown() override
     {
-        std::fill(application->racks.begin(), application->racks.end(), nullptr);
+        for (int i = 0; i < App::rackSlots; ++i)
+            application->setRack(i, nullptr);
         AppTest::TearDown();
         standIns.clear();
     }
@@ -66,8 +67,8 @@ TEST_F(RackRegistryTest, ReadRackTitleTakesTheNameFromTheFileHead)
     for (const Case& c : cases) {
         writeFile(racksFolder + "/" + c.fileName, c.bytes);
         application->ReadRackTitle(c.rackIndex);
-        EXPECT_EQ(application->rackNames[c.rackIndex], c.expected) << c.name;
-        EXPECT_EQ(application->rackExists[c.rackIndex], c.exists) << c.name;
+        EXPECT_EQ(application->rackNames()[c.rackIndex], c.expected) << c.name;
+        EXPECT_EQ(application->rackExists()[c.rackIndex], c.exists) << c.name;
     }
 }
 
@@ -75,11 +76,11 @@ TEST_F(RackRegistryTest, AFolderOrAMissingRacksFolderNamesNothing)
 {
     QDir().mkpath(racksFolder + "/Rack 8");
     application->ReadRackTitle(7);
-    EXPECT_EQ(application->rackNames[7], "Untitled 8");
+    EXPECT_EQ(application->rackNames()[7], "Untitled 8");
     writeFile(racksFolder + "/Rack 9", QByteArray::fromHex("0065004b0141"));
-    application->ourRacksFolder = documents() + "/Missing";
+    application->setOurRacksFolder(documents() + "/Missing");
     application->ReadRackTitle(8);
-    EXPECT_EQ(application->rackNames[8], "Untitled 9");
+    EXPECT_EQ(application->rackNames()[8], "Untitled 9");
 }
 
 TEST_F(RackRegistryTest, TheExactNameWinsOverOtherLetterCases)
@@ -91,11 +92,11 @@ TEST_F(RackRegistryTest, TheExactNameWinsOverOtherLetterCases)
 
 TEST_F(RackRegistryTest, RackItemsShowTheNamesInMenuOrder)
 {
-    application->rackNames[2] = "Rock & Roll";
-    application->rackNames[0] = "Studio A";
-    application->rackMenuOrder[0] = 3;
-    application->rackMenuOrder[1] = 1;
-    application->rackMenuOrder[2] = 2;
+    application->setRackName(2, "Rock & Roll");
+    application->setRackName(0, "Studio A");
+    application->setRackAtMenuPosition(0, 3);
+    application->setRackAtMenuPosition(1, 1);
+    application->setRackAtMenuPosition(2, 2);
     application->UpdateAllRackMenuItems();
     EXPECT_EQ(rackItemText(0), "Rock && Roll");
     EXPECT_EQ(rackItemText(1), "Studio A");
@@ -104,7 +105,7 @@ TEST_F(RackRegistryTest, RackItemsShowTheNamesInMenuOrder)
 
     application->SetRackMenuItemToText(1, "Loading");
     EXPECT_EQ(rackItemText(1), "Loading");
-    EXPECT_EQ(application->rackNames[0], "Studio A");
+    EXPECT_EQ(application->rackNames()[0], "Studio A");
     application->SetRackMenuItem(1);
     EXPECT_EQ(rackItemText(1), "Studio A");
 }
@@ -131,11 +132,11 @@ TEST_F(RackRegistryTest, OnlyAPermutationOfTheRackNumbersIsKeptAsTheMenuOrder)
         QVector<qint64> order(51, 0);
         std::iota(order.begin(), order.begin() + 50, 1);
         c.change(order);
-        application->rackMenuOrder = order;
+        application->setPreference(&Preferences::rackMenuOrder, order);
         application->SanityCheckRackMenuOrder();
         QVector<qint64> expected(51, 0);
         std::iota(expected.begin(), expected.begin() + 50, 1);
-        EXPECT_EQ(application->rackMenuOrder, c.kept ? order : expected) << c.name;
+        EXPECT_EQ(application->preferences().rackMenuOrder, c.kept ? order : expected) << c.name;
         EXPECT_EQ(messages.shown, c.shown) << c.name;
     }
 }

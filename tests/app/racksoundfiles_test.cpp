@@ -20,13 +20,13 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
-        application->prefsCopyFilesToOurSpecialFolder = true;
-        QDir().mkpath(application->ourSandboxFilesFolder);
+        application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
+        QDir().mkpath(application->ourSandboxFilesFolder());
     }
 
     QString managedCopy(const QString& name) const
     {
-        const QString path = application->ourSandboxFilesFolder + QLatin1Char('/') + name;
+        const QString path = application->ourSandboxFilesFolder() + QLatin1Char('/') + name;
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write("RIFF");
@@ -49,17 +49,17 @@ TEST_F(RackSoundFilesTest, AManagedCopyStaysWhileAnyCartOfAnyOpenRackUsesIt)
     openLoadedRack(1);
     for (const Case& c : cases) {
         const QString shared = managedCopy(QStringLiteral("%1.wav").arg(c.otherCart));
-        first->cart[0]->file = shared;
-        CartClass& other = *application->racks[c.otherRack]->cart[c.otherCart];
-        other.file = QDir(application->ourSandboxFilesFolder).filePath(QStringLiteral("../VelmoraFiles/%1.wav")
+        first->cart(0)->file = shared;
+        CartClass& other = *application->racks()[c.otherRack]->cart(c.otherCart);
+        other.file = QDir(application->ourSandboxFilesFolder()).filePath(QStringLiteral("../VelmoraFiles/%1.wav")
                                                                            .arg(c.otherCart));
 
         other.ClearCart();
         application->FinishSandboxDeletions();
         EXPECT_TRUE(QFileInfo::exists(shared)) << c.name << ": the first cart still plays it";
-        EXPECT_EQ(first->cart[0]->file, shared) << c.name;
+        EXPECT_EQ(first->cart(0)->file, shared) << c.name;
 
-        first->cart[0]->ClearCart();
+        first->cart(0)->ClearCart();
         application->FinishSandboxDeletions();
         EXPECT_FALSE(QFileInfo::exists(shared)) << c.name << ": its last cart gave it up";
     }
@@ -67,13 +67,13 @@ TEST_F(RackSoundFilesTest, AManagedCopyStaysWhileAnyCartOfAnyOpenRackUsesIt)
 
 TEST_F(RackSoundFilesTest, TheProductCountsTheRacksAsAHolder)
 {
-    ASSERT_FALSE(application->soundFileHolders.isEmpty());
+    ASSERT_FALSE(application->soundFileHolders().isEmpty());
     RackWindow* rack = openLoadedRack(3);
     const QString file = managedCopy(QStringLiteral("held.wav"));
-    rack->cart[4]->file = file;
-    rack->cart[70]->file = file;
+    rack->cart(4)->file = file;
+    rack->cart(70)->file = file;
     int references = 0;
-    for (const SoundFileHolders* holder : application->soundFileHolders)
+    for (const SoundFileHolders* holder : application->soundFileHolders())
         references += holder->referencesTo(QFileInfo(file).canonicalFilePath());
     EXPECT_EQ(references, 2);
 }
@@ -113,18 +113,18 @@ TEST_F(RackSoundFilesTest, AManagedCopyStaysWhileASavedDocumentThatIsNotOpenName
     };
     const QString playlists = documents() + QStringLiteral("/VelmoraPlayLists");
     QDir().mkpath(playlists);
-    application->ourPlayListsFolder = playlists;
+    application->setOurPlayListsFolder(playlists);
     for (const auto& c : cases) {
         const QString copy = managedCopy(QStringLiteral("0123456789abcdef0123456789abcdef.wav"));
         QString document;
         switch (c.saved) {
         case Saved::ClosedRack: {
             RackWindow* first = openLoadedRack(0);
-            first->cart[5]->file = copy;
+            first->cart(5)->file = copy;
             ASSERT_TRUE(first->WriteRack(false)) << c.name;
             document = first->file;
             delete first;
-            application->racks[0] = nullptr;
+            application->setRack(0, nullptr);
             break;
         }
         case Saved::Playlist:
@@ -136,20 +136,20 @@ TEST_F(RackSoundFilesTest, AManagedCopyStaysWhileASavedDocumentThatIsNotOpenName
         case Saved::OpenRack:
             break;
         }
-        RackWindow* fourth = application->racks[3] ? application->racks[3] : openLoadedRack(3);
-        fourth->cart[0]->file = copy;
+        RackWindow* fourth = application->racks()[3] ? application->racks()[3] : openLoadedRack(3);
+        fourth->cart(0)->file = copy;
         if (c.saved == Saved::OpenRack) {
             ASSERT_TRUE(fourth->WriteRack(false)) << c.name;
             document = fourth->file;
         }
-        fourth->cart[0]->ClearCart();
+        fourth->cart(0)->ClearCart();
         application->FinishSandboxDeletions();
         EXPECT_EQ(QFileInfo::exists(copy), c.kept) << c.name;
 
         // Once the document no longer names it, the copy goes with its last cart.
         QFile::remove(document);
-        fourth->cart[0]->file = copy;
-        fourth->cart[0]->ClearCart();
+        fourth->cart(0)->file = copy;
+        fourth->cart(0)->ClearCart();
         application->FinishSandboxDeletions();
         EXPECT_FALSE(QFileInfo::exists(copy)) << c.name;
     }

@@ -51,9 +51,9 @@ protected:
     {
         AppTest::SetUp();
         application->SetWorkingFolders();
-        application->prefsCopyFilesToOurSpecialFolder = true;
+        application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     }
-    QString managed() const { return application->ourSandboxFilesFolder; }
+    QString managed() const { return application->ourSandboxFilesFolder(); }
     // The file a drop of `source` takes, once every copy is made.
     QString copyOf(const QString& source)
     {
@@ -91,7 +91,7 @@ public:
 
 TEST_F(SandboxTest, WithThePreferenceOffFilesAreUsedWhereTheyLieAndNeverDeleted)
 {
-    application->prefsCopyFilesToOurSpecialFolder = false;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, false);
     const QString song = dropped(QStringLiteral("song.mp3"));
     EXPECT_EQ(copyOf(song), song);
     EXPECT_EQ(application->PossiblyDuplicateSandboxFile(song), song);
@@ -241,7 +241,7 @@ TEST_F(SandboxTest, WithoutAManagedFilesFolderNothingIsCopied)
 {
     const QString song = dropped(QStringLiteral("song.mp3"));
     writeFile(home() + QStringLiteral("/blocked"), "a file where a folder would be needed");
-    application->ourSandboxFilesFolder = home() + QStringLiteral("/blocked/VelmoraFiles");
+    application->setOurSandboxFilesFolder(home() + QStringLiteral("/blocked/VelmoraFiles"));
     EXPECT_EQ(copyOf(song), song);
     EXPECT_EQ(application->PossiblyDuplicateSandboxFile(song), song);
     EXPECT_TRUE(application->GetSandboxFilename(QStringLiteral("song.mp3")).isEmpty());
@@ -301,7 +301,8 @@ TEST_F(SandboxTest, OnlyAManagedCopyNoOneElseHoldsIsDeleted)
         {"a file elsewhere", "~/eeee.mp3", false, 0, false},
     };
     FakeHolder callersOwn, other;
-    application->soundFileHolders = {&callersOwn, &other, nullptr};
+    for (SoundFileHolders* holder : std::initializer_list<SoundFileHolders*>{&callersOwn, &other, nullptr})
+        application->addSoundFileHolder(holder);
     for (const Case& c : cases) {
         const QString relative = QString::fromLatin1(c.relative);
         const QString path = relative.startsWith('~') ? home() + relative.mid(1) : managed() + '/' + relative;
@@ -330,16 +331,16 @@ TEST_F(SandboxTest, CopiesNamedBelowTheDocumentFoldersStayAndOthersGoToTheTrash)
         QString document; // names the copy; empty: nothing does
         bool kept;
     };
-    const QString lists = application->ourPlayListsFolder;
+    const QString lists = application->ourPlayListsFolder();
     const Case cases[] = {
         {"a playlist in a sub-folder of the lists folder", lists + QStringLiteral("/Shows/Drive"), true},
         {"a timed list two folders down", lists + QStringLiteral("/Week/Sunday/Night"), true},
-        {"a rack backup", application->ourBackupRacksFolder + QStringLiteral("/Rack 3-backup-20260101010101"), true},
+        {"a rack backup", application->ourBackupRacksFolder() + QStringLiteral("/Rack 3-backup-20260101010101"), true},
         {"a playlist in the music folder", home() + QStringLiteral("/Music/Drive"), false},
         {"nothing", QString(), false},
     };
     FakeHolder callersOwn;
-    application->soundFileHolders = {&callersOwn};
+    application->addSoundFileHolder(&callersOwn);
     const QString trash = home() + QStringLiteral("/.local/share/Trash/files/");
     int index = 0;
     for (const Case& c : cases) {
@@ -378,12 +379,13 @@ TEST_F(SandboxTest, AtQuitEveryListedTemporaryFileIsDeletedAndTheListKept)
     const QString folder = home() + QStringLiteral("/tmp/folder");
     writeFile(folder + QStringLiteral("/inside"), "x");
     const QStringList listed = {first, QString(), second, home() + QStringLiteral("/tmp/gone.wav"), first, help, folder};
-    application->temporaryFiles = listed;
+    for (const QString& file : listed)
+        application->addTemporaryFile(file);
 
     application->DeleteAllTemporaryFiles();
 
     for (const QString& file : {first, second, help})
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/inside")));
-    EXPECT_EQ(application->temporaryFiles, listed);
+    EXPECT_EQ(application->temporaryFiles(), listed);
 }

@@ -49,6 +49,6 @@ inline TestWindow* AddStandInRack(App& application, int rackIndex)
 {
     auto* window = new TestWindow;
     application.windowStack().add(window, rackIndex);
-    application.racks[rackIndex] = reinterpret_cast<RackWindow*>(window);
+    application.setRack(rackIndex, reinterpret_cast<RackWindow*>(window));
     return window;
 }

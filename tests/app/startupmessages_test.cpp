@@ -17,8 +17,8 @@ TEST_F(StartUpMessagesTest, MessagesWaitForTheEventLoopWhileTheRacksOpen)
     startUp();
     keyboard.aKey = false;
     EXPECT_TRUE(messages.shown.isEmpty()) << "no box may open before the event loop runs";
-    ASSERT_NE(application->racks[0], nullptr) << "the racks do not wait for the box";
-    EXPECT_TRUE(application->started);
+    ASSERT_NE(application->racks()[0], nullptr) << "the racks do not wait for the box";
+    EXPECT_TRUE(application->started());
 
     application->ShowStartupMessages();
     EXPECT_EQ(messages.shown, QStringList{defaultsText});
@@ -39,7 +39,7 @@ TEST_F(StartUpMessagesTest, AQuitWhileAStartUpMessageIsOpenEndsTheProgram)
     application->ShowStartupMessages();
 
     EXPECT_EQ(messages.shown, QStringList{defaultsText}) << "the quit ends the remaining messages";
-    EXPECT_TRUE(application->quitting);
+    EXPECT_TRUE(application->quitting());
     EXPECT_EQ(exitRequests, 1);
     messages.whileShown = {};
     application->Event_Close();

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         CartTest::SetUp();
-        app().ourSandboxFilesFolder = home() + QStringLiteral("/VelmoraFiles");
+        app().setOurSandboxFilesFolder(home() + QStringLiteral("/VelmoraFiles"));
         other = makeCart(9);
         slots_.put(3, 7, cart.get());
         slots_.put(3, 9, other.get());
@@ -34,14 +34,14 @@ protected:
     // Every managed copy under way is made and handed to its cart.
     void copiesDone() { app().droppedFileCopies().finish(); }
 
-    QStringList managedFiles() const { return QDir(app().ourSandboxFilesFolder).entryList(QDir::Files); }
+    QStringList managedFiles() const { return QDir(app().ourSandboxFilesFolder()).entryList(QDir::Files); }
 
     static CartDrop fileDrop(const QString& file) { return CartDrop{file, std::nullopt, false}; }
     static CartDrop cartDrop(int rack, int slot, bool shift) { return CartDrop{{}, CartDragRef{rack, slot}, shift}; }
 
     bool inManagedFolder(const QString& file) const
     {
-        return QFileInfo(file).absolutePath() == QFileInfo(app().ourSandboxFilesFolder).absoluteFilePath();
+        return QFileInfo(file).absolutePath() == QFileInfo(app().ourSandboxFilesFolder()).absoluteFilePath();
     }
 
     FakeCartSlots slots_;
@@ -74,11 +74,11 @@ TEST_F(CartDropTest, AFileDroppedOnAPlayingCartLeavesItIdleWithTheNewFile)
 
 TEST_F(CartDropTest, AFileWithoutSoundLeavesTheCartAsItWasAndSaysSo)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     load(60.0);
     cart->Play();
     const QString file = cart->file;
-    const MyMovieClass* player = cart->m.get();
+    const SoundPlayer* player = cart->m.get();
     const QStringList names = soundlessFileNames();
     const QStringList files = writeSoundlessFiles(home() + QStringLiteral("/drops"));
     for (int k = 0; k < files.size(); ++k) {
@@ -93,7 +93,7 @@ TEST_F(CartDropTest, AFileWithoutSoundLeavesTheCartAsItWasAndSaysSo)
                                                             : names[k] + QStringLiteral(" is not a sound file that can be played.");
         EXPECT_EQ(messages.shown, QStringList{refusal}) << name;
     }
-    EXPECT_TRUE(QDir(app().ourSandboxFilesFolder).entryList(QDir::Files).isEmpty()) << "nothing was copied";
+    EXPECT_TRUE(QDir(app().ourSandboxFilesFolder()).entryList(QDir::Files).isEmpty()) << "nothing was copied";
 }
 
 TEST_F(CartDropTest, APlaylistFileIsStillTakenThoughItHoldsNoSound)
@@ -107,7 +107,7 @@ TEST_F(CartDropTest, APlaylistFileIsStillTakenThoughItHoldsNoSound)
 
 TEST_F(CartDropTest, WithManagedCopiesTheCartTakesACopyAndItsOldCopyGoes)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     const QString first = sound(QStringLiteral("first.wav"), 5.0);
     cart->Event_DropObject(fileDrop(first));
     copiesDone();
@@ -128,7 +128,7 @@ TEST_F(CartDropTest, WithManagedCopiesTheCartTakesACopyAndItsOldCopyGoes)
 // client until it ends.
 TEST_F(CartDropTest, AManagedCopyIsMadeAfterTheDropAndTheCartPlaysOnUntilItIsThere)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     load(60.0);
     cart->Play();
     const QString before = cart->file;
@@ -148,7 +148,7 @@ TEST_F(CartDropTest, AManagedCopyIsMadeAfterTheDropAndTheCartPlaysOnUntilItIsThe
 // The operator's later choice stands; the copy nobody took goes.
 TEST_F(CartDropTest, ACartChangedWhileItsCopyIsMadeKeepsTheChange)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -173,7 +173,7 @@ TEST_F(CartDropTest, ACartChangedWhileItsCopyIsMadeKeepsTheChange)
 
 TEST_F(CartDropTest, OfTwoDropsWhoseCopiesAreUnderWayTheLastIsTaken)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     cart->Event_DropObject(fileDrop(sound(QStringLiteral("wrong.wav"), 5.0)));
     cart->Event_DropObject(fileDrop(sound(QStringLiteral("right.wav"), 5.0)));
     copiesDone();
@@ -183,7 +183,7 @@ TEST_F(CartDropTest, OfTwoDropsWhoseCopiesAreUnderWayTheLastIsTaken)
 
 TEST_F(CartDropTest, ACartGoneBeforeItsCopyIsMadeLeavesNoCopy)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     other->Event_DropObject(fileDrop(sound(QStringLiteral("bed.wav"), 5.0)));
     other.reset();
     copiesDone();
@@ -192,7 +192,7 @@ TEST_F(CartDropTest, ACartGoneBeforeItsCopyIsMadeLeavesNoCopy)
 
 TEST_F(CartDropTest, TheCartsOwnManagedCopyDroppedAgainIsNotLost)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     cart->Event_DropObject(fileDrop(sound(QStringLiteral("bed.wav"), 5.0)));
     copiesDone();
     const QString copy = cart->file;
@@ -207,7 +207,7 @@ TEST_F(CartDropTest, WhileLockedADropOnlyShowsTheMessage)
 {
     load(60.0);
     const QString before = cart->file;
-    app().prefsDisallowChanges = true;
+    app().setPreference(&Preferences::prefsDisallowChanges, true);
     cart->Event_DropObject(fileDrop(sound(QStringLiteral("other.wav"), 5.0)));
     other->Event_DropObject(cartDrop(3, 7, false));
     EXPECT_EQ(messages.shown.size(), 2);
@@ -235,7 +235,7 @@ TEST_F(CartDropTest, WithShiftTheDraggedCartIsCopiedOntoTheTarget)
     load(60.0);
     cart->title = QStringLiteral("Dragged");
     load(30.0, other.get());
-    MyMovieClass* sourcePlayer = cart->m.get();
+    SoundPlayer* sourcePlayer = cart->m.get();
     other->Event_DropObject(cartDrop(3, 7, true));
     EXPECT_EQ(other->title, QStringLiteral("Dragged"));
     EXPECT_EQ(other->file, cart->file);
@@ -246,11 +246,11 @@ TEST_F(CartDropTest, WithShiftTheDraggedCartIsCopiedOntoTheTarget)
 
 TEST_F(CartDropTest, ACartCopiedOntoItselfKeepsItsPlayerAndItsManagedFile)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     cart->Event_DropObject(fileDrop(sound(QStringLiteral("bed.wav"), 5.0)));
     copiesDone();
     const QString copy = cart->file;
-    MyMovieClass* player = cart->m.get();
+    SoundPlayer* player = cart->m.get();
     cart->alreadyPlayed = true;
     cart->Event_DropObject(cartDrop(3, 7, true));
     EXPECT_EQ(cart->file, copy);

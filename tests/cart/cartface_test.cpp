@@ -38,7 +38,7 @@ TEST_F(CartFaceTest, BackgroundFollowsTheColourSettingsAndTheCartsState)
         {"red wins over green", true, true, false, true, true, true, 3, 59, QColor(255, 0, 0)},
         {"an idle cart never flashes", true, false, false, false, false, true, 0, 1, QColor(30, 100, 200)},
     };
-    app().prefsFlashTime = 10;
+    app().setPreference(&Preferences::prefsFlashTime, 10);
     for (const auto& c : cases) {
         cart->ClearCart();
         cart->buttonColor = QColor(30, 100, 200);
@@ -47,9 +47,9 @@ TEST_F(CartFaceTest, BackgroundFollowsTheColourSettingsAndTheCartsState)
         cart->playing = c.playing;
         cart->alreadyPlayed1 = c.played;
         cart->remaining = c.remaining;
-        app().prefsCartColorByState = c.byState;
-        app().prefsTurnCartGreen = c.green;
-        app().prefsFlashCartNearEnd = c.flash;
+        app().setPreference(&Preferences::prefsCartColorByState, c.byState);
+        app().setPreference(&Preferences::prefsTurnCartGreen, c.green);
+        app().setPreference(&Preferences::prefsFlashCartNearEnd, c.flash);
         EXPECT_EQ(at(openX, openY, c.second), c.expected) << c.name;
     }
 }
@@ -60,8 +60,8 @@ TEST_F(CartFaceTest, APausedCartNearItsEndFlashesLikeAPlayingOne)
     cart->Play();
     cart->PausePlaying();
     cart->remaining = 5;
-    app().prefsFlashTime = 10;
-    app().prefsFlashCartNearEnd = true;
+    app().setPreference(&Preferences::prefsFlashTime, 10);
+    app().setPreference(&Preferences::prefsFlashCartNearEnd, true);
     EXPECT_EQ(at(openX, openY, 7), QColor(255, 0, 0));
 }
 
@@ -81,7 +81,7 @@ TEST_F(CartFaceTest, ShadingComesFromTheButtonColourInEveryState)
     for (const auto& c : cases) {
         cart->buttonColor = c.button;
         cart->playing = c.playingByState;
-        app().prefsCartColorByState = c.playingByState;
+        app().setPreference(&Preferences::prefsCartColorByState, c.playingByState);
         const QImage face = renderFace(*cart);
         EXPECT_EQ(face.pixelColor(100, 2), c.light) << c.name << ": top line on row 2";
         EXPECT_EQ(face.pixelColor(188, 20), c.dark) << c.name << ": right line on column W - 2";
@@ -252,8 +252,8 @@ TEST_F(CartFaceTest, PlayedMarkShowsUnderTheTitleInTheButtonsOwnColours)
     const QColor mark(152, 200, 140);
     const QRect markArea(35, 5, 120, 30);
     load(60.0);
-    app().prefsMarkPlayedCarts = true;
-    app().prefsCartColorByState = true;
+    app().setPreference(&Preferences::prefsMarkPlayedCarts, true);
+    app().setPreference(&Preferences::prefsCartColorByState, true);
     cart->alreadyPlayed1 = true;
     EXPECT_GT(pixelsOf(renderFace(*cart), markArea, mark), 20) << "on the blue of a played cart";
     cart->dontMarkAsPlayed = true;
@@ -361,7 +361,7 @@ TEST_F(CartFaceTest, PlayCountShowsInTheTextColourWhenTracked)
     cart->textColor = QColor(200, 0, 0);
     cart->numTimesPlayed = 1;
     EXPECT_EQ(reddish(renderFace(*cart), countArea), 0) << "not tracked";
-    app().prefstrackTimesPlayed = true;
+    app().setPreference(&Preferences::prefstrackTimesPlayed, true);
     EXPECT_GT(reddish(renderFace(*cart), countArea), 3);
     cart->numTimesPlayed = 0;
     EXPECT_EQ(reddish(renderFace(*cart), countArea), 0) << "not played yet";
@@ -393,7 +393,7 @@ TEST_F(CartFaceTest, PaintTakesTheTimesFromThePlayer)
     for (const auto& c : cases) {
         cart->m->setTime(30.0);
         cart->playing = c.playing;
-        app().prefsZeroPlayedDuration = c.zeroPlayed;
+        app().setPreference(&Preferences::prefsZeroPlayedDuration, c.zeroPlayed);
         QImage image(cart->size(), QImage::Format_RGB32);
         QPainter g(&image);
         cart->Event_Paint(g, 0);
@@ -425,7 +425,7 @@ TEST_F(CartFaceTest, TheTimesCountThePartBetweenTheInAndTheOutPoint)
     for (const auto& c : cases) {
         cart->m->setTime(c.position);
         cart->playing = c.playing;
-        app().prefsZeroPlayedDuration = c.zeroPlayed;
+        app().setPreference(&Preferences::prefsZeroPlayedDuration, c.zeroPlayed);
         QImage image(cart->size(), QImage::Format_RGB32);
         QPainter g(&image);
         cart->Event_Paint(g, 0);
@@ -446,7 +446,7 @@ TEST_F(CartFaceTest, PlaylistCartShowsItsPlaylistAndNoHighlightOrMarks)
     cart->title = QStringLiteral("Morning list");
     cart->highlight = true;
     cart->alreadyPlayed1 = true;
-    app().prefsMarkPlayedCarts = true;
+    app().setPreference(&Preferences::prefsMarkPlayedCarts, true);
     QImage face = renderFace(*cart);
     EXPECT_EQ(face.pixelColor(166, 4), black) << "a stopped playlist";
     EXPECT_EQ(face.pixelColor(100, 6), grey) << "no highlight frame";

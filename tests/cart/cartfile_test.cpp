@@ -59,7 +59,7 @@ TEST_F(CartFileTest, ASoundFileWhoseNameIsNotUtf8IsFoundAndPlays)
 TEST_F(CartFileTest, NoFileLeavesThePlayerTitleAndFlags)
 {
     load();
-    MyMovieClass* player = cart->m.get();
+    SoundPlayer* player = cart->m.get();
     cart->SetFile(QString(), QStringLiteral("New"));
     EXPECT_TRUE(cart->file.isEmpty());
     EXPECT_EQ(cart->m.get(), player);
@@ -114,19 +114,19 @@ TEST_F(CartFileTest, ASoundFileIsNotAPlaylistEvenWhenItStartsLikeOne)
 TEST_F(CartFileTest, WithoutReloadingAReloadChangesNothing)
 {
     load();
-    MyMovieClass* player = cart->m.get();
+    SoundPlayer* player = cart->m.get();
     cart->ReloadSoundFileIfNecessary();
     EXPECT_EQ(cart->m.get(), player);
-    EXPECT_TRUE(application->temporaryFiles.isEmpty());
+    EXPECT_TRUE(application->temporaryFiles().isEmpty());
 }
 
 TEST_F(CartFileTest, EachPlayReloadsAFreshCopyAndDeletesThePreviousOne)
 {
-    application->prefsReloadSoundFilesOnPlay = true;
+    application->setPreference(&Preferences::prefsReloadSoundFilesOnPlay, true);
     const QString original = sound(QStringLiteral("news.wav"), 2.0);
     cart->SetFile(original, QStringLiteral("News"));
-    ASSERT_EQ(application->temporaryFiles.size(), 1);
-    QStringList copies = application->temporaryFiles;
+    ASSERT_EQ(application->temporaryFiles().size(), 1);
+    QStringList copies = application->temporaryFiles();
     for (int play = 1; play <= 3; ++play) {
         clock.micros += 1000;
         cart->Play();
@@ -135,13 +135,13 @@ TEST_F(CartFileTest, EachPlayReloadsAFreshCopyAndDeletesThePreviousOne)
         EXPECT_EQ(cart->m->file, cart->tempReloadFile) << play;
         EXPECT_TRUE(QFile::exists(cart->m->file)) << play;
         EXPECT_FALSE(QFile::exists(copies.last())) << play << ": the previous copy is gone";
-        EXPECT_EQ(application->temporaryFiles, QStringList{cart->m->file}) << play;
+        EXPECT_EQ(application->temporaryFiles(), QStringList{cart->m->file}) << play;
         copies << cart->m->file;
     }
     EXPECT_TRUE(QFile::exists(original));
     cart->ClearCart();
     EXPECT_FALSE(QFile::exists(copies.last()));
-    EXPECT_TRUE(application->temporaryFiles.isEmpty());
+    EXPECT_TRUE(application->temporaryFiles().isEmpty());
 }
 
 TEST_F(CartFileTest, ACartWithAFileButNoPlayerGetsOneOnlyByReloading)
@@ -150,7 +150,7 @@ TEST_F(CartFileTest, ACartWithAFileButNoPlayerGetsOneOnlyByReloading)
     cart->file = original;
     cart->ReloadSoundFileIfNecessary();
     EXPECT_FALSE(cart->m);
-    application->prefsReloadSoundFilesOnPlay = true;
+    application->setPreference(&Preferences::prefsReloadSoundFilesOnPlay, true);
     cart->ReloadSoundFileIfNecessary();
     ASSERT_TRUE(cart->m);
     EXPECT_TRUE(cart->hasPlayer());

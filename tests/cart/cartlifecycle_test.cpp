@@ -55,11 +55,11 @@ TEST_F(CartLifecycleTest, ClearingAPlayingCartStopsItFirstAndMarksItForTheRemote
     load();
     cart->Play();
     ASSERT_TRUE(sounding(*cart));
-    MyMovieClass* player = cart->m.get();
-    const qsizetype livePlayers = MyMovieClass::existing().size();
+    SoundPlayer* player = cart->m.get();
+    const qsizetype livePlayers = SoundPlayer::existing().size();
     cart->ClearCart();
-    EXPECT_FALSE(MyMovieClass::existing().contains(player));
-    EXPECT_EQ(MyMovieClass::existing().size(), livePlayers - 1);
+    EXPECT_FALSE(SoundPlayer::existing().contains(player));
+    EXPECT_EQ(SoundPlayer::existing().size(), livePlayers - 1);
     EXPECT_FALSE(cart->playing);
     EXPECT_TRUE(cart->file.isEmpty());
     EXPECT_TRUE(cart->clientSocketDirty);
@@ -89,9 +89,9 @@ TEST_F(CartLifecycleTest, ClearingAQueuedCartTakesItOutOfTheRacksQueue)
 
 TEST_F(CartLifecycleTest, ClearingDeletesAManagedCopyOnly)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
-    application->ourSandboxFilesFolder = home() + QStringLiteral("/VelmoraFiles");
-    QDir().mkpath(application->ourSandboxFilesFolder);
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
+    application->setOurSandboxFilesFolder(home() + QStringLiteral("/VelmoraFiles"));
+    QDir().mkpath(application->ourSandboxFilesFolder());
     const struct {
         const char* name;
         QString file;

@@ -150,7 +150,7 @@ TEST_F(CartMouseTest, PressCascadeFollowsKeysStateAndSettings)
         }
         if (c.state == Paused)
             cart->PausePlaying();
-        app().prefsDisallowChanges = c.locked;
+        app().setPreference(&Preferences::prefsDisallowChanges, c.locked);
         rack.queueTakes = c.queueTakes;
         rack.queueAsked.clear();
         messages.shown.clear();
@@ -194,7 +194,7 @@ TEST_F(CartMouseTest, ClickBlocksAndRackModesComeFirst)
 {
     load(60.0);
     cart->highlight = true;
-    app().cartClicksDisabled = true;
+    app().setCartClicksDisabled(true);
     rack.inserting = true;
     EXPECT_TRUE(cart->Event_MouseDown(60, 10, {}));
     EXPECT_FALSE(cart->highlight) << "every press clears the search highlight";
@@ -202,7 +202,7 @@ TEST_F(CartMouseTest, ClickBlocksAndRackModesComeFirst)
     EXPECT_TRUE(cart->Event_MouseWheel(0, 0, 0, 5));
     EXPECT_EQ(cart->volume, 255) << "the wheel changes nothing either";
 
-    app().cartClicksDisabled = false;
+    app().setCartClicksDisabled(false);
     EXPECT_TRUE(cart->Event_MouseDown(185, 40, {})) << "insert mode wins over the drag corner";
     EXPECT_EQ(rack.inserted, QList<int>{7});
     rack.inserting = false;
@@ -231,7 +231,7 @@ TEST_F(CartMouseTest, CopyColourModeTakesThenGivesColours)
 
 TEST_F(CartMouseTest, RackModesChangeNothingWhileChangesAreLocked)
 {
-    app().prefsDisallowChanges = true;
+    app().setPreference(&Preferences::prefsDisallowChanges, true);
     rack.deleting = true;
     EXPECT_TRUE(cart->Event_MouseDown(60, 10, {}));
     EXPECT_TRUE(rack.deleted.isEmpty());

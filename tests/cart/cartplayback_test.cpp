@@ -178,7 +178,7 @@ TEST_F(CartPlaybackTest, AStopRewindsAndCancelsAPendingRepeat)
 TEST_F(CartPlaybackTest, AFadingStopLeavesTheCartPlayingAndFadesItOut)
 {
     load();
-    application->prefsFadeoutCartRatherThanStopping = true;
+    application->setPreference(&Preferences::prefsFadeoutCartRatherThanStopping, true);
     cart->repeatPeriod = 30;
     cart->Play();
     cart->StopPlaying();
@@ -237,7 +237,7 @@ TEST_F(CartPlaybackTest, AFadeOutRunsOutAfterItsTicksAndNeverTouchesTheVolume)
             return !cart->fading;
         });
         EXPECT_EQ(ticks, c.ticksToSilence) << c.volume << "/" << c.fadeRate;
-        EXPECT_TRUE(cart->m->IsMovieDone());
+        EXPECT_TRUE(cart->m->IsDone());
         EXPECT_EQ(cart->volume, c.volume) << c.volume << "/" << c.fadeRate;
         cart->ForceStopPlaying();
     }
@@ -413,7 +413,7 @@ TEST_F(CartPlaybackTest, AFadeOutDuringAFadeInTakesOverAndSilencesTheCart)
     load();
     cart->volume = 180;
     cart->fadeRate = 10;
-    application->prefsFadeoutCartRatherThanStopping = true;
+    application->setPreference(&Preferences::prefsFadeoutCartRatherThanStopping, true);
     cart->PlayFadeIn();
     for (int tick = 0; tick < 8; ++tick)
         rackPlaybackTick({cart.get()});
@@ -422,7 +422,7 @@ TEST_F(CartPlaybackTest, AFadeOutDuringAFadeInTakesOverAndSilencesTheCart)
     EXPECT_TRUE(cart->fading);
     const int ticks = ticksUntil([&] { return !cart->fading; });
     EXPECT_EQ(ticks, 8) << "from 80 at 10 a tick";
-    EXPECT_TRUE(cart->m->IsMovieDone());
+    EXPECT_TRUE(cart->m->IsDone());
     EXPECT_EQ(cart->volume, 180);
 }
 
@@ -506,12 +506,12 @@ TEST_F(CartPlaybackTest, ACueOnAFinishedPlayerIsNotTakenForItsEnd)
     load(1.0);
     cart->Play();
     render(1.5);
-    ASSERT_TRUE(cart->m->IsMovieDone());
+    ASSERT_TRUE(cart->m->IsDone());
     cart->playing = false; // the rack ended the cart
     cart->PlayFrom(0.5, true);
-    EXPECT_FALSE(cart->m->IsMovieDone());
-    cart->m->MoviePoll();
-    EXPECT_FALSE(cart->m->IsMovieDone());
+    EXPECT_FALSE(cart->m->IsDone());
+    cart->m->Poll();
+    EXPECT_FALSE(cart->m->IsDone());
 }
 
 TEST_F(CartPlaybackTest, PlayFromWithoutAPlayerChangesNothingButTheDirtyMark)

@@ -16,7 +16,7 @@ const QStringList declared = words(
     "file m playing wind cartNum elapsed remaining disabled abort buttonColor duration fadeRate hotkey "
     "looping modifiers oneShot title volume fileFormat cartSize xPos yPos volSlider cartMode volumeSliding "
     "paused fading playLevel lockVolume oldVol queued startOffset endOffset fadeoutTime "
-    "clickRestartsPlayback playBackwards isPlayList Untitled thePlaylistWindow rateValue "
+    "clickRestartsPlayback playBackwards isPlayList thePlaylistWindow rateValue "
     "pitchValue clickPausesPlayback cartStartAbortsOthers repeatPeriod nextRepeatPlayTime MidiNote "
     "soundOutputDevice leftCh rightCh fadeoutCartOnClick fx drawingTitle titleFontSize hotkeyTextSize "
     "rackNum fadingIn queueCartPlayback queueNumber clientSocketDirty fadeInCart startOffsetFraction "
@@ -26,12 +26,12 @@ const QStringList declared = words(
 
 // What clearing a cart leaves as it was.
 const QStringList keptByClearCart = words(
-    "wind cartNum rackNum xPos yPos cartSize fileFormat titleFontSize thePlaylistWindow Untitled volSlider "
+    "wind cartNum rackNum xPos yPos cartSize fileFormat titleFontSize thePlaylistWindow volSlider "
     "fx tempReloadFile MidiNoteChannel LogFilePlay alreadyPlayed1 highlight fadeoutTriggerTime");
 
 // What stays with the slot when carts are exchanged or copied.
 const QStringList staysWithSlot = words(
-    "wind cartNum rackNum xPos yPos cartSize volSlider fx Untitled tempReloadFile MidiNoteChannel "
+    "wind cartNum rackNum xPos yPos cartSize volSlider fx tempReloadFile MidiNoteChannel "
     "LogFilePlay alreadyPlayed1 highlight fadeoutTriggerTime");
 
 // What the cart record keeps.
@@ -70,7 +70,7 @@ QSet<QString> allBut(const QStringList& excluded)
 
 TEST(CartPropertiesTable, ListsEveryPropertyOnceInDeclarationOrder)
 {
-    EXPECT_EQ(declared.size(), 78);
+    EXPECT_EQ(declared.size(), 77);
     EXPECT_EQ(tableNames(), declared);
 }
 
@@ -91,7 +91,7 @@ TEST(CartPropertiesTable, EachPropertyIsInExactlyItsPartitions)
         {"stored in the record", namesWhere([](const CartProperty& p) { return p.in(StoredInRecord); }),
          QSet<QString>(stored.begin(), stored.end()), 39},
         {"copied as a value", namesWhere([](const CartProperty& p) { return p.copy != nullptr; }),
-         allBut({QStringLiteral("m")}), 77},
+         allBut({QStringLiteral("m")}), 76},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.actual, c.expected) << c.partition;
@@ -146,7 +146,6 @@ protected:
         c.clickRestartsPlayback = true;
         c.playBackwards = true;
         c.isPlayList = true;
-        c.Untitled = reinterpret_cast<PlayListWindow*>(quintptr(0x100 + seed));
         c.thePlaylistWindow = reinterpret_cast<PlayListWindow*>(quintptr(0x200 + seed));
         c.rateValue = 21 + seed;
         c.pitchValue = 22 + seed;

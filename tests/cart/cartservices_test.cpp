@@ -12,8 +12,8 @@ protected:
         CartTest::SetUp();
         log->ports = {QStringLiteral("ttyUSB0")};
         application->setTallyPortFactory(&ports);
-        application->prefsUseSerialPort = true;
-        application->ourSerialPort = QStringLiteral("ttyUSB0");
+        application->setPreference(&Preferences::prefsUseSerialPort, true);
+        application->setPreference(&Preferences::ourSerialPort, QStringLiteral("ttyUSB0"));
         application->OpenOurSerialPort();
     }
     std::shared_ptr<FakeSerialLog> log = std::make_shared<FakeSerialLog>();
@@ -37,7 +37,7 @@ TEST_F(CartServicesTest, EveryStartRaisesTheTally)
             cart->PlayFrom(1.0, false);
         else
             cart->PausePlaying();
-        EXPECT_TRUE(application->lastSerialOutputValue) << c.name;
+        EXPECT_TRUE(application->lastSerialOutputValue()) << c.name;
         cart->ForceStopPlaying();
     }
 }

@@ -6,7 +6,7 @@
 #include "transfer/cartslots.h"
 #include "common/monotonicclock.h"
 #include "platform/audio/audioplayer.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "player/playertestsupport.h"
 #include "support/fakerackservices.h"
 

@@ -3,8 +3,8 @@
 #include "cart/cartclass.h"
 #include "editors/editorsfixture.h"
 #include "editors/swatchcanvas.h"
-#include "player/mymovieclass.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
+#include "player/soundplayer.h"
 #include "support/fakemidiinput.h"
 #include "support/soundlessfiles.h"
 #include "triggers/midiinputstream.h"
@@ -96,7 +96,7 @@ Control* control(CartEditWindow& dialog, const char* name)
 
 class CartEditWindowTest : public EditorsTest {
 protected:
-    CartClass& cart() { return *rack->cart[3]; }
+    CartClass& cart() { return *rack->cart(3); }
 
     void save(CartEditWindow& dialog)
     {
@@ -135,9 +135,9 @@ TEST_F(CartEditWindowTest, UnsetNoteAndChannelOpenAsEmptyFields)
 
 TEST_F(CartEditWindowTest, TextsSwitchesColoursAndDeviceGoBothWays)
 {
-    application->theOutputDevices = new MyOutputDevicesClass(application.get());
-    application->theOutputDevices->outputComponentNames = {QString(), "Desk", "Booth", "Booth"};
-    application->theOutputDevices->numOutputComponents = 3;
+    application->setTheOutputDevices(new OutputDevices(application.get()));
+    application->outputDevices()->outputComponentNames = {QString(), "Desk", "Booth", "Booth"};
+    application->outputDevices()->numOutputComponents = 3;
     CartClass& c = cart();
     c.title = QStringLiteral("Jingle");
     c.hotkey = QStringLiteral("a");
@@ -187,11 +187,11 @@ TEST_F(CartEditWindowTest, TextsSwitchesColoursAndDeviceGoBothWays)
 
 TEST_F(CartEditWindowTest, OkKeepsAStoredDeviceThatIsAbsentAndItIsOfferedWhenItComes)
 {
-    auto* devices = new MyOutputDevicesClass(application.get());
+    auto* devices = new OutputDevices(application.get());
     devices->outputComponentNames = {QString(), "Desk"};
     devices->outputComponentUIDs = {QString(), "desk"};
     devices->numOutputComponents = 1;
-    application->theOutputDevices = devices;
+    application->setTheOutputDevices(devices);
     CartClass& c = cart();
     c.soundOutputDevice = QStringLiteral("Studio-B");
 
@@ -219,7 +219,7 @@ TEST_F(CartEditWindowTest, CancelAndTheCloseBoxLeaveTheCartAsItWas)
     for (bool closeBox : {false, true}) {
         CartEditWindow& dialog = openDialog(cart());
         const QPointer<CartEditWindow> watched(&dialog);
-        EXPECT_TRUE(application->cartEditorWindowOpen);
+        EXPECT_TRUE(application->cartEditorWindowOpen());
         dialog.TitleEditField->setText(QStringLiteral("Lost"));
         dialog.FadeRateEditField->setText(QStringLiteral("50"));
         if (closeBox)
@@ -229,7 +229,7 @@ TEST_F(CartEditWindowTest, CancelAndTheCloseBoxLeaveTheCartAsItWas)
         releaseClosed();
         EXPECT_EQ(cart().title, QStringLiteral("Kept")) << closeBox;
         EXPECT_EQ(cart().fadeRate, 1) << closeBox;
-        EXPECT_FALSE(application->cartEditorWindowOpen) << closeBox;
+        EXPECT_FALSE(application->cartEditorWindowOpen()) << closeBox;
         EXPECT_EQ(CartEditWindow::Current(), nullptr) << closeBox;
         EXPECT_TRUE(watched.isNull()) << closeBox << ": the closed dialog is destroyed";
     }
@@ -237,24 +237,24 @@ TEST_F(CartEditWindowTest, CancelAndTheCloseBoxLeaveTheCartAsItWas)
 
 TEST_F(CartEditWindowTest, OpensAtTheRememberedPositionRaisedIntoReachAndStoresItOnClose)
 {
-    application->prefsCartOptionsXpos = -20;
-    application->prefsCartOptionsYpos = 10;
+    application->setPreference(&Preferences::prefsCartOptionsXpos, -20);
+    application->setPreference(&Preferences::prefsCartOptionsYpos, 10);
     CartEditWindow& dialog = openDialog(cart());
-    EXPECT_EQ(application->prefsCartOptionsXpos, 0);
-    EXPECT_EQ(application->prefsCartOptionsYpos, 35);
+    EXPECT_EQ(application->preferences().prefsCartOptionsXpos, 0);
+    EXPECT_EQ(application->preferences().prefsCartOptionsYpos, 35);
     EXPECT_EQ(dialog.geometry().topLeft(), QPoint(0, 35));
     dialog.setGeometry(QRect(QPoint(60, 70), dialog.size()));
     dialog.close();
     releaseClosed();
-    EXPECT_EQ(application->prefsCartOptionsXpos, 60);
-    EXPECT_EQ(application->prefsCartOptionsYpos, 70);
+    EXPECT_EQ(application->preferences().prefsCartOptionsXpos, 60);
+    EXPECT_EQ(application->preferences().prefsCartOptionsYpos, 70);
 
-    application->prefsCartOptionsXpos = 50000;
-    application->prefsCartOptionsYpos = 40000;
+    application->setPreference(&Preferences::prefsCartOptionsXpos, 50000);
+    application->setPreference(&Preferences::prefsCartOptionsYpos, 40000);
     CartEditWindow& far = openDialog(cart());
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(far.geometry()))
         << "a position beyond every screen opens on the main screen";
-    EXPECT_EQ(application->prefsCartOptionsXpos, 50000) << "the remembered position is kept";
+    EXPECT_EQ(application->preferences().prefsCartOptionsXpos, 50000) << "the remembered position is kept";
 }
 
 TEST_F(CartEditWindowTest, SaveReopensTheFileKeepsTheTypedTitleAndTellsTheRemoteClientOnce)
@@ -351,7 +351,7 @@ TEST_F(CartEditWindowTest, ClearAsksThenEmptiesTheCartAndSendsNoCartLine)
     EXPECT_EQ(c.fadeRate, 1);
     EXPECT_EQ(c.MidiNoteChannel, 4) << "the channel stays with the slot";
     EXPECT_EQ(CartEditWindow::Current(), nullptr);
-    EXPECT_FALSE(application->cartEditorWindowOpen);
+    EXPECT_FALSE(application->cartEditorWindowOpen());
 
     CartEditWindow& reopened = openDialog(c);
     EXPECT_EQ(reopened.CartEditMIDI->text(), QString());
@@ -362,7 +362,7 @@ TEST_F(CartEditWindowTest, TheSettingsLockRefusesSaveAndClear)
 {
     cart().title = QStringLiteral("Locked");
     CartEditWindow& dialog = openDialog(cart());
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     dialog.TitleEditField->setText(QStringLiteral("Changed"));
     dialog.OKButton_Action();
     dialog.ClearButton_Action();
@@ -391,7 +391,7 @@ TEST_F(CartEditWindowTest, TheLockedCartOpensNoDialogButTheNoChangesMessage)
     CartEditWindow::Current()->CancelButton_Action();
     releaseClosed();
 
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     QApplication::sendEvent(&c, &rightClick);
     EXPECT_EQ(CartEditWindow::Current(), nullptr);
     EXPECT_EQ(messages.shown.size(), 1);
@@ -406,19 +406,19 @@ TEST_F(CartEditWindowTest, LoadingAnotherCartReplacesEverything)
     CartEditWindow& dialog = openDialog(list);
     EXPECT_FALSE(dialog.SetInOutPushButton->isEnabled());
     EXPECT_EQ(dialog.FilenameStaticText->text(), QStringLiteral("/nowhere/list"));
-    CartEditWindow::OpenFor(rack->cart[4]);
+    CartEditWindow::OpenFor(rack->cart(4));
     EXPECT_EQ(CartEditWindow::Current(), &dialog) << "one shared dialog";
     EXPECT_TRUE(dialog.SetInOutPushButton->isEnabled());
     EXPECT_EQ(dialog.FilenameStaticText->text(), QStringLiteral("-"));
-    EXPECT_EQ(dialog.cart, rack->cart[4]);
+    EXPECT_EQ(dialog.cart, rack->cart(4));
 }
 
 TEST_F(CartEditWindowTest, LearnsTheLastQualifyingNoteOrControllerOfATick)
 {
     FakeMidiInput input;
     input.devices = {{"Keys", true, false}};
-    application->theMIDIStream = new MidiInputStream(input, application.get());
-    ASSERT_EQ(application->theMIDIStream->OpenInput(0, 100), 0);
+    application->setTheMIDIStream(new MidiInputStream(input, application.get()));
+    ASSERT_EQ(application->theMIDIStream()->OpenInput(0, 100), 0);
     CartEditWindow& dialog = openDialog(cart());
 
     struct LearnCase {

@@ -5,7 +5,7 @@
 #include "remote/appremoterackaccess.h"
 #include "remote/clientsocket.h"
 #include "remote/clientsockettimer.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 #include "remote/waitfor.h"
 
 #include <QLineEdit>
@@ -22,13 +22,13 @@ protected:
         AppRemoteRackAccess::install();
         QTcpServer probe;
         probe.listen(QHostAddress::Any, 0);
-        application->prefsRemotePortNumber = probe.serverPort();
+        application->setPreference(&Preferences::prefsRemotePortNumber, probe.serverPort());
         probe.close();
         application->InitRemotePort();
-        ASSERT_TRUE(application->theServerSocket && application->theServerSocket->IsListening());
-        client.connectToHost(QHostAddress::LocalHost, quint16(application->theServerSocket->Port));
-        ASSERT_TRUE(waitFor([&] { return application->remoteSocket != nullptr && client.bytesAvailable() > 0; }));
-        application->theServerSocket->tmr->stop();
+        ASSERT_TRUE(application->theServerSocket() && application->theServerSocket()->IsListening());
+        client.connectToHost(QHostAddress::LocalHost, quint16(application->theServerSocket()->Port));
+        ASSERT_TRUE(waitFor([&] { return application->remoteSocket() != nullptr && client.bytesAvailable() > 0; }));
+        application->theServerSocket()->tmr->stop();
         waitFor([&] { return false; }, 100);
         client.readAll();
     }
@@ -43,7 +43,7 @@ protected:
     QByteArray received()
     {
         const QByteArray marker = "<marker>";
-        application->remoteSocket->write(marker);
+        application->remoteSocket()->write(marker);
         QByteArray bytes;
         waitFor([&] {
             bytes += client.readAll();

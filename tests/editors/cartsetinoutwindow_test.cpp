@@ -4,7 +4,7 @@
 #include "editors/editorsfixture.h"
 #include "editors/setcutcanvas.h"
 #include "editors/waveformpeaks.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -36,7 +36,7 @@ protected:
         std::abort();
     }
 
-    CartClass& cart() { return *rack->cart[2]; }
+    CartClass& cart() { return *rack->cart(2); }
 
     // Focus as the focus handlers see it, without a window system's focus.
     static void typeFocused(CartSetInOutWindow& editor, QLineEdit* field, const QString& text)

@@ -2,7 +2,7 @@
 
 #include "cart/cartclass.h"
 #include "editors/editorsfixture.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,7 +47,7 @@ TEST_F(DetailsWindowTest, AChosenFileNotYetSavedShowsItsOwnTiming)
 
 TEST_F(DetailsWindowTest, NoFileIsToldAndAFileWithoutAPlayerShowsThePathAlone)
 {
-    CartEditWindow& dialog = openDialog(*rack->cart[1]);
+    CartEditWindow& dialog = openDialog(*rack->cart(1));
     dialog.DetailsButton_Action();
     EXPECT_EQ(messages.shown, QStringList({"No sound file selected"}));
     releaseClosed();

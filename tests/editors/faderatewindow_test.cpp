@@ -19,7 +19,7 @@ protected:
         RackTest::SetUp();
         for (int index : {0, 1, 2})
             setRates(*openLoadedRack(index), 9);
-        application->racks[2]->close();
+        application->racks()[2]->close();
     }
 
     void TearDown() override
@@ -34,16 +34,16 @@ protected:
     static void setRates(RackWindow& rack, qint64 rate)
     {
         for (qint64 j = 0; j < rack.numCarts; ++j)
-            rack.cart[j]->fadeRate = rate;
+            rack.cart(j)->fadeRate = rate;
     }
 
     // The one rate every cart of the rack has, or -999 when they differ.
     qint64 rateOf(int index) const
     {
-        const RackWindow& rack = *application->racks[index];
-        const qint64 first = rack.cart[0]->fadeRate;
+        const RackWindow& rack = *application->racks()[index];
+        const qint64 first = rack.cart(0)->fadeRate;
         for (qint64 j = 0; j < rack.numCarts; ++j)
-            if (rack.cart[j]->fadeRate != first)
+            if (rack.cart(j)->fadeRate != first)
                 return -999;
         return first;
     }
@@ -103,8 +103,8 @@ TEST_F(SetFadeRateWindowTest, OkSetsTheTypedRateOnTheCartsOfShownRacksOnly)
         {"not a number", "fast", 1},
     };
     for (const Case& test : cases) {
-        setRates(*application->racks[0], 9);
-        setRates(*application->racks[1], 9);
+        setRates(*application->racks()[0], 9);
+        setRates(*application->racks()[1], 9);
         QPointer<SetFadeRateWindow> window = SetFadeRateWindow::ShowShared();
         window->EditFadeRate->setText(QString::fromLatin1(test.typed));
         window->OKButton_Action();
@@ -118,7 +118,7 @@ TEST_F(SetFadeRateWindowTest, OkSetsTheTypedRateOnTheCartsOfShownRacksOnly)
     EXPECT_TRUE(messages.shown.isEmpty());
 
     application->OpenRack(2);
-    EXPECT_TRUE(application->racks[2]->isVisible());
+    EXPECT_TRUE(application->racks()[2]->isVisible());
     EXPECT_EQ(rateOf(2), 9) << "reopened, it still fades at its old rate";
 }
 
@@ -155,10 +155,10 @@ TEST_F(SetFadeRateWindowTest, CancelTheCloseBoxAndTheLockChangeNoRate)
     };
     for (const Case& test : cases) {
         messages.shown.clear();
-        application->prefsDisallowChanges = false;
+        application->setPreference(&Preferences::prefsDisallowChanges, false);
         QPointer<SetFadeRateWindow> window = SetFadeRateWindow::ShowShared();
         window->EditFadeRate->setText(QStringLiteral("30"));
-        application->prefsDisallowChanges = test.lockedAfterOpening;
+        application->setPreference(&Preferences::prefsDisallowChanges, test.lockedAfterOpening);
         test.press(*window);
         releaseClosedWindows();
 
@@ -172,7 +172,7 @@ TEST_F(SetFadeRateWindowTest, CancelTheCloseBoxAndTheLockChangeNoRate)
 
 TEST_F(SetFadeRateWindowTest, TheLockKeepsTheCommandFromOpeningTheWindow)
 {
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     EXPECT_EQ(SetFadeRateWindow::ShowShared(), nullptr);
     EXPECT_EQ(messages.shown.size(), 1);
     for (QWidget* window : application->windowStack().windows())

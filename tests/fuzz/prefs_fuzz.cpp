@@ -56,14 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     messages->shown.clear();
     theApp->ReadPrefs();
 
-    check(theApp->prefsCartOptionsXpos >= 1 && theApp->prefsCartOptionsYpos >= 1);
+    check(theApp->preferences().prefsCartOptionsXpos >= 1 && theApp->preferences().prefsCartOptionsYpos >= 1);
     QVector<bool> seen(51, false);
     for (int i = 0; i < 50; ++i) {
-        const qint64 number = theApp->rackMenuOrder[i];
+        const qint64 number = theApp->preferences().rackMenuOrder[i];
         check(number >= 1 && number <= 50 && !seen[number]);
         seen[number] = true;
     }
-    check(theApp->prefsLockPwd.isEmpty() || LockPassword::isStoredForm(theApp->prefsLockPwd));
+    check(theApp->preferences().prefsLockPwd.isEmpty() || LockPassword::isStoredForm(theApp->preferences().prefsLockPwd));
 
     const qsizetype shownByReader = messages->shown.size();
     check(shownByReader <= 1);

@@ -78,13 +78,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("HOME", home->path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home->path().toUtf8());
     App& theApp = FuzzApplication::makeApp();
-    theApp.ourSandboxFilesFolder = home->filePath(QStringLiteral("VelmoraFiles"));
+    theApp.setOurSandboxFilesFolder(home->filePath(QStringLiteral("VelmoraFiles")));
     // One rack for all inputs: its grid is built once, without a rack file.
     rack = new RackWindow;
     rack->ReadRack();
     // Qt keeps the fonts of the first laid-out title for good; laying one out
     // here keeps that from counting as a leak of the first input.
-    rack->cart[0]->title = QStringLiteral("Warm-up");
+    rack->cart(0)->title = QStringLiteral("Warm-up");
     readBody(writeBody());
     return 0;
 }
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     // A missing file an earlier input named would be searched for again at
     // every later write and check; each input starts from carts without files.
-    for (CartClass* c : rack->cart)
+    for (CartClass* c : rack->carts())
         if (c)
             c->file.clear();
     const qint64 count = countIn(input);

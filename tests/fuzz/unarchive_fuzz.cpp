@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("HOME", home->path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home->path().toUtf8());
     App& theApp = FuzzApplication::makeApp();
-    theApp.ourSandboxFilesFolder = home->filePath(QStringLiteral("VelmoraFiles"));
+    theApp.setOurSandboxFilesFolder(home->filePath(QStringLiteral("VelmoraFiles")));
     static AnsweringDialogs dialogs;
     theApp.setFileDialogs(&dialogs);
     static ExtractingConfirmation confirmation;

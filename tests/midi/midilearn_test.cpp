@@ -26,7 +26,8 @@ protected:
     {
         MidiWindowTest::SetUp();
         startMidi();
-        application->midiNotePause = 1060, application->midiNotePauseCh = 2;
+        application->setPreference(&Preferences::midiNotePause, 1060);
+        application->setPreference(&Preferences::midiNotePauseCh, 2);
         window = open();
     }
 
@@ -53,7 +54,7 @@ TEST_F(MidiLearnTest, ANoteOnIsLearnedWithItsChannelPlusOne)
     EXPECT_TRUE(window->PushButtonClear->isEnabled()) << "the tick that captured saw a row armed";
     window->MidiLearnTimer_Action();
     EXPECT_FALSE(window->PushButtonClear->isEnabled());
-    EXPECT_EQ(application->midiNoteFade, 0) << "only OK stores";
+    EXPECT_EQ(application->preferences().midiNoteFade, 0) << "only OK stores";
 }
 
 TEST_F(MidiLearnTest, OnlyNoteOnsAndControllersAboveZeroAreLearned)
@@ -143,12 +144,12 @@ TEST_F(MidiLearnTest, ArmingWaitsWhileARowIsArmedAndClearEmptiesOnlyThatRow)
     EXPECT_TRUE(plainLook(window->row(2).channel));
     EXPECT_EQ(window->noteCommandGetting, 0);
     EXPECT_EQ(channel(1), QStringLiteral("1")) << "the other rows keep theirs";
-    EXPECT_EQ(application->midiNotePause, 1060);
+    EXPECT_EQ(application->preferences().midiNotePause, 1060);
     window->PushButtonClear->click();
     EXPECT_EQ(window->noteCommandGetting, 0);
     window->OKButton_Action();
-    EXPECT_EQ(application->midiNotePause, -999);
-    EXPECT_EQ(application->midiNotePauseCh, -999);
+    EXPECT_EQ(application->preferences().midiNotePause, -999);
+    EXPECT_EQ(application->preferences().midiNotePauseCh, -999);
 }
 
 TEST_F(MidiLearnTest, ARowArmsWhileMidiIsOffAndWaitsWithoutAStream)
@@ -156,7 +157,7 @@ TEST_F(MidiLearnTest, ARowArmsWhileMidiIsOffAndWaitsWithoutAStream)
     window->CheckMIDI->setChecked(false);
     window->OKButton_Action();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(application->theMIDIStream, nullptr);
+    ASSERT_EQ(application->theMIDIStream(), nullptr);
     window = open();
     EXPECT_FALSE(window->row(7).note->isEnabled());
     arm(7);

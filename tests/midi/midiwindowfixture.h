@@ -40,8 +40,8 @@ protected:
     // MIDI on and the stream opened on "Keys", as at start-up.
     void startMidi()
     {
-        application->prefsMIDI = true;
-        application->prefsMidiDeviceName = QStringLiteral("Keys");
+        application->setPreference(&Preferences::prefsMIDI, true);
+        application->setPreference(&Preferences::prefsMidiDeviceName, QStringLiteral("Keys"));
         application->StartMIDI();
         input.opens.clear();
     }

@@ -48,21 +48,21 @@ TEST_F(MidiWindowTest, TriggersLoadAsShownAndStoreAsTyped)
         {"beyond what the preferences file holds", 1060, 3, "60", "4", "65596", "40000", 32767, 32767},
     };
     static_assert(std::size(cases) == SelectMIDIDeviceWindow::actionCount);
-    qint64 App::*const notes[] = {&App::midiNoteAbort, &App::midiNotePause, &App::midiNoteFade,
-                                  &App::midiNoteMaxVolumes, &App::midiNoteMute, &App::midiNoteTalk,
-                                  &App::midiNoteResetDisabled, &App::midiNoteResetPlayed,
-                                  &App::midiNoteClearPlayTimes, &App::midiNoteNextRack,
-                                  &App::midiNotePreviousRack, &App::midiNoteCartVolume,
-                                  &App::midiNoteRackVolume, &App::midiNotePlayNext};
-    qint64 App::*const channels[] = {&App::midiNoteAbortCh, &App::midiNotePauseCh, &App::midiNoteFadeCh,
-                                     &App::midiNoteMaxVolumesCh, &App::midiNoteMuteCh, &App::midiNoteTalkCh,
-                                     &App::midiNoteResetDisabledCh, &App::midiNoteResetPlayedCh,
-                                     &App::midiNoteClearPlayTimesCh, &App::midiNoteNextRackCh,
-                                     &App::midiNotePreviousRackCh, &App::midiNoteCartVolumeCh,
-                                     &App::midiNoteRackVolumeCh, &App::midiNotePlayNextCh};
+    qint64 Preferences::*const notes[] = {&Preferences::midiNoteAbort, &Preferences::midiNotePause, &Preferences::midiNoteFade,
+                                  &Preferences::midiNoteMaxVolumes, &Preferences::midiNoteMute, &Preferences::midiNoteTalk,
+                                  &Preferences::midiNoteResetDisabled, &Preferences::midiNoteResetPlayed,
+                                  &Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteNextRack,
+                                  &Preferences::midiNotePreviousRack, &Preferences::midiNoteCartVolume,
+                                  &Preferences::midiNoteRackVolume, &Preferences::midiNotePlayNext};
+    qint64 Preferences::*const channels[] = {&Preferences::midiNoteAbortCh, &Preferences::midiNotePauseCh, &Preferences::midiNoteFadeCh,
+                                     &Preferences::midiNoteMaxVolumesCh, &Preferences::midiNoteMuteCh, &Preferences::midiNoteTalkCh,
+                                     &Preferences::midiNoteResetDisabledCh, &Preferences::midiNoteResetPlayedCh,
+                                     &Preferences::midiNoteClearPlayTimesCh, &Preferences::midiNoteNextRackCh,
+                                     &Preferences::midiNotePreviousRackCh, &Preferences::midiNoteCartVolumeCh,
+                                     &Preferences::midiNoteRackVolumeCh, &Preferences::midiNotePlayNextCh};
     for (size_t i = 0; i < std::size(cases); ++i) {
-        application.get()->*notes[i] = cases[i].note;
-        application.get()->*channels[i] = cases[i].channel;
+        application->setPreference(notes[i], cases[i].note);
+        application->setPreference(channels[i], cases[i].channel);
     }
     SelectMIDIDeviceWindow* window = open();
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -77,8 +77,8 @@ TEST_F(MidiWindowTest, TriggersLoadAsShownAndStoreAsTyped)
     }
     window->OKButton_Action();
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(application.get()->*notes[i], cases[i].storedNote) << cases[i].name;
-        EXPECT_EQ(application.get()->*channels[i], cases[i].storedChannel) << cases[i].name;
+        EXPECT_EQ(application->preferences().*notes[i], cases[i].storedNote) << cases[i].name;
+        EXPECT_EQ(application->preferences().*channels[i], cases[i].storedChannel) << cases[i].name;
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(MidiWindowTest, TheDeviceListHoldsInputsAndSelectsTheSavedOne)
     };
     for (const Case& c : cases) {
         input.devices = c.devices;
-        application->prefsMidiDeviceName = QString::fromLatin1(c.saved);
+        application->setPreference(&Preferences::prefsMidiDeviceName, QString::fromLatin1(c.saved));
         SelectMIDIDeviceWindow* window = open();
         QStringList rows;
         for (int i = 0; i < window->MidiDevicePopup->count(); ++i)
@@ -127,7 +127,7 @@ TEST_F(MidiWindowTest, TheDeviceListHoldsInputsAndSelectsTheSavedOne)
             EXPECT_TRUE(window->MidiDevicePopup->placeholderText().startsWith(QString::fromLatin1(c.saved))) << c.name;
         }
         window->OKButton_Action();
-        EXPECT_EQ(application->prefsMidiDeviceName, QString::fromLatin1(c.saved))
+        EXPECT_EQ(application->preferences().prefsMidiDeviceName, QString::fromLatin1(c.saved))
             << c.name << ": OK keeps the saved name";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -135,20 +135,20 @@ TEST_F(MidiWindowTest, TheDeviceListHoldsInputsAndSelectsTheSavedOne)
 
 TEST_F(MidiWindowTest, OpeningChangesNoMidiState)
 {
-    application->prefsMIDI = true;
-    application->prefsMidiDeviceName = QStringLiteral("Pads");
+    application->setPreference(&Preferences::prefsMIDI, true);
+    application->setPreference(&Preferences::prefsMidiDeviceName, QStringLiteral("Pads"));
     SelectMIDIDeviceWindow* window = open();
     EXPECT_TRUE(window->CheckMIDI->isChecked());
     EXPECT_TRUE(input.opens.isEmpty());
-    EXPECT_EQ(application->theMIDIStream, nullptr);
-    EXPECT_TRUE(application->midiDeviceWindowOpen);
+    EXPECT_EQ(application->theMIDIStream(), nullptr);
+    EXPECT_TRUE(application->midiDeviceWindowOpen());
     EXPECT_EQ(window->noteCommandGetting, 0);
     EXPECT_TRUE(window->row(3).note->isEnabled());
 }
 
 TEST_F(MidiWindowTest, TickingStartsMidiOnceAndUntickingOnlyDisablesTheFields)
 {
-    application->prefsMidiDeviceName = QStringLiteral("Pads");
+    application->setPreference(&Preferences::prefsMidiDeviceName, QStringLiteral("Pads"));
     SelectMIDIDeviceWindow* window = open();
     EXPECT_FALSE(window->row(1).note->isEnabled());
     window->CheckMIDI->click();
@@ -158,7 +158,7 @@ TEST_F(MidiWindowTest, TickingStartsMidiOnceAndUntickingOnlyDisablesTheFields)
     EXPECT_TRUE(window->row(1).learn->isEnabled());
     window->CheckMIDI->click();
     EXPECT_FALSE(window->row(14).channel->isEnabled());
-    EXPECT_NE(application->theMIDIStream, nullptr) << "unticking alone closes nothing";
+    EXPECT_NE(application->theMIDIStream(), nullptr) << "unticking alone closes nothing";
     EXPECT_TRUE(input.closes.isEmpty());
     window->CheckMIDI->click();
     EXPECT_EQ(input.opens.size(), 1) << "a stream exists, nothing is started";
@@ -169,12 +169,12 @@ TEST_F(MidiWindowTest, PickingADeviceStoresItAndRestartsOnlyWhileMidiIsOn)
     SelectMIDIDeviceWindow* window = open();
     window->MidiDevicePopup->setCurrentIndex(1);
     emit window->MidiDevicePopup->activated(1);
-    EXPECT_EQ(application->prefsMidiDeviceName, QStringLiteral("Pads"));
+    EXPECT_EQ(application->preferences().prefsMidiDeviceName, QStringLiteral("Pads"));
     EXPECT_TRUE(input.opens.isEmpty()) << "MIDI is off";
-    application->prefsMIDI = true;
+    application->setPreference(&Preferences::prefsMIDI, true);
     window->MidiDevicePopup->setCurrentIndex(0);
     emit window->MidiDevicePopup->activated(0);
-    EXPECT_EQ(application->prefsMidiDeviceName, QStringLiteral("Keys"));
+    EXPECT_EQ(application->preferences().prefsMidiDeviceName, QStringLiteral("Keys"));
     ASSERT_EQ(input.opens.size(), 1);
     EXPECT_EQ(input.opens[0].device, 1);
 }
@@ -185,30 +185,32 @@ TEST_F(MidiWindowTest, OkWithMidiUntickedClosesTheStream)
     SelectMIDIDeviceWindow* window = open();
     window->CheckMIDI->click();
     window->OKButton_Action();
-    EXPECT_FALSE(application->prefsMIDI);
-    EXPECT_EQ(application->theMIDIStream, nullptr);
+    EXPECT_FALSE(application->preferences().prefsMIDI);
+    EXPECT_EQ(application->theMIDIStream(), nullptr);
     EXPECT_EQ(input.closes, QList<int>{1});
-    EXPECT_FALSE(application->midiDeviceWindowOpen);
+    EXPECT_FALSE(application->midiDeviceWindowOpen());
 }
 
 TEST_F(MidiWindowTest, OkWithMidiTickedOpensTheDeviceOnce)
 {
-    application->prefsMidiDeviceName = QStringLiteral("Pads");
+    application->setPreference(&Preferences::prefsMidiDeviceName, QStringLiteral("Pads"));
     SelectMIDIDeviceWindow* window = open();
     window->CheckMIDI->setChecked(true);
     window->OKButton_Action();
-    EXPECT_TRUE(application->prefsMIDI);
+    EXPECT_TRUE(application->preferences().prefsMIDI);
     ASSERT_EQ(input.opens.size(), 1);
     EXPECT_EQ(input.opens[0].device, 2);
-    ASSERT_NE(application->theMIDIStream, nullptr);
-    EXPECT_TRUE(application->theMIDIStream->isOpen());
+    ASSERT_NE(application->theMIDIStream(), nullptr);
+    EXPECT_TRUE(application->theMIDIStream()->isOpen());
 }
 
 TEST_F(MidiWindowTest, NoMidiActionFiresWhileTheWindowIsOpen)
 {
     startMidi();
-    application->midiNoteNextRack = 1036, application->midiNoteNextRackCh = -1;
-    application->midiNoteAbort = 1050, application->midiNoteAbortCh = 2;
+    application->setPreference(&Preferences::midiNoteNextRack, 1036);
+    application->setPreference(&Preferences::midiNoteNextRackCh, -1);
+    application->setPreference(&Preferences::midiNoteAbort, 1050);
+    application->setPreference(&Preferences::midiNoteAbortCh, 2);
     SelectMIDIDeviceWindow* window = open();
     window->row(10).note->setText(QStringLiteral("99"));
     input.queue(1, 0x90, 36, 64);
@@ -218,9 +220,9 @@ TEST_F(MidiWindowTest, NoMidiActionFiresWhileTheWindowIsOpen)
 
     application->FileCloseWind();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(application->midiDeviceWindowOpen);
-    EXPECT_EQ(application->midiNoteNextRack, 1036) << "closing stores nothing";
-    EXPECT_EQ(application->midiNoteAbortCh, 2);
+    EXPECT_FALSE(application->midiDeviceWindowOpen());
+    EXPECT_EQ(application->preferences().midiNoteNextRack, 1036) << "closing stores nothing";
+    EXPECT_EQ(application->preferences().midiNoteAbortCh, 2);
     application->MidiTimerAction();
     EXPECT_EQ(input.waiting(1), 0u) << "the dispatch reads again";
 }
@@ -239,7 +241,7 @@ TEST_F(MidiWindowTest, ReturnIsOkAndEscapeKeepsTheWindow)
     QApplication::sendEvent(window->row(2).note, &enter);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
-    EXPECT_EQ(application->midiNotePause, 1044);
+    EXPECT_EQ(application->preferences().midiNotePause, 1044);
 }
 
 TEST_F(MidiWindowTest, TheMenuCommandRaisesTheOpenWindowWithItsEdits)
@@ -270,10 +272,10 @@ TEST_F(MidiWindowTest, StoredTriggersSurviveAQuitAndARestart)
     application->WritePrefs();
     restartApp();
     application->ReadPrefs();
-    EXPECT_EQ(application->midiNoteAbort, 1060);
-    EXPECT_EQ(application->midiNoteAbortCh, 2);
-    EXPECT_EQ(application->midiNotePlayNext, 1127);
-    EXPECT_EQ(application->midiNotePlayNextCh, -999);
+    EXPECT_EQ(application->preferences().midiNoteAbort, 1060);
+    EXPECT_EQ(application->preferences().midiNoteAbortCh, 2);
+    EXPECT_EQ(application->preferences().midiNotePlayNext, 1127);
+    EXPECT_EQ(application->preferences().midiNotePlayNextCh, -999);
     window = open();
     EXPECT_EQ(window->row(1).note->text(), QStringLiteral("60"));
     EXPECT_EQ(window->row(1).channel->text(), QStringLiteral("3"));

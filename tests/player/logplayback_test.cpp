@@ -1,5 +1,5 @@
-#include "player/mymovieclass.h"
 #include "player/playertestsupport.h"
+#include "player/soundplayer.h"
 
 #include <functional>
 
@@ -9,17 +9,17 @@ class LogPlaybackTest : public PlayerTest {};
 
 TEST_F(LogPlaybackTest, OneLineIsWrittenAtTheFirstStopOfEachPlay)
 {
-    using Step = std::function<void(MyMovieClass&)>;
-    const Step play = [](MyMovieClass& m) { m.Play(QStringLiteral("Morning Jingle"), true, false); };
-    const Step stop = [](MyMovieClass& m) { m.Stop(); };
-    const Step resume = [](MyMovieClass& m) { m.ResumePlay(QString(), false); };
-    const Step unlogged = [](MyMovieClass& m) { m.Play(QStringLiteral("Bed"), false, false); };
-    const auto wait = [this](qint64 s) { return Step([this, s](MyMovieClass&) { clock.advance(s); }); };
+    using Step = std::function<void(SoundPlayer&)>;
+    const Step play = [](SoundPlayer& m) { m.Play(QStringLiteral("Morning Jingle"), true, false); };
+    const Step stop = [](SoundPlayer& m) { m.Stop(); };
+    const Step resume = [](SoundPlayer& m) { m.ResumePlay(QString(), false); };
+    const Step unlogged = [](SoundPlayer& m) { m.Play(QStringLiteral("Bed"), false, false); };
+    const auto wait = [this](qint64 s) { return Step([this, s](SoundPlayer&) { clock.advance(s); }); };
     const auto logging = [this](bool on) {
-        return Step([this, on](MyMovieClass&) { application->prefsLogFilesPlayed = on; });
+        return Step([this, on](SoundPlayer&) { application->setPreference(&Preferences::prefsLogFilesPlayed, on); });
     };
-    const Step noLogFile = [this](MyMovieClass&) { application->prefsLogFile.clear(); };
-    const Step withLogFile = [this](MyMovieClass&) { application->prefsLogFile = logFile(); };
+    const Step noLogFile = [this](SoundPlayer&) { application->setPreference(&Preferences::prefsLogFile, QString()); };
+    const Step withLogFile = [this](SoundPlayer&) { application->setPreference(&Preferences::prefsLogFile, logFile()); };
 
     struct Case {
         const char* name;
@@ -43,13 +43,15 @@ TEST_F(LogPlaybackTest, OneLineIsWrittenAtTheFirstStopOfEachPlay)
          {head + "00:00:03,Morning Jingle,jingle1.wav", QStringLiteral("3/9/26,14:6:10,00:00:04,Morning Jingle,jingle1.wav")}},
         {"a play not marked for logging", {unlogged, wait(5), stop}, {}},
         {"logging off", {logging(false), play, wait(5), stop}, {}},
+        {"started while logging was off, stopped once it is on", {logging(false), play, wait(5), logging(true), stop},
+         {}},
     };
     for (const Case& c : cases) {
         QFile::remove(logFile());
         clock.now = QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7));
         logEverything();
-        MyMovieClass movie;
-        movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
+        SoundPlayer movie;
+        movie.OpenSoundFile(sound(QStringLiteral("jingle1.wav"), 1.0));
         for (const Step& step : c.steps)
             step(movie);
         EXPECT_EQ(logLines(), c.expected) << c.name;
@@ -59,14 +61,14 @@ TEST_F(LogPlaybackTest, OneLineIsWrittenAtTheFirstStopOfEachPlay)
 TEST_F(LogPlaybackTest, ALogThatCannotBeWrittenIsTriedAgainAtTheNextStop)
 {
     logEverything();
-    application->prefsLogFile = home() + QStringLiteral("/missing/played.txt");
-    MyMovieClass movie;
-    movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
+    application->setPreference(&Preferences::prefsLogFile, home() + QStringLiteral("/missing/played.txt"));
+    SoundPlayer movie;
+    movie.OpenSoundFile(sound(QStringLiteral("jingle1.wav"), 1.0));
     movie.Play(QStringLiteral("Jingle"), true, false);
     clock.advance(2);
     movie.Stop();
     EXPECT_NE(movie.startTime, 0.0);
-    application->prefsLogFile = logFile();
+    application->setPreference(&Preferences::prefsLogFile, logFile());
     clock.advance(3);
     movie.Stop();
     EXPECT_EQ(logLines(), QStringList{QStringLiteral("3/9/26,14:5:7,00:00:05,Jingle,jingle1.wav")});
@@ -88,8 +90,8 @@ TEST_F(LogPlaybackTest, AStopWithNothingToLogDoesNotReadTheClock)
     } counting;
     application->setPlaybackClock(&counting);
     logEverything();
-    MyMovieClass movie;
-    movie.OpenAsMovie(sound(QStringLiteral("jingle1.wav"), 1.0));
+    SoundPlayer movie;
+    movie.OpenSoundFile(sound(QStringLiteral("jingle1.wav"), 1.0));
     movie.Stop();
     EXPECT_EQ(counting.reads, 0) << "never played";
     movie.Play(QStringLiteral("Jingle"), true, false);

@@ -1,5 +1,5 @@
 #include "platform/audio/audioengine.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "playlist/playlistwindow.h"
 #include "support/rackfixture.h"
 
@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
-        application->theOutputDevices = new MyOutputDevicesClass(application.get());
-        application->theOutputDevices->FindOutputComponents();
+        application->setTheOutputDevices(new OutputDevices(application.get()));
+        application->outputDevices()->FindOutputComponents();
     }
 
     void TearDown() override
@@ -40,14 +40,14 @@ protected:
 TEST_F(NamedOutputsTest, ACartsOwnDeviceOpensWhenItsRackIsReadAndClosesWithTheRack)
 {
     RackWindow* rack = openRack(0);
-    rack->cart[4]->soundOutputDevice = secondName;
+    rack->cart(4)->soundOutputDevice = secondName;
     ASSERT_TRUE(rack->WriteRack(false));
     delete rack;
     EXPECT_FALSE(open(secondUid)) << "nothing names it";
 
     openRack(0);
     EXPECT_TRUE(open(secondUid)) << "opened as the rack is read, before any play";
-    delete application->racks[0];
+    delete application->racks()[0];
     EXPECT_FALSE(open(secondUid));
 }
 
@@ -65,10 +65,10 @@ TEST_F(NamedOutputsTest, ADeviceChosenForAPlaylistOpensAtOnceAndClosesWithTheLis
 
 TEST_F(NamedOutputsTest, TheDeviceOfThePreferencesIsKeptOpen)
 {
-    application->soundOutputDevice = secondName;
+    application->setPreference(&Preferences::soundOutputDevice, secondName);
     application->OutputNamesChanged();
     EXPECT_TRUE(open(secondUid));
-    application->soundOutputDevice.clear();
+    application->setPreference(&Preferences::soundOutputDevice, QString());
     application->OutputNamesChanged();
     EXPECT_FALSE(open(secondUid));
 }

@@ -1,6 +1,6 @@
 #include "player/outputdevicemenu.h"
 
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ QStringList rows(const QComboBox& menu)
     return texts;
 }
 
-void setDevices(MyOutputDevicesClass& devices, const QStringList& names)
+void setDevices(OutputDevices& devices, const QStringList& names)
 {
     devices.numOutputComponents = names.size();
     devices.outputComponentNames = QStringList{QString()} + names;
@@ -30,7 +30,7 @@ void setDevices(MyOutputDevicesClass& devices, const QStringList& names)
 
 TEST(OutputDeviceMenuTest, RowsSelectionAndTheNameEachRowStandsFor)
 {
-    MyOutputDevicesClass devices;
+    OutputDevices devices;
     setDevices(devices, {"Desk", "Booth", "Desk"});
     const struct {
         const char* stored;
@@ -65,7 +65,7 @@ TEST(OutputDeviceMenuTest, RowsSelectionAndTheNameEachRowStandsFor)
 
 TEST(OutputDeviceMenuTest, AFilledMenuFollowsTheListAndKeepsTheRowChosen)
 {
-    MyOutputDevicesClass devices;
+    OutputDevices devices;
     setDevices(devices, {"Desk"});
     QComboBox waiting, chosen;
     OutputDeviceMenu::Fill(waiting, QStringLiteral("Default"), &devices, QStringLiteral("Studio-B"));
@@ -82,7 +82,7 @@ TEST(OutputDeviceMenuTest, AFilledMenuFollowsTheListAndKeepsTheRowChosen)
     EXPECT_EQ(OutputDeviceMenu::Chosen(waiting), QStringLiteral("Studio-B")) << "the device has gone, the name stays";
     EXPECT_EQ(OutputDeviceMenu::Chosen(chosen), QStringLiteral("Desk"));
 
-    MyOutputDevicesClass other;
+    OutputDevices other;
     OutputDeviceMenu::Fill(waiting, QStringLiteral("Default"), &other, QStringLiteral("Studio-B"));
     setDevices(devices, {"Studio-B"});
     EXPECT_EQ(rows(waiting), QStringList({"Default", "Studio-B (not available)"}))

@@ -1,6 +1,6 @@
 #include "editors/editorsfixture.h"
 #include "platform/audio/audioengine.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "playlist/playlistwindow.h"
 #include "prefs/prefswindow.h"
 #include "support/privatenullsink.h"
@@ -83,8 +83,8 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
             GTEST_SKIP() << "parec is not installed";
         EditorsTest::SetUp();
-        application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
-        QDir().mkpath(application->ourPlayListsFolder);
+        application->setOurPlayListsFolder(documents() + QStringLiteral("/VelmoraPlayLists"));
+        QDir().mkpath(application->ourPlayListsFolder());
         set_ = true;
     }
 
@@ -111,8 +111,8 @@ protected:
     // The list as start-up takes it.
     void takeTheList()
     {
-        application->theOutputDevices = new MyOutputDevicesClass(application.get());
-        application->theOutputDevices->FindOutputComponents();
+        application->setTheOutputDevices(new OutputDevices(application.get()));
+        application->outputDevices()->FindOutputComponents();
     }
 
     // Runs this test again in a child whose engine plays to the sound server.
@@ -200,16 +200,16 @@ TEST_F(OutputDeviceSoundTest, EverySourceIsHeardOnTheSinkChosenForItAndOnNoOther
     choose(prefs->PopupMenuSoundDevice, studioB);
     prefs->OKPushButton_Action();
     releaseClosed();
-    EXPECT_EQ(application->soundOutputDevice, studioB);
+    EXPECT_EQ(application->preferences().soundOutputDevice, studioB);
 
-    CartClass& routed = *rack->cart[0];
+    CartClass& routed = *rack->cart(0);
     routed.SetFile(tone(QStringLiteral("cart"), cartTone), QStringLiteral("Cart"));
     CartEditWindow& options = openDialog(routed);
     choose(options.PopupSoundOutputDevice, studioA);
     options.OKButton_Action();
     releaseClosed();
     EXPECT_EQ(routed.soundOutputDevice, studioA);
-    CartClass& onDefault = *rack->cart[1];
+    CartClass& onDefault = *rack->cart(1);
     onDefault.SetFile(tone(QStringLiteral("default"), defaultTone), QStringLiteral("Default"));
 
     playlist = new PlayListWindow;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/audio/audioengine.h"
-#include "player/listinitthread.h"
+#include "player/listloader.h"
 #include "player/playbackclock.h"
 #include "player/playerfinishreceiver.h"
 #include "support/apptest.h"
@@ -42,7 +42,7 @@ inline ::testing::Environment* const offlineAudioEnvironment =
     ::testing::AddGlobalTestEnvironment(new OfflineAudioEnvironment);
 
 // A list loader's ticks, each after the sound files it asked for are prepared.
-inline void finishOpeningPlayers(ListInitThread& loader)
+inline void finishOpeningPlayers(ListLoader& loader)
 {
     for (int tick = 0; tick < 1000 && !loader.finished(); ++tick) {
         AudioEngine::instance().waitForPreparations();
@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        application->avFoundationClassMBS = new PlayerFinishReceiver(application.get());
+        application->setAvFoundationClassMBS(new PlayerFinishReceiver(application.get()));
         application->setPlaybackClock(&clock);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
@@ -101,8 +101,8 @@ protected:
 
     void logEverything()
     {
-        application->prefsLogFilesPlayed = true;
-        application->prefsLogFile = logFile();
+        application->setPreference(&Preferences::prefsLogFilesPlayed, true);
+        application->setPreference(&Preferences::prefsLogFile, logFile());
     }
 
     FakePlaybackClock clock;

@@ -1,11 +1,12 @@
 #include "cart/carttestsupport.h"
-#include "playlist/playlistqtfadethread.h"
-#include "playlist/playlistqtidlethread.h"
+#include "playlist/playlistsequencer.h"
+#include "playlist/playlistentrypoll.h"
 #include "playlist/playlistswindow.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/playlistwindows.h"
 #include "platform/ui/windowstack.h"
 #include "support/backgroundwork.h"
+#include "support/logcapture.h"
 #include "support/rackfixture.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ TEST_F(PlaylistCartTest, APlaylistCartShowsTheNextTitlePlaysItAndKeepsItsFile)
 {
     const QString list = playlistFile("Morning", {sound("jingle.wav", 2), sound("news.wav", 2)});
     RackWindow* rack = openLoadedRack(0);
-    CartClass* cart = rack->cart[0];
+    CartClass* cart = rack->cart(0);
     cart->SetFile(list, QStringLiteral("Morning"));
     ASSERT_TRUE(cart->isPlayList);
     EXPECT_EQ(renderFace(*cart).pixelColor(166, 4), QColor(0, 0, 0)) << "no window yet: stopped";
@@ -75,19 +76,38 @@ TEST_F(PlaylistCartTest, APlaylistCartShowsTheNextTitlePlaysItAndKeepsItsFile)
 
     ASSERT_TRUE(rack->FileSaveRack());
     delete rack;
-    application->racks[0] = nullptr;
+    application->setRack(0, nullptr);
     RackWindow* reopened = openLoadedRack(0);
-    EXPECT_TRUE(reopened->cart[0]->isPlayList);
-    EXPECT_EQ(reopened->cart[0]->file, list);
+    EXPECT_TRUE(reopened->cart(0)->isPlayList);
+    EXPECT_EQ(reopened->cart(0)->file, list);
+}
+
+TEST_F(PlaylistCartTest, APlaylistCartIsTakenLoadedAndPlayedWithoutAWordOfAFailedSoundFile)
+{
+    const QString list = playlistFile("Quiet Show", {sound("bed.wav", 2)});
+    const LogCapture audio("velmora.audio");
+    RackWindow* rack = openLoadedRack(0);
+    ASSERT_TRUE(CartClass::CanTakeFile(list));
+    CartClass* cart = rack->cart(0);
+    cart->SetFile(list, QStringLiteral("Quiet Show"));
+    ASSERT_TRUE(cart->isPlayList);
+    cart->Play();
+    ASSERT_TRUE(rack->FileSaveRack());
+    delete rack;
+    application->setRack(0, nullptr);
+    RackWindow* reopened = openLoadedRack(0);
+    ASSERT_TRUE(reopened->cart(0)->isPlayList) << "read back with the rack";
+    reopened->cart(0)->Play();
+    EXPECT_EQ(audio.lines(), QStringList()) << "a playlist is no sound file that failed";
 }
 
 TEST_F(PlaylistCartTest, TheRackStaysInFrontOfThePlaylistsItsCartsOpen)
 {
     const QString list = playlistFile("Morning", {sound("jingle.wav", 2)});
-    application->prefsCartShowPlaylist = true;
+    application->setPreference(&Preferences::prefsCartShowPlaylist, true);
     RackWindow* rack = openLoadedRack(0);
     application->windowStack().showAndRaise(rack);
-    CartClass* cart = rack->cart[0];
+    CartClass* cart = rack->cart(0);
     cart->SetFile(list, QStringLiteral("Morning"));
     rack->QueueTimer_Action();
     for (const char* when : {"opened at start-up", "opened again by a play"}) {
@@ -110,7 +130,7 @@ TEST_F(PlaylistCartTest, ACartAndAPlaylistPlayTogetherAndAnApplicationStopEndsBo
 {
     const QString list = playlistFile("Both", {sound("a.wav", 3), sound("b.wav", 3)});
     RackWindow* rack = openLoadedRack(0);
-    CartClass* cart = rack->cart[1];
+    CartClass* cart = rack->cart(1);
     cart->SetFile(sound("cart.wav", 5), QStringLiteral("Cart"));
     auto* window = new PlayListWindow;
     window->init(list);
@@ -119,8 +139,8 @@ TEST_F(PlaylistCartTest, ACartAndAPlaylistPlayTogetherAndAnApplicationStopEndsBo
     cart->Play();
     for (int step = 0; step < 12; ++step) {
         render(0.25);
-        window->fadeThread->Action();
-        window->qtThread->Action();
+        window->sequencer->Action();
+        window->playerPoll->Action();
         rack->QueueTimer_Action();
     }
     EXPECT_TRUE(cart->playing) << "the cart plays on through the playlist";
@@ -134,7 +154,7 @@ TEST_F(PlaylistCartTest, ACartAndAPlaylistPlayTogetherAndAnApplicationStopEndsBo
 TEST_F(PlaylistCartTest, TheBrowserListsFirstValuesFrom101To299WithTheirCounts)
 {
     const QString folder = documents() + "/VelmoraPlayLists";
-    application->ourPlayListsFolder = folder;
+    application->setOurPlayListsFolder(folder);
     const struct {
         const char* name;
         QByteArray bytes;

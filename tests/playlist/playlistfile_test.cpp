@@ -394,8 +394,8 @@ TEST_F(PlaylistFileTest, ClosingAsksOnlyForChangesAndKeepsTheWindowWhenCancelled
               QStringLiteral("Do you want to save changes to this playlist before closing?"));
     EXPECT_FALSE(window->playing);
     EXPECT_FALSE(player(0)->playing);
-    ASSERT_NE(window->fadeThread, nullptr) << "the sequencer runs again";
-    EXPECT_TRUE(window->fadeThread->isActive());
+    ASSERT_NE(window->sequencer, nullptr) << "the sequencer runs again";
+    EXPECT_TRUE(window->sequencer->isActive());
 
     confirmation.answer = EditingConfirmation::Answer::Action;
     EXPECT_TRUE(window->close());

@@ -1,6 +1,6 @@
 #include "app/droppedfilecopies.h"
 #include "common/cartdragdata.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "playlist/playlistdelaywindow.h"
 #include "playlist/playlistentryeditcutswindow.h"
 #include "playlist/playlistentrylist.h"
@@ -40,7 +40,7 @@ TEST_F(PlaylistInteractionTest, DroppedLocalFilesAreAppendedUnderTheirOwnNames)
     EXPECT_EQ(window->entries[3].startPlayTime, 0.0);
     EXPECT_TRUE(window->dirty);
 
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     window->EntryList_DropObject(drop, false);
     EXPECT_EQ(window->numFiles(), 4) << "the drop waited for its copies";
     application->droppedFileCopies().finish();
@@ -48,7 +48,7 @@ TEST_F(PlaylistInteractionTest, DroppedLocalFilesAreAppendedUnderTheirOwnNames)
     EXPECT_EQ(window->entries[4].displayTitle(), QStringLiteral("one.wav"));
     EXPECT_EQ(window->entries.back().displayTitle(), QStringLiteral("two.aiff"));
     EXPECT_EQ(QFileInfo(window->entries.back().file).absolutePath(),
-              QFileInfo(application->ourSandboxFilesFolder).absoluteFilePath())
+              QFileInfo(application->ourSandboxFilesFolder()).absoluteFilePath())
         << "a managed copy";
 }
 
@@ -130,7 +130,7 @@ TEST_F(PlaylistInteractionTest, KeysInTheListAndInTheWindow)
         delete window.data();
         window = new PlayListWindow;
         build({"a.wav", "b.wav", "c.wav"});
-        application->prefsSpaceAbortsPlayback = c.spaceAborts;
+        application->setPreference(&Preferences::prefsSpaceAbortsPlayback, c.spaceAborts);
         window->currentTrack = c.startTrack;
         EXPECT_EQ(window->EntryList_KeyDown(key(c.code)), c.handled) << c.name;
         EXPECT_EQ(window->currentTrack, c.currentTrack) << c.name;
@@ -151,11 +151,11 @@ TEST_F(PlaylistInteractionTest, KeysInTheListAndInTheWindow)
 
 TEST_F(PlaylistInteractionTest, AnAbsentStoredDeviceIsKeptAndDuplicatesSelectTheFirst)
 {
-    auto* devices = new MyOutputDevicesClass(application.get());
+    auto* devices = new OutputDevices(application.get());
     devices->outputComponentNames = {QString(), "Desk", "Phones", "Desk"};
     devices->outputComponentIDs = {0, 1, 2, 3};
     devices->numOutputComponents = 3;
-    application->theOutputDevices = devices;
+    application->setTheOutputDevices(devices);
 
     window->SetSoundOutputDevices();
     EXPECT_EQ(window->PopupSoundOutputDevice->count(), 4);

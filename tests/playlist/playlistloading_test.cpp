@@ -1,9 +1,9 @@
 #include "common/rowpasses.h"
-#include "player/mymovieclass.h"
 #include "player/playertestsupport.h"
+#include "player/soundplayer.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistfile.h"
-#include "playlist/playlistqtfadethread.h"
+#include "playlist/playlistsequencer.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/playlistwindows.h"
 #include "support/backgroundwork.h"
@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        application->ourSandboxFilesFolder = documents() + QStringLiteral("/VelmoraFiles");
-        application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
-        QDir().mkpath(application->ourPlayListsFolder);
+        application->setOurSandboxFilesFolder(documents() + QStringLiteral("/VelmoraFiles"));
+        application->setOurPlayListsFolder(documents() + QStringLiteral("/VelmoraPlayLists"));
+        QDir().mkpath(application->ourPlayListsFolder());
     }
 
     void TearDown() override
@@ -52,7 +52,7 @@ protected:
             else
                 data.entries.append({QByteArray("Take ") + QByteArray::number(k), lengths[k % 3], 0.0, 0.0});
         }
-        return writeFile(application->ourPlayListsFolder + QStringLiteral("/Long"), PlaylistFile::write(data));
+        return writeFile(application->ourPlayListsFolder() + QStringLiteral("/Long"), PlaylistFile::write(data));
     }
 
     // The list as the desktop hands it over, once its reading is done.
@@ -87,8 +87,8 @@ protected:
 
     static qsizetype openedPlayers()
     {
-        const QList<MyMovieClass*>& movies = MyMovieClass::existing();
-        return std::count_if(movies.begin(), movies.end(), [](const MyMovieClass* m) { return m->hasAudio(); });
+        const QList<SoundPlayer*>& movies = SoundPlayer::existing();
+        return std::count_if(movies.begin(), movies.end(), [](const SoundPlayer* m) { return m->hasAudio(); });
     }
 
     QPointer<PlayListWindow> window;
@@ -164,7 +164,7 @@ TEST_F(PlaylistLoadingTest, TheEntryThatPlaysNextIsPreparedAheadWhileTheCurrentO
     window->PlayBButton_Action();
     for (int tick = 0; tick < 16 && window->currentTrack == 0; ++tick) {
         render(0.25);
-        window->fadeThread->Action();
+        window->sequencer->Action();
     }
     ASSERT_EQ(window->currentTrack, 1) << "the cross-fade handed over";
     EXPECT_TRUE(window->movieAt(1)->IsPlaying());
@@ -197,7 +197,7 @@ TEST_F(PlaylistLoadingTest, ASaveOrAnEditWhileTheRowsComeInLosesNoEntry)
     ASSERT_TRUE(window->SavePlayList());
     QFile stored(window->myFile);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    const PlaylistFileData saved = PlaylistFile::read(stored, application->ourSandboxFilesFolder);
+    const PlaylistFileData saved = PlaylistFile::read(stored, application->ourSandboxFilesFolder());
     ASSERT_EQ(saved.entries.size(), count + 1);
     EXPECT_EQ(saved.entries[count - 1].title, QByteArray("Take ") + QByteArray::number(count - 1));
     EXPECT_EQ(shownTitles(), storedTitles(count) << QStringLiteral("PAUSE PLAYBACK"));

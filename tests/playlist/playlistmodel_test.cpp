@@ -35,8 +35,8 @@ TEST_F(PlaylistModelTest, ANewWindowStartsEmptyAndStopped)
     EXPECT_EQ(window->fadingInVolume, 0.0);
     EXPECT_EQ(window->crossFadeTime, 0);
     EXPECT_EQ(window->fadeRate, 255.0);
-    EXPECT_TRUE(window->fadeThread->isActive());
-    EXPECT_TRUE(window->qtThread->isActive());
+    EXPECT_TRUE(window->sequencer->isActive());
+    EXPECT_TRUE(window->playerPoll->isActive());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled"));
     EXPECT_EQ(window->Width(), 601);
     EXPECT_EQ(window->Height(), 470);
@@ -133,10 +133,10 @@ TEST_F(PlaylistModelTest, RemovalsTakeTheRightEntry)
 
 TEST_F(PlaylistModelTest, DeletedManagedCopiesGoOnlyWhenTheDeletionIsSaved)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     application->CreateSandboxFilesFolderIfNeeded();
-    const QString managed = writeFile(application->ourSandboxFilesFolder + "/copy.wav", "RIFF");
-    const QString shared = writeFile(application->ourSandboxFilesFolder + "/shared.wav", "RIFF");
+    const QString managed = writeFile(application->ourSandboxFilesFolder() + "/copy.wav", "RIFF");
+    const QString shared = writeFile(application->ourSandboxFilesFolder() + "/shared.wav", "RIFF");
     window->AddFile(managed, QStringLiteral("copy"), 0, 0);
     window->AddFile(shared, QStringLiteral("shared"), 0, 0);
     window->AddFile(shared, QStringLiteral("shared again"), 0, 0);

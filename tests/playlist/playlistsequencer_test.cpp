@@ -1,4 +1,4 @@
-#include "playlist/playlistqtidlethread.h"
+#include "playlist/playlistentrypoll.h"
 #include "playlisttestsupport.h"
 
 #include <QTimer>
@@ -74,6 +74,8 @@ TEST_F(PlaylistSequencerTest, PauseDuringACrossFadeHoldsBothEntriesAndPlayResume
              w.PauseBButton_Action();
          }},
         {"pause, then Play", [](PlayListWindow& w) { w.PausePlaying(); }, [](PlayListWindow& w) { w.Play(); }},
+        {"the Pause button, then the Play button", [](PlayListWindow& w) { w.PauseBButton->click(); },
+         [](PlayListWindow& w) { w.PlayBButton_Action(); }},
     };
     for (const auto& c : cases) {
         delete window.data();
@@ -86,6 +88,7 @@ TEST_F(PlaylistSequencerTest, PauseDuringACrossFadeHoldsBothEntriesAndPlayResume
         tick(25 + 6);
         ASSERT_TRUE(a->playing && b->playing) << c.name << ": the cross-fade is under way";
         const double out = a->volume, in = b->volume, bAt = b->position;
+        const int bStarts = b->starts;
 
         c.pause(*window);
         EXPECT_FALSE(a->playing) << c.name;
@@ -102,7 +105,10 @@ TEST_F(PlaylistSequencerTest, PauseDuringACrossFadeHoldsBothEntriesAndPlayResume
         tick();
         EXPECT_LT(a->volume, out) << c.name << ": the fade goes on from where it stood";
         EXPECT_GT(b->volume, in) << c.name;
+        EXPECT_DOUBLE_EQ(b->position, bAt + 0.25) << c.name << ": the incoming entry plays on";
+        EXPECT_FALSE(window->PauseBButton->isChecked()) << c.name;
         tick(10);
+        EXPECT_EQ(b->starts, bStarts) << c.name << ": the incoming entry is not started again";
         EXPECT_EQ(window->currentTrack, 1) << c.name << ": the hand-over comes";
         EXPECT_FALSE(a->playing) << c.name;
         EXPECT_TRUE(b->playing) << c.name;
@@ -135,6 +141,7 @@ public:
                 sounding.push_back(p->playing);
         }
         EXPECT_EQ(sounding, c.sounding) << c.name;
+        EXPECT_EQ(window->PauseBButton->isChecked(), window->paused) << c.name << ": the Pause button shows the pause";
         if (c.check)
             c.check(*this, c.name);
     }
@@ -241,6 +248,24 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.window->PlayBButton_Action();
              EXPECT_TRUE(t.player(1)->playing) << name << ": Play resumes it";
          }},
+        {"Play One Cut with a cross-fade: the Pause button pauses the cut fading out, and resumes it",
+         {"a.wav", "b.wav"},
+         [](T& t) {
+             t.press(t.window->OnceBButton);
+             t.setCrossFade(2);
+             t.window->PlayBButton_Action();
+             t.seconds(8.5);
+             EXPECT_TRUE(t.window->PauseBButton->isChecked()) << "the list pauses at the end of this cut";
+             t.window->PauseBButton->click();
+             EXPECT_FALSE(t.player(0)->playing) << "a press in the fade pauses it";
+             EXPECT_TRUE(t.window->PauseBButton->isChecked());
+             t.seconds(5);
+             EXPECT_DOUBLE_EQ(t.player(0)->position, 8.5);
+             t.window->PauseBButton->click();
+             EXPECT_TRUE(t.player(0)->playing) << "a second press resumes it";
+             t.seconds(3);
+         },
+         1, true, {false, false}},
         {"Stop cancels a pending delay",
          {"a.wav", "DELAY 5", "b.wav"},
          [](T& t) {
@@ -324,12 +349,12 @@ TEST_F(PlaylistSequencerTest, TicksDoNothingWhileTheListIsNotPlaying)
     build({"a.wav", "b.wav"});
     player(0)->done = true;
     tick(8);
-    window->qtThread->Action();
+    window->playerPoll->Action();
     EXPECT_EQ(window->currentTrack, 0);
     EXPECT_FALSE(player(1)->playing);
     EXPECT_EQ(player(0)->polls, 0);
-    EXPECT_EQ(window->fadeThread->interval(), PlaylistQTFadeThread::periodMs);
-    EXPECT_EQ(window->qtThread->interval(), PlaylistQTIdleThread::periodMs);
+    EXPECT_EQ(window->sequencer->interval(), PlaylistSequencer::periodMs);
+    EXPECT_EQ(window->playerPoll->interval(), PlaylistEntryPoll::periodMs);
 }
 
 } // namespace

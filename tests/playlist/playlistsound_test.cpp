@@ -56,9 +56,9 @@ public:
     }
     void Stop() override { player_.pause(); }
     void GoToBeginning() override { player_.setCurrentTime(0); }
-    bool IsMovieDone() const override { return done_; }
+    bool IsDone() const override { return done_; }
     bool IsPlaying() const override { return player_.isPlaying(); }
-    void MoviePoll() override {}
+    void Poll() override {}
     void Route(const QString&, qint64, qint64) override { player_.setCurrentDevice(sink_); }
 
 private:

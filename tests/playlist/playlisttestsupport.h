@@ -1,8 +1,8 @@
 #pragma once
 
+#include "playlist/playlistentrypoll.h"
 #include "playlist/playlistplayerfactory.h"
-#include "playlist/playlistqtfadethread.h"
-#include "playlist/playlistqtidlethread.h"
+#include "playlist/playlistsequencer.h"
 #include "playlist/playlistwindow.h"
 #include "support/apptest.h"
 #include "support/fakeeditingconfirmation.h"
@@ -58,9 +58,9 @@ public:
     }
     void Stop() override { playing = false; }
     void GoToBeginning() override { position = 0; }
-    bool IsMovieDone() const override { return done; }
+    bool IsDone() const override { return done; }
     bool IsPlaying() const override { return playing; }
-    void MoviePoll() override { ++polls; }
+    void Poll() override { ++polls; }
     void Route(const QString& name, qint64, qint64) override { device = name; }
 
     void advance(double seconds)
@@ -112,8 +112,8 @@ public:
     {
         AppTest::SetUp();
         QDir().mkpath(documents());
-        application->ourSandboxFilesFolder = documents() + QStringLiteral("/VelmoraFiles");
-        application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
+        application->setOurSandboxFilesFolder(documents() + QStringLiteral("/VelmoraFiles"));
+        application->setOurPlayListsFolder(documents() + QStringLiteral("/VelmoraPlayLists"));
         application->setPlaylistPlayerFactory(&playerFactory);
         application->setEditingConfirmation(&confirmation);
         window = new PlayListWindow;
@@ -156,7 +156,7 @@ public:
             }
             if (window->fadingOutMovie)
                 static_cast<FakePlaylistPlayer*>(window->fadingOutMovie.get())->advance(0.25);
-            window->fadeThread->Action();
+            window->sequencer->Action();
         }
     }
 

@@ -40,6 +40,7 @@ public:
                 sounding.push_back(p->playing);
         }
         EXPECT_EQ(sounding, c.sounding) << c.name;
+        EXPECT_EQ(window->PauseBButton->isChecked(), window->paused) << c.name << ": the Pause button shows the pause";
     }
 };
 
@@ -74,12 +75,33 @@ TEST_F(TransportTable, Transitions)
              w.PlayBButton_Action();
          },
          true, false, true, 0, {true}},
-        {"Stop while paused keeps paused", {"a.wav"}, playing,
+        {"Stop while paused ends the pause", {"a.wav"}, playing,
          [](W& w) {
              w.PausePlaying();
              w.StopBButton_Action();
          },
-         false, true, false, 0, {false}},
+         false, false, false, 0, {false}},
+        {"the Pause button pauses again after Play resumed", {"a.wav"}, playing,
+         [](W& w) {
+             w.PauseBButton->click();
+             w.PlayBButton_Action();
+             w.PauseBButton->click();
+         },
+         true, true, true, 0, {false}},
+        {"the Pause button pauses again after Stop and Play", {"a.wav"}, playing,
+         [](W& w) {
+             w.PauseBButton->click();
+             w.StopBButton_Action();
+             w.PlayBButton_Action();
+             w.PauseBButton->click();
+         },
+         true, true, true, 0, {false}},
+        {"the Pause button released resumes", {"a.wav"}, playing,
+         [](W& w) {
+             w.PauseBButton->click();
+             w.PauseBButton->click();
+         },
+         true, false, true, 0, {true}},
         {"Pause on a delay entry does nothing", {"DELAY 3", "a.wav"}, nullptr,
          [](W& w) {
              w.PauseBButton->setChecked(true);
@@ -159,13 +181,13 @@ TEST_F(PlaylistTransportTest, TheProgressBarSeeksOverTheWholeFileAndTheTallyFoll
     EXPECT_DOUBLE_EQ(player(0)->position, 90.5);
     EXPECT_EQ(window->GetNextTitle(), QStringLiteral("181s.wav"));
     window->TallyTimer_Action();
-    EXPECT_TRUE(application->lastSerialOutputValue || !application->tallyPorts().current()) << "no port: nothing to raise";
+    EXPECT_TRUE(application->lastSerialOutputValue() || !application->tallyPorts().current()) << "no port: nothing to raise";
 }
 
 TEST_F(PlaylistTransportTest, RoutingUsesThePlaylistsDeviceOrTheGlobalOne)
 {
     build({"a.wav", "b.wav"});
-    application->soundOutputDevice = QStringLiteral("Global");
+    application->setPreference(&Preferences::soundOutputDevice, QStringLiteral("Global"));
     window->PlayBButton_Action();
     EXPECT_EQ(player(0)->device, QStringLiteral("Global"));
     window->soundOutputDevice = QStringLiteral("Own");

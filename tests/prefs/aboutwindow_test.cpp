@@ -96,7 +96,7 @@ TEST_F(AboutWindowTest, OneWindowWhileOpenAndAFreshOneAfterClosing)
 
 TEST_F(AboutWindowTest, APressOnTheSiteAddressOpensIt)
 {
-    app().websiteHost = QStringLiteral("example.org");
+    app().setWebsiteHost(QStringLiteral("example.org"));
     AboutWindow* window = AboutWindow::ShowShared();
     EXPECT_EQ(window->SiteAddressLabel->text(), QStringLiteral("https://example.org/"));
     const QPointF inside(2, 2);
@@ -108,7 +108,7 @@ TEST_F(AboutWindowTest, APressOnTheSiteAddressOpensIt)
     window->close();
     releaseClosedWindows();
 
-    app().websiteHost.clear();
+    app().setWebsiteHost({});
     EXPECT_TRUE(pressed(&AboutWindow::SiteAddressLabel_MouseDown).isEmpty()) << "no host, no address";
 }
 
@@ -148,8 +148,8 @@ TEST_F(AboutWindowTest, TheFolderButtonsSelectTheirItemInTheFileManagerOrSayWhyN
         }
         if (c.rack1)
             writeFile(rack1, QByteArray("x"));
-        app().ourRacksFolder = racks;
-        app().ourPlayListsFolder = playlists;
+        app().setOurRacksFolder(racks);
+        app().setOurPlayListsFolder(playlists);
         reveal.revealed.clear();
         reveal.succeeds = c.fileManager;
         urls.succeeds = c.opener;
@@ -160,7 +160,7 @@ TEST_F(AboutWindowTest, TheFolderButtonsSelectTheirItemInTheFileManagerOrSayWhyN
     }
 
     messages.shown.clear();
-    app().ourPlayListsFolder.clear();
+    app().setOurPlayListsFolder({});
     pressed(&AboutWindow::PlaylistFolderButton_Action);
     EXPECT_EQ(messages.shown, QStringList{"The playlists folder could not be shown: it is not set."});
 }

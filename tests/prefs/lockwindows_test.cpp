@@ -58,7 +58,7 @@ protected:
 TEST_F(LockWindowsTest, WithoutAPasswordTheMenuCommandOpensTheLockWindowShowingTheLock)
 {
     for (const bool locked : {false, true}) {
-        app().prefsDisallowChanges = locked;
+        app().setPreference(&Preferences::prefsDisallowChanges, locked);
         LockSettingsWindow::ShowGuarded();
         QPointer<LockSettingsWindow> window = frontAs<LockSettingsWindow>();
         ASSERT_NE(window, nullptr) << "locked " << locked;
@@ -89,8 +89,8 @@ TEST_F(LockWindowsTest, OkStoresTheLockAndOnlyTheHashedPasswordAsTyped)
     window->LockRacksCheckBox->setChecked(true);
     window->LockPwdTextField->setText(QStringLiteral(" s3cret "));
     window->OKButton_Action();
-    EXPECT_TRUE(app().prefsDisallowChanges);
-    const QString stored = app().prefsLockPwd;
+    EXPECT_TRUE(app().preferences().prefsDisallowChanges);
+    const QString stored = app().preferences().prefsLockPwd;
     EXPECT_TRUE(LockPassword::isStoredForm(stored)) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QStringLiteral("s3cret")));
     EXPECT_TRUE(LockPassword::verify(QStringLiteral(" s3cret "), stored));
@@ -98,18 +98,18 @@ TEST_F(LockWindowsTest, OkStoresTheLockAndOnlyTheHashedPasswordAsTyped)
 
     releaseClosedWindows();
     LockSettingsWindow::ShowShared(QStringLiteral(" s3cret "))->OKButton_Action();
-    EXPECT_NE(app().prefsLockPwd, stored) << "a fresh salt on every store";
-    EXPECT_TRUE(LockPassword::verify(QStringLiteral(" s3cret "), app().prefsLockPwd));
+    EXPECT_NE(app().preferences().prefsLockPwd, stored) << "a fresh salt on every store";
+    EXPECT_TRUE(LockPassword::verify(QStringLiteral(" s3cret "), app().preferences().prefsLockPwd));
 }
 
 TEST_F(LockWindowsTest, OkWithAnEmptyFieldRemovesThePassword)
 {
-    app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations());
+    app().setPreference(&Preferences::prefsLockPwd, LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations()));
     LockSettingsWindow* window = LockSettingsWindow::ShowShared(QStringLiteral("pw"));
     window->LockPwdTextField->clear();
     window->OKButton_Action();
     releaseClosedWindows();
-    EXPECT_TRUE(app().prefsLockPwd.isEmpty());
+    EXPECT_TRUE(app().preferences().prefsLockPwd.isEmpty());
 
     LockSettingsWindow::ShowGuarded();
     EXPECT_NE(frontAs<LockSettingsWindow>(), nullptr) << "no prompt any more";
@@ -128,24 +128,24 @@ TEST_F(LockWindowsTest, EveryWayOfClosingButOkLeavesBothSettingsAlone)
     };
     const QString stored = LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations());
     for (const auto& c : cases) {
-        app().prefsDisallowChanges = false;
-        app().prefsLockPwd = stored;
+        app().setPreference(&Preferences::prefsDisallowChanges, false);
+        app().setPreference(&Preferences::prefsLockPwd, stored);
         QPointer<LockSettingsWindow> window = LockSettingsWindow::ShowShared(QStringLiteral("pw"));
         window->LockRacksCheckBox->setChecked(true);
         window->LockPwdTextField->setText(QStringLiteral("other"));
         c.closeWindow(window);
         releaseClosedWindows();
         EXPECT_TRUE(window.isNull()) << c.name;
-        EXPECT_FALSE(app().prefsDisallowChanges) << c.name;
-        EXPECT_EQ(app().prefsLockPwd, stored) << c.name;
+        EXPECT_FALSE(app().preferences().prefsDisallowChanges) << c.name;
+        EXPECT_EQ(app().preferences().prefsLockPwd, stored) << c.name;
     }
 }
 
 TEST_F(LockWindowsTest, WithAPasswordTheMenuCommandAsksForItFirst)
 {
-    app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations());
+    app().setPreference(&Preferences::prefsLockPwd, LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations()));
     for (const bool locked : {false, true}) {
-        app().prefsDisallowChanges = locked;
+        app().setPreference(&Preferences::prefsDisallowChanges, locked);
         LockSettingsWindow::ShowGuarded();
         QPointer<VerifyLockPwdWindow> prompt = frontAs<VerifyLockPwdWindow>();
         ASSERT_NE(prompt, nullptr) << "locked " << locked;
@@ -167,7 +167,7 @@ TEST_F(LockWindowsTest, WithAPasswordTheMenuCommandAsksForItFirst)
 TEST_F(LockWindowsTest, AWrongPasswordIsRefusedAndThePromptStaysWithTheTypedText)
 {
     const QString stored = LockPassword::hash(QStringLiteral("Secret"), app().lockPasswordIterations());
-    app().prefsLockPwd = stored;
+    app().setPreference(&Preferences::prefsLockPwd, stored);
     for (const QString& wrong : {QString(), QStringLiteral("secret"), QStringLiteral("Secret "),
                                  QStringLiteral("Secre")}) {
         messages.shown.clear();
@@ -176,13 +176,13 @@ TEST_F(LockWindowsTest, AWrongPasswordIsRefusedAndThePromptStaysWithTheTypedText
         EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Incorrect password")}) << wrong.toStdString();
         EXPECT_EQ(prompt->PwdTextField->text(), wrong);
         EXPECT_EQ(frontAs<VerifyLockPwdWindow>(), prompt.data()) << "no lock window opened";
-        EXPECT_EQ(app().prefsLockPwd, stored);
+        EXPECT_EQ(app().preferences().prefsLockPwd, stored);
     }
 }
 
 TEST_F(LockWindowsTest, TheRightPasswordHandsItToTheLockWindowAndClosesThePrompt)
 {
-    app().prefsLockPwd = LockPassword::hash(QStringLiteral("Secret"), app().lockPasswordIterations());
+    app().setPreference(&Preferences::prefsLockPwd, LockPassword::hash(QStringLiteral("Secret"), app().lockPasswordIterations()));
     typeIntoPrompt(QStringLiteral("wrong"));
     messages.shown.clear();
     QPointer<VerifyLockPwdWindow> prompt = typeIntoPrompt(QStringLiteral("Secret"));
@@ -193,20 +193,20 @@ TEST_F(LockWindowsTest, TheRightPasswordHandsItToTheLockWindowAndClosesThePrompt
     EXPECT_EQ(window->LockPwdTextField->text(), QStringLiteral("Secret"));
     EXPECT_EQ(window->LockPwdTextField->echoMode(), QLineEdit::Password);
     window->OKButton_Action();
-    EXPECT_TRUE(LockPassword::verify(QStringLiteral("Secret"), app().prefsLockPwd)) << "the same password in force";
+    EXPECT_TRUE(LockPassword::verify(QStringLiteral("Secret"), app().preferences().prefsLockPwd)) << "the same password in force";
 }
 
 TEST_F(LockWindowsTest, APasswordKeptInTheClearIsHashedOnTheFirstMatch)
 {
-    app().prefsLockPwd = QStringLiteral("old one");
+    app().setPreference(&Preferences::prefsLockPwd, QStringLiteral("old one"));
     typeIntoPrompt(QStringLiteral("old"));
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Incorrect password")});
-    EXPECT_EQ(app().prefsLockPwd, QStringLiteral("old one")) << "a refusal changes nothing";
+    EXPECT_EQ(app().preferences().prefsLockPwd, QStringLiteral("old one")) << "a refusal changes nothing";
 
     QPointer<VerifyLockPwdWindow> prompt = typeIntoPrompt(QStringLiteral("old one"));
     EXPECT_TRUE(prompt.isNull());
-    EXPECT_TRUE(LockPassword::isStoredForm(app().prefsLockPwd));
-    EXPECT_TRUE(LockPassword::verify(QStringLiteral("old one"), app().prefsLockPwd));
+    EXPECT_TRUE(LockPassword::isStoredForm(app().preferences().prefsLockPwd));
+    EXPECT_TRUE(LockPassword::verify(QStringLiteral("old one"), app().preferences().prefsLockPwd));
     EXPECT_NE(frontAs<LockSettingsWindow>(), nullptr);
 }
 
@@ -221,11 +221,11 @@ TEST_F(LockWindowsTest, AnOpenLockWindowIsBroughtForwardWithItsEditsIntact)
     EXPECT_TRUE(window->LockRacksCheckBox->isChecked());
     EXPECT_EQ(window->LockPwdTextField->text(), QStringLiteral("draft"));
 
-    app().prefsLockPwd = LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations());
+    app().setPreference(&Preferences::prefsLockPwd, LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations()));
     typeIntoPrompt(QStringLiteral("pw"));
     EXPECT_EQ(frontAs<LockSettingsWindow>(), window) << "the prompt brings the same window forward";
     EXPECT_EQ(window->LockPwdTextField->text(), QStringLiteral("draft")) << "the handed-over text is dropped";
-    EXPECT_FALSE(app().prefsDisallowChanges);
+    EXPECT_FALSE(app().preferences().prefsDisallowChanges);
 }
 
 TEST_F(LockWindowsTest, ShowUnmasksThePasswordWithoutTouchingIt)

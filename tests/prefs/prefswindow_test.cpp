@@ -2,7 +2,7 @@
 #include "app/menubar1.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/windowstack.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "prefs/locksettingswindow.h"
 #include "prefs/prefswindow.h"
 #include "remote/remotecontrolstatuswindow.h"
@@ -48,45 +48,45 @@ public:
 // Every check box of the window and the setting it shows and stores.
 struct CheckCase {
     const char* control;
-    bool App::*setting;
+    bool Preferences::*setting;
     bool inverted;
 };
 
 const CheckCase checkCases[] = {
-    {"CheckIRRemote", &App::prefsIRRemote, false},
-    {"CheckLoadToRam", &App::prefsLoadToRAM, false},
-    {"CheckBoxCopyFilesToVelmora", &App::prefsCopyFilesToOurSpecialFolder, false},
-    {"CheckBoxUpdateCheck", &App::noUpdateCheck, true},
-    {"CheckLogFilesPlayed", &App::prefsLogFilesPlayed, false},
-    {"CheckBoxDropDtrOnPause", &App::prefsDropDtrOnPause, false},
-    {"CheckBoxReloadSoundFiles", &App::prefsReloadSoundFilesOnPlay, false},
-    {"CheckBoxBackupRacks", &App::prefsBackupRacks, false},
-    {"CheckBoxSpaceSkips", &App::prefsSpaceSkipsToNextCart, false},
-    {"CheckArrowKeys", &App::prefsArrowsDontPlay, false},
-    {"CheckSpaceAborts", &App::prefsSpaceAbortsPlayback, false},
-    {"CheckClickRestarts", &App::prefsClickRepeats, false},
-    {"CheckBoxClickOnPlaying", &App::prefsClickPausesPlayback, false},
-    {"CheckBoxCartStartAborts", &App::prefsCartStartAbortsOthers, false},
-    {"CheckBoxFadeoutCartRatherStopping", &App::prefsFadeoutCartRatherThanStopping, false},
-    {"CheckBoxFadeInCart", &App::prefsFadeInCart, false},
-    {"CheckBoxDisablePlayedCarts", &App::prefsDisablePlayedCarts, false},
-    {"CheckPlayCartsContinuously", &App::prefsPlayCartsContinuously, false},
-    {"CheckBoxTurnCartGreen", &App::prefsTurnCartGreen, false},
-    {"CheckRandomPlay", &App::prefsrandomlyPlayHotkeyFiles, false},
-    {"CheckQueueCartPlayback", &App::prefsQueueCartPlayback, false},
-    {"CheckBoxZeroPlayedDuration", &App::prefsZeroPlayedDuration, false},
-    {"CheckBoxAdjustCartFontSize", &App::prefsAdjustCartFontSize, false},
-    {"CheckBoxMarkPlayedCarts", &App::prefsMarkPlayedCarts, false},
-    {"CheckCartClickPlayList", &App::prefsCartShowPlaylist, false},
-    {"CheckBoxTrackTimesPlayed", &App::prefstrackTimesPlayed, false},
-    {"CheckBoxSetCartColorBasedOnState", &App::prefsCartColorByState, false},
-    {"CheckBoxFlashCart", &App::prefsFlashCartNearEnd, false},
+    {"CheckIRRemote", &Preferences::prefsIRRemote, false},
+    {"CheckLoadToRam", &Preferences::prefsLoadToRAM, false},
+    {"CheckBoxCopyFilesToVelmora", &Preferences::prefsCopyFilesToOurSpecialFolder, false},
+    {"CheckBoxUpdateCheck", &Preferences::noUpdateCheck, true},
+    {"CheckLogFilesPlayed", &Preferences::prefsLogFilesPlayed, false},
+    {"CheckBoxDropDtrOnPause", &Preferences::prefsDropDtrOnPause, false},
+    {"CheckBoxReloadSoundFiles", &Preferences::prefsReloadSoundFilesOnPlay, false},
+    {"CheckBoxBackupRacks", &Preferences::prefsBackupRacks, false},
+    {"CheckBoxSpaceSkips", &Preferences::prefsSpaceSkipsToNextCart, false},
+    {"CheckArrowKeys", &Preferences::prefsArrowsDontPlay, false},
+    {"CheckSpaceAborts", &Preferences::prefsSpaceAbortsPlayback, false},
+    {"CheckClickRestarts", &Preferences::prefsClickRepeats, false},
+    {"CheckBoxClickOnPlaying", &Preferences::prefsClickPausesPlayback, false},
+    {"CheckBoxCartStartAborts", &Preferences::prefsCartStartAbortsOthers, false},
+    {"CheckBoxFadeoutCartRatherStopping", &Preferences::prefsFadeoutCartRatherThanStopping, false},
+    {"CheckBoxFadeInCart", &Preferences::prefsFadeInCart, false},
+    {"CheckBoxDisablePlayedCarts", &Preferences::prefsDisablePlayedCarts, false},
+    {"CheckPlayCartsContinuously", &Preferences::prefsPlayCartsContinuously, false},
+    {"CheckBoxTurnCartGreen", &Preferences::prefsTurnCartGreen, false},
+    {"CheckRandomPlay", &Preferences::prefsrandomlyPlayHotkeyFiles, false},
+    {"CheckQueueCartPlayback", &Preferences::prefsQueueCartPlayback, false},
+    {"CheckBoxZeroPlayedDuration", &Preferences::prefsZeroPlayedDuration, false},
+    {"CheckBoxAdjustCartFontSize", &Preferences::prefsAdjustCartFontSize, false},
+    {"CheckBoxMarkPlayedCarts", &Preferences::prefsMarkPlayedCarts, false},
+    {"CheckCartClickPlayList", &Preferences::prefsCartShowPlaylist, false},
+    {"CheckBoxTrackTimesPlayed", &Preferences::prefstrackTimesPlayed, false},
+    {"CheckBoxSetCartColorBasedOnState", &Preferences::prefsCartColorByState, false},
+    {"CheckBoxFlashCart", &Preferences::prefsFlashCartNearEnd, false},
 };
 
 // Every number field: the setting shown, and what a typed text stores.
 struct NumberCase {
     const char* control;
-    qint64 App::*setting;
+    qint64 Preferences::*setting;
     qint64 value;
     const char* shown;
     const char* typed;
@@ -94,20 +94,20 @@ struct NumberCase {
 };
 
 const NumberCase numberCases[] = {
-    {"EditTimeOffset", &App::timeOffset, 0, "0", "2.9", 2},
-    {"EditTimeOffset", &App::timeOffset, -3, "-3", "12 seconds", 12},
-    {"EditTimeOffset", &App::timeOffset, 3600, "3600", "99999999999", 2147483647},
-    {"EditTimeOffset", &App::timeOffset, 1, "1", "-99999999999999999999999", -2147483648LL},
-    {"EditFlashSeconds", &App::prefsFlashTime, 0, "0", "-1.5", -1},
-    {"EditFlashSeconds", &App::prefsFlashTime, -3, "-3", "", 0},
-    {"EditFlashSeconds", &App::prefsFlashTime, 10, "10", "40000", 32767},
-    {"EditFlashSeconds", &App::prefsFlashTime, 10, "10", "-40000", -32768},
-    {"EditLeftChannel", &App::prefsLeftCh, 0, "", "2", 2},
-    {"EditLeftChannel", &App::prefsLeftCh, -1, "", "", 0},
-    {"EditLeftChannel", &App::prefsLeftCh, 3, "3", "letters", 0},
-    {"EditLeftChannel", &App::prefsLeftCh, 3, "3", "70000", 32767},
-    {"EditRightChannel", &App::prefsRightCh, 0, "", "4", 4},
-    {"EditRightChannel", &App::prefsRightCh, 7, "7", "-70000", -32768},
+    {"EditTimeOffset", &Preferences::timeOffset, 0, "0", "2.9", 2},
+    {"EditTimeOffset", &Preferences::timeOffset, -3, "-3", "12 seconds", 12},
+    {"EditTimeOffset", &Preferences::timeOffset, 3600, "3600", "99999999999", 2147483647},
+    {"EditTimeOffset", &Preferences::timeOffset, 1, "1", "-99999999999999999999999", -2147483648LL},
+    {"EditFlashSeconds", &Preferences::prefsFlashTime, 0, "0", "-1.5", -1},
+    {"EditFlashSeconds", &Preferences::prefsFlashTime, -3, "-3", "", 0},
+    {"EditFlashSeconds", &Preferences::prefsFlashTime, 10, "10", "40000", 32767},
+    {"EditFlashSeconds", &Preferences::prefsFlashTime, 10, "10", "-40000", -32768},
+    {"EditLeftChannel", &Preferences::prefsLeftCh, 0, "", "2", 2},
+    {"EditLeftChannel", &Preferences::prefsLeftCh, -1, "", "", 0},
+    {"EditLeftChannel", &Preferences::prefsLeftCh, 3, "3", "letters", 0},
+    {"EditLeftChannel", &Preferences::prefsLeftCh, 3, "3", "70000", 32767},
+    {"EditRightChannel", &Preferences::prefsRightCh, 0, "", "4", 4},
+    {"EditRightChannel", &Preferences::prefsRightCh, 7, "7", "-70000", -32768},
 };
 
 } // namespace
@@ -120,11 +120,11 @@ protected:
         application->setFileDialogs(&dialogs);
         serial->ports = {"ttyS0", "ttyUSB0", "ttyUSB0"};
         application->setTallyPortFactory(&ports);
-        devices = new MyOutputDevicesClass(application.get());
+        devices = new OutputDevices(application.get());
         devices->numOutputComponents = 3;
         devices->outputComponentIDs = {0, 1, 2, 3};
         devices->outputComponentNames = {QString(), "Desk", "Booth", "Desk"};
-        application->theOutputDevices = devices;
+        application->setTheOutputDevices(devices);
     }
     void TearDown() override
     {
@@ -170,14 +170,14 @@ protected:
     QueuedSaveDialogs dialogs;
     std::shared_ptr<FakeSerialLog> serial = std::make_shared<FakeSerialLog>();
     FakeTallyPortFactory ports{serial};
-    MyOutputDevicesClass* devices = nullptr;
+    OutputDevices* devices = nullptr;
 };
 
 TEST_F(PrefsWindowTest, EveryCheckBoxShowsItsSettingStoresItAtOkAndKeepsItAtCancel)
 {
     for (const CheckCase& c : checkCases) {
         for (const bool value : {false, true}) {
-            app().*c.setting = value;
+            app().setPreference(c.setting, value);
             QPointer<PrefsWindow> window = open();
             QCheckBox* box = child<QCheckBox>(window, c.control);
             ASSERT_NE(box, nullptr);
@@ -185,13 +185,13 @@ TEST_F(PrefsWindowTest, EveryCheckBoxShowsItsSettingStoresItAtOkAndKeepsItAtCanc
             box->setChecked(!box->isChecked());
             cancel(window);
             EXPECT_TRUE(window.isNull()) << c.control;
-            EXPECT_EQ(app().*c.setting, value) << c.control << ": Cancel keeps " << value;
+            EXPECT_EQ(app().preferences().*c.setting, value) << c.control << ": Cancel keeps " << value;
 
             window = open();
             child<QCheckBox>(window, c.control)->setChecked(value == c.inverted);
             ok(window);
             EXPECT_TRUE(window.isNull()) << c.control;
-            EXPECT_EQ(app().*c.setting, !value) << c.control << ": OK stores the change from " << value;
+            EXPECT_EQ(app().preferences().*c.setting, !value) << c.control << ": OK stores the change from " << value;
         }
     }
 }
@@ -199,33 +199,33 @@ TEST_F(PrefsWindowTest, EveryCheckBoxShowsItsSettingStoresItAtOkAndKeepsItAtCanc
 TEST_F(PrefsWindowTest, NumberFieldsShowTheirSettingAndStoreWhatFitsTheirStoredWidth)
 {
     for (const NumberCase& c : numberCases) {
-        app().*c.setting = c.value;
+        app().setPreference(c.setting, c.value);
         QPointer<PrefsWindow> window = open();
         QLineEdit* field = child<QLineEdit>(window, c.control);
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->text(), QString::fromLatin1(c.shown)) << c.control << " of " << c.value;
         field->setText(QString::fromLatin1(c.typed));
         cancel(window);
-        EXPECT_EQ(app().*c.setting, c.value) << c.control << ": Cancel after typing " << c.typed;
+        EXPECT_EQ(app().preferences().*c.setting, c.value) << c.control << ": Cancel after typing " << c.typed;
 
         window = open();
         child<QLineEdit>(window, c.control)->setText(QString::fromLatin1(c.typed));
         ok(window);
-        EXPECT_EQ(app().*c.setting, c.stored) << c.control << " typed " << c.typed;
+        EXPECT_EQ(app().preferences().*c.setting, c.stored) << c.control << " typed " << c.typed;
     }
 }
 
 TEST_F(PrefsWindowTest, UseQuickTimeShowsItsSettingCannotChangeAndIsStoredBack)
 {
     for (const bool value : {false, true}) {
-        app().prefsUseQuickTime = value;
+        app().setPreference(&Preferences::prefsUseQuickTime, value);
         QPointer<PrefsWindow> window = open();
         EXPECT_EQ(window->CheckBoxUseQuickTime->isChecked(), value);
         EXPECT_FALSE(window->CheckBoxUseQuickTime->isEnabled());
         EXPECT_TRUE(window->LabelUseQuickTime->isHidden());
         window->CheckBoxUseQuickTime->click();
         ok(window);
-        EXPECT_EQ(app().prefsUseQuickTime, value);
+        EXPECT_EQ(app().preferences().prefsUseQuickTime, value);
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(PrefsWindowTest, TheDevicePopupListsTheDevicesAndStoresTheChosenName)
         {"unplugged device, another chosen", "Gone", 4, 2, "Booth"},
     };
     for (const Case& c : cases) {
-        app().soundOutputDevice = QString::fromLatin1(c.stored);
+        app().setPreference(&Preferences::soundOutputDevice, QString::fromLatin1(c.stored));
         QPointer<PrefsWindow> window = open();
         QComboBox* popup = window->PopupMenuSoundDevice;
         QStringList shown{"Default", "Desk", "Booth", "Desk"};
@@ -259,18 +259,18 @@ TEST_F(PrefsWindowTest, TheDevicePopupListsTheDevicesAndStoresTheChosenName)
         if (c.chosenRow >= 0)
             choose(popup, c.chosenRow);
         ok(window);
-        EXPECT_EQ(app().soundOutputDevice, QString::fromLatin1(c.afterOk)) << c.name;
+        EXPECT_EQ(app().preferences().soundOutputDevice, QString::fromLatin1(c.afterOk)) << c.name;
     }
 }
 
 TEST_F(PrefsWindowTest, WithoutOutputDevicesThePopupHoldsDefaultAndTheStoredName)
 {
-    application->theOutputDevices = nullptr;
-    app().soundOutputDevice = "Desk";
+    application->setTheOutputDevices(nullptr);
+    app().setPreference(&Preferences::soundOutputDevice, "Desk");
     QPointer<PrefsWindow> window = open();
     EXPECT_EQ(rows(window->PopupMenuSoundDevice), QStringList({"Default", "Desk (not available)"}));
     ok(window);
-    EXPECT_EQ(app().soundOutputDevice, QStringLiteral("Desk"));
+    EXPECT_EQ(app().preferences().soundOutputDevice, QStringLiteral("Desk"));
 }
 
 TEST_F(PrefsWindowTest, TheLogFileIsChosenHereAndStoredByOkOnly)
@@ -288,7 +288,7 @@ TEST_F(PrefsWindowTest, TheLogFileIsChosenHereAndStoredByOkOnly)
     EXPECT_EQ(dialogs.asked, QStringList{"|Untitled"}) << "no filter, the name Untitled";
     EXPECT_EQ(window->StaticLogFile->text(), QStringLiteral("played.txt"));
     cancel(window);
-    EXPECT_TRUE(app().prefsLogFile.isEmpty()) << "Cancel drops the chosen file";
+    EXPECT_TRUE(app().preferences().prefsLogFile.isEmpty()) << "Cancel drops the chosen file";
 
     window = open();
     dialogs.answers = {home() + "/logs/played.txt", QString()};
@@ -296,8 +296,8 @@ TEST_F(PrefsWindowTest, TheLogFileIsChosenHereAndStoredByOkOnly)
     window->ButtonLogFileSelect->click();
     EXPECT_EQ(window->StaticLogFile->text(), QStringLiteral("played.txt")) << "a cancelled dialog keeps the file";
     ok(window);
-    EXPECT_EQ(app().prefsLogFile, home() + "/logs/played.txt") << "stored although logging is off";
-    EXPECT_FALSE(app().prefsLogFilesPlayed);
+    EXPECT_EQ(app().preferences().prefsLogFile, home() + "/logs/played.txt") << "stored although logging is off";
+    EXPECT_FALSE(app().preferences().prefsLogFilesPlayed);
 
     window = open();
     EXPECT_EQ(window->StaticLogFile->text(), QStringLiteral("played.txt"));
@@ -306,7 +306,7 @@ TEST_F(PrefsWindowTest, TheLogFileIsChosenHereAndStoredByOkOnly)
 
 TEST_F(PrefsWindowTest, TheSerialControlsActAtOnceAndOutliveCancel)
 {
-    app().ourSerialPort = "ttyUSB0";
+    app().setPreference(&Preferences::ourSerialPort, "ttyUSB0");
     QPointer<PrefsWindow> window = open();
     EXPECT_TRUE(rows(window->serialPopup).isEmpty()) << "the tally is off";
     EXPECT_FALSE(window->serialPopup->isEnabled());
@@ -314,7 +314,7 @@ TEST_F(PrefsWindowTest, TheSerialControlsActAtOnceAndOutliveCancel)
     EXPECT_FALSE(serial->entries.contains("open ttyUSB0")) << "filling opens nothing";
 
     window->CheckBoxUseSerialPort->click();
-    EXPECT_TRUE(app().prefsUseSerialPort) << "at once";
+    EXPECT_TRUE(app().preferences().prefsUseSerialPort) << "at once";
     EXPECT_EQ(rows(window->serialPopup), QStringList({"None", "ttyS0", "ttyUSB0", "ttyUSB0"}));
     EXPECT_EQ(window->serialPopup->currentIndex(), 3) << "the last of two equal names";
     EXPECT_TRUE(window->serialPopup->isEnabled());
@@ -322,16 +322,16 @@ TEST_F(PrefsWindowTest, TheSerialControlsActAtOnceAndOutliveCancel)
     EXPECT_TRUE(serial->entries.contains("open ttyUSB0")) << "ticking opens the stored port";
 
     choose(window->serialPopup, 1);
-    EXPECT_EQ(app().ourSerialPort, QStringLiteral("ttyS0"));
+    EXPECT_EQ(app().preferences().ourSerialPort, QStringLiteral("ttyS0"));
     EXPECT_EQ(serial->entries.mid(serial->entries.lastIndexOf("new")).first(2), QStringList({"new", "open ttyS0"}));
     cancel(window);
-    EXPECT_TRUE(app().prefsUseSerialPort) << "Cancel keeps the tick";
-    EXPECT_EQ(app().ourSerialPort, QStringLiteral("ttyS0")) << "and the port";
+    EXPECT_TRUE(app().preferences().prefsUseSerialPort) << "Cancel keeps the tick";
+    EXPECT_EQ(app().preferences().ourSerialPort, QStringLiteral("ttyS0")) << "and the port";
 
     window = open();
     EXPECT_EQ(window->serialPopup->currentIndex(), 1);
     choose(window->serialPopup, 0);
-    EXPECT_EQ(app().ourSerialPort, QStringLiteral("None"));
+    EXPECT_EQ(app().preferences().ourSerialPort, QStringLiteral("None"));
     EXPECT_FALSE(serial->entries.mid(serial->entries.lastIndexOf("new")).join(' ').contains("open"))
         << "None leaves no port open";
 
@@ -339,7 +339,7 @@ TEST_F(PrefsWindowTest, TheSerialControlsActAtOnceAndOutliveCancel)
     app().SetSerialOutput(true);
     serial->entries.clear();
     window->CheckBoxUseSerialPort->click();
-    EXPECT_FALSE(app().prefsUseSerialPort);
+    EXPECT_FALSE(app().preferences().prefsUseSerialPort);
     EXPECT_EQ(serial->entries, QStringList({"dtr 0", "rts 0", "reset", "close"}))
         << "unticking lowers the lines and closes the port";
     EXPECT_TRUE(rows(window->serialPopup).isEmpty());
@@ -347,19 +347,19 @@ TEST_F(PrefsWindowTest, TheSerialControlsActAtOnceAndOutliveCancel)
     EXPECT_FALSE(window->CheckBoxDropDtrOnPause->isEnabled());
     window->CheckBoxDropDtrOnPause->setChecked(true);
     ok(window);
-    EXPECT_TRUE(app().prefsDropDtrOnPause) << "stored while disabled";
+    EXPECT_TRUE(app().preferences().prefsDropDtrOnPause) << "stored while disabled";
 }
 
 TEST_F(PrefsWindowTest, AnAbsentStoredPortShowsNoneAndIsKept)
 {
-    app().prefsUseSerialPort = true;
-    app().ourSerialPort = "ttyACM9";
+    app().setPreference(&Preferences::prefsUseSerialPort, true);
+    app().setPreference(&Preferences::ourSerialPort, "ttyACM9");
     serial->ports.clear();
     QPointer<PrefsWindow> window = open();
     EXPECT_EQ(rows(window->serialPopup), QStringList{"None"});
     EXPECT_EQ(window->serialPopup->currentIndex(), 0);
     ok(window);
-    EXPECT_EQ(app().ourSerialPort, QStringLiteral("ttyACM9")) << "only a user's choice replaces it";
+    EXPECT_EQ(app().preferences().ourSerialPort, QStringLiteral("ttyACM9")) << "only a user's choice replaces it";
     EXPECT_FALSE(serial->entries.join(' ').contains("open"));
 }
 
@@ -370,7 +370,7 @@ TEST_F(PrefsWindowTest, TheTabShownIsRememberedAtOnceForTheRun)
     EXPECT_EQ(window->PrefsTabPanel->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(window->PrefsTabPanel->tabText(1), QStringLiteral("Carts"));
     window->PrefsTabPanel->setCurrentIndex(1);
-    EXPECT_EQ(app().lastPrefsPanel, 1);
+    EXPECT_EQ(app().lastPrefsPanel(), 1);
     cancel(window);
     window = open();
     EXPECT_EQ(window->PrefsTabPanel->currentIndex(), 1);
@@ -400,12 +400,12 @@ TEST_F(PrefsWindowTest, OneWindowFromTheMenuThatKeepsItsEdits)
     window->reject();
     releaseClosedWindows();
     EXPECT_TRUE(window.isNull()) << "Escape cancels";
-    EXPECT_EQ(app().timeOffset, 0);
+    EXPECT_EQ(app().preferences().timeOffset, 0);
 }
 
 TEST_F(PrefsWindowTest, EveryControlIsReachedByTheTabKey)
 {
-    app().prefsUseSerialPort = true;
+    app().setPreference(&Preferences::prefsUseSerialPort, true);
     QPointer<PrefsWindow> window = open();
     QSet<QWidget*> chain;
     QWidget* start = window->PrefsTabPanel->findChild<QTabBar*>();

@@ -121,7 +121,7 @@ TEST_F(VersionCheckTest, TheRequestNamesProgramVersionAndSystem)
     };
     for (const Case& c : cases) {
         server.requestLines.clear();
-        app().lastUpdateCheckVersion = c.skipped;
+        app().setPreference(&Preferences::lastUpdateCheckVersion, c.skipped);
         EXPECT_EQ(runCheck(server.base()), QStringLiteral("this is the latest version")) << c.name;
         EXPECT_EQ(server.requestLines, QStringList{c.request}) << c.name;
     }
@@ -165,13 +165,13 @@ TEST_F(VersionCheckTest, TheReplyIsOfferedOnlyWhenItNamesAVersion)
     for (const Case& c : cases) {
         LocalHttpServer server(c.reply);
         ASSERT_TRUE(server.isListening()) << c.name;
-        app().lastUpdateCheckVersion = 0;
+        app().setPreference(&Preferences::lastUpdateCheckVersion, 0);
         messages.asked.clear();
         messages.answers = {c.answer};
         urls.opened.clear();
         EXPECT_EQ(runCheck(server.base()), QString::fromLatin1(c.outcome)) << c.name;
         EXPECT_EQ(messages.asked, c.asked) << c.name;
-        EXPECT_EQ(app().lastUpdateCheckVersion, c.skippedAfter) << c.name;
+        EXPECT_EQ(app().preferences().lastUpdateCheckVersion, c.skippedAfter) << c.name;
         EXPECT_EQ(urls.opened, c.opened) << c.name;
         EXPECT_TRUE(messages.shown.isEmpty()) << c.name;
     }
@@ -191,10 +191,10 @@ TEST_F(VersionCheckTest, WithoutAServerNothingIsSentAndNoReplyChangesNothing)
 
 TEST_F(VersionCheckTest, TheApplicationSendsNothingWhileNoUpdateServerIsSet)
 {
-    ASSERT_TRUE(app().updateServerHost.isEmpty()) << "the default";
+    ASSERT_TRUE(app().updateServerHost().isEmpty()) << "the default";
     app().CheckForTheLatestVersion();
     const QList<VersionCheck*> checks = application->findChildren<VersionCheck*>();
     ASSERT_EQ(checks.size(), 1);
     EXPECT_EQ(checks.first()->outcome, QStringLiteral("no update server is set; nothing was sent"));
-    EXPECT_EQ(app().programNumber, 1080);
+    EXPECT_EQ(app().programNumber(), 1080);
 }

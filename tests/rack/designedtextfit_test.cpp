@@ -130,7 +130,7 @@ TEST_F(DesignedTextFitTest, EveryDesignedTextOfTheStripAndOfACartFaceFitsItsBoxA
         {"mute", rack->MuteButton->font(), rack->MuteButton->text(), 30, 16, true, 0, 0, 60, 22},
         {"talk", rack->TalkButton->font(), rack->TalkButton->text(), 30, 16, true, 0, 0, 60, 22},
     };
-    CartClass& c = *rack->cart[0];
+    CartClass& c = *rack->cart(0);
     for (qint64 size : {0, 1, 2}) {
         c.title = QStringLiteral("The Widest Title Of The Evening, Cut To Its Limit");
         c.hotkey = QStringLiteral("F12");

@@ -61,14 +61,14 @@ protected:
     static void title(RackWindow& rack, std::initializer_list<std::pair<int, const char*>> titles)
     {
         for (const auto& [cell, text] : titles)
-            rack.cart[cell]->title = QString::fromUtf8(text);
+            rack.cart(cell)->title = QString::fromUtf8(text);
     }
 
     static QStringList titles(const RackWindow& rack, std::initializer_list<int> cells)
     {
         QStringList list;
         for (int n : cells)
-            list << rack.cart[n]->title;
+            list << rack.cart(n)->title;
         return list;
     }
 
@@ -122,14 +122,14 @@ TEST_F(RackEditingTest, LockedChangesAreRefusedWithTheMessage)
     };
     const Case cases[] = {
         {"clear all", &RackWindow::EditClearAllCartsFromRack,
-         [](const RackWindow& r) { return r.cart[0]->title.isEmpty(); }},
+         [](const RackWindow& r) { return r.cart(0)->title.isEmpty(); }},
         {"rename", &RackWindow::RacksRename, [](const RackWindow&) { return !opened.isEmpty(); }},
         {"alphabetize", &RackWindow::EditAlphabetizeRack,
-         [](const RackWindow& r) { return r.cart[0]->title != "Zed"; }},
+         [](const RackWindow& r) { return r.cart(0)->title != "Zed"; }},
         {"default colours", &RackWindow::ManagementSetCartColorsToDefault,
-         [](const RackWindow& r) { return r.cart[0]->buttonColor == CartClass::defaultButtonColor; }},
+         [](const RackWindow& r) { return r.cart(0)->buttonColor == CartClass::defaultButtonColor; }},
         {"lock volume sliders", &RackWindow::ManagementLockVolumeSliders,
-         [](const RackWindow& r) { return r.cart[0]->lockVolume; }},
+         [](const RackWindow& r) { return r.cart(0)->lockVolume; }},
         {"copy colour", &RackWindow::ManagementCopyCartColor, [](const RackWindow& r) { return r.copyingCartColor(); }},
         {"insert", &RackWindow::ManagementInsertBlankCart, [](const RackWindow& r) { return r.insertingBlankCart(); }},
         {"delete", &RackWindow::ManagementDeleteCart, [](const RackWindow& r) { return r.deletingBlankCart(); }},
@@ -137,8 +137,8 @@ TEST_F(RackEditingTest, LockedChangesAreRefusedWithTheMessage)
     confirmation.answer = EditingConfirmation::Answer::Action;
     RackWindow& rack = quietRack();
     title(rack, {{0, "Zed"}, {1, "Alpha"}});
-    rack.cart[0]->buttonColor = QColor(10, 20, 30);
-    app().prefsDisallowChanges = true;
+    rack.cart(0)->buttonColor = QColor(10, 20, 30);
+    app().setPreference(&Preferences::prefsDisallowChanges, true);
     for (const Case& k : cases) {
         static_cast<FakeMessageBoxes&>(app().messages()).shown.clear();
         (rack.*k.command)();
@@ -161,7 +161,7 @@ TEST_F(RackEditingTest, ClearAllEmptiesEveryCartAndStopsThePlayingOne)
     loaded(rack, 70, QStringLiteral("Bed")).buttonColor = QColor(1, 2, 3);
     rack.EditClearAllCartsFromRack();
     for (int n : {3, 70}) {
-        const CartClass& c = *rack.cart[n];
+        const CartClass& c = *rack.cart(n);
         EXPECT_TRUE(c.title.isEmpty() && c.file.isEmpty() && !c.m) << n;
         EXPECT_EQ(c.buttonColor, CartClass::defaultButtonColor) << n;
         EXPECT_FALSE(c.playing) << n;
@@ -175,12 +175,12 @@ TEST_F(RackEditingTest, HorizontalSortOrdersTitlesAndReversesTheUntitled)
     title(rack, {{0, "b"}, {2, "A"}, {3, "c"}});
     // The untitled carts are told apart by their volumes.
     for (int n = 0; n < 75; ++n)
-        rack.cart[n]->volume = n;
+        rack.cart(n)->volume = n;
     rack.EditAlphabetizeRack();
     EXPECT_EQ(titles(rack, {0, 1, 2}), (QStringList{"A", "b", "c"}));
     std::vector<qint64> untitled;
     for (int n = 3; n < 75; ++n)
-        untitled.push_back(rack.cart[n]->volume);
+        untitled.push_back(rack.cart(n)->volume);
     std::vector<qint64> expected;
     for (int n = 74; n >= 4; --n)
         expected.push_back(n);
@@ -227,19 +227,19 @@ TEST_F(RackEditingTest, InsertCarriesTheNextEmptyCartToTheClickedCell)
         // Every cell from 7 on is titled, so the search never reaches past 6.
         for (int n = 0; n < 75; ++n) {
             const bool titled = n >= 7 || std::find(k.titled.begin(), k.titled.end(), n) != k.titled.end();
-            rack.cart[n]->title = titled ? QString::number(n) : QString();
+            rack.cart(n)->title = titled ? QString::number(n) : QString();
         }
         static_cast<FakeMessageBoxes&>(app().messages()).shown.clear();
         rack.ManagementInsertBlankCart();
         ASSERT_TRUE(rack.insertingBlankCart()) << k.name;
         EXPECT_EQ(cursorShape(), Qt::ClosedHandCursor) << k.name;
-        rack.cart[k.clicked]->Event_MouseDown(10, 10, {});
+        rack.cart(k.clicked)->Event_MouseDown(10, 10, {});
         EXPECT_FALSE(rack.insertingBlankCart()) << k.name;
         EXPECT_EQ(cursorShape(), Qt::ArrowCursor) << k.name;
         EXPECT_EQ(shown(), k.refused ? QStringList{noEmptyCartText} : QStringList{}) << k.name;
         EXPECT_EQ(titles(rack, {2, 3, 4, 5, 6}), k.cells2to6) << k.name;
-        EXPECT_FALSE(rack.cart[k.clicked]->playing) << k.name;
-        delete application->racks[0];
+        EXPECT_FALSE(rack.cart(k.clicked)->playing) << k.name;
+        delete application->racks()[0];
     }
 }
 
@@ -247,15 +247,15 @@ TEST_F(RackEditingTest, DeleteMovesTheLaterCartsBackAndEmptiesTheLastCell)
 {
     RackWindow& rack = quietRack();
     for (int n = 0; n < 75; ++n)
-        rack.cart[n]->title = QString::number(n);
+        rack.cart(n)->title = QString::number(n);
     CartClass& playing = loaded(rack, 10, QStringLiteral("10"));
     playing.Play();
     rack.ManagementDeleteCart();
-    rack.cart[10]->Event_MouseDown(10, 10, {});
+    rack.cart(10)->Event_MouseDown(10, 10, {});
     EXPECT_FALSE(rack.deletingBlankCart());
     EXPECT_EQ(titles(rack, {9, 10, 73, 74}), (QStringList{"9", "11", "74", ""}));
-    EXPECT_FALSE(rack.cart[74]->playing) << "the deleted cart is stopped before it is emptied";
-    EXPECT_FALSE(rack.cart[74]->m);
+    EXPECT_FALSE(rack.cart(74)->playing) << "the deleted cart is stopped before it is emptied";
+    EXPECT_FALSE(rack.cart(74)->m);
 }
 
 TEST_F(RackEditingTest, InsertAndDeleteModesExcludeEachOther)
@@ -273,7 +273,7 @@ TEST_F(RackEditingTest, InsertAndDeleteModesExcludeEachOther)
 TEST_F(RackEditingTest, CopyCartColorPicksOnceAndAppliesToEveryLaterClick)
 {
     RackWindow& rack = quietRack();
-    CartClass& source = *rack.cart[0];
+    CartClass& source = *rack.cart(0);
     source.buttonColor = QColor(200, 10, 10);
     source.textColor = QColor(255, 255, 0);
     source.boldText = true;
@@ -283,7 +283,7 @@ TEST_F(RackEditingTest, CopyCartColorPicksOnceAndAppliesToEveryLaterClick)
     EXPECT_EQ(cursorShape(), Qt::ClosedHandCursor);
     EXPECT_TRUE(rack.gotCartCopyColor());
     for (int n : {1, 2}) {
-        CartClass& target = *rack.cart[n];
+        CartClass& target = *rack.cart(n);
         target.Event_MouseDown(10, 10, {});
         EXPECT_EQ(target.buttonColor, QColor(200, 10, 10)) << n;
         EXPECT_EQ(target.textColor, QColor(255, 255, 0)) << n;
@@ -299,10 +299,10 @@ TEST_F(RackEditingTest, LockVolumeSlidersSwitchesTheCaptionAndEveryCart)
     RackWindow& rack = quietRack();
     rack.ManagementLockVolumeSliders();
     EXPECT_EQ(lockItem()->text(), QStringLiteral("Unlock Volume Sliders"));
-    EXPECT_TRUE(rack.cart[0]->lockVolume && rack.cart[74]->lockVolume);
+    EXPECT_TRUE(rack.cart(0)->lockVolume && rack.cart(74)->lockVolume);
     rack.ManagementLockVolumeSliders();
     EXPECT_EQ(lockItem()->text(), QStringLiteral("Lock Volume Sliders"));
-    EXPECT_FALSE(rack.cart[0]->lockVolume || rack.cart[74]->lockVolume);
+    EXPECT_FALSE(rack.cart(0)->lockVolume || rack.cart(74)->lockVolume);
 }
 
 TEST_F(RackEditingTest, EachRackLocksItsOwnSlidersAndTheCaptionFollowsTheFrontRack)
@@ -318,19 +318,19 @@ TEST_F(RackEditingTest, EachRackLocksItsOwnSlidersAndTheCaptionFollowsTheFrontRa
         lockItem()->trigger();
     };
     choose(first);
-    EXPECT_TRUE(first.cart[0]->lockVolume);
+    EXPECT_TRUE(first.cart(0)->lockVolume);
     EXPECT_EQ(lockItem()->text(), QStringLiteral("Unlock Volume Sliders"));
 
     app().windowStack().showAndRaise(&second);
     bar.EnableMenuItems();
     EXPECT_EQ(lockItem()->text(), QStringLiteral("Lock Volume Sliders")) << "the second rack is not locked";
     choose(second);
-    EXPECT_TRUE(second.cart[0]->lockVolume) << "the second rack locks, it does not unlock";
-    EXPECT_TRUE(first.cart[0]->lockVolume) << "the first rack stays locked";
+    EXPECT_TRUE(second.cart(0)->lockVolume) << "the second rack locks, it does not unlock";
+    EXPECT_TRUE(first.cart(0)->lockVolume) << "the first rack stays locked";
 
     choose(first);
-    EXPECT_FALSE(first.cart[0]->lockVolume);
-    EXPECT_TRUE(second.cart[0]->lockVolume);
+    EXPECT_FALSE(first.cart(0)->lockVolume);
+    EXPECT_TRUE(second.cart(0)->lockVolume);
     app().windowStack().showAndRaise(&second);
     bar.EnableMenuItems();
     EXPECT_EQ(lockItem()->text(), QStringLiteral("Unlock Volume Sliders"));
@@ -339,7 +339,7 @@ TEST_F(RackEditingTest, EachRackLocksItsOwnSlidersAndTheCaptionFollowsTheFrontRa
 TEST_F(RackEditingTest, DefaultColoursLeaveTextColourAndBoldAlone)
 {
     RackWindow& rack = quietRack();
-    CartClass& c = *rack.cart[33];
+    CartClass& c = *rack.cart(33);
     c.buttonColor = QColor(9, 9, 9);
     c.textColor = QColor(0, 0, 255);
     c.boldText = true;

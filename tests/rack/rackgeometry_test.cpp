@@ -30,18 +30,18 @@ protected:
 
     RackWindow* savedAndOpenedAgain(int index)
     {
-        RackWindow* rack = application->racks[index];
+        RackWindow* rack = application->racks()[index];
         rack->FileSaveRack();
-        application->quitting = true;
+        application->setQuitting(true);
         rack->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application->quitting = false;
+        application->setQuitting(false);
         return openRack(index);
     }
 
     static QPoint placeOf(const RackWindow& rack, int n)
     {
-        return rack.cart[n]->mapTo(rack.centralWidget(), QPoint(0, 0));
+        return rack.cart(n)->mapTo(rack.centralWidget(), QPoint(0, 0));
     }
 };
 
@@ -68,7 +68,7 @@ TEST_F(RackGeometryTest, WorkedLayoutsForTheSizesARackOpensAt)
         EXPECT_EQ(rack->ScrollBarHorz->maximum(), test.horzMax) << test.size;
         EXPECT_EQ(rack->ScrollBarVert->geometry().left(), test.vertLeft) << test.size;
         EXPECT_EQ(rack->ScrollBarVert->maximum(), test.vertMax) << test.size;
-        EXPECT_EQ(rack->cart[74]->size(), test.cartSize) << test.size;
+        EXPECT_EQ(rack->cart(74)->size(), test.cartSize) << test.size;
         EXPECT_EQ(placeOf(*rack, 74), QPoint(20 + 4 * test.cartSize.width(), 56 + 14 * test.cartSize.height())) << test.size;
     }
 }
@@ -178,7 +178,7 @@ TEST_F(RackGeometryTest, DisplayModesReachEveryCart)
         EXPECT_FALSE((rack->*test.command)());
         EXPECT_EQ(rack->cartMode, test.mode);
         for (int n = 0; n < 75; ++n)
-            ASSERT_EQ(rack->cart[n]->cartMode, test.mode) << n;
+            ASSERT_EQ(rack->cart(n)->cartMode, test.mode) << n;
     }
 }
 

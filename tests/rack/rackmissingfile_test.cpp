@@ -12,10 +12,10 @@ protected:
     RackWindow* reopened(RackWindow* rack, int index)
     {
         rack->FileSaveRack();
-        application->quitting = true;
+        application->setQuitting(true);
         rack->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application->quitting = false;
+        application->setQuitting(false);
         return openLoadedRack(index);
     }
 };
@@ -24,17 +24,17 @@ TEST_F(RackMissingFileTest, ACartWhoseFileIsGoneShowsFileNotFoundOnceItsRackIsLo
 {
     RackWindow* rack = openLoadedRack(0);
     const QString gone = sound(QStringLiteral("gone.wav"), 1.0);
-    rack->cart[3]->SetFile(gone, QStringLiteral("Gone"));
-    rack->cart[4]->SetFile(sound(QStringLiteral("kept.wav"), 1.0), QStringLiteral("Kept"));
+    rack->cart(3)->SetFile(gone, QStringLiteral("Gone"));
+    rack->cart(4)->SetFile(sound(QStringLiteral("kept.wav"), 1.0), QStringLiteral("Kept"));
     QFile::remove(gone);
     rack = reopened(rack, 0);
 
-    const CartClass& missing = *rack->cart[3];
+    const CartClass& missing = *rack->cart(3);
     EXPECT_EQ(missing.title, QStringLiteral("Gone"));
     EXPECT_TRUE(missing.FileNotFound());
     EXPECT_GT(pixelsOf(renderFace(missing), QRect(5, 12, 180, 22), QColor(150, 150, 150)), 20);
-    EXPECT_FALSE(rack->cart[4]->FileNotFound());
-    EXPECT_TRUE(rack->cart[4]->hasPlayer());
+    EXPECT_FALSE(rack->cart(4)->FileNotFound());
+    EXPECT_TRUE(rack->cart(4)->hasPlayer());
 
     rack->FileSaveRack();
     EXPECT_TRUE(rackFileBytes(0).contains("gone.wav")) << "the reference is kept for when the file is back";
@@ -46,12 +46,12 @@ TEST_F(RackMissingFileTest, ACartOnAMissingFileLeavesOneLineWithTheReason)
 {
     RackWindow* rack = openLoadedRack(0);
     const QString gone = sound(QStringLiteral("gone.wav"), 1.0);
-    rack->cart[3]->SetFile(gone, QStringLiteral("Gone"));
+    rack->cart(3)->SetFile(gone, QStringLiteral("Gone"));
     QFile::remove(gone);
     LogCapture log("velmora.audio");
     rack = reopened(rack, 0);
     rack = reopened(rack, 0);
-    ASSERT_TRUE(rack->cart[3]->FileNotFound());
+    ASSERT_TRUE(rack->cart(3)->FileNotFound());
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Could not open the sound file \"%1\": No such file or directory").arg(gone)});
     EXPECT_EQ(log.types(), QList<QtMsgType>{QtWarningMsg});
 

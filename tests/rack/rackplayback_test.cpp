@@ -1,9 +1,9 @@
 #include "rack/rackplaybackfixture.h"
 
 #include "platform/audio/audioplayer.h"
-#include "rack/qtidlethread.h"
+#include "rack/rackplayerpoll.h"
 #include "remote/clientsocket.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 #include "remote/waitfor.h"
 
 #include <QProgressBar>
@@ -113,7 +113,7 @@ TEST_F(RackPollingTest, AFadeInCutShortByTheEndLeavesNoTraceOnTheNextPlay)
         EXPECT_NEAR(c.m->Volume(), 230.0, 0.01) << k.name;
         poll(rack);
         EXPECT_NEAR(c.m->Volume(), 230.0, 0.01) << k.name << ": no ramp";
-        delete application->racks[0];
+        delete application->racks()[0];
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(RackPollingTest, PlayedMarkIsDrawnOnceTheCartStops)
 TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay)
 {
     RackWindow* rack = openLoadedRack(0);
-    QTIdleThread& loop = *rack->qtThread;
+    RackPlayerPoll& loop = *rack->playerPoll;
     CartClass& c = loaded(*rack, 0, QStringLiteral("Bed"));
     loop.Action();
     EXPECT_FALSE(loop.isActive()) << "an idle rack's loop sleeps";
@@ -222,7 +222,7 @@ TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay
     EXPECT_FALSE(loop.isActive()) << "asleep again once everything is drawn";
 
     // Cart 1, the first empty one, takes a file dropped on the rack.
-    CartClass& empty = *rack->cart[1];
+    CartClass& empty = *rack->cart(1);
     struct Case {
         const char* name;
         CartClass& cart;
@@ -265,8 +265,8 @@ TEST_F(RackSupervisionTest, EndOfPlaybackStopsDisablesOrPlaysOn)
         RackWindow& rack = quietRack();
         CartClass& ending = loaded(rack, 3, QStringLiteral("Ending"));
         CartClass& next = loaded(rack, 5, QStringLiteral("Next"));
-        app().prefsPlayCartsContinuously = k.continuous;
-        app().prefsDisablePlayedCarts = k.disablePlayed;
+        app().setPreference(&Preferences::prefsPlayCartsContinuously, k.continuous);
+        app().setPreference(&Preferences::prefsDisablePlayedCarts, k.disablePlayed);
         ending.oneShot = k.oneShot;
         ending.looping = k.looping;
         ending.fadeoutTime = 10;
@@ -277,13 +277,13 @@ TEST_F(RackSupervisionTest, EndOfPlaybackStopsDisablesOrPlaysOn)
         EXPECT_EQ(ending.disabled, k.disabled) << k.name;
         EXPECT_EQ(next.playing, k.nextStarts) << k.name;
         EXPECT_FALSE(ending.fading && !ending.playing) << k.name << ": an ended cart does not start fading";
-        delete application->racks[0];
+        delete application->racks()[0];
     }
 }
 
 TEST_F(RackSupervisionTest, ContinuousPlayStopsAtTheLastCart)
 {
-    app().prefsPlayCartsContinuously = true;
+    app().setPreference(&Preferences::prefsPlayCartsContinuously, true);
     RackWindow& rack = quietRack();
     CartClass& first = loaded(rack, 0, QStringLiteral("First"));
     CartClass& last = loaded(rack, 74, QStringLiteral("Last"));
@@ -332,23 +332,23 @@ TEST_F(RackSupervisionTest, RemoteClientsGetTheStopNoticeOnce)
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
-    app().prefsRemotePortNumber = probe.serverPort();
+    app().setPreference(&Preferences::prefsRemotePortNumber, probe.serverPort());
     probe.close();
     app().InitRemotePort();
-    ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
+    ASSERT_TRUE(app().theServerSocket() && app().theServerSocket()->IsListening());
     RackWindow& rack = quietRack();
     CartClass& c = loaded(rack, 0, QStringLiteral("Bed"));
 
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, quint16(app().theServerSocket->Port));
-    ASSERT_TRUE(waitFor([&] { return app().theServerSocket->ActiveConnections().size() == 1; }));
+    client.connectToHost(QHostAddress::LocalHost, quint16(app().theServerSocket()->Port));
+    ASSERT_TRUE(waitFor([&] { return app().theServerSocket()->ActiveConnections().size() == 1; }));
     c.Play();
     reachEnd(c);
     rack.SupervisionTimer_Action();
     rack.SupervisionTimer_Action();
 
     const QByteArray marker = "<marker>";
-    app().theServerSocket->ActiveConnections().first()->write(marker);
+    app().theServerSocket()->ActiveConnections().first()->write(marker);
     QByteArray received;
     ASSERT_TRUE(waitFor([&] {
         received += client.readAll();
@@ -359,7 +359,7 @@ TEST_F(RackSupervisionTest, RemoteClientsGetTheStopNoticeOnce)
 
 TEST_F(RackCommandsTest, StopsPauseAndFadeActOnThePlayingCarts)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     RackWindow& rack = quietRack();
     CartClass& running = loaded(rack, 0, QStringLiteral("Running"));
     CartClass& paused = loaded(rack, 1, QStringLiteral("Paused"));
@@ -390,7 +390,7 @@ TEST_F(RackCommandsTest, StopsPauseAndFadeActOnThePlayingCarts)
     rack.ForceAbortAllCarts();
     EXPECT_FALSE(fading.playing);
     EXPECT_TRUE(rack.cartQueue.isEmpty());
-    EXPECT_EQ(rack.cart[9]->queueNumber, 0);
+    EXPECT_EQ(rack.cart(9)->queueNumber, 0);
 }
 
 TEST_F(RackCommandsTest, PlayNextStartsTheFirstLaterCartWithAPlayer)
@@ -414,8 +414,8 @@ TEST_F(RackCommandsTest, PlayNextStartsTheFirstLaterCartWithAPlayer)
         loaded(rack, 8, QStringLiteral("Eight"));
         rack.PlayNextCart(k.after);
         for (int n : {1, 5, 8})
-            EXPECT_EQ(rack.cart[n]->playing, n == k.started) << k.name << ", cart " << n;
-        delete application->racks[0];
+            EXPECT_EQ(rack.cart(n)->playing, n == k.started) << k.name << ", cart " << n;
+        delete application->racks()[0];
     }
 }
 
@@ -437,7 +437,7 @@ TEST_F(RackCommandsTest, VolumeCommandsSetCartsAndPlayers)
     rack.MaxVolumes();
     EXPECT_EQ(playing.volume, 255) << "locked volume sliders do not hold it";
     EXPECT_EQ(idle.volume, 255);
-    EXPECT_EQ(rack.cart[40]->volume, 255);
+    EXPECT_EQ(rack.cart(40)->volume, 255);
     EXPECT_NEAR(playing.m->Volume(), 255.0, 0.01);
 }
 
@@ -445,7 +445,7 @@ TEST_F(RackCommandsTest, ResetsClearTheirStateOnEveryCart)
 {
     RackWindow& rack = quietRack();
     for (int n : {0, 30, 74}) {
-        CartClass& c = *rack.cart[n];
+        CartClass& c = *rack.cart(n);
         c.disabled = true;
         c.alreadyPlayed = c.alreadyPlayed1 = true;
         c.numTimesPlayed = 4;
@@ -456,7 +456,7 @@ TEST_F(RackCommandsTest, ResetsClearTheirStateOnEveryCart)
     rack.ClearPlayTimes();
     rack.ResetHighlightedCarts();
     for (int n : {0, 30, 74}) {
-        const CartClass& c = *rack.cart[n];
+        const CartClass& c = *rack.cart(n);
         EXPECT_FALSE(c.disabled || c.alreadyPlayed || c.alreadyPlayed1 || c.highlight) << n;
         EXPECT_EQ(c.numTimesPlayed, 0) << n;
     }

@@ -2,8 +2,8 @@
 
 #include "cart/cartclass.h"
 #include "common/monotonicclock.h"
-#include "player/mymovieclass.h"
-#include "rack/qtidlethread.h"
+#include "player/soundplayer.h"
+#include "rack/rackplayerpoll.h"
 #include "rack/rackwindow.h"
 #include "support/fakesystemvolume.h"
 #include "support/rackfixture.h"
@@ -46,9 +46,9 @@ protected:
         rack->ClockTimer->stop();
         rack->QueueTimer->stop();
         // A play wakes the polling loop; here only the test's own polls run it.
-        if (rack->qtThread) {
-            rack->qtThread->Kill();
-            QObject::disconnect(rack->qtThread, &QTimer::timeout, nullptr, nullptr);
+        if (rack->playerPoll) {
+            rack->playerPoll->Kill();
+            QObject::disconnect(rack->playerPoll, &QTimer::timeout, nullptr, nullptr);
         }
         return *rack;
     }
@@ -57,12 +57,12 @@ protected:
     CartClass& loaded(RackWindow& rack, int n, const QString& title, double seconds = 5.0, int channels = 1,
                       double peakDb = -20.0)
     {
-        CartClass& c = *rack.cart[n];
+        CartClass& c = *rack.cart(n);
         c.SetFile(sound(title + QStringLiteral(".wav"), seconds, channels, peakDb), title);
         return c;
     }
 
-    static void poll(RackWindow& rack) { rack.qtThread->Action(); }
+    static void poll(RackWindow& rack) { rack.playerPoll->Action(); }
 
     // The player reached its end, as its end notification reports it.
     static void reachEnd(CartClass& c) { c.m->isDone = true; }

@@ -30,7 +30,7 @@ protected:
     {
         std::vector<qint64> numbers;
         for (int n : cells)
-            numbers.push_back(rack.cart[n]->queueNumber);
+            numbers.push_back(rack.cart(n)->queueNumber);
         return numbers;
     }
 
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(RackQueueTest, RequestsWhileTheRackPlaysQueueUpAndStartInTurn)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     RackWindow& rack = quietRack();
     CartClass& playing = loaded(rack, 0, QStringLiteral("On air"));
     for (int n : {7, 3, 12})
@@ -64,10 +64,10 @@ TEST_F(RackQueueTest, RequestsWhileTheRackPlaysQueueUpAndStartInTurn)
     EXPECT_EQ(queueNumbers(rack, {7, 3, 12}), (std::vector<qint64>{1, 0, 2}));
 
     rack.QueueTimer_Action();
-    EXPECT_FALSE(rack.cart[7]->playing) << "the rack is still busy";
+    EXPECT_FALSE(rack.cart(7)->playing) << "the rack is still busy";
 
     endAndTick(rack, playing);
-    EXPECT_TRUE(rack.cart[7]->playing);
+    EXPECT_TRUE(rack.cart(7)->playing);
     EXPECT_EQ(rack.cartQueue, QList<int>{12});
     EXPECT_EQ(queueNumbers(rack, {7, 12}), (std::vector<qint64>{0, 1}));
 }
@@ -90,7 +90,7 @@ TEST_F(RackQueueTest, RequestsAreAnsweredByTheSettingsAndTheRacksState)
         {"a queued cart leaves also when nothing plays", true, false, false, true, true, 0},
     };
     for (const Case& k : cases) {
-        app().prefsQueueCartPlayback = k.globalQueue;
+        app().setPreference(&Preferences::prefsQueueCartPlayback, k.globalQueue);
         RackWindow& rack = quietRack();
         CartClass& playing = loaded(rack, 0, QStringLiteral("On air"));
         CartClass& requested = loaded(rack, 6, QStringLiteral("Next"));
@@ -102,7 +102,7 @@ TEST_F(RackQueueTest, RequestsAreAnsweredByTheSettingsAndTheRacksState)
         EXPECT_EQ(rack.CheckToQueueCartPlayback(6), k.answer) << k.name;
         EXPECT_EQ(requested.queueNumber, k.queueNumber) << k.name;
         EXPECT_EQ(rack.cartQueue.size(), k.queueNumber) << k.name;
-        delete application->racks[0];
+        delete application->racks()[0];
     }
 }
 
@@ -114,14 +114,14 @@ TEST_F(RackQueueTest, AQueuedCartWithoutAPlayerLeavesTheQueueAndTheNextFollows)
     rack.QueueCart(4);
     rack.QueueTimer_Action();
     EXPECT_EQ(rack.cartQueue, QList<int>{4});
-    EXPECT_FALSE(rack.cart[9]->playing);
+    EXPECT_FALSE(rack.cart(9)->playing);
     rack.QueueTimer_Action();
-    EXPECT_TRUE(rack.cart[4]->playing);
+    EXPECT_TRUE(rack.cart(4)->playing);
 }
 
 TEST_F(RackQueueTest, QueuedCartsMovedByAlphabetizeStillStartInTheirTurn)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     confirmation.answer = EditingConfirmation::Answer::Action;
     application->setEditingConfirmation(&confirmation);
     RackWindow& rack = quietRack();
@@ -133,17 +133,17 @@ TEST_F(RackQueueTest, QueuedCartsMovedByAlphabetizeStillStartInTheirTurn)
     ASSERT_TRUE(rack.CheckToQueueCartPlayback(2));
 
     rack.EditAlphabetizeRack();
-    ASSERT_EQ(rack.cart[0]->title, QStringLiteral("Alpha"));
-    ASSERT_EQ(rack.cart[2]->title, QStringLiteral("Zulu"));
+    ASSERT_EQ(rack.cart(0)->title, QStringLiteral("Alpha"));
+    ASSERT_EQ(rack.cart(2)->title, QStringLiteral("Zulu"));
     EXPECT_EQ(rack.cartQueue, (QList<int>{2, 0})) << "Zulu first, then Alpha, in their new cells";
     EXPECT_EQ(queueNumbers(rack, {2, 0}), (std::vector<qint64>{1, 2}));
     EXPECT_EQ(rack.lastCartNum(), 1) << "the current cart follows Music";
 
-    endAndTick(rack, *rack.cart[1]);
-    EXPECT_TRUE(rack.cart[2]->playing) << "Zulu";
-    EXPECT_FALSE(rack.cart[0]->playing);
-    endAndTick(rack, *rack.cart[2]);
-    EXPECT_TRUE(rack.cart[0]->playing) << "Alpha";
+    endAndTick(rack, *rack.cart(1));
+    EXPECT_TRUE(rack.cart(2)->playing) << "Zulu";
+    EXPECT_FALSE(rack.cart(0)->playing);
+    endAndTick(rack, *rack.cart(2));
+    EXPECT_TRUE(rack.cart(0)->playing) << "Alpha";
 }
 
 TEST_F(RackQueueTest, RepeatsKeepTheirCadenceOnTheMonotonicClock)
@@ -176,7 +176,7 @@ TEST_F(RackQueueTest, RepeatsKeepTheirCadenceOnTheMonotonicClock)
 
 TEST_F(RackQueueTest, ReplayIsNotHeldBackByABusyRack)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     RackWindow& rack = quietRack();
     loaded(rack, 0, QStringLiteral("On air")).Play();
     CartClass& ident = loaded(rack, 1, QStringLiteral("Ident"));
@@ -210,10 +210,10 @@ TEST_F(RackQueueTest, AReplayComesOnTimeAfterTheRackHasGoneIdle)
 
 TEST_F(RackQueueTest, APlaylistCartKeepsTheRackBusyWhileItsPlaylistPlays)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     PlaybackPlaylists::install(&playlistWindowPlays);
     RackWindow& rack = quietRack();
-    CartClass& playlistCart = *rack.cart[0];
+    CartClass& playlistCart = *rack.cart(0);
     playlistCart.isPlayList = true;
     playlistCart.thePlaylistWindow = playlistWindow;
     loaded(rack, 1, QStringLiteral("Next"));
@@ -223,8 +223,8 @@ TEST_F(RackQueueTest, APlaylistCartKeepsTheRackBusyWhileItsPlaylistPlays)
     }
     playlistPlaying = true;
     rack.QueueTimer_Action();
-    EXPECT_FALSE(rack.cart[1]->playing) << "the queued cart waits for the playlist";
+    EXPECT_FALSE(rack.cart(1)->playing) << "the queued cart waits for the playlist";
     playlistPlaying = false;
     rack.QueueTimer_Action();
-    EXPECT_TRUE(rack.cart[1]->playing);
+    EXPECT_TRUE(rack.cart(1)->playing);
 }

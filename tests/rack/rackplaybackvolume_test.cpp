@@ -2,8 +2,10 @@
 #include "rack/talkpresses.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <functional>
 #include <utility>
 
 using RackMuteTest = RackPlaybackTest;
@@ -88,6 +90,12 @@ TEST_F(RackTalkTest, OnlyADragReachesTheOutputAndTheSliderFollowsIt)
     }
     rack.VolumeSlider->setValue(10);
     EXPECT_DOUBLE_EQ(output.level, 0.29) << "once the pointer left, the drag no longer reaches the output";
+
+    rack.VolumeSlider->setSliderDown(true);
+    rack.VolumeSlider_MouseExit();
+    rack.VolumeSlider->setSliderPosition(60);
+    EXPECT_DOUBLE_EQ(output.level, 0.29) << "nor do the knob's moves while the button stays down outside";
+    rack.VolumeSlider->setSliderDown(false);
 }
 
 TEST_F(RackTalkTest, IdleSlidersFollowAChangeElsewhereWithoutATick)
@@ -157,15 +165,15 @@ TEST_F(RackTalkTest, QuittingWithTalkDownRestoresTheLevelFromBeforeTheFirstTalk)
         b->ActionTalk();
         if (k.releaseFirstPressed)
             a->ActionTalk();
-        app().quitting = true;
+        app().setQuitting(true);
         if (!k.firstPressedClosesFirst)
             std::swap(a, b);
         EXPECT_TRUE(a->close() && b->close()) << k.name;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(app().racks[0], nullptr) << k.name << ": closed for good";
+        EXPECT_EQ(app().racks()[0], nullptr) << k.name << ": closed for good";
         EXPECT_DOUBLE_EQ(output.level, k.restored) << k.name;
         EXPECT_EQ(TalkPresses::count(), 0) << k.name;
-        app().quitting = false;
+        app().setQuitting(false);
     }
 }
 
@@ -202,4 +210,59 @@ TEST_F(RackTalkTest, ADamagedTalkLevelDoesNotAmplify)
     rack.ActionTalk();
     EXPECT_DOUBLE_EQ(output.level, 1.0);
     EXPECT_EQ(rack.talkVolume, 5000) << "the stored value is kept as read";
+}
+
+// The operator's own moves of the slider, whatever the style makes of a click
+// on the track: each sets the output it shows, and the knob stays there.
+TEST_F(RackTalkTest, EveryMoveOfTheOperatorSetsTheOutputTheSliderShows)
+{
+    // The steps the slider takes for its arrow and page keys, which reach it
+    // only when the rack's hot keys let them through.
+    const auto step = [](QAbstractSlider::SliderAction action) {
+        return std::function<void(QSlider&)>([action](QSlider& slider) { slider.triggerAction(action); });
+    };
+    const auto click = [](int x) {
+        return std::function<void(QSlider&)>([x](QSlider& slider) {
+            const QPointF at(x, slider.height() / 2);
+            QMouseEvent press(QEvent::MouseButtonPress, at, slider.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&slider, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, slider.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(&slider, &release);
+        });
+    };
+    const struct {
+        const char* name;
+        std::function<void(QSlider&)> move;
+        bool talk;
+    } cases[] = {
+        {"a click on the track right of the knob", click(170), false},
+        {"a click on the track left of the knob", click(10), false},
+        {"a step up", step(QAbstractSlider::SliderSingleStepAdd), false},
+        {"a step down", step(QAbstractSlider::SliderSingleStepSub), false},
+        {"a page up", step(QAbstractSlider::SliderPageStepAdd), false},
+        {"a page down", step(QAbstractSlider::SliderPageStepSub), false},
+        {"a page up while Talk is down", step(QAbstractSlider::SliderPageStepAdd), true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        output.level = 0.5;
+        RackWindow& rack = quietRack(index++);
+        rack.QueueTimer_Action();
+        if (c.talk)
+            rack.ActionTalk();
+        const int before = rack.VolumeSlider->value();
+        c.move(*rack.VolumeSlider);
+        const int moved = rack.VolumeSlider->value();
+        EXPECT_NE(moved, before) << c.name << ": the knob moves";
+        EXPECT_DOUBLE_EQ(output.level, moved / 100.0) << c.name;
+        if (c.talk) {
+            EXPECT_EQ(rack.talkVolume, moved) << c.name << ": the talk level follows";
+        }
+        rack.QueueTimer_Action();
+        EXPECT_EQ(rack.VolumeSlider->value(), moved) << c.name << ": the knob stays where it was put";
+        if (c.talk)
+            rack.ActionTalk();
+    }
 }

@@ -60,44 +60,44 @@ TEST_F(RackStatusTest, DroppedFilesFillTheEmptyCartsInTheChosenOrder)
         drop(*rack, sounds({QStringLiteral("b.wav"), QStringLiteral("a.wav"), QStringLiteral("c.wav")}));
         const QStringList titles{QStringLiteral("b.wav"), QStringLiteral("a.wav"), QStringLiteral("c.wav")};
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(rack->cart[test.carts[k]]->title, titles[k]) << test.mode;
-            EXPECT_TRUE(rack->cart[test.carts[k]]->hasPlayer()) << test.mode;
+            EXPECT_EQ(rack->cart(test.carts[k])->title, titles[k]) << test.mode;
+            EXPECT_TRUE(rack->cart(test.carts[k])->hasPlayer()) << test.mode;
         }
     }
 }
 
 TEST_F(RackStatusTest, WithManagedCopiesDroppedFilesTakeTheirCopiesInTheirOrderOnceMade)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     RackWindow* rack = openLoadedRack(0);
-    rack->cart[1]->SetFile(sound(QStringLiteral("taken.wav"), 1.0), QStringLiteral("taken"));
+    rack->cart(1)->SetFile(sound(QStringLiteral("taken.wav"), 1.0), QStringLiteral("taken"));
     drop(*rack, sounds({QStringLiteral("b.wav"), QStringLiteral("a.wav"), QStringLiteral("c.wav")}));
-    EXPECT_TRUE(rack->cart[0]->file.isEmpty()) << "the drop waited for its copies";
+    EXPECT_TRUE(rack->cart(0)->file.isEmpty()) << "the drop waited for its copies";
     application->droppedFileCopies().finish();
     const QList<QPair<int, QString>> expected{{0, "b.wav"}, {2, "a.wav"}, {3, "c.wav"}};
     for (const auto& [slot, title] : expected) {
-        EXPECT_EQ(rack->cart[slot]->title, title) << slot;
-        EXPECT_EQ(QFileInfo(rack->cart[slot]->file).absolutePath(), application->ourSandboxFilesFolder) << slot;
-        EXPECT_TRUE(rack->cart[slot]->hasPlayer()) << slot;
+        EXPECT_EQ(rack->cart(slot)->title, title) << slot;
+        EXPECT_EQ(QFileInfo(rack->cart(slot)->file).absolutePath(), application->ourSandboxFilesFolder()) << slot;
+        EXPECT_TRUE(rack->cart(slot)->hasPlayer()) << slot;
     }
 }
 
 TEST_F(RackStatusTest, ACopyThatFindsNoEmptyCartOrNoRackIsRemoved)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     RackWindow* full = openLoadedRack(0);
-    for (CartClass* c : full->cart)
+    for (CartClass* c : full->carts())
         if (c)
             c->isPlayList = true;
     drop(*full, sounds({QStringLiteral("a.wav")}));
     RackWindow* gone = openLoadedRack(1);
     drop(*gone, sounds({QStringLiteral("b.wav")}));
-    application->quitting = true;
+    application->setQuitting(true);
     gone->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    application->quitting = false;
+    application->setQuitting(false);
     application->droppedFileCopies().finish();
-    EXPECT_TRUE(QDir(application->ourSandboxFilesFolder).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(application->ourSandboxFilesFolder()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(RackStatusTest, OnlyLocalRegularFilesAreTaken)
@@ -106,7 +106,7 @@ TEST_F(RackStatusTest, OnlyLocalRegularFilesAreTaken)
     drop(*rack, {QUrl(QStringLiteral("https://example.org/a.wav")), QUrl::fromLocalFile(home()),
                  QUrl::fromLocalFile(home() + QStringLiteral("/none.wav"))});
     for (int n = 0; n < 75; ++n)
-        ASSERT_TRUE(rack->cart[n]->file.isEmpty()) << n;
+        ASSERT_TRUE(rack->cart(n)->file.isEmpty()) << n;
     QMimeData cartDrag;
     cartDrag.setData(QStringLiteral("application/x-velmora-cart"), "0 1");
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &cartDrag, Qt::LeftButton, Qt::NoModifier);
@@ -119,8 +119,8 @@ TEST_F(RackStatusTest, AFileThatDoesNotPlayLeavesItsCartForTheNextFile)
     RackWindow* rack = openLoadedRack(0);
     const QString text = writeFile(home() + QStringLiteral("/notes.txt"), "not a sound");
     drop(*rack, {QUrl::fromLocalFile(text), QUrl::fromLocalFile(sound(QStringLiteral("d.wav"), 1.0))});
-    EXPECT_EQ(rack->cart[0]->title, QStringLiteral("d.wav"));
-    EXPECT_TRUE(rack->cart[1]->file.isEmpty());
+    EXPECT_EQ(rack->cart(0)->title, QStringLiteral("d.wav"));
+    EXPECT_TRUE(rack->cart(1)->file.isEmpty());
 }
 
 TEST_F(RackStatusTest, FilesWithoutSoundTakeNoCartAndAreNamedInOneMessage)
@@ -132,9 +132,9 @@ TEST_F(RackStatusTest, FilesWithoutSoundTakeNoCartAndAreNamedInOneMessage)
         urls << QUrl::fromLocalFile(file);
     urls.insert(2, QUrl::fromLocalFile(sound(QStringLiteral("d.wav"), 1.0)));
     drop(*rack, urls);
-    EXPECT_EQ(rack->cart[0]->title, QStringLiteral("d.wav"));
-    EXPECT_TRUE(rack->cart[0]->hasPlayer());
-    EXPECT_TRUE(rack->cart[1]->file.isEmpty() && rack->cart[1]->title.isEmpty());
+    EXPECT_EQ(rack->cart(0)->title, QStringLiteral("d.wav"));
+    EXPECT_TRUE(rack->cart(0)->hasPlayer());
+    EXPECT_TRUE(rack->cart(1)->file.isEmpty() && rack->cart(1)->title.isEmpty());
     QStringList lines;
     for (const QString& name : soundlessFileNames())
         lines << name + QStringLiteral(" is not a sound file that can be played.");
@@ -154,9 +154,9 @@ TEST_F(RackStatusTest, TheStripTakesAFolderSoThatItsDropIsAnswered)
 TEST_F(RackStatusTest, LockedSettingsRefuseTheDrop)
 {
     RackWindow* rack = openLoadedRack(0);
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     drop(*rack, sounds({QStringLiteral("a.wav")}));
-    EXPECT_TRUE(rack->cart[0]->file.isEmpty());
+    EXPECT_TRUE(rack->cart(0)->file.isEmpty());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown.first().startsWith(QStringLiteral("The ability to make changes")));
 }
@@ -166,10 +166,10 @@ TEST_F(RackStatusTest, AFullRackTakesNothingAndSaysNothing)
     RackWindow* rack = openLoadedRack(0);
     const QString filler = sound(QStringLiteral("fill.wav"), 1.0);
     for (int n = 0; n < 75; ++n)
-        rack->cart[n]->SetFile(filler, QStringLiteral("Fill"));
+        rack->cart(n)->SetFile(filler, QStringLiteral("Fill"));
     drop(*rack, sounds({QStringLiteral("extra.wav")}));
     for (int n = 0; n < 75; ++n)
-        ASSERT_EQ(rack->cart[n]->title, QStringLiteral("Fill")) << n;
+        ASSERT_EQ(rack->cart(n)->title, QStringLiteral("Fill")) << n;
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -179,19 +179,19 @@ TEST_F(RackStatusTest, TheStripShowsTheLowestPlayingCartElseItsPrompt)
     paintStrip(*rack);
     EXPECT_EQ(rack->oldElapsed, -1);
     for (auto [n, elapsed, duration] : {std::tuple{3, 30, 120}, {7, 7, 0}}) {
-        rack->cart[n]->playing = true;
-        rack->cart[n]->elapsed = elapsed;
-        rack->cart[n]->duration = duration;
+        rack->cart(n)->playing = true;
+        rack->cart(n)->elapsed = elapsed;
+        rack->cart(n)->duration = duration;
     }
     paintStrip(*rack);
     EXPECT_EQ(rack->oldElapsed, 30);
     EXPECT_FALSE(rack->StatusProgressBar->isHidden());
     EXPECT_EQ(rack->StatusProgressBar->value(), 250);
-    rack->cart[3]->playing = false;
+    rack->cart(3)->playing = false;
     paintStrip(*rack);
     EXPECT_EQ(rack->oldElapsed, 7);
     EXPECT_EQ(rack->StatusProgressBar->value(), 0) << "a duration of 0 shows no progress";
-    rack->cart[7]->playing = false;
+    rack->cart(7)->playing = false;
     paintStrip(*rack);
     EXPECT_EQ(rack->oldElapsed, -1);
     EXPECT_TRUE(rack->StatusProgressBar->isHidden());
@@ -202,9 +202,9 @@ TEST_F(RackStatusTest, TheSoundServerNoticeStaysClearOfTheProgressBarAndTheTimes
     RackWindow* rack = openRack(0);
     rack->ShowSoundServerNotice(QStringLiteral("No sound server: playing silently"));
     for (bool playing : {false, true}) {
-        rack->cart[3]->playing = playing;
-        rack->cart[3]->title = QStringLiteral("Station Ident Long Version");
-        rack->cart[3]->duration = 120;
+        rack->cart(3)->playing = playing;
+        rack->cart(3)->title = QStringLiteral("Station Ident Long Version");
+        rack->cart(3)->duration = 120;
         QImage strip(500, 36, QImage::Format_RGB32);
         strip.fill(Qt::white);
         {
@@ -242,10 +242,10 @@ TEST_F(RackStatusTest, TheClockShowsTheShiftedTimeOfDay)
 {
     RackWindow* rack = openRack(0);
     clock.now = QDateTime(QDate(2026, 3, 9), QTime(23, 30, 15));
-    application->timeOffset = 3600;
+    application->setPreference(&Preferences::timeOffset, 3600);
     rack->ClockTimer_Action();
     EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("12:30:15"))) << rack->StaticClock->text().toStdString();
-    application->timeOffset = -60;
+    application->setPreference(&Preferences::timeOffset, -60);
     rack->ClockTimer_Action();
     EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("11:29:15"))) << rack->StaticClock->text().toStdString();
 
@@ -281,10 +281,10 @@ TEST_F(RackStatusTest, AFileDropIsAnsweredAsACopyAndTakenAfterTheDrop)
     QMimeData data;
     data.setUrls(sounds({QStringLiteral("a.wav")}) << QUrl::fromLocalFile(picture));
     EXPECT_EQ(answersToAMoveProposal(*rack->CanvasStatus, data), "copy|copy|copy");
-    EXPECT_TRUE(rack->cart[0]->title.isEmpty()) << "the file was taken inside the drop";
+    EXPECT_TRUE(rack->cart(0)->title.isEmpty()) << "the file was taken inside the drop";
     EXPECT_TRUE(messages.shown.isEmpty()) << "a message was shown inside the drop";
     QCoreApplication::processEvents();
-    EXPECT_EQ(rack->cart[0]->title, QStringLiteral("a.wav"));
+    EXPECT_EQ(rack->cart(0)->title, QStringLiteral("a.wav"));
     EXPECT_EQ(messages.shown.size(), 1);
 }
 

@@ -1,6 +1,6 @@
 #include "app/menubar1.h"
 #include "platform/ui/windowstack.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "support/rackfixture.h"
 
 #include <QAction>
@@ -53,21 +53,21 @@ TEST_F(RackWindowTest, TheGridHoldsItsCartsOnTheGridArea)
 {
     RackWindow* rack = openRack(0);
     for (int n : {0, 4, 5, 74}) {
-        CartClass& c = *rack->cart[n];
+        CartClass& c = *rack->cart(n);
         EXPECT_EQ(c.xPos, n % 5);
         EXPECT_EQ(c.yPos, n / 5);
         EXPECT_TRUE(rack->GridArea->isAncestorOf(&c));
         EXPECT_TRUE(c.isVisibleTo(rack));
         EXPECT_EQ(c.wind, rack);
     }
-    EXPECT_EQ(rack->cart[74]->mapTo(rack->centralWidget(), QPoint(0, 0)), QPoint(780, 686));
+    EXPECT_EQ(rack->cart(74)->mapTo(rack->centralWidget(), QPoint(0, 0)), QPoint(780, 686));
 }
 
 TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
 {
     RackWindow* rack = openLoadedRack(5);
-    application->rackAutoOpen[5] = true;
-    CartClass& playing = *rack->cart[0];
+    application->setRackOpensAtStart(5, true);
+    CartClass& playing = *rack->cart(0);
     playing.SetFile(sound(QStringLiteral("a.wav"), 5.0), QStringLiteral("A"));
     playing.Play();
     ASSERT_TRUE(playing.playing);
@@ -75,29 +75,29 @@ TEST_F(RackWindowTest, AUserCloseHidesSavesAndClearsTheOpenFlag)
     playing.Fade();
     for (int tick = 0; tick < 30; ++tick)
         playing.FadeTick();
-    rack->cart[1]->title = QStringLiteral("Changed");
+    rack->cart(1)->title = QStringLiteral("Changed");
     rack->close();
     EXPECT_FALSE(rack->isVisible());
-    EXPECT_EQ(application->racks[5], rack);
-    EXPECT_FALSE(application->rackAutoOpen[5]);
+    EXPECT_EQ(application->racks()[5], rack);
+    EXPECT_FALSE(application->preferences().rackAutoOpen[5]);
     EXPECT_FALSE(playing.playing);
     EXPECT_FALSE(playing.fading);
     EXPECT_EQ(playing.volume, 220) << "the fade cut off by the close leaves the volume as it was set";
     EXPECT_EQ(playing.playLevel, 220);
     EXPECT_TRUE(rackFileBytes(5).contains("Changed"));
     application->DisplayRack(5, 7);
-    EXPECT_EQ(application->racks[5], rack);
+    EXPECT_EQ(application->racks()[5], rack);
     EXPECT_TRUE(rack->isVisible());
-    EXPECT_TRUE(rack->cart[7]->highlight);
+    EXPECT_TRUE(rack->cart(7)->highlight);
 }
 
 TEST_F(RackWindowTest, QuittingClosesTheRackForGood)
 {
     QPointer<RackWindow> rack = openLoadedRack(8);
-    application->quitting = true;
+    application->setQuitting(true);
     rack->close();
-    application->quitting = false;
-    EXPECT_EQ(application->racks[8], nullptr);
+    application->setQuitting(false);
+    EXPECT_EQ(application->racks()[8], nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(rack.isNull());
 }
@@ -108,9 +108,9 @@ TEST_F(RackWindowTest, OnlyRackIndexes0To49Open)
         application->OpenRack(index);
         EXPECT_TRUE(application->windowStack().windows().isEmpty()) << index;
     }
-    application->ourRacksFolder = documents() + QStringLiteral("/nowhere");
+    application->setOurRacksFolder(documents() + QStringLiteral("/nowhere"));
     application->OpenRack(0);
-    EXPECT_EQ(application->racks[0], nullptr);
+    EXPECT_EQ(application->racks()[0], nullptr);
 }
 
 TEST_F(RackWindowTest, RackItemsAreEnabledOnlyWithARackInFront)

@@ -2,7 +2,7 @@
 #include "support/fakefiledialogs.h"
 #include "prefs/progresswindow.h"
 #include "rack/editingcursor.h"
-#include "rackfile/archivethread.h"
+#include "rackfile/archivewriter.h"
 #include "support/fakeeditingconfirmation.h"
 #include "support/rackfixture.h"
 
@@ -72,7 +72,7 @@ protected:
     }
 
     // Ticks until the archiver has finished, its workers included.
-    static void runToTheEnd(ArchiveThread& archiver)
+    static void runToTheEnd(ArchiveWriter& archiver)
     {
         for (int tick = 0; tick < 100000 && archiver.running(); ++tick)
             archiver.Action();
@@ -83,9 +83,9 @@ protected:
     {
         dialogs.saveAnswer = archivePath();
         ASSERT_TRUE(rack.ManagementArchive());
-        ASSERT_NE(rack.archThread, nullptr);
-        runToTheEnd(*rack.archThread);
-        ASSERT_FALSE(rack.archThread->running());
+        ASSERT_NE(rack.archiveWriter, nullptr);
+        runToTheEnd(*rack.archiveWriter);
+        ASSERT_FALSE(rack.archiveWriter->running());
     }
 
     static QByteArray bodyOf(RackWindow& rack)
@@ -117,10 +117,10 @@ TEST_F(ArchiveTest, ARackWithTwoSoundFilesComesBackWithTheirBytesInAnotherRack)
     const QByteArray speech = QByteArray("la la la la ").repeated(2000);
     const QByteArray music = randomBytes(5000);
     RackWindow* source = openLoadedRack(0);
-    source->cart[3]->file = sound(QStringLiteral("Intro.aiff"), speech);
-    source->cart[3]->title = QStringLiteral("Morning intro");
-    source->cart[60]->file = sound(QStringLiteral("Bed.mp3"), music);
-    source->cart[60]->volume = 90;
+    source->cart(3)->file = sound(QStringLiteral("Intro.aiff"), speech);
+    source->cart(3)->title = QStringLiteral("Morning intro");
+    source->cart(60)->file = sound(QStringLiteral("Bed.mp3"), music);
+    source->cart(60)->volume = 90;
     archive(*source);
     EXPECT_EQ(dialogs.proposed, QStringLiteral("Untitled.arcv"));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
@@ -129,12 +129,12 @@ TEST_F(ArchiveTest, ARackWithTwoSoundFilesComesBackWithTheirBytesInAnotherRack)
     RackWindow* target = openLoadedRack(4);
     unarchive(*target);
     EXPECT_EQ(extracted(), (QStringList{QStringLiteral("0403_Intro.aiff"), QStringLiteral("0460_Bed.mp3")}));
-    EXPECT_EQ(target->cart[3]->file, folder() + QStringLiteral("/0403_Intro.aiff"));
-    EXPECT_EQ(contentOf(target->cart[3]->file), speech);
-    EXPECT_EQ(target->cart[3]->title, QStringLiteral("Morning intro"));
-    EXPECT_EQ(contentOf(target->cart[60]->file), music);
-    EXPECT_EQ(target->cart[60]->volume, 90);
-    EXPECT_TRUE(target->rackinit->finished());
+    EXPECT_EQ(target->cart(3)->file, folder() + QStringLiteral("/0403_Intro.aiff"));
+    EXPECT_EQ(contentOf(target->cart(3)->file), speech);
+    EXPECT_EQ(target->cart(3)->title, QStringLiteral("Morning intro"));
+    EXPECT_EQ(contentOf(target->cart(60)->file), music);
+    EXPECT_EQ(target->cart(60)->volume, 90);
+    EXPECT_TRUE(target->rackLoader->finished());
 }
 
 // The archive is the rack body, 1025 zero bytes and the records; a file that
@@ -142,7 +142,7 @@ TEST_F(ArchiveTest, ARackWithTwoSoundFilesComesBackWithTheirBytesInAnotherRack)
 TEST_F(ArchiveTest, RecordsFollowTheBodyAndAZeroBlockStoredOrCompressed)
 {
     RackWindow* rack = openLoadedRack(1);
-    rack->cart[74]->file = sound(QStringLiteral("ab.wav"), QByteArray("\x01\x02\x03", 3));
+    rack->cart(74)->file = sound(QStringLiteral("ab.wav"), QByteArray("\x01\x02\x03", 3));
     archive(*rack);
     const QByteArray body = bodyOf(*rack);
     const QByteArray bytes = contentOf(archivePath());
@@ -153,7 +153,7 @@ TEST_F(ArchiveTest, RecordsFollowTheBodyAndAZeroBlockStoredOrCompressed)
         = QByteArray::fromHex("46494C45 0000004A 00000006 61622E776176 00000000 00000000 00000003 00000003 010203");
     EXPECT_EQ(bytes.mid(body.size() + 1025).toHex(), stored.toHex());
 
-    rack->cart[74]->file = sound(QStringLiteral("ab.wav"), QByteArray(4000, 'a'));
+    rack->cart(74)->file = sound(QStringLiteral("ab.wav"), QByteArray(4000, 'a'));
     archive(*rack);
     const QByteArray packed = contentOf(archivePath()).mid(body.size() + 1025);
     const QByteArray head = QByteArray::fromHex("46494C45 0000004A 00000006 61622E776176 00000000 00000000 00000FA0");
@@ -169,12 +169,12 @@ TEST_F(ArchiveTest, AnEmptyRackArchivesItsBodyAfterSeventyFiveTicksAndItsCommit)
     RackWindow* rack = openLoadedRack(2);
     dialogs.saveAnswer = archivePath();
     rack->ManagementArchive();
-    ArchiveThread& archiver = *rack->archThread;
+    ArchiveWriter& archiver = *rack->archiveWriter;
     EXPECT_EQ(archiver.interval(), 10);
     for (int tick = 0; tick < 74; ++tick)
         archiver.Action();
-    ASSERT_NE(archiver.w, nullptr);
-    EXPECT_EQ(archiver.w->windowTitle(), QStringLiteral("Archiving"));
+    ASSERT_NE(archiver.progress, nullptr);
+    EXPECT_EQ(archiver.progress->windowTitle(), QStringLiteral("Archiving"));
     EXPECT_FALSE(QFileInfo::exists(archivePath())) << "only a finished archive takes its place";
     archiver.Action();
     // Waiting for the disk to hold a big archive would freeze the program.
@@ -190,7 +190,7 @@ TEST_F(ArchiveTest, AnEmptyRackArchivesItsBodyAfterSeventyFiveTicksAndItsCommit)
 TEST_F(ArchiveTest, AFileThatCannotBeReadGetsNoRecordAndIsNamedAfterwards)
 {
     RackWindow* rack = openLoadedRack(0);
-    rack->cart[2]->file = sounds();
+    rack->cart(2)->file = sounds();
     archive(*rack);
     EXPECT_EQ(contentOf(archivePath()), bodyOf(*rack) + QByteArray(1025, '\0'));
     EXPECT_EQ(messages.shown,
@@ -203,9 +203,9 @@ TEST_F(ArchiveTest, ASecondArchiveWaitsUntilTheFirstIsFinished)
     RackWindow* rack = openLoadedRack(0);
     dialogs.saveAnswer = archivePath();
     rack->ManagementArchive();
-    ArchiveThread* first = rack->archThread;
+    ArchiveWriter* first = rack->archiveWriter;
     rack->ManagementArchive();
-    EXPECT_EQ(rack->archThread, first);
+    EXPECT_EQ(rack->archiveWriter, first);
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("This rack is still being archived")});
 }
 
@@ -216,20 +216,20 @@ TEST_F(ArchiveTest, AnArchiveThatCannotBeWrittenIsReportedAndLeavesNoFile)
     EXPECT_TRUE(rack->ManagementArchive());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("The archive "))) << messages.shown[0].toStdString();
-    EXPECT_EQ(rack->archThread, nullptr);
+    EXPECT_EQ(rack->archiveWriter, nullptr);
 }
 
 TEST_F(ArchiveTest, UnarchiveIsRefusedWhileChangesAreLocked)
 {
     RackWindow* rack = openLoadedRack(0);
-    rack->cart[0]->title = QStringLiteral("Kept");
-    application->prefsDisallowChanges = true;
+    rack->cart(0)->title = QStringLiteral("Kept");
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     dialogs.openAnswer = archivePath();
     EXPECT_TRUE(rack->ManagementLoadfromArchive());
     EXPECT_TRUE(confirmation.questions.empty());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("The ability to make changes")));
-    EXPECT_EQ(rack->cart[0]->title, QStringLiteral("Kept"));
+    EXPECT_EQ(rack->cart(0)->title, QStringLiteral("Kept"));
 }
 
 // Archives from elsewhere are not trusted: no record may write outside the
@@ -290,9 +290,9 @@ TEST_F(ArchiveTest, ADamagedArchiveChangesNothingAndSaysWhatIsWrong)
 {
     RackWindow* source = openLoadedRack(0);
     for (int i = 0; i < 75; ++i)
-        source->cart[i]->title = QStringLiteral("New %1").arg(i);
+        source->cart(i)->title = QStringLiteral("New %1").arg(i);
     source->rackName = QStringLiteral("Archived");
-    source->cart[40]->file = sound(QStringLiteral("Late.wav"), randomBytes(3000));
+    source->cart(40)->file = sound(QStringLiteral("Late.wav"), randomBytes(3000));
     archive(*source);
     const QByteArray whole = contentOf(archivePath());
     const QByteArray body = bodyOf(*source);
@@ -310,7 +310,7 @@ TEST_F(ArchiveTest, ADamagedArchiveChangesNothingAndSaysWhatIsWrong)
          QStringLiteral("sound file record 1 is cut short or damaged")},
     };
     RackWindow* target = openLoadedRack(1);
-    target->cart[0]->title = QStringLiteral("Old");
+    target->cart(0)->title = QStringLiteral("Old");
     const QByteArray before = bodyOf(*target);
     for (const Case& c : cases) {
         writeFile(archivePath(), c.bytes);
@@ -331,16 +331,16 @@ TEST_F(ArchiveTest, ADamagedArchiveChangesNothingAndSaysWhatIsWrong)
 TEST_F(ArchiveTest, ManagedFilesGoToTheManagedFolderWithoutAskingForAFolder)
 {
     RackWindow* source = openLoadedRack(0);
-    source->cart[5]->file = sound(QStringLiteral("Jingle.wav"), QByteArray("jingle"));
+    source->cart(5)->file = sound(QStringLiteral("Jingle.wav"), QByteArray("jingle"));
     archive(*source);
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     RackWindow* target = openLoadedRack(1);
     unarchive(*target);
     EXPECT_EQ(dialogs.foldersAsked, 0);
     ASSERT_EQ(confirmation.questions.size(), 1);
     EXPECT_TRUE(confirmation.questions[0].alternateCaption.isEmpty());
-    const QFileInfo file(target->cart[5]->file);
-    EXPECT_EQ(file.absolutePath(), application->ourSandboxFilesFolder);
+    const QFileInfo file(target->cart(5)->file);
+    EXPECT_EQ(file.absolutePath(), application->ourSandboxFilesFolder());
     EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".wav")));
     EXPECT_EQ(contentOf(file.filePath()), QByteArray("jingle"));
 }
@@ -353,15 +353,15 @@ TEST_F(ArchiveTest, SoundFilesAreReadAndCompressedOffTheGuiThread)
 {
     const QByteArray music = randomBytes(4 << 20);
     RackWindow* rack = openLoadedRack(0);
-    rack->cart[5]->file = sound(QStringLiteral("Long.wav"), music);
+    rack->cart(5)->file = sound(QStringLiteral("Long.wav"), music);
     dialogs.saveAnswer = archivePath();
     const qint64 before = bytesReadByThisThread();
     ASSERT_GE(before, 0);
     ASSERT_TRUE(rack->ManagementArchive());
-    for (int tick = 0; tick < 100000 && rack->archThread->running(); ++tick)
-        rack->archThread->Action();
+    for (int tick = 0; tick < 100000 && rack->archiveWriter->running(); ++tick)
+        rack->archiveWriter->Action();
     const qint64 read = bytesReadByThisThread() - before;
-    ASSERT_FALSE(rack->archThread->running());
+    ASSERT_FALSE(rack->archiveWriter->running());
     EXPECT_LT(read, music.size() / 4) << "the GUI thread read the sound file";
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(contentOf(archivePath()).contains(music)) << "a file that does not shrink is stored as it is";

@@ -84,7 +84,7 @@ TEST_F(OldRackImportTest, TakesTheNameTheCartsSettingsAndTheirFiles)
     EXPECT_EQ(rack->rackName, QStringLiteral("Studio A"));
     EXPECT_EQ(rack->windowTitle(), QStringLiteral("Studio A"));
     EXPECT_EQ(rack->cartSize, 2);
-    const CartClass& c0 = *rack->cart[0];
+    const CartClass& c0 = *rack->cart(0);
     EXPECT_EQ(c0.title, QStringLiteral("Drum Roll"));
     EXPECT_EQ(c0.volume, 200);
     EXPECT_EQ(c0.hotkey, QStringLiteral("a"));
@@ -97,12 +97,12 @@ TEST_F(OldRackImportTest, TakesTheNameTheCartsSettingsAndTheirFiles)
     EXPECT_EQ(c0.file, sound);
     EXPECT_TRUE(c0.hasPlayer()) << "the cart plays the file it names";
 
-    const CartClass& c74 = *rack->cart[74];
+    const CartClass& c74 = *rack->cart(74);
     EXPECT_EQ(c74.title, QString(253, u'T')) << "a full field without a zero byte is kept whole";
     EXPECT_EQ(c74.hotkey, QString(QChar(0xE9)));
     EXPECT_EQ(c74.fadeRate, 7);
     EXPECT_TRUE(c74.file.isEmpty());
-    EXPECT_TRUE(rack->cart[1]->hotkey.isEmpty()) << "hot-key byte 0 is no hot key";
+    EXPECT_TRUE(rack->cart(1)->hotkey.isEmpty()) << "hot-key byte 0 is no hot key";
 
     QBuffer saved;
     saved.open(QIODevice::WriteOnly);
@@ -125,7 +125,7 @@ TEST_F(OldRackImportTest, TheCartsShowTheirNewFacesAtOnce)
     rack->show();
     QCoreApplication::processEvents();
     for (int n : {0, 1, 74})
-        rack->cart[n]->installEventFilter(&counter);
+        rack->cart(n)->installEventFilter(&counter);
     files.openAnswer = writeOld(importable());
     rack->OldFileImportRack();
     QCoreApplication::processEvents();
@@ -152,7 +152,7 @@ TEST_F(OldRackImportTest, ADamagedOrUnreadableFileChangesNothingAndSaysSo)
         EXPECT_TRUE(rack->OldFileImportRack()) << test.name;
         EXPECT_EQ(messages.shown.size(), 1) << test.name;
         EXPECT_EQ(rack->rackName, QStringLiteral("Untitled 1")) << test.name;
-        EXPECT_TRUE(rack->cart[0]->title.isEmpty()) << test.name;
+        EXPECT_TRUE(rack->cart(0)->title.isEmpty()) << test.name;
     }
     messages.shown.clear();
     files.openAnswer = home();
@@ -167,7 +167,7 @@ TEST_F(OldRackImportTest, CancelAndTheSettingsLockChangeNothing)
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(rack->rackName, QStringLiteral("Untitled 1"));
 
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     files.openAnswer = writeOld(importable());
     EXPECT_TRUE(rack->OldFileImportRack());
     EXPECT_EQ(files.opensAsked, 1) << "refused before asking for a file";

@@ -16,10 +16,10 @@ protected:
     // Quits with the rack open, so its window goes for good.
     void quitRack(int index)
     {
-        application->quitting = true;
-        application->racks[index]->close();
+        application->setQuitting(true);
+        application->racks()[index]->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application->quitting = false;
+        application->setQuitting(false);
     }
 
     QByteArray bodyOf(RackWindow& rack)
@@ -47,10 +47,10 @@ TEST_F(RackFileTest, OpeningANewRackWritesItsFileAndReadsItBack)
     EXPECT_EQ(bytes.right(4).toHex(), QByteArray("00000000")) << "talk volume 0";
     EXPECT_EQ(rack->windowTitle(), QStringLiteral("Untitled 3"));
     EXPECT_EQ(rack->numCarts, 75);
-    EXPECT_EQ(rack->cart.size(), 76);
-    EXPECT_EQ(rack->cart[75], nullptr);
+    EXPECT_EQ(rack->carts().size(), 76);
+    EXPECT_EQ(rack->cart(75), nullptr);
     for (int i = 0; i < 75; ++i) {
-        const CartClass& c = *rack->cart[i];
+        const CartClass& c = *rack->cart(i);
         EXPECT_TRUE(c.volume == 255 && c.fadeRate == 1 && c.cartMode == 1 && c.LogFilePlay) << i;
         EXPECT_EQ(c.buttonColor, QColor(200, 200, 200)) << i;
         EXPECT_EQ(c.cartNum, i);
@@ -89,7 +89,7 @@ TEST_F(RackFileTest, ASavedRackReopensWithItsSettings)
     };
     RackWindow* rack = openLoadedRack(4);
     for (const SettingCase& test : cases)
-        test.set(*rack->cart[test.cartIndex]);
+        test.set(*rack->cart(test.cartIndex));
     rack->rackName = QStringLiteral("Morning show");
     rack->cartMode = 2;
     rack->cartSize = 1;
@@ -97,15 +97,15 @@ TEST_F(RackFileTest, ASavedRackReopensWithItsSettings)
     rack->setGeometry(40, 60, 1000, 800);
     ASSERT_TRUE(rack->FileSaveRack());
     quitRack(4);
-    ASSERT_EQ(application->racks[4], nullptr);
+    ASSERT_EQ(application->racks()[4], nullptr);
 
     rack = openRack(4);
     for (const SettingCase& test : cases)
-        EXPECT_TRUE(test.holds(*rack->cart[test.cartIndex])) << test.name;
+        EXPECT_TRUE(test.holds(*rack->cart(test.cartIndex))) << test.name;
     EXPECT_EQ(rack->windowTitle(), QStringLiteral("Morning show"));
     EXPECT_EQ(rack->cartMode, 2);
-    EXPECT_EQ(rack->cart[9]->cartMode, 2);
-    EXPECT_EQ(rack->cart[9]->width(), 237);
+    EXPECT_EQ(rack->cart(9)->cartMode, 2);
+    EXPECT_EQ(rack->cart(9)->width(), 237);
     EXPECT_EQ(rack->talkVolume, 35);
     EXPECT_EQ(rack->savedWidth, 1000);
     EXPECT_EQ(rack->savedXPos, 40);
@@ -129,12 +129,12 @@ TEST_F(RackFileTest, ACartCountBelow75ReadsThatManyRecords)
 {
     RackWindow* rack = openRack(0);
     rack->numCarts = 3;
-    rack->cart[1]->title = QStringLiteral("Second");
+    rack->cart(1)->title = QStringLiteral("Second");
     const QByteArray three = bodyOf(*rack);
     writeFile(rackFile(1), three);
     RackWindow* other = openRack(1);
     EXPECT_EQ(other->numCarts, 3);
-    EXPECT_EQ(other->cart[1]->title, QStringLiteral("Second"));
+    EXPECT_EQ(other->cart(1)->title, QStringLiteral("Second"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -147,7 +147,7 @@ struct DamageCase {
 TEST_F(RackFileTest, DamagedFilesOpenAreReportedAndKeptBeforeTheFirstOverwrite)
 {
     RackWindow* source = openRack(0);
-    source->cart[0]->title = QStringLiteral("Kept");
+    source->cart(0)->title = QStringLiteral("Kept");
     const QByteArray body = bodyOf(*source);
     const std::vector<DamageCase> cases = {
         {"empty", [](const QByteArray&) { return QByteArray(); }},
@@ -175,7 +175,7 @@ TEST_F(RackFileTest, DamagedFilesOpenAreReportedAndKeptBeforeTheFirstOverwrite)
         const QStringList added = QStringList(backups()).filter(QStringLiteral("Rack ") + QString::number(index + 1)
                                                                  + QStringLiteral("-unreadable-"));
         ASSERT_EQ(added.size(), 1) << test.name;
-        QFile kept(application->ourBackupRacksFolder + QLatin1Char('/') + added.first());
+        QFile kept(application->ourBackupRacksFolder() + QLatin1Char('/') + added.first());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), damaged) << test.name;
         rack->FileSaveRack();
@@ -200,12 +200,12 @@ TEST_F(RackFileTest, AFileWithoutAReadableHeadOpensAsABlankRackOf75Carts)
         writeFile(rackFile(index), damaged);
         RackWindow* rack = openRack(index);
         ASSERT_EQ(rack->numCarts, 75) << test.name;
-        const CartClass& c = *rack->cart[7];
+        const CartClass& c = *rack->cart(7);
         EXPECT_TRUE(c.xPos == 2 && c.yPos == 1 && c.cartNum == 7 && c.rackNum == index) << test.name;
         EXPECT_TRUE(c.volume == 255 && c.fadeRate == 1 && c.file.isEmpty() && !c.m) << test.name;
         EXPECT_EQ(c.buttonColor, QColor(200, 200, 200)) << test.name;
         EXPECT_TRUE(c.acceptDrops()) << test.name;
-        EXPECT_EQ(rack->cart.size(), 76) << test.name;
+        EXPECT_EQ(rack->carts().size(), 76) << test.name;
         EXPECT_EQ(rack->windowTitle(), QStringLiteral("Untitled %1").arg(index + 1)) << test.name;
         EXPECT_EQ(rackFileBytes(index), damaged) << test.name << ": the file stays until the first save";
 
@@ -215,7 +215,7 @@ TEST_F(RackFileTest, AFileWithoutAReadableHeadOpensAsABlankRackOf75Carts)
         EXPECT_GT(saved.size(), 75 * 1048) << test.name;
         const QStringList kept = QStringList(backups()).filter(QStringLiteral("Rack %1-unreadable-").arg(index + 1));
         ASSERT_EQ(kept.size(), 1) << test.name;
-        QFile original(application->ourBackupRacksFolder + QLatin1Char('/') + kept.first());
+        QFile original(application->ourBackupRacksFolder() + QLatin1Char('/') + kept.first());
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
         EXPECT_EQ(original.readAll(), damaged) << test.name;
         ++index;
@@ -224,10 +224,10 @@ TEST_F(RackFileTest, AFileWithoutAReadableHeadOpensAsABlankRackOf75Carts)
 
 TEST_F(RackFileTest, AFifoStandingAsARackFileNeverBlocksAndIsMovedAsideBeforeTheSave)
 {
-    QDir().mkpath(application->ourRacksFolder);
+    QDir().mkpath(application->ourRacksFolder());
     ASSERT_EQ(mkfifo(QFile::encodeName(rackFile(5)).constData(), 0600), 0);
     application->ReadRackTitle(5);
-    EXPECT_EQ(application->rackNames[5], QStringLiteral("Untitled 6"));
+    EXPECT_EQ(application->rackNames()[5], QStringLiteral("Untitled 6"));
     EXPECT_EQ(App::DocumentFormatOf(rackFile(5)), 0);
     RackWindow* rack = openRack(5);
     ASSERT_NE(rack, nullptr);
@@ -236,22 +236,22 @@ TEST_F(RackFileTest, AFifoStandingAsARackFileNeverBlocksAndIsMovedAsideBeforeThe
     EXPECT_EQ(rack->windowTitle(), QStringLiteral("Untitled 6"));
     ASSERT_TRUE(rack->FileSaveRack());
     EXPECT_TRUE(QFileInfo(rackFile(5)).isFile());
-    const QStringList moved = QDir(application->ourBackupRacksFolder)
+    const QStringList moved = QDir(application->ourBackupRacksFolder())
                                   .entryList({QStringLiteral("Rack 6-unreadable-*")}, QDir::System | QDir::Files);
     EXPECT_EQ(moved.size(), 1) << "the FIFO itself, moved aside";
 }
 
 TEST_F(RackFileTest, QuittingWritesADatedBackupWhenAsked)
 {
-    application->prefsBackupRacks = true;
+    application->setPreference(&Preferences::prefsBackupRacks, true);
     clock.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
     openRack(6);
     openRack(7)->FileSaveRack();
-    application->racks[7]->close();
+    application->racks()[7]->close();
     EXPECT_TRUE(backups().isEmpty()) << "neither Save Rack nor a user close backs up";
     quitRack(6);
     EXPECT_EQ(backups(), QStringList{QStringLiteral("Rack 7-backup-20260102030405")});
-    QFile backup(application->ourBackupRacksFolder + QStringLiteral("/Rack 7-backup-20260102030405"));
+    QFile backup(application->ourBackupRacksFolder() + QStringLiteral("/Rack 7-backup-20260102030405"));
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), rackFileBytes(6));
 }

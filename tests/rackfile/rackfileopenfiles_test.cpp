@@ -18,20 +18,20 @@ protected:
 
     QStringList racksFolderEntries() const
     {
-        return QDir(application->ourRacksFolder).entryList(QDir::Files | QDir::Hidden);
+        return QDir(application->ourRacksFolder()).entryList(QDir::Files | QDir::Hidden);
     }
 };
 
 TEST_F(RackFileOpenFilesTest, ASaveWithNoFileLeftToOpenFailsWithAMessageAndLosesNothing)
 {
     RackWindow* rack = openRack(3);
-    rack->cart[0]->title = QStringLiteral("Kept");
+    rack->cart(0)->title = QStringLiteral("Kept");
     ASSERT_TRUE(rack->WriteRack(false));
     const QByteArray saved = rackFileBytes(3);
     const QStringList entries = racksFolderEntries();
     messages.shown.clear();
 
-    rack->cart[0]->title = QStringLiteral("Changed");
+    rack->cart(0)->title = QStringLiteral("Changed");
     {
         OpenFilesUsedUp used(0);
         ASSERT_TRUE(used.holding());
@@ -50,7 +50,7 @@ TEST_F(RackFileOpenFilesTest, ASaveWithNoFileLeftToOpenFailsWithAMessageAndLoses
 TEST_F(RackFileOpenFilesTest, ARackOpenedWithNoFileLeftSaysWhyAndKeepsItsFile)
 {
     RackWindow* source = openRack(0);
-    source->cart[0]->title = QStringLiteral("Kept");
+    source->cart(0)->title = QStringLiteral("Kept");
     ASSERT_TRUE(source->WriteRack(false));
     const QByteArray body = rackFileBytes(0);
     writeFile(rackFile(12), body);
@@ -71,7 +71,7 @@ TEST_F(RackFileOpenFilesTest, ARackOpenedWithNoFileLeftSaysWhyAndKeepsItsFile)
     ASSERT_TRUE(rack->FileSaveRack());
     const QStringList kept = QStringList(backups()).filter(QStringLiteral("Rack 13-unreadable-"));
     ASSERT_EQ(kept.size(), 1);
-    QFile original(application->ourBackupRacksFolder + QLatin1Char('/') + kept.first());
+    QFile original(application->ourBackupRacksFolder() + QLatin1Char('/') + kept.first());
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), body) << "the rack as it was is safe before its file is replaced";
 }

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         RackToolTest::SetUp();
-        application->rackNames[6] = QStringLiteral("News");
+        application->setRackName(6, QStringLiteral("News"));
         application->UpdateAllRackMenuItems();
     }
 
@@ -25,14 +25,14 @@ protected:
         return order;
     }
 
-    QList<qint64> menuOrder() const { return application->rackMenuOrder.mid(0, 50); }
+    QList<qint64> menuOrder() const { return application->preferences().rackMenuOrder.mid(0, 50); }
 
     // The labels the menu shows for an order: each rack's name at its place.
     std::string labelsFor(const QList<qint64>& order) const
     {
         QStringList labels;
         for (qint64 n : order)
-            labels << application->rackNames[n - 1];
+            labels << application->rackNames()[n - 1];
         return labels.join(u'|').toStdString();
     }
 
@@ -61,7 +61,11 @@ protected:
 
 TEST_F(OrganizeRacksWindowTest, TheMenuCommandOpensOneWindowListingEveryRackInMenuOrder)
 {
-    std::swap(application->rackMenuOrder[0], application->rackMenuOrder[6]);
+    {
+        const qint64 first = application->preferences().rackMenuOrder[0];
+        application->setRackAtMenuPosition(0, application->preferences().rackMenuOrder[6]);
+        application->setRackAtMenuPosition(6, first);
+    }
     QPointer<OrganizeRacksWindow> window = openWindow();
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
@@ -109,7 +113,8 @@ TEST_F(OrganizeRacksWindowTest, ClosingWritesTheRowsOrderBackAndRelabelsTheMenu)
         QList<qint64> start = defaultOrder();
         std::swap(start[10], start[20]);
         start.move(30, 5);
-        std::copy(start.begin(), start.end(), application->rackMenuOrder.begin());
+        for (int p = 0; p < start.size(); ++p)
+            application->setRackAtMenuPosition(p, start[p]);
         application->UpdateAllRackMenuItems();
         QPointer<OrganizeRacksWindow> window = openWindow();
         if (test.reset)
@@ -117,7 +122,7 @@ TEST_F(OrganizeRacksWindowTest, ClosingWritesTheRowsOrderBackAndRelabelsTheMenu)
         if (test.drag)
             dragRow(*window->RackOrderList, 6, 0);
         // Renamed while the window is open: the close shows the new name.
-        application->rackNames[40] = QStringLiteral("Renamed");
+        application->setRackName(40, QStringLiteral("Renamed"));
         if (test.quit)
             application->QuitApplication();
         else
@@ -130,8 +135,8 @@ TEST_F(OrganizeRacksWindowTest, ClosingWritesTheRowsOrderBackAndRelabelsTheMenu)
         EXPECT_TRUE(window.isNull()) << test.name << ": closing destroys it";
         EXPECT_EQ(menuOrder(), expected) << test.name;
         EXPECT_EQ(menuLabels(), labelsFor(expected)) << test.name;
-        application->rackNames[40] = QStringLiteral("Untitled 41");
-        application->quitting = false;
+        application->setRackName(40, QStringLiteral("Untitled 41"));
+        application->setQuitting(false);
     }
 }
 
@@ -139,7 +144,8 @@ TEST_F(OrganizeRacksWindowTest, ResetPutsTheDefaultOrderInPlaceAtOnce)
 {
     QList<qint64> start = defaultOrder();
     std::reverse(start.begin(), start.end());
-    std::copy(start.begin(), start.end(), application->rackMenuOrder.begin());
+    for (int p = 0; p < start.size(); ++p)
+        application->setRackAtMenuPosition(p, start[p]);
     application->UpdateAllRackMenuItems();
     OrganizeRacksWindow* window = openWindow();
 
@@ -153,8 +159,8 @@ TEST_F(OrganizeRacksWindowTest, ResetPutsTheDefaultOrderInPlaceAtOnce)
 
 TEST_F(OrganizeRacksWindowTest, AnOrderEntryOutsideTheRacksShowsNoName)
 {
-    application->rackMenuOrder[0] = 0;
-    application->rackMenuOrder[1] = 51;
+    application->setRackAtMenuPosition(0, 0);
+    application->setRackAtMenuPosition(1, 51);
     OrganizeRacksWindow* window = openWindow();
     EXPECT_EQ(window->RackOrderList->count(), 50);
     EXPECT_EQ(window->RackOrderList->item(0)->text(), QString());

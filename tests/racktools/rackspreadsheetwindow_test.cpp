@@ -98,15 +98,15 @@ TEST_F(RackSpreadsheetTest, ShowsEachSettingAsItsColumnWritesIt)
         {"fade rate", [](CartClass& c) { c.fadeRate = 7; }, 3, "7"},
     };
     for (const Case& test : cases) {
-        CartClass& c = *rack->cart[5];
+        CartClass& c = *rack->cart(5);
         test.set(c);
         RackSpreadsheetWindow* sheet = openSheet();
         EXPECT_EQ(sheet->CartTable->item(5, test.column)->text(), QString::fromLatin1(test.shown)) << test.name;
         sheet->close();
     }
-    rack->cart[6]->oneShot = true;
-    rack->cart[6]->disabled = false;
-    rack->cart[7]->disabled = true;
+    rack->cart(6)->oneShot = true;
+    rack->cart(6)->disabled = false;
+    rack->cart(7)->disabled = true;
     RackSpreadsheetWindow* sheet = openSheet();
     EXPECT_EQ(sheet->CartTable->item(6, 9)->checkState(), Qt::Checked) << "Disable shows the one-shot setting";
     EXPECT_EQ(sheet->CartTable->item(7, 9)->checkState(), Qt::Unchecked) << "not the cart's disabled state";
@@ -154,7 +154,7 @@ TEST_F(RackSpreadsheetTest, WritesEveryFinishedEditIntoTheLiveCart)
         {"text without a number", 15, "abc", left, 0},
     };
     for (const Case& test : cases) {
-        CartClass& c = *rack->cart[9];
+        CartClass& c = *rack->cart(9);
         c.rateValue = 123;
         c.MidiNote = 1042;
         c.MidiNoteChannel = 3;
@@ -190,17 +190,17 @@ TEST_F(RackSpreadsheetTest, HotKeysKeepFunctionKeysAndOtherwiseTheFirstCharacter
     RackSpreadsheetWindow* sheet = openSheet();
     for (const Case& test : cases) {
         type(*sheet, 3, 2, test.typed);
-        EXPECT_EQ(rack->cart[3]->hotkey, test.stored) << test.typed.toStdString();
+        EXPECT_EQ(rack->cart(3)->hotkey, test.stored) << test.typed.toStdString();
     }
     type(*sheet, 3, 1, QStringLiteral("New Title"));
-    EXPECT_EQ(rack->cart[3]->title, QStringLiteral("New Title"));
+    EXPECT_EQ(rack->cart(3)->title, QStringLiteral("New Title"));
     EXPECT_EQ(sheet->CartTable->item(3, 2)->text(), QString()) << "the cell keeps what was typed";
 }
 
 TEST_F(RackSpreadsheetTest, CheckBoxesSetTheirSettingOnly)
 {
     RackSpreadsheetWindow* sheet = openSheet();
-    CartClass& c = *rack->cart[4];
+    CartClass& c = *rack->cart(4);
     c.disabled = true;
     const struct {
         int column;
@@ -223,7 +223,7 @@ TEST_F(RackSpreadsheetTest, DoubleClicksPickTheColourAndTheFileOfTheCellPressedL
     FakeFileDialogs files;
     application->setFileDialogs(&files);
     RackSpreadsheetWindow* sheet = openSheet();
-    CartClass& c = *rack->cart[2];
+    CartClass& c = *rack->cart(2);
     c.title = QStringLiteral("Keep Me");
 
     sheet->CartTable_DoubleClick();
@@ -260,7 +260,7 @@ TEST_F(RackSpreadsheetTest, AFileChosenForAPlayingCartEndsItsPlay)
     FakeFileDialogs files;
     application->setFileDialogs(&files);
     RackSpreadsheetWindow* sheet = openSheet();
-    CartClass& c = *rack->cart[4];
+    CartClass& c = *rack->cart(4);
     c.SetFile(sound(QStringLiteral("old.wav"), 5.0), QStringLiteral("Old"));
     c.Play();
     ASSERT_TRUE(c.playing);
@@ -280,8 +280,8 @@ TEST_F(RackSpreadsheetTest, EveryRepeatPeriodIsShownWhole)
     const int margin = sheet->CartTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sheet->CartTable) + 1;
     const int room = sheet->CartTable->columnWidth(RackSpreadsheetWindow::RepeatColumn) - 2 * margin - 1;
     for (qint64 period : {0, 59, 3599, 32767}) {
-        rack->cart[0]->repeatPeriod = period;
-        const QString shown = RackSpreadsheetWindow::CellText(*rack->cart[0], RackSpreadsheetWindow::RepeatColumn);
+        rack->cart(0)->repeatPeriod = period;
+        const QString shown = RackSpreadsheetWindow::CellText(*rack->cart(0), RackSpreadsheetWindow::RepeatColumn);
         const QFontMetrics cell(sheet->CartTable->item(0, RackSpreadsheetWindow::RepeatColumn)->font());
         EXPECT_EQ(cell.elidedText(shown, Qt::ElideRight, room), shown) << period;
         EXPECT_GE(cell.height(), 8) << "still readable";
@@ -293,10 +293,10 @@ TEST_F(RackSpreadsheetTest, TheSettingsLockRefusesEveryChangeButNotTheView)
     FakeColorPicker colours;
     application->setColorPicker(&colours);
     colours.answer = QColor(0, 0, 255);
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     RackSpreadsheetWindow* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
-    CartClass& c = *rack->cart[1];
+    CartClass& c = *rack->cart(1);
     const QString title = c.title;
     type(*sheet, 1, 1, QStringLiteral("Locked Out"));
     sheet->CartTable->item(1, 8)->setCheckState(Qt::Checked);

@@ -56,11 +56,11 @@ TEST_F(RenameRackWindowTest, OkRenamesTheRackEverywhereAndSavesItsFile)
     RackWindow* rack = openLoadedRack(2);
     for (const Case& test : cases) {
         for (int p = 0; p < 50; ++p)
-            application->rackMenuOrder[p] = p + 1;
+            application->setRackAtMenuPosition(p, p + 1);
         if (test.positionOfRack3 == 0) {
-            application->rackMenuOrder[0] = 3;
-            application->rackMenuOrder[1] = 1;
-            application->rackMenuOrder[2] = 2;
+            application->setRackAtMenuPosition(0, 3);
+            application->setRackAtMenuPosition(1, 1);
+            application->setRackAtMenuPosition(2, 2);
         }
         application->UpdateAllRackMenuItems();
         QStringList labels = QString::fromStdString(menuLabels()).split(u'|');
@@ -73,7 +73,7 @@ TEST_F(RenameRackWindowTest, OkRenamesTheRackEverywhereAndSavesItsFile)
         EXPECT_TRUE(dialog.isNull()) << test.name << ": closing destroys it";
         EXPECT_EQ(rack->windowTitle(), test.newName) << test.name;
         EXPECT_EQ(rack->rackName, test.newName) << test.name;
-        EXPECT_EQ(application->rackNames[2], test.newName) << test.name;
+        EXPECT_EQ(application->rackNames()[2], test.newName) << test.name;
         EXPECT_EQ(rackFileBytes(2).mid(4, 13).toHex(), QByteArray("0c") + test.newName.toLatin1().toHex())
             << test.name;
         labels[test.positionOfRack3] = test.newName;
@@ -106,7 +106,7 @@ TEST_F(RenameRackWindowTest, ALongNameIsCutToWholeCharactersWithinTheFilesLimit)
 
         EXPECT_EQ(rack->rackName, test.kept) << test.name;
         EXPECT_EQ(rack->windowTitle(), test.kept) << test.name;
-        EXPECT_EQ(application->rackNames[0], test.kept) << test.name;
+        EXPECT_EQ(application->rackNames()[0], test.kept) << test.name;
         EXPECT_EQ(application->menuBar().RackItem(0)->text(), test.kept) << test.name;
         EXPECT_EQ(rackFileBytes(0).mid(4, 1).toHex(), QByteArray(test.lengthByte)) << test.name;
         EXPECT_EQ(storedName(0), test.kept.toUtf8()) << test.name;
@@ -134,7 +134,7 @@ TEST_F(RenameRackWindowTest, CancelAndTheLockLeaveTheRackAsItWas)
     for (const Case& test : cases) {
         messages.shown.clear();
         QPointer<RenameRackWindow> dialog = RenameRackWindow::ShowFor(rack);
-        application->prefsDisallowChanges = test.locked;
+        application->setPreference(&Preferences::prefsDisallowChanges, test.locked);
         dialog->RackNameField->setText(QStringLiteral("Evening"));
         test.press(*dialog);
         releaseClosedWindows();
@@ -143,7 +143,7 @@ TEST_F(RenameRackWindowTest, CancelAndTheLockLeaveTheRackAsItWas)
         EXPECT_EQ(messages.shown.size(), test.messages) << test.name;
         EXPECT_EQ(rack->windowTitle(), QStringLiteral("Untitled 2")) << test.name;
         EXPECT_EQ(rack->rackName, QStringLiteral("Untitled 2")) << test.name;
-        EXPECT_EQ(application->rackNames[1], QStringLiteral("Untitled 2")) << test.name;
+        EXPECT_EQ(application->rackNames()[1], QStringLiteral("Untitled 2")) << test.name;
         EXPECT_EQ(menuLabels(), labels) << test.name;
         EXPECT_EQ(rackFileBytes(1), bytes) << test.name;
         EXPECT_EQ(QFileInfo(rackFile(1)).lastModified(), written) << test.name << ": not rewritten";
@@ -155,7 +155,7 @@ TEST_F(RenameRackWindowTest, TheLockKeepsTheRenameCommandFromOpeningTheDialog)
 {
     RenameRackWindow::install();
     RackWindow* rack = openLoadedRack(0);
-    application->prefsDisallowChanges = true;
+    application->setPreference(&Preferences::prefsDisallowChanges, true);
     rack->RacksRename();
     EXPECT_EQ(messages.shown.size(), 1);
     for (QWidget* window : application->windowStack().windows())

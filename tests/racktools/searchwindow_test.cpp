@@ -17,7 +17,7 @@ protected:
     {
         RackWindow* rack = openLoadedRack(index);
         for (const auto& [n, title] : titles)
-            rack->cart[n]->title = title;
+            rack->cart(n)->title = title;
         EXPECT_TRUE(rack->WriteRack(false));
         return rack;
     }
@@ -83,12 +83,12 @@ TEST_F(SearchWindowTest, FindsTitlesInEveryRackFileInRackOrderAndSurvivesDamaged
                       "Untitled 40|Snare drum 2|40|3")
         << "blanks count like any character";
 
-    first->cart[0]->title = QStringLiteral("Renamed Unsaved");
+    first->cart(0)->title = QStringLiteral("Renamed Unsaved");
     search(QStringLiteral("Renamed"));
     EXPECT_EQ(rows(), "") << "the search reads the files, not the open racks";
     search(QStringLiteral("roll"));
     EXPECT_EQ(rows(), "Untitled 1|Drum Roll|1|1");
-    EXPECT_EQ(first->cart[0]->title, QStringLiteral("Renamed Unsaved")) << "the open rack is left alone";
+    EXPECT_EQ(first->cart(0)->title, QStringLiteral("Renamed Unsaved")) << "the open rack is left alone";
 }
 
 TEST_F(SearchWindowTest, AnEmptyTextListsTheCartsThatHaveATitle)
@@ -96,7 +96,7 @@ TEST_F(SearchWindowTest, AnEmptyTextListsTheCartsThatHaveATitle)
     saveRack(1, {{3, QStringLiteral("Jingle")}});
     search(QString());
     EXPECT_EQ(rows(), "Untitled 2|Jingle|2|4");
-    application->ourRacksFolder = home() + QStringLiteral("/nowhere");
+    application->setOurRacksFolder(home() + QStringLiteral("/nowhere"));
     search(QStringLiteral("Jingle"));
     EXPECT_EQ(rows(), "") << "a missing racks folder gives an empty list";
 }
@@ -106,26 +106,30 @@ TEST_F(SearchWindowTest, DoubleClickShowsTheFoundCartHighlightedWhereverItsRackI
     RackWindow* rack = saveRack(39, {{2, QStringLiteral("Station ID")}});
     rack->close();
     ASSERT_FALSE(rack->isVisible());
-    std::swap(application->rackMenuOrder[0], application->rackMenuOrder[39]);
+    {
+        const qint64 first = application->preferences().rackMenuOrder[0];
+        application->setRackAtMenuPosition(0, application->preferences().rackMenuOrder[39]);
+        application->setRackAtMenuPosition(39, first);
+    }
     search(QStringLiteral("station"));
     window->ResultList_DoubleClick();
-    EXPECT_FALSE(rack->cart[2]->highlight) << "no row selected: nothing happens";
+    EXPECT_FALSE(rack->cart(2)->highlight) << "no row selected: nothing happens";
 
     window->ResultList->topLevelItem(0)->setSelected(true);
     window->ResultList_DoubleClick();
     EXPECT_TRUE(rack->isVisible());
-    EXPECT_TRUE(rack->cart[2]->highlight);
+    EXPECT_TRUE(rack->cart(2)->highlight);
     EXPECT_EQ(rows(), "Untitled 40|Station ID|40|3") << "the window keeps its rows";
 
     saveRack(41, {{0, QStringLiteral("Station Close")}});
-    delete application->racks[41];
-    application->racks[41] = nullptr;
+    delete application->racks()[41];
+    application->setRack(41, nullptr);
     search(QStringLiteral("close"));
     window->ResultList->topLevelItem(0)->setSelected(true);
     window->ResultList_DoubleClick();
-    ASSERT_NE(application->racks[41], nullptr) << "a rack without a window is opened";
-    finishLoading(*application->racks[41]);
-    EXPECT_TRUE(application->racks[41]->cart[0]->highlight);
+    ASSERT_NE(application->racks()[41], nullptr) << "a rack without a window is opened";
+    finishLoading(*application->racks()[41]);
+    EXPECT_TRUE(application->racks()[41]->cart(0)->highlight);
 }
 
 // A missing file whose folder still exists starts the search for a moved
@@ -137,8 +141,8 @@ TEST_F(SearchWindowTest, FindsTitlesWithoutLookingForTheCartsSoundFiles)
     const QString sound = folder + QStringLiteral("/gone.wav");
     writeFile(sound, "RIFF");
     RackWindow* rack = openLoadedRack(2);
-    rack->cart[6]->file = sound;
-    rack->cart[6]->title = QStringLiteral("Gone Jingle");
+    rack->cart(6)->file = sound;
+    rack->cart(6)->title = QStringLiteral("Gone Jingle");
     ASSERT_TRUE(rack->WriteRack(false));
     ASSERT_TRUE(rackFileBytes(2).contains(QFile::encodeName(sound)));
     ASSERT_TRUE(QFile::remove(sound));

@@ -19,10 +19,10 @@ public:
     // A rack window holding 75 carts with a player each, titled "Cart N".
     void addRack(int rackNum, const QString& title)
     {
-        RemoteRackSnapshot rack{rackNum, title, {}};
+        RemoteRackSnapshot rack{rackNum, title, {}, {}};
         for (int c = 0; c < 75; ++c)
             rack.carts << RemoteCartSnapshot{rackNum, c, QStringLiteral("Cart %1").arg(c), true,
-                                             QColor(200, 200, 200), 0, 0, 0, false};
+                                             QColor(200, 200, 200), 0, 0, 0, false, {}};
         racks[rackNum] = rack;
     }
     RemoteCartSnapshot& cart(int rackNum, int cartNum) { return racks[rackNum].carts[cartNum]; }

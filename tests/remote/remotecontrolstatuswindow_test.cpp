@@ -1,6 +1,6 @@
 #include "platform/ui/windowstack.h"
-#include "remote/myserversocket.h"
 #include "remote/remotecontrolstatuswindow.h"
+#include "remote/remoteserver.h"
 #include "support/apptest.h"
 
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(RemoteControlStatusWindowTest, OpensWithTheDesignTextsAndTheStoredPort)
 {
-    app().prefsRemotePortNumber = -5;
+    app().setPreference(&Preferences::prefsRemotePortNumber, -5);
     QPointer<RemoteControlStatusWindow> window = RemoteControlStatusWindow::ShowShared();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
@@ -62,7 +62,7 @@ TEST_F(RemoteControlStatusWindowTest, OpensWithTheDesignTextsAndTheStoredPort)
     window->CancelButton_Action();
     releaseClosedWindows();
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(app().prefsRemotePortNumber, -5) << "Cancel changes nothing";
+    EXPECT_EQ(app().preferences().prefsRemotePortNumber, -5) << "Cancel changes nothing";
 }
 
 TEST_F(RemoteControlStatusWindowTest, OkStoresTheTypedNumber)
@@ -79,7 +79,7 @@ TEST_F(RemoteControlStatusWindowTest, OkStoresTheTypedNumber)
         window->PortNumberField->setText(QString::fromLatin1(c.typed));
         window->OKButton_Action();
         releaseClosedWindows();
-        EXPECT_EQ(app().prefsRemotePortNumber, c.stored) << c.typed;
+        EXPECT_EQ(app().preferences().prefsRemotePortNumber, c.stored) << c.typed;
         EXPECT_TRUE(window.isNull()) << c.typed << ": OK closes the window";
     }
 }
@@ -94,13 +94,13 @@ TEST_F(RemoteControlStatusWindowTest, StatusLinesShowTheServer)
 
     window->PortNumberField->setText(QString::number(freePort()));
     window->OKButton_Action();
-    ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
-    app().remoteAddress = QStringLiteral("192.0.2.7");
+    ASSERT_TRUE(app().theServerSocket() && app().theServerSocket()->IsListening());
+    app().setRemoteAddress(QStringLiteral("192.0.2.7"));
     window = new RemoteControlStatusWindow;
     window->StatusTimer_Action();
     EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status:"));
     EXPECT_EQ(window->StaticIPAddress->text(),
-              QStringLiteral("Local: ") + app().theServerSocket->LocalAddress() + QStringLiteral("   Remote: 192.0.2.7"));
+              QStringLiteral("Local: ") + app().theServerSocket()->LocalAddress() + QStringLiteral("   Remote: 192.0.2.7"));
     EXPECT_EQ(window->ListeningStatusLabel->text(), QStringLiteral("isListening: TRUE    Error: 0"));
 
     window->PortNumberField->setText(QStringLiteral("0"));
@@ -124,7 +124,7 @@ TEST_F(RemoteControlStatusWindowTest, APortInUseIsSaidInTheStatusUntilThePortLis
     EXPECT_EQ(window->StaticConnectionStatus->text(),
               QStringLiteral("Connection Status: Port %1 is already in use").arg(squatter.serverPort()));
 
-    app().prefsRemotePortNumber = freePort();
+    app().setPreference(&Preferences::prefsRemotePortNumber, freePort());
     app().InitRemotePort();
     window->StatusTimer_Action();
     EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status:"));

@@ -6,7 +6,7 @@ namespace {
 
 RemoteCartSnapshot intro()
 {
-    return {3, 5, QStringLiteral("Intro"), true, QColor(200, 200, 200), 205, 65, 140, true};
+    return {3, 5, QStringLiteral("Intro"), true, QColor(200, 200, 200), 205, 65, 140, true, {}};
 }
 
 } // namespace
@@ -23,8 +23,8 @@ TEST(RemoteProtocol, LinesMatchTheirByteLayouts)
     noPlayer.hasPlayer = false;
     RemoteCartSnapshot untitled = intro();
     untitled.title.clear();
-    const RemoteCartSnapshot lastSlot{49, 74, QStringLiteral("Caf\u00e9\n"), true, QColor(1, 2, 255), 0, 0, 0, false};
-    const RemoteCartSnapshot dayLong{0, 0, QString(), false, QColor(), 90000, 0, 90000, false};
+    const RemoteCartSnapshot lastSlot{49, 74, QStringLiteral("Caf\u00e9\n"), true, QColor(1, 2, 255), 0, 0, 0, false, {}};
+    const RemoteCartSnapshot dayLong{0, 0, QString(), false, QColor(), 90000, 0, 90000, false, {}};
     struct Case {
         const char* name;
         QByteArray actual;
@@ -62,7 +62,7 @@ TEST(RemoteProtocol, NoticesEndWithCarriageReturn)
 
 TEST(RemoteProtocol, RackDumpIsRackThenCartAndTimePerCartThenEnd)
 {
-    RemoteRackSnapshot rack{7, QStringLiteral("Jingles"), {intro(), intro()}};
+    RemoteRackSnapshot rack{7, QStringLiteral("Jingles"), {intro(), intro()}, {}};
     rack.carts[1].cartNum = 6;
     const QList<QByteArray> writes = RemoteProtocol::RackDump(rack);
     ASSERT_EQ(writes.size(), 6);

@@ -1,13 +1,13 @@
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "platform/ui/windowstack.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "rack/rackplaybackfixture.h"
 #include "rack/rackwindow.h"
 #include "remote/appremoterackaccess.h"
 #include "remote/clientsocket.h"
 #include "remote/clientsockettimer.h"
-#include "remote/myserversocket.h"
+#include "remote/remoteserver.h"
 #include "remote/waitfor.h"
 
 #include <QFile>
@@ -57,9 +57,9 @@ protected:
     {
         RackPlaybackTest::SetUp();
         AppRemoteRackAccess::install();
-        application->prefsRemotePortNumber = freePort();
+        application->setPreference(&Preferences::prefsRemotePortNumber, freePort());
         application->InitRemotePort();
-        ASSERT_TRUE(application->theServerSocket && application->theServerSocket->IsListening());
+        ASSERT_TRUE(application->theServerSocket() && application->theServerSocket()->IsListening());
     }
 
     void TearDown() override
@@ -77,11 +77,11 @@ protected:
     Client connectClient()
     {
         // Stopped first: a sweep while the greeting is awaited would add TIME lines.
-        application->theServerSocket->tmr->stop();
+        application->theServerSocket()->tmr->stop();
         Client client{std::make_unique<QTcpSocket>(), nullptr};
-        client.socket->connectToHost(QHostAddress::LocalHost, quint16(application->theServerSocket->Port));
+        client.socket->connectToHost(QHostAddress::LocalHost, quint16(application->theServerSocket()->Port));
         readBytes(client, greetingSize);
-        for (ClientSocket* connection : application->theServerSocket->ActiveConnections())
+        for (ClientSocket* connection : application->theServerSocket()->ActiveConnections())
             if (connection->peerPort() == client.socket->localPort())
                 client.connection = connection;
         EXPECT_NE(client.connection, nullptr);
@@ -140,7 +140,7 @@ TEST_F(RemoteRacksTest, RackDumpDescribesTheFrontRackByteForByte)
     bed.title = QStringLiteral("Bed\rLine");
     play(bed);
     bed.m->setTime(2.0);
-    rack.cart[9]->title = QStringLiteral("No file");
+    rack.cart(9)->title = QStringLiteral("No file");
     Client client = connectClient();
 
     send(client, "\x01");
@@ -193,7 +193,7 @@ TEST_F(RemoteRacksTest, PlayRequestStartsAnIdleCartWithoutItsFadeIn)
     RackWindow& rack = quietRack(1);
     CartClass& cart = loaded(rack, 3, QStringLiteral("Swell"), 5.0);
     cart.fadeInCart = true;
-    application->prefsFadeInCart = true;
+    application->setPreference(&Preferences::prefsFadeInCart, true);
     application->PlayRackCart(1, 3);
     EXPECT_TRUE(cart.playing);
     EXPECT_FALSE(cart.fadingIn) << "a request bypasses every click rule";
@@ -345,14 +345,14 @@ TEST_F(RemoteRacksTest, PlayRequestsOutOfRangeAreIgnored)
     // earlier one has been carried out.
     send(client, "\x02" "50 0\r" "\x02" "-1 0\r" "\x02" "2 75\r" "\x02" "2 -1\r" "\x02" "4 0\r"
                  "\x02" "abc\r" "\x02" "99999999999 1\r" "\x02" "2 7\r");
-    ASSERT_TRUE(waitFor([&] { return rack.cart[7]->playing; }));
+    ASSERT_TRUE(waitFor([&] { return rack.cart(7)->playing; }));
     for (int c : filled)
-        EXPECT_EQ(rack.cart[c]->playing, c == 7) << "cart " << c;
+        EXPECT_EQ(rack.cart(c)->playing, c == 7) << "cart " << c;
 
     const int outOfRange[][2] = {{-1, 0}, {50, 0}, {51, 0}, {2, 75}, {2, -1}, {3, 0}};
     for (const auto& [r, c] : outOfRange)
         application->PlayRackCart(r, c);
-    EXPECT_TRUE(rack.cart[7]->playing);
+    EXPECT_TRUE(rack.cart(7)->playing);
 }
 
 TEST_F(RemoteRacksTest, AClientFloodingDumpRequestsWithoutReadingHoldsUpNoOtherClient)
@@ -361,7 +361,7 @@ TEST_F(RemoteRacksTest, AClientFloodingDumpRequestsWithoutReadingHoldsUpNoOtherC
     application->windowStack().showAndRaise(&rack);
     for (int c = 0; c < 75; ++c)
         loaded(rack, c, QStringLiteral("Cart%1").arg(c), 1.0);
-    rack.cart[2]->hotkey = QStringLiteral("q");
+    rack.cart(2)->hotkey = QStringLiteral("q");
     Client flooder = connectClient();
     flooder.socket->setReadBufferSize(1); // it never reads: the system's buffers fill up
     Client listener = connectClient();
@@ -378,7 +378,7 @@ TEST_F(RemoteRacksTest, AClientFloodingDumpRequestsWithoutReadingHoldsUpNoOtherC
         },
         1000))
         << "the key press is answered within a second";
-    ASSERT_TRUE(waitFor([&] { return rack.cart[5]->playing; }));
+    ASSERT_TRUE(waitFor([&] { return rack.cart(5)->playing; }));
     EXPECT_LE(flooder.connection->bytesToWrite(), ClientSocket::maxUnsentBytes);
     EXPECT_LT(residentBytes() - memoryBefore, 64 * 1024 * 1024) << "memory stays bounded";
 }

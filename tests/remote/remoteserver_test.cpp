@@ -1,7 +1,7 @@
 #include "remote/clientsocket.h"
 #include "remote/clientsockettimer.h"
-#include "remote/myserversocket.h"
 #include "remote/remoteprotocol.h"
+#include "remote/remoteserver.h"
 #include "support/apptest.h"
 #include "support/openfilesusedup.h"
 
@@ -37,14 +37,14 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        app().prefsRemotePortNumber = freePort();
+        app().setPreference(&Preferences::prefsRemotePortNumber, freePort());
         app().InitRemotePort();
         ASSERT_TRUE(server() && server()->IsListening());
         racks.addRack(3, QStringLiteral("Beds"));
-        racks.cart(3, 5) = {3, 5, QStringLiteral("Intro"), true, QColor(200, 200, 200), 205, 65, 140, true};
+        racks.cart(3, 5) = {3, 5, QStringLiteral("Intro"), true, QColor(200, 200, 200), 205, 65, 140, true, {}};
     }
 
-    MyServerSocket* server() const { return app().theServerSocket; }
+    RemoteServer* server() const { return app().theServerSocket(); }
 
     // A connected client whose greeting has been read, and the server's side of it.
     struct Client {
@@ -113,8 +113,8 @@ TEST_F(RemoteServerTest, GreetsWithFifteenBytesAndRemembersTheClient)
 {
     Client client = connectClient();
     EXPECT_EQ(client.greeting.toHex(' '), QByteArray::fromHex("48656C6C6F210D0D4E554D4220350D").toHex(' '));
-    EXPECT_EQ(app().remoteSocket, client.connection);
-    EXPECT_EQ(app().remoteAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(app().remoteSocket(), client.connection);
+    EXPECT_EQ(app().remoteAddress(), QStringLiteral("127.0.0.1"));
     ASSERT_NE(server()->tmr, nullptr);
     EXPECT_EQ(server()->tmr->interval(), 250);
     EXPECT_FALSE(server()->tmr->isSingleShot());
@@ -214,34 +214,34 @@ TEST_F(RemoteServerTest, AnOlderClientLeavingKeepsTheNewerOneRemembered)
     Client second = connectClient();
     first.socket->disconnectFromHost();
     ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().size() == 1; }));
-    EXPECT_EQ(app().remoteSocket, second.connection);
-    EXPECT_EQ(app().remoteAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(app().remoteSocket(), second.connection);
+    EXPECT_EQ(app().remoteAddress(), QStringLiteral("127.0.0.1"));
 
     second.socket->disconnectFromHost();
     ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().isEmpty(); }));
-    EXPECT_EQ(app().remoteSocket, nullptr);
-    EXPECT_TRUE(app().remoteAddress.isEmpty());
+    EXPECT_EQ(app().remoteSocket(), nullptr);
+    EXPECT_TRUE(app().remoteAddress().isEmpty());
 }
 
 TEST_F(RemoteServerTest, PortBelowOneStopsListeningAndClosesEveryClient)
 {
     Client first = connectClient();
     Client second = connectClient();
-    MyServerSocket* const listening = server();
+    RemoteServer* const listening = server();
     const qint64 port = listening->Port;
-    app().prefsRemotePortNumber = 0;
+    app().setPreference(&Preferences::prefsRemotePortNumber, 0);
     app().InitRemotePort();
 
     EXPECT_FALSE(listening->IsListening());
     EXPECT_TRUE(listening->ActiveConnections().isEmpty());
-    EXPECT_EQ(app().remoteSocket, nullptr);
+    EXPECT_EQ(app().remoteSocket(), nullptr);
     EXPECT_TRUE(waitFor(
         [&] {
             return first.socket->state() == QAbstractSocket::UnconnectedState &&
                    second.socket->state() == QAbstractSocket::UnconnectedState;
         }));
 
-    app().prefsRemotePortNumber = port;
+    app().setPreference(&Preferences::prefsRemotePortNumber, port);
     app().InitRemotePort();
     EXPECT_EQ(server(), listening) << "the same server listens again";
     EXPECT_TRUE(server()->IsListening());
@@ -250,11 +250,11 @@ TEST_F(RemoteServerTest, PortBelowOneStopsListeningAndClosesEveryClient)
 TEST_F(RemoteServerTest, PortAbove65535IsRefusedWithErrorTwentyTwo)
 {
     for (const qint64 port : {qint64(65536), qint64(70000), qint64(4294967297)}) {
-        app().prefsRemotePortNumber = port;
+        app().setPreference(&Preferences::prefsRemotePortNumber, port);
         app().InitRemotePort();
         EXPECT_FALSE(server()->IsListening()) << port;
         EXPECT_EQ(server()->myError, 22) << port;
-        EXPECT_EQ(app().prefsRemotePortNumber, port) << "the setting stays as entered";
+        EXPECT_EQ(app().preferences().prefsRemotePortNumber, port) << "the setting stays as entered";
     }
 }
 
@@ -263,12 +263,12 @@ TEST_F(RemoteServerTest, PortInUseIsReportedAndKeptAfterListeningAgain)
     QTcpServer squatter;
     ASSERT_TRUE(squatter.listen(QHostAddress::Any, 0));
     const qint64 free = server()->Port;
-    app().prefsRemotePortNumber = squatter.serverPort();
+    app().setPreference(&Preferences::prefsRemotePortNumber, squatter.serverPort());
     app().InitRemotePort();
     EXPECT_FALSE(server()->IsListening());
     EXPECT_EQ(server()->myError, 98);
 
-    app().prefsRemotePortNumber = free;
+    app().setPreference(&Preferences::prefsRemotePortNumber, free);
     app().InitRemotePort();
     EXPECT_TRUE(server()->IsListening());
     EXPECT_EQ(server()->myError, 98) << "the last error stays shown";
@@ -289,7 +289,7 @@ TEST_F(RemoteServerTest, APortThatDoesNotListenHasALineInTheLog)
     };
     for (const Case& c : cases) {
         LogCapture log("velmora.remote");
-        app().prefsRemotePortNumber = c.port;
+        app().setPreference(&Preferences::prefsRemotePortNumber, c.port);
         app().InitRemotePort();
         EXPECT_FALSE(server()->IsListening()) << c.port;
         EXPECT_EQ(log.lines(), QStringList{c.line}) << c.port;
@@ -297,7 +297,7 @@ TEST_F(RemoteServerTest, APortThatDoesNotListenHasALineInTheLog)
     }
 
     LogCapture log("velmora.remote");
-    app().prefsRemotePortNumber = freePort();
+    app().setPreference(&Preferences::prefsRemotePortNumber, freePort());
     app().InitRemotePort();
     EXPECT_TRUE(server()->IsListening());
     EXPECT_TRUE(log.lines().isEmpty());
@@ -309,9 +309,9 @@ class RemoteServerOffTest : public AppTest {};
 TEST_F(RemoteServerOffTest, NoServerIsMadeWhileThePortIsBelowOne)
 {
     for (const qint64 port : {qint64(0), qint64(-5)}) {
-        app().prefsRemotePortNumber = port;
+        app().setPreference(&Preferences::prefsRemotePortNumber, port);
         app().InitRemotePort();
-        EXPECT_EQ(app().theServerSocket, nullptr) << port;
+        EXPECT_EQ(app().theServerSocket(), nullptr) << port;
         app().SendMessageToAllConnections(RemoteProtocol::StopNotice());
         app().UpdateCartInfoToRemote(0, 0);
     }
@@ -364,7 +364,7 @@ TEST_F(RemoteServerTest, AClientLettingOutputPileUpUnreadIsClosedWithALineInTheL
 
     client.connection->Send("y");
     EXPECT_TRUE(server()->ActiveConnections().isEmpty());
-    EXPECT_EQ(app().remoteSocket, nullptr);
+    EXPECT_EQ(app().remoteSocket(), nullptr);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 closed"))) << log.lines()[0].toStdString();
     EXPECT_TRUE(waitFor([&] {
@@ -389,7 +389,7 @@ TEST_F(RemoteServerTest, ClientsPastTheCapAreClosedAtOnceWithALineInTheLog)
     }));
     EXPECT_TRUE(heard.isEmpty()) << "no greeting";
     EXPECT_EQ(server()->ActiveConnections().size(), 2);
-    EXPECT_EQ(app().remoteSocket, second.connection);
+    EXPECT_EQ(app().remoteSocket(), second.connection);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 refused"))) << log.lines()[0].toStdString();
 

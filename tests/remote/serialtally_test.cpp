@@ -1,4 +1,4 @@
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 #include "remote/tallyportregistry.h"
 #include "support/apptest.h"
 #include "support/fakeseriallines.h"
@@ -12,8 +12,8 @@ protected:
         AppTest::SetUp();
         log->ports = {QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
         application->setTallyPortFactory(&ports);
-        app().prefsUseSerialPort = true;
-        app().ourSerialPort = QStringLiteral("ttyUSB0");
+        app().setPreference(&Preferences::prefsUseSerialPort, true);
+        app().setPreference(&Preferences::ourSerialPort, QStringLiteral("ttyUSB0"));
         timer.setPlayingCheck([this] { return playing; });
     }
 
@@ -22,7 +22,7 @@ protected:
 
     std::shared_ptr<FakeSerialLog> log = std::make_shared<FakeSerialLog>();
     FakeTallyPortFactory ports{log};
-    AppTimerClass timer;
+    TallyPoll timer;
     bool playing = false;
 };
 
@@ -32,10 +32,10 @@ const QStringList lowered{"dtr 0", "rts 0", "reset"};
 
 TEST_F(SerialTallyTest, OpeningSetsSpeedAndWordSizeAndLowersBothLines)
 {
-    app().lastSerialOutputValue = true;
+    app().setLastSerialOutputValue(true);
     app().OpenOurSerialPort();
     EXPECT_EQ(log->entries, openedUSB0);
-    EXPECT_FALSE(app().lastSerialOutputValue) << "the next poll raises the lines again";
+    EXPECT_FALSE(app().lastSerialOutputValue()) << "the next poll raises the lines again";
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -63,8 +63,8 @@ TEST_F(SerialTallyTest, OpeningFollowsTheSettingAndTheSystemList)
         log->entries.clear();
         log->failing = c.failing;
         messages.shown.clear();
-        app().prefsUseSerialPort = c.useSerialPort;
-        app().ourSerialPort = c.port;
+        app().setPreference(&Preferences::prefsUseSerialPort, c.useSerialPort);
+        app().setPreference(&Preferences::ourSerialPort, c.port);
         app().OpenOurSerialPort();
         EXPECT_EQ(log->entries, c.entries) << c.name;
         ASSERT_EQ(messages.shown.size(), c.messages) << c.name;
@@ -88,7 +88,7 @@ TEST_F(SerialTallyTest, LinesRiseOnTheFirstPlayAndFallAtThePollAfterTheLastStop)
     timer.Event_Action();
     timer.Event_Action();
     EXPECT_EQ(entriesAfter(mark), raised + lowered);
-    EXPECT_FALSE(app().lastSerialOutputValue);
+    EXPECT_FALSE(app().lastSerialOutputValue());
 }
 
 TEST_F(SerialTallyTest, PausedPlaybackCountsAsSilentOnlyWithDropOnPause)
@@ -104,16 +104,16 @@ TEST_F(SerialTallyTest, PausedPlaybackCountsAsSilentOnlyWithDropOnPause)
         {true, true, true, false},   {false, false, true, false}, {false, true, false, false},
     };
     for (const Case& c : cases) {
-        app().prefsDropDtrOnPause = c.dropOnPause;
-        EXPECT_EQ(AppTimerClass::CountsAsPlaying(c.playing, c.paused), c.counts)
+        app().setPreference(&Preferences::prefsDropDtrOnPause, c.dropOnPause);
+        EXPECT_EQ(TallyPoll::CountsAsPlaying(c.playing, c.paused), c.counts)
             << "playing " << c.playing << " paused " << c.paused << " drop " << c.dropOnPause;
     }
 }
 
 TEST_F(SerialTallyTest, ThePollLowersThePausedTallyWhenDropOnPauseIsOn)
 {
-    app().prefsDropDtrOnPause = true;
-    timer.setPlayingCheck([] { return AppTimerClass::CountsAsPlaying(true, true); });
+    app().setPreference(&Preferences::prefsDropDtrOnPause, true);
+    timer.setPlayingCheck([] { return TallyPoll::CountsAsPlaying(true, true); });
     app().OpenOurSerialPort();
     app().SetSerialOutput(true);
     const qsizetype mark = log->entries.size();
@@ -124,7 +124,7 @@ TEST_F(SerialTallyTest, ThePollLowersThePausedTallyWhenDropOnPauseIsOn)
 TEST_F(SerialTallyTest, WithoutAPortNothingIsRemembered)
 {
     app().SetSerialOutput(true);
-    EXPECT_FALSE(app().lastSerialOutputValue);
+    EXPECT_FALSE(app().lastSerialOutputValue());
     EXPECT_TRUE(log->entries.isEmpty());
 }
 
@@ -155,7 +155,7 @@ TEST_F(SerialTallyTest, AFailedPortStillRemembersTheStateButReachesNoLine)
     log->failing = {QStringLiteral("ttyUSB0")};
     app().OpenOurSerialPort();
     app().SetSerialOutput(true);
-    EXPECT_TRUE(app().lastSerialOutputValue);
+    EXPECT_TRUE(app().lastSerialOutputValue());
     EXPECT_EQ(entriesAfter(2), (QStringList{"dtr 1 (closed)", "rts 1 (closed)", "reset (closed)"}));
 }
 

@@ -36,7 +36,7 @@ void AppTest::restartApp()
 {
     application.reset();
     application = std::make_unique<App>(&messages, &keyboard);
-    application->exitEventLoop = [this] { ++exitRequests; };
+    application->setExitEventLoop([this] { ++exitRequests; });
 }
 
 QString AppTest::writeFile(const QString& path, const QByteArray& bytes) const

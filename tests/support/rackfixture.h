@@ -4,7 +4,7 @@
 #include "player/playertestsupport.h"
 #include "rack/rackscreens.h"
 #include "rack/rackwindow.h"
-#include "rackfile/rackinitthread.h"
+#include "rackfile/rackloader.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,24 +27,24 @@ protected:
     {
         PlayerTest::SetUp();
         application->setRackScreens(&screens);
-        application->numRacks = 50;
+        application->setNumRacks(50);
         for (int i = 0; i < 50; ++i) {
-            application->rackNames[i] = QStringLiteral("Untitled ") + QString::number(i + 1);
-            application->rackMenuOrder[i] = i + 1;
+            application->setRackName(i, QStringLiteral("Untitled ") + QString::number(i + 1));
+            application->setRackAtMenuPosition(i, i + 1);
         }
-        application->ourRacksFolder = documents() + QStringLiteral("/VelmoraRacks");
-        application->ourBackupRacksFolder = application->ourRacksFolder + QStringLiteral("/Backups");
-        application->ourSandboxFilesFolder = documents() + QStringLiteral("/VelmoraFiles");
-        QDir().mkpath(application->ourBackupRacksFolder);
+        application->setOurRacksFolder(documents() + QStringLiteral("/VelmoraRacks"));
+        application->setOurBackupRacksFolder(application->ourRacksFolder() + QStringLiteral("/Backups"));
+        application->setOurSandboxFilesFolder(documents() + QStringLiteral("/VelmoraFiles"));
+        QDir().mkpath(application->ourBackupRacksFolder());
     }
 
     void TearDown() override
     {
         // Windows closed by a quit are deleted later; they go before the App.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (RackWindow*& rack : application->racks) {
-            delete rack;
-            rack = nullptr;
+        for (int i = 0; i < application->racks().size(); ++i) {
+            delete application->racks()[i];
+            application->setRack(i, nullptr);
         }
         PlayerTest::TearDown();
     }
@@ -53,7 +53,7 @@ protected:
     RackWindow* openRack(int index)
     {
         application->OpenRack(index);
-        return application->racks[index];
+        return application->racks()[index];
     }
 
     // The rack with every cart loaded and its polling loop started.
@@ -67,15 +67,15 @@ protected:
     // The loader's ticks, each after the sound files it asked for are prepared.
     static void finishLoading(RackWindow& rack)
     {
-        for (int tick = 0; tick < 100 && rack.rackinit && !rack.rackinit->finished(); ++tick) {
+        for (int tick = 0; tick < 100 && rack.rackLoader && !rack.rackLoader->finished(); ++tick) {
             AudioEngine::instance().waitForPreparations();
-            rack.rackinit->Action();
+            rack.rackLoader->Action();
         }
     }
 
     QString rackFile(int index) const
     {
-        return application->ourRacksFolder + QStringLiteral("/Rack ") + QString::number(index + 1);
+        return application->ourRacksFolder() + QStringLiteral("/Rack ") + QString::number(index + 1);
     }
 
     QByteArray rackFileBytes(int index) const
@@ -86,7 +86,7 @@ protected:
 
     QStringList backups() const
     {
-        return QDir(application->ourBackupRacksFolder).entryList(QDir::Files, QDir::Name);
+        return QDir(application->ourBackupRacksFolder()).entryList(QDir::Files, QDir::Name);
     }
 
     FakeRackScreens screens;

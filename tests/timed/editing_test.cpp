@@ -52,7 +52,7 @@ TEST_F(TimedEditingTest, DroppedFilesStartAtMidnightUnderTheirNames)
 
 TEST_F(TimedEditingTest, WithManagedCopiesDroppedFilesAreAddedInTheirOrderOnceCopied)
 {
-    application->prefsCopyFilesToOurSpecialFolder = true;
+    application->setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     TimedStartWindow* list = newList();
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(sound(QStringLiteral("one.wav"), 1.0)),
@@ -62,13 +62,13 @@ TEST_F(TimedEditingTest, WithManagedCopiesDroppedFilesAreAddedInTheirOrderOnceCo
     EXPECT_EQ(list->numFiles(), 0) << "the drop waited for its copies";
     application->droppedFileCopies().finish();
     EXPECT_EQ(titles(*list), QStringList({"one.wav", "two.wav", "three.wav"}));
-    EXPECT_EQ(QFileInfo(list->entries[2].file).absolutePath(), application->ourSandboxFilesFolder);
+    EXPECT_EQ(QFileInfo(list->entries[2].file).absolutePath(), application->ourSandboxFilesFolder());
 
     TimedStartWindow* closed = newList();
     closed->EntryList_DropObject(&files, false);
     delete closed;
     application->droppedFileCopies().finish();
-    EXPECT_EQ(QDir(application->ourSandboxFilesFolder).entryList(QDir::Files).size(), 3)
+    EXPECT_EQ(QDir(application->ourSandboxFilesFolder()).entryList(QDir::Files).size(), 3)
         << "the closed list's copies are removed";
 }
 
@@ -185,7 +185,7 @@ TEST_F(TimedEditingTest, ClearRemovesTheSelectedEntryAndSilencesIt)
     setTimeOfDay(20);
     list->ScheduleTimer_Action();
     ASSERT_TRUE(sounding(list->entries[1]));
-    MyMovieClass* removedPlayer = list->entries[1].movie.get();
+    SoundPlayer* removedPlayer = list->entries[1].movie.get();
     ASSERT_TRUE(removedPlayer->player->isPlaying());
     list->EntryList->selectRow(1);
     EXPECT_TRUE(enabledByTheList(*list, "EditClear"));

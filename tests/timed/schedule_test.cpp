@@ -1,4 +1,4 @@
-#include "remote/apptimerclass.h"
+#include "remote/tallypoll.h"
 #include "remote/tallyportregistry.h"
 #include "support/fakeseriallines.h"
 #include "timed/timedtestsupport.h"
@@ -53,7 +53,7 @@ TEST_F(TimedScheduleTest, AFractionalStartFiresAtTheNextWholeSecondAndTheOffsetC
 
     TimedStartWindow* offset = newList();
     offset->AddFile(sound(QStringLiteral("b.wav"), 5.0), title("b"), 3700);
-    application->timeOffset = 100;
+    application->setPreference(&Preferences::timeOffset, 100);
     setTimeOfDay(3600);
     offset->ScheduleTimer_Action();
     EXPECT_TRUE(offset->entries[0].hasPlayed);
@@ -81,7 +81,7 @@ TEST_F(TimedScheduleTest, CartEntriesPlayTheirCartInItsRackEvenHidden)
     CartClass* jingle = cartWithFile(2, 14, QStringLiteral("Jingle"));
     TimedStartWindow* list = newList();
     list->AddCartFile(2, 14, 500);
-    application->racks[2]->hide();
+    application->racks()[2]->hide();
     setTimeOfDay(500);
     list->ScheduleTimer_Action();
     EXPECT_TRUE(jingle->playing);
@@ -118,14 +118,14 @@ TEST_F(TimedScheduleTest, ACartReferenceBeyondTheRacksIsMarkedAndPlaysNothing)
     list->ScheduleTimer_Action();
     EXPECT_TRUE(list->entries[0].hasPlayed && list->entries[1].hasPlayed);
     EXPECT_FALSE(list->playing);
-    EXPECT_EQ(application->racks[49], nullptr);
-    EXPECT_EQ(application->racks[50], nullptr);
+    EXPECT_EQ(application->racks()[49], nullptr);
+    EXPECT_EQ(application->racks()[50], nullptr);
 }
 
 TEST_F(TimedScheduleTest, AClosedRackIsAskedAboutOnceAndOpenedOnlyOnOpen)
 {
     cartWithFile(2, 14, QStringLiteral("Jingle"));
-    const QString cartFile = application->racks[2]->cart[14]->file;
+    const QString cartFile = application->racks()[2]->cart(14)->file;
     const QString stored = storedList(QStringLiteral("Carts"), {{"CART005001One", 10, cartFile},
                                                                {"CART005002Two", 20, cartFile},
                                                                {"CART007000Three", 30, cartFile},
@@ -139,15 +139,15 @@ TEST_F(TimedScheduleTest, AClosedRackIsAskedAboutOnceAndOpenedOnlyOnOpen)
     EXPECT_EQ(confirmation.questions[0].actionCaption, QStringLiteral("Open"));
     EXPECT_TRUE(confirmation.questions[0].alternateCaption.isEmpty());
     EXPECT_TRUE(confirmation.questions[0].caution);
-    EXPECT_EQ(application->racks[5], nullptr);
+    EXPECT_EQ(application->racks()[5], nullptr);
     EXPECT_EQ(titles(*cancelled), QStringList({"", "", "", "Jingle"}));
 
     confirmation.answer = EditingConfirmation::Answer::Action;
     TimedStartWindow* opened = openFile(stored);
     EXPECT_EQ(confirmation.questions.size(), 2);
-    ASSERT_NE(application->racks[5], nullptr);
-    ASSERT_NE(application->racks[7], nullptr);
-    finishLoading(*application->racks[5]);
+    ASSERT_NE(application->racks()[5], nullptr);
+    ASSERT_NE(application->racks()[7], nullptr);
+    finishLoading(*application->racks()[5]);
     opened->CalcStats();
     EXPECT_EQ(opened->numFiles(), 4);
 
@@ -161,8 +161,8 @@ TEST_F(TimedScheduleTest, FileEntriesPlayOnTheListsDeviceOrTheDefault)
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("a.wav"), 5.0), title("a"), 10);
     list->SetSoundOutputDevices();
-    EXPECT_EQ(list->PopupSoundOutputDevice->count(), 1 + int(application->theOutputDevices
-                                                                 ? application->theOutputDevices->numOutputComponents
+    EXPECT_EQ(list->PopupSoundOutputDevice->count(), 1 + int(application->outputDevices()
+                                                                 ? application->outputDevices()->numOutputComponents
                                                                  : 0));
     EXPECT_EQ(list->PopupSoundOutputDevice->currentIndex(), 0);
     list->soundOutputDevice = QStringLiteral("Gone Device");
@@ -190,6 +190,36 @@ TEST_F(TimedScheduleTest, ChannelFieldsReadTheirLeadingNumber)
     EXPECT_FALSE(list->dirty);
 }
 
+TEST_F(TimedScheduleTest, OnlyEntriesStartedWhileLoggingIsOnAreLogged)
+{
+    logEverything();
+    application->setPreference(&Preferences::prefsLogFilesPlayed, false);
+    TimedStartWindow* list = newList();
+    list->AddFile(sound(QStringLiteral("seven.wav"), 0.7), title("seven"), 10);
+    list->AddFile(sound(QStringLiteral("three.wav"), 0.3), title("three"), 10);
+    list->AddFile(sound(QStringLiteral("two.wav"), 2.0), title("two"), 600);
+    setTimeOfDay(10);
+    list->ScheduleTimer_Action();
+    setTimeOfDay(11);
+    render(1.0);
+    list->ScheduleTimer_Action();
+
+    application->setPreference(&Preferences::prefsLogFilesPlayed, true);
+    setTimeOfDay(477);
+    list->ScheduleTimer_Action();
+    EXPECT_EQ(logLines(), QStringList()) << "played while logging was off";
+
+    setTimeOfDay(600);
+    list->ScheduleTimer_Action();
+    render(2.5);
+    setTimeOfDay(602);
+    list->ScheduleTimer_Action();
+    setTimeOfDay(603);
+    list->ScheduleTimer_Action();
+    EXPECT_EQ(logLines(), QStringList{QStringLiteral("3/9/26,0:10:0,00:00:02,two,two.wav")})
+        << "written once, at the schedule's first stop after its end";
+}
+
 class TimedTallyTest : public TimedTest {
 protected:
     void SetUp() override
@@ -197,14 +227,14 @@ protected:
         TimedTest::SetUp();
         log->ports = {QStringLiteral("ttyUSB0")};
         application->setTallyPortFactory(&ports);
-        application->prefsUseSerialPort = true;
-        application->ourSerialPort = QStringLiteral("ttyUSB0");
+        application->setPreference(&Preferences::prefsUseSerialPort, true);
+        application->setPreference(&Preferences::ourSerialPort, QStringLiteral("ttyUSB0"));
         application->OpenOurSerialPort();
         log->entries.clear();
     }
     std::shared_ptr<FakeSerialLog> log = std::make_shared<FakeSerialLog>();
     FakeTallyPortFactory ports{log};
-    AppTimerClass poll;
+    TallyPoll poll;
 };
 
 TEST_F(TimedTallyTest, TheTallyIsRaisedWhileAnEntryPlaysAndLoweredWithinASecondAfter)

@@ -471,7 +471,6 @@ TEST_F(TimedFileTest, ClosingAsksAboutChangesAndRewritesAMovedListSilently)
         }
         const bool written = QFileInfo::exists(path) || QFileInfo::exists(playlistPath(QStringLiteral("Chosen")));
         EXPECT_EQ(written, c.written) << c.name;
-        EXPECT_FALSE(list->qtThread->isActive()) << c.name;
         delete list;
     }
 }

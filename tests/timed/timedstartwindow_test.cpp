@@ -29,13 +29,12 @@ TEST_F(TimedStartWindowTest, ANewListHasItsLayoutAndNoEntries)
     EXPECT_EQ(list->EntryList->rowCount(), 0);
     EXPECT_EQ(list->ScheduleTimer->interval(), 500);
     EXPECT_TRUE(list->ScheduleTimer->isActive());
-    EXPECT_TRUE(list->qtThread && list->qtThread->isActive());
     EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("LeftChannelLabel"))->text(), QStringLiteral("Left Channel:"));
     EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("RightChannelLabel"))->text(), QStringLiteral("Right Channel:"));
     EXPECT_FALSE(list->dirty);
-    EXPECT_TRUE(application->soundFileHolders.contains(list));
+    EXPECT_TRUE(application->soundFileHolders().contains(list));
     delete list;
-    EXPECT_FALSE(application->soundFileHolders.contains(list)) << "only the open racks stay registered";
+    EXPECT_FALSE(application->soundFileHolders().contains(list)) << "only the open racks stay registered";
 }
 
 TEST_F(TimedStartWindowTest, AtItsSmallestTheListStillShowsTheWholeChannelFields)
@@ -121,7 +120,7 @@ TEST_F(TimedStartWindowTest, InitOpensAStoredListUnderItsNameAlone)
     source->AddFile(sound(QStringLiteral("a.wav"), 1.0), title("a.wav"), 60);
     source->myFile = playlistPath(QStringLiteral("Morning"));
     ASSERT_TRUE(source->SaveTimedList());
-    list->init(source->myFile, TimedPlaylistFile::readFile(source->myFile, application->ourSandboxFilesFolder));
+    list->init(source->myFile, TimedPlaylistFile::readFile(source->myFile, application->ourSandboxFilesFolder()));
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Morning"));
     EXPECT_EQ(titles(*list), QStringList({"a.wav"}));
     EXPECT_EQ(list->PopupSoundOutputDevice->itemText(0), QStringLiteral("Default Sound Output Device"));

@@ -4,13 +4,12 @@
 #include "platform/os/filereference.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/audio/audioplayer.h"
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "support/fakeeditingconfirmation.h"
 #include "support/backgroundwork.h"
 #include "support/rackfixture.h"
-#include "player/myoutputdevicesclass.h"
+#include "player/outputdevices.h"
 #include "timed/listboxcopypaste.h"
-#include "timed/timedlistqtidlethread.h"
 #include "timed/timedplaylistfile.h"
 #include "timed/timedstartwindow.h"
 
@@ -45,8 +44,8 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
-        application->ourPlayListsFolder = documents() + QStringLiteral("/VelmoraPlayLists");
-        QDir().mkpath(application->ourPlayListsFolder);
+        application->setOurPlayListsFolder(documents() + QStringLiteral("/VelmoraPlayLists"));
+        QDir().mkpath(application->ourPlayListsFolder());
         application->setEditingConfirmation(&confirmation);
         application->setFileDialogs(&dialogs);
     }
@@ -69,13 +68,13 @@ protected:
     // Reads the list at the window's file into it.
     bool readInto(TimedStartWindow& list)
     {
-        return list.TakeRead(TimedPlaylistFile::readFile(list.myFile, application->ourSandboxFilesFolder));
+        return list.TakeRead(TimedPlaylistFile::readFile(list.myFile, application->ourSandboxFilesFolder()));
     }
 
     // The window the File menu opens on a stored list, once its reading is done.
     TimedStartWindow* openFile(const QString& path)
     {
-        return TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder));
+        return TimedStartWindow::OpenRead(path, TimedPlaylistFile::readFile(path, application->ourSandboxFilesFolder()));
     }
 
     // The settable clock at that many seconds after midnight.
@@ -93,7 +92,7 @@ protected:
 
     static bool sounding(const TimedEntry& entry) { return entry.movie && entry.movie->player && entry.movie->player->isPlaying(); }
 
-    QString playlistPath(const QString& name) const { return application->ourPlayListsFolder + QLatin1Char('/') + name; }
+    QString playlistPath(const QString& name) const { return application->ourPlayListsFolder() + QLatin1Char('/') + name; }
 
     // A stored list with these entries; cart entries keep the file given.
     QString storedList(const QString& name, const QList<TimedPlaylistFile::Entry>& entries)
@@ -113,8 +112,8 @@ protected:
     // A rack window with one loaded cart.
     CartClass* cartWithFile(int rack, int cart, const QString& cartTitle, double seconds = 5.0)
     {
-        RackWindow* window = application->racks[rack] ? application->racks[rack] : openLoadedRack(rack);
-        CartClass* c = window->cart[cart];
+        RackWindow* window = application->racks()[rack] ? application->racks()[rack] : openLoadedRack(rack);
+        CartClass* c = window->cart(cart);
         c->SetFile(sound(cartTitle + QStringLiteral(".wav"), seconds), cartTitle);
         return c;
     }

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         CartTest::SetUp();
-        app().ourSandboxFilesFolder = home() + QStringLiteral("/VelmoraFiles");
+        app().setOurSandboxFilesFolder(home() + QStringLiteral("/VelmoraFiles"));
         otherRack.rackIndex = 5;
         b = makeCart(9);
         c = std::make_unique<CartClass>(&canvas);
@@ -36,12 +36,12 @@ protected:
         slots_.put(5, 2, c.get());
         application->setCartSlots(&slots_);
         remoteClient = std::make_unique<ClientSocket>(changes, turns);
-        app().remoteSocket = remoteClient.get();
+        app().setRemoteSocket(remoteClient.get());
     }
 
     void TearDown() override
     {
-        app().remoteSocket = nullptr;
+        app().setRemoteSocket(nullptr);
         remoteClient.reset();
         b.reset();
         c.reset();
@@ -99,7 +99,7 @@ TEST_F(CartTransferTest, APlayingCartGoesOnPlayingInItsNewSlot)
 {
     load(60.0);
     cart->Play();
-    MyMovieClass* player = cart->m.get();
+    SoundPlayer* player = cart->m.get();
     app().HandleRackCartSwap(CartDragRef{3, 7}, 5, 2);
     EXPECT_EQ(c->m.get(), player);
     EXPECT_TRUE(c->playing);
@@ -164,7 +164,7 @@ TEST_F(CartTransferTest, ACopyHasItsOwnPlayerAndStartsIdle)
     cart->Play();
     cart->Fade();
     rackPlaybackTick({cart.get()});
-    MyMovieClass* sourcePlayer = cart->m.get();
+    SoundPlayer* sourcePlayer = cart->m.get();
 
     app().RackCartCopy(3, 7, 5, 2, true);
     EXPECT_EQ(c->title, QStringLiteral("Source"));
@@ -191,11 +191,11 @@ TEST_F(CartTransferTest, ACopyHasItsOwnPlayerAndStartsIdle)
 
 TEST_F(CartTransferTest, WithManagedCopiesACopyGetsADuplicateOfTheFile)
 {
-    app().prefsCopyFilesToOurSpecialFolder = true;
+    app().setPreference(&Preferences::prefsCopyFilesToOurSpecialFolder, true);
     load(5.0);
     app().RackCartCopy(3, 7, 3, 9, false);
     EXPECT_NE(b->file, cart->file);
-    EXPECT_EQ(QFileInfo(b->file).absolutePath(), QFileInfo(app().ourSandboxFilesFolder).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(b->file).absolutePath(), QFileInfo(app().ourSandboxFilesFolder()).absoluteFilePath());
     EXPECT_EQ(QFileInfo(b->file).size(), QFileInfo(cart->file).size());
     EXPECT_EQ(b->title, cart->title);
     EXPECT_TRUE(b->hasPlayer());

@@ -80,16 +80,16 @@ TEST_F(MidiInputDeviceTest, StartChoosesTheFirstInputOfTheStoredNameElseTheDefau
         input.missingInfo = c.missingInfo;
         input.defaultInput = c.defaultInput;
         input.opens.clear();
-        application->prefsMidiDeviceName = c.stored;
+        application->setPreference(&Preferences::prefsMidiDeviceName, c.stored);
 
         application->StartMIDI();
 
         ASSERT_EQ(input.opens.size(), 1) << c.name;
         EXPECT_EQ(input.opens[0].device, c.opened) << c.name;
         EXPECT_EQ(input.opens[0].bufferSize, 100) << c.name;
-        ASSERT_NE(application->theMIDIStream, nullptr) << c.name;
-        EXPECT_TRUE(application->theMIDIStream->isOpen()) << c.name;
-        EXPECT_EQ(application->prefsMidiDeviceName, c.stored) << c.name << ": the stored name stays";
+        ASSERT_NE(application->theMIDIStream(), nullptr) << c.name;
+        EXPECT_TRUE(application->theMIDIStream()->isOpen()) << c.name;
+        EXPECT_EQ(application->preferences().prefsMidiDeviceName, c.stored) << c.name << ": the stored name stays";
         const QList<TempMessageWindow*> shown = confirmations();
         ASSERT_EQ(shown.size(), 1) << c.name;
         EXPECT_EQ(shown[0]->MessageLabel->text(), c.confirmation) << c.name;
@@ -106,7 +106,7 @@ TEST_F(MidiInputDeviceTest, NoDeviceAtAllIsReportedAndOpensNothing)
     application->StartMIDI();
     EXPECT_EQ(messages.shown, QStringList{noDeviceText});
     EXPECT_TRUE(input.opens.isEmpty());
-    EXPECT_EQ(application->theMIDIStream, nullptr);
+    EXPECT_EQ(application->theMIDIStream(), nullptr);
     EXPECT_TRUE(confirmations().isEmpty());
 }
 
@@ -115,7 +115,7 @@ TEST_F(MidiInputDeviceTest, NoDeviceLeavesTheEarlierStreamOpenAndInUse)
     input.devices = {{"Keys", true, false}};
     input.defaultInput = 0;
     application->StartMIDI();
-    MidiInputStream* earlier = application->theMIDIStream;
+    MidiInputStream* earlier = application->theMIDIStream();
     closeConfirmations();
 
     input.devices.clear();
@@ -123,7 +123,7 @@ TEST_F(MidiInputDeviceTest, NoDeviceLeavesTheEarlierStreamOpenAndInUse)
     application->StartMIDI();
 
     EXPECT_EQ(messages.shown, QStringList{noDeviceText});
-    EXPECT_EQ(application->theMIDIStream, earlier);
+    EXPECT_EQ(application->theMIDIStream(), earlier);
     EXPECT_TRUE(earlier->isOpen());
     EXPECT_TRUE(input.closes.isEmpty());
 }
@@ -132,7 +132,7 @@ TEST_F(MidiInputDeviceTest, StartingAgainReopensTheSameDeviceAndConfirmsAgain)
 {
     input.devices = {{"Keys", true, false}};
     input.defaultInput = 0;
-    application->prefsMidiDeviceName = QStringLiteral("Keys");
+    application->setPreference(&Preferences::prefsMidiDeviceName, QStringLiteral("Keys"));
     application->StartMIDI();
     closeConfirmations();
 
@@ -142,7 +142,7 @@ TEST_F(MidiInputDeviceTest, StartingAgainReopensTheSameDeviceAndConfirmsAgain)
     ASSERT_EQ(input.opens.size(), 2);
     EXPECT_EQ(input.opens[1].device, 0);
     EXPECT_EQ(input.openStreams.size(), 1);
-    EXPECT_TRUE(application->theMIDIStream->isOpen());
+    EXPECT_TRUE(application->theMIDIStream()->isOpen());
     EXPECT_EQ(confirmations().size(), 1);
 }
 
@@ -155,8 +155,8 @@ TEST_F(MidiInputDeviceTest, AFailedOpenKeepsAnUnopenedStreamThatReadsNothing)
 
     application->StartMIDI();
 
-    ASSERT_NE(application->theMIDIStream, nullptr) << "the window retries only when a stream exists";
-    EXPECT_FALSE(application->theMIDIStream->isOpen());
+    ASSERT_NE(application->theMIDIStream(), nullptr) << "the window retries only when a stream exists";
+    EXPECT_FALSE(application->theMIDIStream()->isOpen());
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(confirmations().isEmpty());
     application->MidiTimerAction();
@@ -169,8 +169,8 @@ TEST_F(MidiInputDeviceTest, NoConfirmationWhenTheOpenedDeviceHasNoDescription)
     input.devices = {{"Keys", true, false}};
     input.missingInfo = {0};
     application->SetMIDIInput(0);
-    ASSERT_NE(application->theMIDIStream, nullptr);
-    EXPECT_TRUE(application->theMIDIStream->isOpen());
+    ASSERT_NE(application->theMIDIStream(), nullptr);
+    EXPECT_TRUE(application->theMIDIStream()->isOpen());
     EXPECT_TRUE(confirmations().isEmpty()) << "an untitled window would never close itself";
 }
 
@@ -183,7 +183,7 @@ TEST_F(MidiInputDeviceTest, SwitchingMidiOffClosesAndDropsTheStream)
 
     StopMIDI(*application);
 
-    EXPECT_EQ(application->theMIDIStream, nullptr);
+    EXPECT_EQ(application->theMIDIStream(), nullptr);
     EXPECT_EQ(input.closes, QList<int>{0});
     EXPECT_TRUE(input.openStreams.isEmpty());
     application->MidiTimerAction();

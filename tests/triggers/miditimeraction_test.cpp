@@ -5,7 +5,7 @@
 #include "triggers/applicationmidiactions.h"
 #include "triggers/midiinputstream.h"
 #include "triggers/midiswitch.h"
-#include "triggers/miditimerclass.h"
+#include "triggers/midiinputpoll.h"
 #include "triggers/triggerservices.h"
 
 #include <QApplication>
@@ -31,15 +31,18 @@ protected:
         TriggerServices::setSystemVolume(&volume);
         for (int index : {0, 2}) {
             RackWindow* rack = openLoadedRack(index);
-            rack->cart[0]->MidiNote = 1060;
-            rack->cart[0]->MidiNoteChannel = -1;
+            rack->cart(0)->MidiNote = 1060;
+            rack->cart(0)->MidiNoteChannel = -1;
         }
-        application->racks[2]->hide();
+        application->racks()[2]->hide();
         input.devices = {{"Keys", true, false}};
         input.defaultInput = 0;
-        application->midiNoteNextRack = 1036, application->midiNoteNextRackCh = -999;
-        application->midiNotePreviousRack = 1037, application->midiNotePreviousRackCh = 0;
-        application->midiNoteRackVolume = 1007, application->midiNoteRackVolumeCh = -1;
+        application->setPreference(&Preferences::midiNoteNextRack, 1036);
+        application->setPreference(&Preferences::midiNoteNextRackCh, -999);
+        application->setPreference(&Preferences::midiNotePreviousRack, 1037);
+        application->setPreference(&Preferences::midiNotePreviousRackCh, 0);
+        application->setPreference(&Preferences::midiNoteRackVolume, 1007);
+        application->setPreference(&Preferences::midiNoteRackVolumeCh, -1);
         application->StartMIDI();
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<TempMessageWindow*>(widget))
@@ -52,7 +55,7 @@ protected:
     }
 
     // The events on note 60 that reached rack `index`.
-    qint64 received(int index) const { return application->racks[index]->cart[0]->numTimesPlayed; }
+    qint64 received(int index) const { return application->racks()[index]->cart(0)->numTimesPlayed; }
 
     void queueNotes(int count)
     {
@@ -91,8 +94,8 @@ TEST_F(MidiTimerActionTest, ApplicationKeysSwitchRacksAndSetTheVolume)
 
 TEST_F(MidiTimerActionTest, OneEventCanTakeEveryActionOnItsKey)
 {
-    application->midiNotePreviousRack = 1036;
-    application->midiNoteRackVolume = 1036;
+    application->setPreference(&Preferences::midiNotePreviousRack, 1036);
+    application->setPreference(&Preferences::midiNoteRackVolume, 1036);
     const ApplicationMidiActions actions =
         ApplicationMidiActions::of(*application, *MidiMessage::decode({0x90, 36, 127, 0}));
     EXPECT_TRUE(actions.nextRack);
@@ -102,9 +105,9 @@ TEST_F(MidiTimerActionTest, OneEventCanTakeEveryActionOnItsKey)
 
 TEST_F(MidiTimerActionTest, UnsetKeysNeverMatch)
 {
-    application->midiNoteNextRack = -999;
-    application->midiNotePreviousRack = 0;
-    application->midiNoteRackVolume = -999;
+    application->setPreference(&Preferences::midiNoteNextRack, -999);
+    application->setPreference(&Preferences::midiNotePreviousRack, 0);
+    application->setPreference(&Preferences::midiNoteRackVolume, -999);
     for (int number : {0, 127}) {
         const ApplicationMidiActions actions =
             ApplicationMidiActions::of(*application, *MidiMessage::decode({0xB0, number, 100, 0}));
@@ -116,9 +119,9 @@ TEST_F(MidiTimerActionTest, EventsNoActionTookReachEveryRackWindowHiddenOnesIncl
 {
     // Carts on the application's keys: an event reaching the racks starts them.
     for (int index : {0, 2}) {
-        CartClass& onNextRack = *application->racks[index]->cart[1];
+        CartClass& onNextRack = *application->racks()[index]->cart(1);
         onNextRack.MidiNote = 1036, onNextRack.MidiNoteChannel = -1;
-        CartClass& onRackVolume = *application->racks[index]->cart[2];
+        CartClass& onRackVolume = *application->racks()[index]->cart(2);
         onRackVolume.MidiNote = 1007, onRackVolume.MidiNoteChannel = -1;
     }
     input.queue(0, 0x90, 60, 100); // to the racks
@@ -132,8 +135,8 @@ TEST_F(MidiTimerActionTest, EventsNoActionTookReachEveryRackWindowHiddenOnesIncl
 
     for (int index : {0, 2}) {
         EXPECT_EQ(received(index), 2) << "rack " << index;
-        EXPECT_EQ(application->racks[index]->cart[1]->numTimesPlayed, 0) << "rack " << index;
-        EXPECT_EQ(application->racks[index]->cart[2]->numTimesPlayed, 0) << "rack " << index;
+        EXPECT_EQ(application->racks()[index]->cart(1)->numTimesPlayed, 0) << "rack " << index;
+        EXPECT_EQ(application->racks()[index]->cart(2)->numTimesPlayed, 0) << "rack " << index;
     }
     EXPECT_EQ(volume.writes, (std::vector<double>{1.0, 0.0}));
     EXPECT_EQ(input.waiting(0), 0u);
@@ -142,10 +145,10 @@ TEST_F(MidiTimerActionTest, EventsNoActionTookReachEveryRackWindowHiddenOnesIncl
 TEST_F(MidiTimerActionTest, WindowsThatLearnKeysLeaveTheEventsInTheStream)
 {
     input.queue(0, 0x90, 60, 100);
-    for (bool* flag : {&application->cartEditorWindowOpen, &application->midiDeviceWindowOpen}) {
-        *flag = true;
+    for (void (App::*markOpen)(bool) : {&App::setCartEditorWindowOpen, &App::setMidiDeviceWindowOpen}) {
+        (application.get()->*markOpen)(true);
         application->MidiTimerAction();
-        *flag = false;
+        (application.get()->*markOpen)(false);
     }
     EXPECT_EQ(input.polls, 0);
     EXPECT_EQ(received(0), 0);
@@ -193,7 +196,7 @@ TEST_F(MidiTimerActionTest, WithoutAStreamTheTickReturnsAtOnce)
 
 TEST_F(MidiTimerActionTest, TheTimerTicksEvery100msIntoTheApplication)
 {
-    MidiTimerClass timer;
+    MidiInputPoll timer;
     EXPECT_EQ(timer.interval(), 100);
     EXPECT_FALSE(timer.isSingleShot());
     queueNotes(2);

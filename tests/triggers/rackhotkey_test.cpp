@@ -1,6 +1,6 @@
 #include "common/pstring.h"
-#include "player/mymovieclass.h"
-#include "remote/myserversocket.h"
+#include "player/soundplayer.h"
+#include "remote/remoteserver.h"
 #include "remote/waitfor.h"
 #include "triggers/hotkeyaction.h"
 #include "triggers/racktriggerstest.h"
@@ -40,12 +40,12 @@ TEST_F(RackHotKeyTest, TheActionOnOneCartFollowsItsPrecedence)
         if (c.queueing)
             busy.Play();
         rack->setLastCartNum(-1);
-        app().prefsClickPausesPlayback = c.pauseSetting;
+        app().setPreference(&Preferences::prefsClickPausesPlayback, c.pauseSetting);
         cart.clickPausesPlayback = c.pauseOption;
-        app().prefsClickRepeats = c.repeatSetting;
+        app().setPreference(&Preferences::prefsClickRepeats, c.repeatSetting);
         cart.clickRestartsPlayback = c.repeatOption;
         cart.nextRepeatPlayTime = c.replayPending ? 500.0 : 0.0;
-        app().prefsQueueCartPlayback = c.queueing;
+        app().setPreference(&Preferences::prefsQueueCartPlayback, c.queueing);
 
         EXPECT_EQ(HotKeyAction::Apply(*rack, 3, HotKeyAction::Queue::Consulted), c.outcome) << c.name;
         EXPECT_EQ(cart.playing, c.playingAfter) << c.name;
@@ -64,7 +64,7 @@ TEST_F(RackHotKeyTest, StartsFadeInWhenTheCartOrTheSettingAsks)
         CartClass& c = loaded(2);
         c.volume = 180;
         c.fadeInCart = !bySetting;
-        app().prefsFadeInCart = bySetting;
+        app().setPreference(&Preferences::prefsFadeInCart, bySetting);
         HotKeyAction::Apply(*rack, 2, HotKeyAction::Queue::Consulted);
         EXPECT_TRUE(c.playing) << bySetting;
         EXPECT_TRUE(c.fadingIn) << bySetting;
@@ -94,7 +94,7 @@ TEST_F(RackHotKeyTest, CartsSharingAKeyAreTakenInCartOrder)
         if (c.lowerPlaying)
             lower.Play();
         lower.nextRepeatPlayTime = c.lowerReplayPending ? 500.0 : 0.0;
-        app().prefsClickPausesPlayback = c.pause;
+        app().setPreference(&Preferences::prefsClickPausesPlayback, c.pause);
         rack->setLastCartNum(c.lowerPlaying ? 3 : -1);
         keys->DoHotKey(QStringLiteral("k"));
         EXPECT_EQ(playingCarts(), c.playingAfter) << c.name;
@@ -105,7 +105,7 @@ TEST_F(RackHotKeyTest, CartsSharingAKeyAreTakenInCartOrder)
 
 TEST_F(RackHotKeyTest, WithQueueingTheSecondCartWaitsBehindTheFirst)
 {
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     CartClass& lower = loaded(3, QStringLiteral("k"));
     CartClass& higher = loaded(7, QStringLiteral("k"));
     keys->DoHotKey(QStringLiteral("k"));
@@ -137,13 +137,13 @@ TEST_F(RackHotKeyTest, HotKeysMatchWholeTextsWithTheirLetterCase)
         rack->ForceAbortAllCarts();
         loaded(12, c.hotkey);
         keys->DoHotKey(c.key);
-        EXPECT_EQ(rack->cart[12]->playing, c.starts) << c.name;
+        EXPECT_EQ(rack->cart(12)->playing, c.starts) << c.name;
     }
 }
 
 TEST_F(RackHotKeyTest, TheRandomHotKeyActsOnTheDrawnCartOnly)
 {
-    app().prefsrandomlyPlayHotkeyFiles = true;
+    app().setPreference(&Preferences::prefsrandomlyPlayHotkeyFiles, true);
     QList<qint64> counts;
     qint64 draw = 0;
     keys->setRandomIndex([&](qint64 count) {
@@ -180,11 +180,11 @@ protected:
         RackHotKeyTest::SetUp();
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
-        app().prefsRemotePortNumber = probe.serverPort();
+        app().setPreference(&Preferences::prefsRemotePortNumber, probe.serverPort());
         probe.close();
         app().InitRemotePort();
-        ASSERT_TRUE(app().theServerSocket && app().theServerSocket->IsListening());
-        client.connectToHost(QHostAddress::LocalHost, quint16(app().prefsRemotePortNumber));
+        ASSERT_TRUE(app().theServerSocket() && app().theServerSocket()->IsListening());
+        client.connectToHost(QHostAddress::LocalHost, quint16(app().preferences().prefsRemotePortNumber));
         ASSERT_TRUE(waitFor([&] { return client.bytesAvailable() >= 15; }));
         client.readAll();
     }
@@ -202,12 +202,12 @@ TEST_F(RackHotKeyRemoteTest, StartsAndRestartsAreAnnouncedToRemoteClients)
 {
     CartClass& started = loaded(1, QStringLiteral("s"));
     started.title = QStringLiteral("Jingle\nOne");
-    rack->cart[2]->hotkey = QStringLiteral("s"); // no file: it does not start
+    rack->cart(2)->hotkey = QStringLiteral("s"); // no file: it does not start
     CartClass& disabled = loaded(3, QStringLiteral("s"));
     disabled.disabled = true;
     keys->DoHotKey(QStringLiteral("s"));
     EXPECT_EQ(rack->lastCartNum(), 3) << "a refused start still makes the cart current";
-    app().prefsClickRepeats = true;
+    app().setPreference(&Preferences::prefsClickRepeats, true);
     keys->DoHotKey(QStringLiteral("s"));
 
     const QByteArray expected = ":Playing Jingle One\r:Playing Jingle One\r";
@@ -243,14 +243,14 @@ TEST_F(RackHotKeyRemoteTest, TheNoticeSendsTheTitleAsItWasStored)
 // that notices it: a key pressed then plays the cart again, as a click does.
 TEST_F(RackHotKeyTest, AKeyOnACartWhoseSoundHasEndedPlaysItAgain)
 {
-    CartClass& cart = *rack->cart[4];
+    CartClass& cart = *rack->cart(4);
     cart.SetFile(sound(QStringLiteral("short.wav"), 1.0), QStringLiteral("Short"));
     cart.Play();
     render(1.5);
-    ASSERT_TRUE(cart.m->IsMovieDone());
+    ASSERT_TRUE(cart.m->IsDone());
     ASSERT_TRUE(cart.playing) << "no supervision tick has seen the end yet";
 
     HotKeyAction::Apply(*rack, 4, HotKeyAction::Queue::Consulted);
     EXPECT_TRUE(cart.playing);
-    EXPECT_FALSE(cart.m->IsMovieDone());
+    EXPECT_FALSE(cart.m->IsDone());
 }

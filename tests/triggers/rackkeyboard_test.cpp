@@ -68,7 +68,7 @@ TEST_F(RackKeyboardTest, NoControlOfTheRackTakesTheKeys)
     const int volume = slider->value();
     for (int key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Right})
         keyPress(slider, key);
-    keyPress(rack->cart[7], Qt::Key_Tab, Qt::NoModifier, code(9));
+    keyPress(rack->cart(7), Qt::Key_Tab, Qt::NoModifier, code(9));
     EXPECT_EQ(slider->value(), volume);
     EXPECT_EQ(rack->lastCartNum(), 3);
     EXPECT_EQ(playingCarts(), QList<int>{3}) << "the arrows went to the rack, not to the slider";
@@ -94,8 +94,8 @@ TEST_F(RackKeyboardTest, TheSpaceBarFollowsItsSettings)
         loaded(1);
         loaded(2, QStringLiteral(" "));
         rack->setLastCartNum(0);
-        app().prefsSpaceAbortsPlayback = c.aborts;
-        app().prefsSpaceSkipsToNextCart = c.skips;
+        app().setPreference(&Preferences::prefsSpaceAbortsPlayback, c.aborts);
+        app().setPreference(&Preferences::prefsSpaceSkipsToNextCart, c.skips);
         keys->DoKeyDown(code(32));
         EXPECT_EQ(playingCarts(), c.playing) << c.name;
         EXPECT_EQ(rack->lastCartNum(), c.lastCart) << c.name;
@@ -107,8 +107,8 @@ TEST_F(RackKeyboardTest, EscapeStopsEveryRackAndEndsTheColourCopyMode)
     RackWindow* other = openLoadedRack(1);
     other->hide();
     loaded(0).Play();
-    other->cart[4]->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
-    other->cart[4]->Play();
+    other->cart(4)->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
+    other->cart(4)->Play();
     rack->setCopyingCartColor(true);
 
     EXPECT_TRUE(keys->DoKeyDown(code(27)));
@@ -150,7 +150,7 @@ TEST_F(RackKeyboardTest, ArrowsStayOnTheGridAndLandOnCartZeroOffIt)
         {"right from none", -1, 29, 0},   {"up from none", -1, 30, 0},    {"down from none", -1, 31, 4},
     };
     for (bool selection : {false, true}) {
-        app().prefsArrowsDontPlay = selection;
+        app().setPreference(&Preferences::prefsArrowsDontPlay, selection);
         for (const Case& c : cases) {
             rack->queuedCart = c.from;
             rack->setLastCartNum(int(c.from));
@@ -167,7 +167,7 @@ TEST_F(RackKeyboardTest, PlayModeArrowsStopTheRackAndStartTheCartLandedOn)
     loaded(12);
     loaded(7).Play();
     rack->setLastCartNum(7);
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     keys->HandleArrowKey(code(31));
     EXPECT_EQ(playingCarts(), QList<int>{12}) << "started directly, not queued";
     EXPECT_EQ(rack->lastCartNum(), 12);
@@ -177,27 +177,27 @@ TEST_F(RackKeyboardTest, PlayModeArrowsStopTheRackAndStartTheCartLandedOn)
 
 TEST_F(RackKeyboardTest, SelectionModeMovesTheMarkAndReturnPlaysOrStops)
 {
-    app().prefsArrowsDontPlay = true;
+    app().setPreference(&Preferences::prefsArrowsDontPlay, true);
     loaded(4);
     keys->DoKeyDown(code(31));
     EXPECT_EQ(rack->queuedCart, 4);
-    EXPECT_TRUE(rack->cart[4]->queued);
+    EXPECT_TRUE(rack->cart(4)->queued);
     EXPECT_TRUE(playingCarts().isEmpty());
     EXPECT_EQ(rack->lastCartNum(), -1);
 
     keys->DoKeyDown(code(13));
     EXPECT_EQ(playingCarts(), QList<int>{4});
     EXPECT_EQ(rack->lastCartNum(), 4);
-    rack->cart[4]->PausePlaying();
+    rack->cart(4)->PausePlaying();
     keys->HandleEnterKey();
     EXPECT_TRUE(playingCarts().isEmpty()) << "a paused cart stops, it does not resume";
 
     keys->DoKeyDown(code(29));
-    EXPECT_FALSE(rack->cart[4]->queued);
-    EXPECT_TRUE(rack->cart[5]->queued);
-    app().prefsArrowsDontPlay = false;
+    EXPECT_FALSE(rack->cart(4)->queued);
+    EXPECT_TRUE(rack->cart(5)->queued);
+    app().setPreference(&Preferences::prefsArrowsDontPlay, false);
     keys->HandleEnterKey();
-    EXPECT_TRUE(rack->cart[5]->queued) << "switching the mode off leaves the selection";
+    EXPECT_TRUE(rack->cart(5)->queued) << "switching the mode off leaves the selection";
 }
 
 TEST_F(RackKeyboardTest, ControlArrowsSetTheCurrentCartsVolumeOnly)
@@ -211,19 +211,19 @@ TEST_F(RackKeyboardTest, ControlArrowsSetTheCurrentCartsVolumeOnly)
         {"left at 5", 28, 5, 0},    {"right at 250", 29, 250, 255}, {"left", 28, 100, 90},
         {"right", 29, 100, 110},    {"up", 30, 3, 255},             {"down", 31, 200, 0},
     };
-    app().prefsArrowsDontPlay = true;
+    app().setPreference(&Preferences::prefsArrowsDontPlay, true);
     rack->queuedCart = 20;
     rack->setLastCartNum(6);
     for (const Case& c : cases) {
-        rack->cart[6]->volume = c.before;
+        rack->cart(6)->volume = c.before;
         keys->Event_KeyDown({code(c.arrow), true});
-        EXPECT_EQ(rack->cart[6]->volume, c.after) << c.name;
+        EXPECT_EQ(rack->cart(6)->volume, c.after) << c.name;
         EXPECT_EQ(rack->lastCartNum(), 6) << c.name;
         EXPECT_EQ(rack->queuedCart, 20) << c.name;
     }
     keyPress(rack, Qt::Key_Up, Qt::MetaModifier);
     keyPress(rack, Qt::Key_Left, Qt::ControlModifier);
-    EXPECT_EQ(rack->cart[6]->volume, 245) << "Meta and Ctrl are both Control";
+    EXPECT_EQ(rack->cart(6)->volume, 245) << "Meta and Ctrl are both Control";
 
     rack->setLastCartNum(-1);
     keys->Event_KeyDown({code(29), true});
@@ -233,10 +233,10 @@ TEST_F(RackKeyboardTest, ControlArrowsSetTheCurrentCartsVolumeOnly)
 TEST_F(RackKeyboardTest, OutsideAKeyEventControlIsTheKeyboardsState)
 {
     rack->setLastCartNum(6);
-    rack->cart[6]->volume = 100;
+    rack->cart(6)->volume = 100;
     keyboard.control = true;
     keys->HandleArrowKey(code(31));
-    EXPECT_EQ(rack->cart[6]->volume, 0);
+    EXPECT_EQ(rack->cart(6)->volume, 0);
     EXPECT_EQ(rack->lastCartNum(), 6);
 }
 
@@ -245,8 +245,8 @@ TEST_F(RackKeyboardTest, RemoteKeysReachEveryRackWindowAndRackSwitchesOnlyOne)
     RackWindow* hidden = openLoadedRack(3);
     hidden->hide();
     loaded(0, QStringLiteral("x"));
-    hidden->cart[1]->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
-    hidden->cart[1]->hotkey = QStringLiteral("x");
+    hidden->cart(1)->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
+    hidden->cart(1)->hotkey = QStringLiteral("x");
     application->SendAKeyToAllRacks(QStringLiteral("x"));
     EXPECT_EQ(playingCarts(), QList<int>{0});
     EXPECT_EQ(playingCartsOf(*hidden), QList<int>{1});
@@ -272,7 +272,7 @@ TEST_F(RackKeyboardTest, TheInfraredRemoteStepsThroughTheFrontRack)
     EXPECT_EQ(playingCarts(), QList<int>{4}) << "minus is the down arrow";
     EXPECT_EQ(back->lastCartNum(), -1);
 
-    app().prefsArrowsDontPlay = true;
+    app().setPreference(&Preferences::prefsArrowsDontPlay, true);
     buttons->press(32);
     buttons->press(16);
     EXPECT_EQ(rack->queuedCart, 0);

@@ -1,4 +1,4 @@
-#include "player/mymovieclass.h"
+#include "player/soundplayer.h"
 #include "triggers/rackmidiactions.h"
 #include "triggers/racktriggerstest.h"
 
@@ -9,11 +9,11 @@ protected:
     void SetUp() override
     {
         RackTriggersTest::SetUp();
-        for (qint64 App::*key : {&App::midiNoteAbort, &App::midiNotePause, &App::midiNoteFade, &App::midiNoteMaxVolumes,
-                                 &App::midiNoteMute, &App::midiNoteTalk, &App::midiNoteResetDisabled,
-                                 &App::midiNoteResetPlayed, &App::midiNoteClearPlayTimes, &App::midiNoteCartVolume,
-                                 &App::midiNotePlayNext})
-            app().*key = -999;
+        for (qint64 Preferences::*key : {&Preferences::midiNoteAbort, &Preferences::midiNotePause, &Preferences::midiNoteFade, &Preferences::midiNoteMaxVolumes,
+                                 &Preferences::midiNoteMute, &Preferences::midiNoteTalk, &Preferences::midiNoteResetDisabled,
+                                 &Preferences::midiNoteResetPlayed, &Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteCartVolume,
+                                 &Preferences::midiNotePlayNext})
+            app().setPreference(key, -999);
     }
 
     CartClass& onNote(int n, qint64 note, qint64 channel)
@@ -32,7 +32,8 @@ protected:
 
 TEST_F(RackMidiActionsTest, CartVolumeSetsThePlayingCartsAtAnyValue)
 {
-    app().midiNoteCartVolume = 1007, app().midiNoteCartVolumeCh = -999;
+    app().setPreference(&Preferences::midiNoteCartVolume, 1007);
+    app().setPreference(&Preferences::midiNoteCartVolumeCh, -999);
     CartClass& playing = loaded(0);
     CartClass& paused = loaded(1);
     CartClass& idle = loaded(2);
@@ -51,7 +52,8 @@ TEST_F(RackMidiActionsTest, CartVolumeSetsThePlayingCartsAtAnyValue)
 
 TEST_F(RackMidiActionsTest, VelocityZeroReachesNothingButCartVolume)
 {
-    app().midiNotePause = 1010, app().midiNotePauseCh = -1;
+    app().setPreference(&Preferences::midiNotePause, 1010);
+    app().setPreference(&Preferences::midiNotePauseCh, -1);
     CartClass& playing = loaded(0);
     playing.Play();
     onNote(4, 10, -1);
@@ -63,10 +65,12 @@ TEST_F(RackMidiActionsTest, VelocityZeroReachesNothingButCartVolume)
 TEST_F(RackMidiActionsTest, OneEventRunsEveryActionOnItsKeyInOrderThenTheCarts)
 {
     RackWindow* other = openLoadedRack(1);
-    other->cart[0]->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
-    other->cart[0]->Play();
-    app().midiNoteAbort = 1020, app().midiNoteAbortCh = -999;
-    app().midiNotePlayNext = 1020, app().midiNotePlayNextCh = 2;
+    other->cart(0)->SetFile(sound(QStringLiteral("b.wav"), 30.0), QStringLiteral("B"));
+    other->cart(0)->Play();
+    app().setPreference(&Preferences::midiNoteAbort, 1020);
+    app().setPreference(&Preferences::midiNoteAbortCh, -999);
+    app().setPreference(&Preferences::midiNotePlayNext, 1020);
+    app().setPreference(&Preferences::midiNotePlayNextCh, 2);
     loaded(5).Play();
     loaded(6);
     rack->setLastCartNum(5);
@@ -81,10 +85,14 @@ TEST_F(RackMidiActionsTest, OneEventRunsEveryActionOnItsKeyInOrderThenTheCarts)
 
 TEST_F(RackMidiActionsTest, TheRackActionsDoWhatTheirMenuCommandsDo)
 {
-    app().midiNoteMaxVolumes = 1030, app().midiNoteMaxVolumesCh = -1;
-    app().midiNoteResetDisabled = 1031, app().midiNoteResetDisabledCh = -1;
-    app().midiNoteClearPlayTimes = 1032, app().midiNoteClearPlayTimesCh = -1;
-    app().midiNoteFade = 1033, app().midiNoteFadeCh = -1;
+    app().setPreference(&Preferences::midiNoteMaxVolumes, 1030);
+    app().setPreference(&Preferences::midiNoteMaxVolumesCh, -1);
+    app().setPreference(&Preferences::midiNoteResetDisabled, 1031);
+    app().setPreference(&Preferences::midiNoteResetDisabledCh, -1);
+    app().setPreference(&Preferences::midiNoteClearPlayTimes, 1032);
+    app().setPreference(&Preferences::midiNoteClearPlayTimesCh, -1);
+    app().setPreference(&Preferences::midiNoteFade, 1033);
+    app().setPreference(&Preferences::midiNoteFadeCh, -1);
     CartClass& c = loaded(8);
     c.volume = 20;
     c.disabled = true;
@@ -102,9 +110,12 @@ TEST_F(RackMidiActionsTest, TheRackActionsDoWhatTheirMenuCommandsDo)
 
 TEST_F(RackMidiActionsTest, PauseAndMuteToggleOnEachEvent)
 {
-    app().midiNotePause = 1040, app().midiNotePauseCh = -1;
-    app().midiNoteMute = 1041, app().midiNoteMuteCh = -1;
-    app().midiNoteTalk = 1042, app().midiNoteTalkCh = -1;
+    app().setPreference(&Preferences::midiNotePause, 1040);
+    app().setPreference(&Preferences::midiNotePauseCh, -1);
+    app().setPreference(&Preferences::midiNoteMute, 1041);
+    app().setPreference(&Preferences::midiNoteMuteCh, -1);
+    app().setPreference(&Preferences::midiNoteTalk, 1042);
+    app().setPreference(&Preferences::midiNoteTalkCh, -1);
     CartClass& c = loaded(0);
     c.Play();
     midi(40, 9);
@@ -140,14 +151,14 @@ TEST_F(RackMidiActionsTest, CartsSharingANoteAreTriggeredInOrderWithoutTheQueue)
         onNote(3, 60, -1).Play();
         onNote(7, 60, -1);
         rack->setLastCartNum(3);
-        rack->cart[3]->clickPausesPlayback = c.pause;
+        rack->cart(3)->clickPausesPlayback = c.pause;
         midi(60, 90);
         EXPECT_EQ(playingCarts(), c.playingAfter) << c.name;
         EXPECT_EQ(rack->lastCartNum(), c.lastCart) << c.name;
     }
 
     rack->ForceAbortAllCarts();
-    app().prefsQueueCartPlayback = true;
+    app().setPreference(&Preferences::prefsQueueCartPlayback, true);
     loaded(20).Play();
     onNote(21, 61, -1);
     midi(61, 90);
@@ -168,13 +179,13 @@ TEST_F(RackMidiActionsTest, ChannelsOfCartsAndActionsFollowTheirOwnRules)
         {"another channel", 4, 4, 5, false, false},
         {"below -1 a cart answers nothing, an action everything", -5, -5, 0, false, true},
     };
-    app().midiNoteMaxVolumes = 1050;
+    app().setPreference(&Preferences::midiNoteMaxVolumes, 1050);
     for (const Case& c : cases) {
         rack->ForceAbortAllCarts();
         CartClass& triggered = onNote(30, 50, c.cartChannel);
         CartClass& other = loaded(31);
         other.volume = 10;
-        app().midiNoteMaxVolumesCh = c.actionChannel;
+        app().setPreference(&Preferences::midiNoteMaxVolumesCh, c.actionChannel);
         midi(50, 64, c.eventChannel);
         EXPECT_EQ(triggered.playing, c.cartHit) << c.name;
         EXPECT_EQ(other.volume == 255, c.actionHit) << c.name;

@@ -28,7 +28,7 @@ protected:
     {
         if (soundFile.isEmpty())
             soundFile = sound(QStringLiteral("cart.wav"), 30.0);
-        CartClass& c = *rack->cart[n];
+        CartClass& c = *rack->cart(n);
         c.SetFile(soundFile, QStringLiteral("Cart ") + QString::number(n));
         c.hotkey = hotkey;
         return c;
@@ -40,7 +40,7 @@ protected:
     {
         QList<int> playing;
         for (int n = 0; n < r.numCarts; ++n)
-            if (r.cart[n]->playing)
+            if (r.cart(n)->playing)
                 playing << n;
         return playing;
     }

@@ -1,5 +1,6 @@
 #include "platform/audio/audiodecoder.h"
 
+#include "platform/audio/mp3infotag.h"
 #include "platform/os/nativefilenames.h"
 
 #include <algorithm>
@@ -286,11 +287,25 @@ bool AudioDecoder::openCodec()
         return fail(QStringLiteral("no audio in the file"));
     if (inputRate_ < MinSampleRate || inputRate_ > MaxSampleRate || channels_ > MaxChannels)
         return fail(QStringLiteral("not a sound file"));
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        length_ = av_rescale_q(stream->duration, stream->time_base, AVRational{1, outputRate_});
-    else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
-        length_ = av_rescale(format_->duration, outputRate_, AV_TIME_BASE);
+    length_ = statedLength();
     return true;
+}
+
+// The length is the last frame the decode gives. An MP3's stated duration
+// counts the encoder's padding, which the decode trims: its tag says how
+// much. The resampler gives out a frame for any part of one it is fed.
+qint64 AudioDecoder::statedLength() const
+{
+    const AVStream* stream = format_->streams[stream_];
+    const AVRational output {1, outputRate_};
+    if (stream->codecpar->codec_id == AV_CODEC_ID_MP3)
+        if (const std::optional<Mp3InfoTag> tag = Mp3InfoTag::read(fd_))
+            return av_rescale_rnd(tag->decodedSamples(), outputRate_, inputRate_, AV_ROUND_UP);
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return av_rescale_q_rnd(stream->duration, stream->time_base, output, AV_ROUND_UP);
+    if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
+        return av_rescale_rnd(format_->duration, outputRate_, AV_TIME_BASE, AV_ROUND_UP);
+    return 0;
 }
 
 bool AudioDecoder::openResampler()

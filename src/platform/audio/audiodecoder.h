@@ -48,6 +48,7 @@ private:
     bool openContainer();
     bool openDemuxer(const AVInputFormat* input);
     bool openCodec();
+    qint64 statedLength() const;
     bool openResampler();
     int configureResampler(const AVChannelLayout& layout, int format, int rate);
     bool resamplerFits(const AVFrame* frame);

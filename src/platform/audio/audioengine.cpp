@@ -61,6 +61,9 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioOutputBackend> backend, int period
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(releaseDelayMs);
     connect(&releaseTimer_, &QTimer::timeout, this, &AudioEngine::ReleaseAfterPreparing);
+    backlogTimer_.setSingleShot(true);
+    backlogTimer_.setInterval(backlogRetryMs);
+    connect(&backlogTimer_, &QTimer::timeout, this, &AudioEngine::CommitBacklog);
     // Opened well before the first play: a sound server's idle sink may have
     // rendered seconds ahead, and a stream that comes only with the first
     // play would be heard that much late. Idle, the stream is corked.
@@ -119,6 +122,14 @@ quint64 AudioEngine::decoderVisits() const
     return worker_->visits();
 }
 
+quint64 AudioEngine::commandsWaiting() const
+{
+    quint64 waiting = 0;
+    for (const auto& [uid, mixer] : mixers_)
+        waiting += mixer->pushed() - mixer->applied();
+    return waiting;
+}
+
 void AudioEngine::renderOffline(const QString& deviceUid, float* out, int frames)
 {
     if (!isOffline()) {
@@ -127,9 +138,14 @@ void AudioEngine::renderOffline(const QString& deviceUid, float* out, int frames
     }
     Mixer& target = mixerFor(deviceUid);
     commit();
-    // Pauses queued for other devices free their voices to play here.
-    for (auto& [uid, mixer] : mixers_)
+    // Pauses queued for other devices free their voices to play here, the
+    // fades of their stops cut short, as those devices are not rendered.
+    for (auto& [uid, mixer] : mixers_) {
+        if (mixer.get() == &target)
+            continue;
         mixer->applyCommands();
+        mixer->endRamps();
+    }
     for (int done = 0; done < frames;) {
         const int period = std::min(periodFrames_, frames - done);
         if (decoderWanted_.exchange(false, std::memory_order_acq_rel))
@@ -257,6 +273,9 @@ void AudioEngine::keepOutputsOpen(const QStringList& deviceUids)
         if (uid.isEmpty() || named.contains(uid) || closedOutputs_.contains(uid) || !outputUnused(uid, *mixer))
             continue;
         backend_->detach(mixer.get());
+        // Never rendered again, it lets go at once the voices still fading
+        // out there, which would otherwise wait for it to play anywhere.
+        mixer->endRamps();
         closedOutputs_.insert(uid);
     }
 }
@@ -289,20 +308,33 @@ bool AudioEngine::hasDevice(const QString& deviceUid) const
 
 void AudioEngine::send(Mixer& mixer, const MixerCommand& command)
 {
-    // The queue holds thousands of commands; it fills only when nothing renders.
-    for (int attempt = 0; !mixer.push(command); ++attempt) {
-        if (attempt == 0)
-            commit();
-        if (isOffline() || attempt == 200) {
-            mixer.applyCommands();
-            if (!mixer.push(command))
-                return;
-            break;
-        }
-        QThread::msleep(1);
-    }
+    mixer.push(command);
+    if (mixer.backlogged())
+        drainBacklog(mixer);
     scheduleCommit();
     wakeWorker();
+}
+
+// The queue holds thousands of commands; it fills only when nothing renders
+// for a while. Only the thread that renders applies commands: on the offline
+// backend that is this one; otherwise what waits goes in at later commits,
+// and the GUI thread never waits for room.
+void AudioEngine::drainBacklog(Mixer& mixer)
+{
+    commit();
+    if (isOffline()) {
+        mixer.applyCommands();
+        commit();
+    } else if (!backlogTimer_.isActive()) {
+        backlogTimer_.start();
+    }
+}
+
+void AudioEngine::CommitBacklog()
+{
+    commit();
+    if (std::any_of(mixers_.begin(), mixers_.end(), [](const auto& entry) { return entry.second->backlogged(); }))
+        backlogTimer_.start();
 }
 
 void AudioEngine::scheduleCommit()

@@ -91,6 +91,12 @@ public:
     // once the current event is handled, so that the starts one event asks
     // for sound in the same period.
     void commit();
+    // Commands that found a mixer's queue full go in as it empties: the
+    // timer's action while any wait.
+    void CommitBacklog();
+    static constexpr int backlogRetryMs = 2;
+    // Commands sent that no mixer has applied yet, for tests.
+    quint64 commandsWaiting() const;
 
 signals:
     // The sound server went away (false; playback goes on to a silent clock)
@@ -106,6 +112,7 @@ private:
     // Nothing plays on the output or is on its way to it, and no player names it.
     bool outputUnused(const QString& deviceUid, const Mixer& mixer) const;
     void send(Mixer& mixer, const MixerCommand& command);
+    void drainBacklog(Mixer& mixer);
     void wakeWorker();
     void postFinished(quint64 voiceId);
     void deliverFinished(quint64 voiceId);
@@ -134,5 +141,6 @@ private:
     QThreadPool preparers_;
     std::atomic<int> pendingPreparations_ {0};
     QTimer releaseTimer_;
+    QTimer backlogTimer_;
     int serverState_ = -1; // -1 never reached, 0 away after it was reached, 1 reachable
 };

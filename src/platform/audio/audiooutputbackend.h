@@ -14,6 +14,11 @@ public:
     virtual void render(float* interleavedStereo, int frames) = 0;
     // Frames rendered in a row with nothing to play, up to now.
     virtual qint64 silentFrames() const { return 0; }
+    // Applies the committed commands and adds the voices they start, mixed
+    // for `frames`, to `mix`: the frames already written after the ones the
+    // output plays next. Voices that were playing are not rendered again, so
+    // the span can be written over what is queued. False when none started.
+    virtual bool renderStartsOver(float*, int) { return false; }
 };
 
 // Where mixed audio goes: the sound server, or nowhere until asked (offline).

@@ -1,5 +1,6 @@
 #include "platform/audio/audioplayer.h"
 
+#include "common/logcategories.h"
 #include "platform/audio/audioengine.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/tempoprocessor.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double SilenceDb = -160.0;
@@ -84,6 +86,7 @@ void AudioPlayer::play()
     playing_ = true;
     playingOn_ = device_;
     finishesAtStart_ = voice_->finishes.load(std::memory_order_acquire);
+    refusalsAtStart_ = voice_->refusals.load(std::memory_order_relaxed);
     position_ = at;
     MixerCommand start;
     start.type = MixerCommand::Type::Start;
@@ -94,6 +97,7 @@ void AudioPlayer::play()
     start.loops = plan_.loops;
     start.segmentIn = plan_.segmentIn;
     start.segmentOut = plan_.segmentOut;
+    start.rampIn = std::exchange(resumes_, false);
     send(start);
     positionSeq_ = seq_;
     plan_.playing = true;
@@ -108,6 +112,7 @@ void AudioPlayer::pause()
         MixerCommand stop;
         stop.type = MixerCommand::Type::Stop;
         send(stop);
+        resumes_ = true;
     }
     playing_ = false;
     plan_.playing = false;
@@ -157,6 +162,7 @@ void AudioPlayer::setCurrentTime(double seconds)
         return;
     const qint64 frame = toFrames(seconds);
     const bool playing = isPlaying();
+    resumes_ = false;
     // Seeking to where a stopped player already is keeps what it has read ahead.
     if (!playing && frame == currentFrame())
         return;
@@ -332,5 +338,9 @@ void AudioPlayer::finishedOnEngine()
     playing_ = false;
     plan_.playing = false;
     changePlan(false);
-    emit finishedPlaying(true);
+    const bool refused = voice_->refusals.load(std::memory_order_relaxed) != refusalsAtStart_;
+    if (refused)
+        qCWarning(audioLog).noquote() << "Could not play" << voice_->path << "- all" << Mixer::MaxVoices
+                                      << "voices of its output are in use";
+    emit finishedPlaying(!refused);
 }

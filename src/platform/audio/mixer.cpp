@@ -10,13 +10,21 @@ Mixer::Mixer(std::atomic<bool>& decoderWanted)
 {
 }
 
-bool Mixer::push(const MixerCommand& command)
+void Mixer::push(const MixerCommand& command)
 {
-    if (!commands_.push(command))
-        return false;
+    if (!backlogged() && commands_.push(command))
+        ++queued_;
+    else
+        backlog_.push_back(command);
     ++pushed_;
     started_ = started_ || command.type == MixerCommand::Type::Start;
-    return true;
+}
+
+void Mixer::commit()
+{
+    for (; backlogged() && commands_.push(backlog_.front()); ++queued_)
+        backlog_.pop_front();
+    committed_.store(queued_, std::memory_order_release);
 }
 
 void Mixer::render(float* out, int frames)
@@ -39,6 +47,50 @@ void Mixer::render(float* out, int frames)
     silentFrames_.store(silent ? silentFrames_.load(std::memory_order_relaxed) + frames : 0,
                         std::memory_order_relaxed);
     busy_.clear(std::memory_order_release);
+}
+
+bool Mixer::renderStartsOver(float* mix, int frames)
+{
+    if (busy_.test_and_set(std::memory_order_acquire))
+        return false;
+    std::array<Voice*, MaxVoices> played;
+    const int playedCount = count_;
+    std::copy_n(active_.begin(), count_, played.begin());
+    processCommands();
+    // Only the new voices are mixed; the others are already in `mix` and go
+    // on after it in the next render.
+    std::array<Voice*, MaxVoices> aside;
+    const int asideCount = setAsidePlayed(played, playedCount, aside);
+    const bool started = count_ > 0;
+    for (int done = 0; done < frames && count_ > 0;) {
+        const int chunk = std::min(ChunkFrames, frames - done);
+        mixChunk(mix + 2 * done, chunk);
+        done += chunk;
+    }
+    for (int i = 0; i < asideCount; ++i)
+        active_[size_t(count_++)] = aside[size_t(i)];
+    if (started)
+        silentFrames_.store(0, std::memory_order_relaxed);
+    busy_.clear(std::memory_order_release);
+    return started;
+}
+
+// Moves the voices that were in `played` out of the active list into `aside`.
+int Mixer::setAsidePlayed(const std::array<Voice*, MaxVoices>& played, int playedCount,
+                          std::array<Voice*, MaxVoices>& aside)
+{
+    int asideCount = 0;
+    int kept = 0;
+    for (int i = 0; i < count_; ++i) {
+        Voice* voice = active_[size_t(i)];
+        const bool wasPlaying = std::find(played.begin(), played.begin() + playedCount, voice) != played.begin() + playedCount;
+        if (wasPlaying)
+            aside[size_t(asideCount++)] = voice;
+        else
+            active_[size_t(kept++)] = voice;
+    }
+    count_ = kept;
+    return asideCount;
 }
 
 void Mixer::applyCommands()
@@ -88,11 +140,7 @@ bool Mixer::apply(const MixerCommand& command)
         return true;
     VoicePlayback& playback = command.voice->playback;
     switch (command.type) {
-    case MixerCommand::Type::Stop:
-        playback.publishPosition();
-        removeVoice(index);
-        command.voice->disown();
-        break;
+    case MixerCommand::Type::Stop: playback.stop(); break;
     case MixerCommand::Type::Seek: playback.seek(command); break;
     case MixerCommand::Type::Gain: playback.setGain(command.gain); break;
     case MixerCommand::Type::Rate: playback.setRate(command); break;
@@ -106,14 +154,47 @@ bool Mixer::startVoice(const MixerCommand& command)
 {
     Voice* voice = command.voice;
     if (find(voice) < 0) {
-        if (count_ == MaxVoices)
+        if (count_ == MaxVoices && !makeRoom()) {
+            refuse(voice);
             return true;
+        }
         if (!voice->tryOwn(this))
             return false;
         active_[size_t(count_++)] = voice;
     }
     voice->playback.start(command);
     return true;
+}
+
+// A voice fading out after its stop gives way to a start.
+bool Mixer::makeRoom()
+{
+    for (int i = 0; i < count_; ++i) {
+        Voice* voice = active_[size_t(i)];
+        if (voice->playback.stopping()) {
+            removeVoice(i);
+            voice->disown();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The player hears of it as of an end, and tells it apart by the count.
+void Mixer::refuse(Voice* voice)
+{
+    voice->refusals.fetch_add(1, std::memory_order_relaxed);
+    voice->finishes.fetch_add(1, std::memory_order_release);
+    finished_.push(voice->id);
+}
+
+void Mixer::endRamps()
+{
+    if (busy_.test_and_set(std::memory_order_acquire))
+        return;
+    while (makeRoom()) {
+    }
+    busy_.clear(std::memory_order_release);
 }
 
 void Mixer::removeVoice(int index)
@@ -141,9 +222,12 @@ void Mixer::mixChunk(float* out, int frames)
         if (goesOn)
             continue;
         removeVoice(i);
-        voice->finishes.fetch_add(1, std::memory_order_release);
+        // A play stopped, faded out, is not one that reached its end.
+        if (!voice->playback.stopping()) {
+            voice->finishes.fetch_add(1, std::memory_order_release);
+            finished_.push(voice->id);
+        }
         voice->disown();
-        finished_.push(voice->id);
     }
     if (starved)
         underruns_.fetch_add(1, std::memory_order_relaxed);

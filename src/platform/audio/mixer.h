@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -23,22 +24,30 @@ public:
 
     explicit Mixer(std::atomic<bool>& decoderWanted);
 
-    // GUI thread. False when the queue is full. A pushed command waits for
-    // commit(), so that the commands of one event start in one period.
-    bool push(const MixerCommand& command);
-    void commit() { committed_.store(pushed_, std::memory_order_release); }
-    // GUI thread: a start was pushed since the last call.
-    bool takeStarted() { return std::exchange(started_, false); }
+    // GUI thread. A pushed command waits for commit(), so that the commands
+    // of one event start in one period. Never refused: what the queue cannot
+    // take yet waits behind it, in order, for a later commit().
+    void push(const MixerCommand& command);
+    void commit();
+    // GUI thread: commands wait for room in the queue.
+    bool backlogged() const { return !backlog_.empty(); }
+    // GUI thread: a start was pushed since the last call (or still waits behind the queue).
+    bool takeStarted() { return std::exchange(started_, started_ && backlogged()); }
     quint64 pushed() const { return pushed_; }
     quint64 applied() const { return applied_.load(std::memory_order_acquire); }
 
     void render(float* interleavedStereo, int frames) override;
     qint64 silentFrames() const override { return silentFrames_.load(std::memory_order_relaxed); }
+    bool renderStartsOver(float* mix, int frames) override;
     // For the offline backend: applies what is queued without rendering, so a
     // voice paused here is free to play on another device.
     void applyCommands();
+    // Of a mixer nothing renders (one the offline backend leaves out, or a
+    // detached one): the voices fading out after a stop fall silent at once.
+    void endRamps();
 
-    // One consumer thread: ids of voices that played to their end.
+    // One consumer thread: ids of voices whose play ended, at the end of
+    // their file or refused for want of a free voice (Voice::refusals).
     bool takeFinished(quint64& voiceId) { return finished_.pop(voiceId); }
     quint64 underruns() const { return underruns_.load(std::memory_order_relaxed); }
 
@@ -47,9 +56,13 @@ private:
     bool startsCanOwn(quint64 count);
     bool apply(const MixerCommand& command);
     bool startVoice(const MixerCommand& command);
+    bool makeRoom();
+    void refuse(Voice* voice);
     void removeVoice(int index);
     int find(const Voice* voice) const;
     void mixChunk(float* out, int frames);
+    int setAsidePlayed(const std::array<Voice*, MaxVoices>& played, int playedCount,
+                       std::array<Voice*, MaxVoices>& aside);
 
     SpscQueue<MixerCommand, 4096> commands_;
     SpscQueue<quint64, 4096> finished_;
@@ -63,6 +76,8 @@ private:
     std::atomic<qint64> silentFrames_ {0};
     bool started_ = false;
     std::atomic<quint64> underruns_ {0};
-    quint64 pushed_ = 0;
+    quint64 pushed_ = 0; // accepted, in the queue or behind it
+    quint64 queued_ = 0; // put in the queue
+    std::deque<MixerCommand> backlog_; // GUI thread
     std::atomic<bool>& decoderWanted_;
 };

@@ -18,4 +18,5 @@ struct MixerCommand {
     TempoProcessor* tempo = nullptr;
     int loops = 0;
     qint64 segmentIn = 0, segmentOut = 0; // frames; segmentOut <= segmentIn = none
+    bool rampIn = false;    // Start: fades in, as a resume does; a start from a point is exact
 };

@@ -5,11 +5,14 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int ClockPeriodFrames = 256;
 constexpr size_t FrameBytes = 2 * sizeof(float);
+// A read index older than this is not followed on: the start waits behind the queue instead.
+constexpr auto TimingTrustedFor = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -161,6 +164,11 @@ void PulseOutputBackend::closeStream(Output& output)
     output.backend->clock_.setLive(&output, false);
     if (!output.stream)
         return;
+    // Its answer would come to an output that may be gone.
+    if (output.timingAsked) {
+        pa_operation_cancel(output.timingAsked);
+        pa_operation_unref(std::exchange(output.timingAsked, nullptr));
+    }
     pa_stream_set_state_callback(output.stream, nullptr, nullptr);
     pa_stream_set_write_callback(output.stream, nullptr, nullptr);
     pa_stream_set_underflow_callback(output.stream, nullptr, nullptr);
@@ -192,8 +200,66 @@ void PulseOutputBackend::streamWrite(pa_stream*, size_t bytes, void* userdata)
 {
     auto& output = *static_cast<Output*>(userdata);
     writeRendered(output, bytes, false);
+    // While sound is queued, a start needs to know where the server reads.
+    if (output.renderer->silentFrames() < queueFrames(output))
+        askTiming(output);
     if (output.renderer->silentFrames() >= qint64(SampleRate) * CorkAfterMs / 1000)
         cork(output, true);
+}
+
+void PulseOutputBackend::askTiming(Output& output)
+{
+    if (output.timingAsked)
+        return;
+    output.timingAsked = pa_stream_update_timing_info(output.stream, &PulseOutputBackend::timingCame, &output);
+}
+
+void PulseOutputBackend::timingCame(pa_stream*, int success, void* userdata)
+{
+    auto& output = *static_cast<Output*>(userdata);
+    pa_operation_unref(std::exchange(output.timingAsked, nullptr));
+    if (success)
+        output.timingCame = std::chrono::steady_clock::now();
+}
+
+// The server's read index as last told, moved on by the time since at the
+// rate it reads; never past what was written.
+qint64 PulseOutputBackend::nextPlayedFrame(const Output& output, const pa_timing_info& timing)
+{
+    const auto since = std::chrono::steady_clock::now() - output.timingCame;
+    const qint64 elapsed = std::chrono::duration_cast<std::chrono::microseconds>(since).count() * SampleRate / 1000000;
+    return std::min<qint64>(timing.write_index, timing.read_index + qint64(FrameBytes) * elapsed) / qint64(FrameBytes);
+}
+
+// Writes the queued span again from the frame the server plays next, with the
+// starting voices mixed into what was written there; the queue keeps its end,
+// so the server's read never runs into a shorter queue. A part the server read
+// meanwhile is asked again by the server itself (it rewinds its sink).
+bool PulseOutputBackend::writeStartsOver(Output& output)
+{
+    const pa_timing_info* timing = pa_stream_get_timing_info(output.stream);
+    if (!timing || timing->write_index_corrupt || timing->read_index_corrupt
+        || std::chrono::steady_clock::now() - output.timingCame > TimingTrustedFor)
+        return false;
+    const qint64 written = timing->write_index / qint64(FrameBytes);
+    const qint64 next = nextPlayedFrame(output, *timing);
+    const int span = int(written - next);
+    // The history numbers frames from the stream's first; the server from its own first.
+    const qint64 first = next - (written - output.history.end());
+    void* data = nullptr;
+    size_t size = size_t(span) * FrameBytes;
+    if (span <= 0 || pa_stream_begin_write(output.stream, &data, &size) < 0 || !data)
+        return false;
+    auto* mix = static_cast<float*>(data);
+    if (size < size_t(span) * FrameBytes || !output.history.copy(first, span, mix)
+        || !output.renderer->renderStartsOver(mix, span)) {
+        pa_stream_cancel_write(output.stream);
+        return false;
+    }
+    output.history.overwrite(first, span, mix);
+    pa_stream_write(output.stream, data, size_t(span) * FrameBytes, nullptr, next * qint64(FrameBytes),
+                    PA_SEEK_ABSOLUTE);
+    return true;
 }
 
 // replaceQueued: written from the server's read position on, in place of what
@@ -212,6 +278,7 @@ void PulseOutputBackend::writeRendered(Output& output, size_t bytes, bool replac
             return;
         }
         output.renderer->render(static_cast<float*>(data), frames);
+        output.history.append(static_cast<const float*>(data), frames);
         pa_stream_write(output.stream, data, size_t(frames) * FrameBytes, nullptr, 0, seek);
         seek = PA_SEEK_RELATIVE;
         bytes -= size_t(frames) * FrameBytes;
@@ -271,11 +338,13 @@ void PulseOutputBackend::starting(AudioRenderer* renderer, const std::function<v
         // What the server holds of ours is silence: the start is written over
         // it, from the frame the server plays next, instead of behind it;
         // uncorked first, as what is written over a corked stream's queue is
-        // dropped when it resumes.
+        // dropped when it resumes. Over sound, the start is mixed into it.
         const bool replace = output.corked || renderer->silentFrames() >= queued;
         cork(output, false);
         if (replace)
             writeRendered(output, size_t(queued) * FrameBytes, true);
+        else
+            writeStartsOver(output);
     }
     connection_.unlock();
 }

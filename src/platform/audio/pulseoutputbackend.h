@@ -2,20 +2,25 @@
 
 #include "platform/audio/audiooutputbackend.h"
 #include "platform/audio/silentclock.h"
+#include "platform/audio/writtenhistory.h"
 #include "platform/pulse/pulseconnection.h"
 #include "platform/pulse/pulsesinkfollower.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+struct pa_operation;
 struct pa_stream;
+struct pa_timing_info;
 
 // Output through the sound server (PulseAudio, or PipeWire's pulse server),
-// one stream per device with about 20 ms queued; a start after silence takes
-// the place of the silence queued and sounds at once. While no server
+// one stream per device with about 20 ms queued; a start takes its place in
+// the queue from the frame the server plays next: after silence it replaces
+// the silence queued, over sound it is mixed into what was written there. While no server
 // answers, the silent clock renders instead; the backend reconnects when it
 // returns. The server's sinks are followed as they come and go: an output
 // for a sink the server does not list plays on the default sink until the
@@ -44,6 +49,8 @@ public:
     // An output with nothing to play this long is corked, so that neither we
     // nor the server work for silence.
     static constexpr int CorkAfterMs = 3000;
+    // What each output keeps of what it wrote, to write a queued span again.
+    static constexpr int HistoryFrames = SampleRate / 4;
 
 private:
     struct Output : SilentClock::Output {
@@ -52,6 +59,10 @@ private:
         PulseOutputBackend* backend = nullptr;
         bool corked = false; // main loop thread, or under its lock
         bool onDefault = false; // a named output that plays on the default sink meanwhile
+        // Main loop thread, or under its lock:
+        WrittenHistory history {HistoryFrames};
+        pa_operation* timingAsked = nullptr;
+        std::chrono::steady_clock::time_point timingCame {}; // when the server's read index last came
     };
 
     void openStreams();
@@ -68,6 +79,10 @@ private:
     static void streamState(pa_stream* stream, void* output);
     static void streamWrite(pa_stream* stream, size_t bytes, void* output);
     static void writeRendered(Output& output, size_t bytes, bool replaceQueued);
+    static bool writeStartsOver(Output& output);
+    static qint64 nextPlayedFrame(const Output& output, const pa_timing_info& timing);
+    static void askTiming(Output& output);
+    static void timingCame(pa_stream* stream, int success, void* output);
     static bool isReady(const Output& output);
     // The most of ours the server holds: its target length, in frames.
     static qint64 queueFrames(const Output& output);

@@ -76,6 +76,7 @@ public:
     std::atomic<quint64> positionSeq {0};
     std::atomic<quint32> positionGeneration {0};
     std::atomic<quint64> finishes {0};
+    std::atomic<quint64> refusals {0}; // of the finishes, starts no voice was free for
     std::atomic<quint32> peakBits[2] {{0}, {0}};
 
     // Worker thread only. Open only while the worker has audio to read.

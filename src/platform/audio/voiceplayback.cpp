@@ -37,11 +37,30 @@ void VoicePlayback::start(const MixerCommand& command)
     segmentIn_ = command.segmentIn;
     segmentOut_ = command.segmentOut;
     gain_ = targetGain_ = command.gain;
+    // A resume that catches its own fade-out turns back from where the fade is.
+    envelope_ = command.rampIn ? (stopping_ ? envelope_ : 0.0f) : 1.0f;
+    envelopeStep_ = command.rampIn ? 1.0f / float(rampFrames()) : 0.0f;
+    stopping_ = false;
     adoptHead();
     restartTempo();
     voice_.position.store(position_, std::memory_order_relaxed);
     voice_.positionGeneration.store(generation_, std::memory_order_relaxed);
     voice_.positionSeq.store(command.seq, std::memory_order_release);
+}
+
+void VoicePlayback::stop()
+{
+    if (stopping_)
+        return;
+    stopping_ = true;
+    // Down from where a ramp in has got to, at the same slope.
+    rampLeft_ = std::max(1, int(std::ceil(envelope_ * float(rampFrames()))));
+    envelopeStep_ = -envelope_ / float(rampLeft_);
+}
+
+int VoicePlayback::rampFrames() const
+{
+    return std::max(1, voice_.sampleRate * RampMilliseconds / 1000);
 }
 
 void VoicePlayback::seek(const MixerCommand& command)
@@ -160,10 +179,16 @@ bool VoicePlayback::mix(float* out, int frames, float* scratch, float* feed)
     if (voice_.head && voice_.head->endOfFile)
         endOfFile_ = std::min(endOfFile_, voice_.head->end());
     starved_ = false;
+    if (stopping_)
+        frames = std::min(frames, rampLeft_);
     const int made = tempoActive() ? renderTempo(scratch, frames, feed) : readSource(scratch, frames);
     mixGain(out, scratch, made, frames);
     publishPosition();
-    return tempoActive() ? !ended_ : !sourceDone_;
+    const bool goesOn = tempoActive() ? !ended_ : !sourceDone_;
+    if (!stopping_)
+        return goesOn;
+    rampLeft_ -= frames;
+    return goesOn && rampLeft_ > 0 && made == frames;
 }
 
 void VoicePlayback::publishPosition()
@@ -323,6 +348,9 @@ AudioBlock* VoicePlayback::frontBlock()
 {
     while (AudioBlock* block = voice_.ring.readable()) {
         if (block->generation != generation_ || block->pass < pass_) {
+            // What was read for the play after this one stays for it.
+            if (stopping_ && qint32(block->generation - generation_) > 0)
+                return nullptr;
             voice_.ring.release();
             continue;
         }
@@ -351,7 +379,8 @@ void VoicePlayback::mixGain(float* out, const float* samples, int made, int fram
     const float step = (targetGain_ - from) / float(frames);
     float peakLeft = 0.0f, peakRight = 0.0f;
     for (int i = 0; i < made; ++i) {
-        const float gain = from + step * float(i + 1);
+        envelope_ = std::clamp(envelope_ + envelopeStep_, 0.0f, 1.0f);
+        const float gain = (from + step * float(i + 1)) * envelope_;
         const float left = samples[2 * i] * gain;
         const float right = samples[2 * i + 1] * gain;
         out[2 * i] += left;

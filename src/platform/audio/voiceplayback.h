@@ -15,7 +15,15 @@ class VoicePlayback {
 public:
     explicit VoicePlayback(Voice& voice) : voice_(voice) {}
 
+    // A stop fades out over this long and a resume fades in: short enough
+    // that nothing is heard late, long enough that no cut clicks.
+    static constexpr int RampMilliseconds = 4;
+
     void start(const MixerCommand& command);
+    // The play sounds on for the ramp, fading out, then ends without having
+    // reached the end of the file.
+    void stop();
+    bool stopping() const { return stopping_; }
     void seek(const MixerCommand& command);
     void setGain(float gain) { targetGain_ = gain; }
     void setRate(const MixerCommand& command);
@@ -49,6 +57,7 @@ private:
     int copyHeadFrames(const HeadBuffer& head, qint64 first, float* out, int frames);
     AudioBlock* frontBlock();
     void mixGain(float* out, const float* samples, int made, int frames);
+    int rampFrames() const;
 
     Voice& voice_;
     qint64 position_ = 0;
@@ -62,6 +71,9 @@ private:
     qint64 segmentIn_ = 0, segmentOut_ = 0;
     qint64 endOfFile_ = std::numeric_limits<qint64>::max();
     float gain_ = 1.0f, targetGain_ = 1.0f;
+    float envelope_ = 1.0f, envelopeStep_ = 0.0f; // the ramp's level, per frame
+    int rampLeft_ = 0;                             // frames of the stop's ramp still to sound
+    bool stopping_ = false;
     bool sourceDone_ = false;
     bool ended_ = false;
     bool starved_ = false;

@@ -168,3 +168,45 @@ TEST(AudioDecoderTest, Mp3ChangingChannelsMidwayPlaysBothParts)
     EXPECT_GT(loudest(Rate / 4, 3 * Rate / 4), 0.3f);
     EXPECT_GT(loudest(5 * Rate / 4, 7 * Rate / 4), 0.3f);
 }
+
+// A file's length is the last frame its decode gives, which is what
+// ffmpeg's own decode gives: an MP3's container counts the encoder's
+// padding (CBR and VBR, at each of the rates MP3s come in), and a length
+// resampled to the output's rate falls between its frames.
+TEST(AudioDecoderTest, LengthIsTheLastFrameTheDecodeGives)
+{
+    if (!FfmpegTool::available())
+        GTEST_SKIP() << "ffmpeg is missing";
+    constexpr int Rate = 48000;
+    const struct {
+        const char* name;
+        int rate;
+        double seconds;
+        QStringList codec;
+    } cases[] = {
+        {"cbr-22.mp3", 22050, 3.0, {"-c:a", "libmp3lame", "-b:a", "64k"}},
+        {"vbr-22.mp3", 22050, 2.71, {"-c:a", "libmp3lame", "-q:a", "4"}},
+        {"cbr-44.mp3", 44100, 3.0, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        {"vbr-44.mp3", 44100, 2.9173, {"-c:a", "libmp3lame", "-q:a", "2"}},
+        {"cbr-48.mp3", 48000, 3.0, {"-c:a", "libmp3lame", "-b:a", "192k"}},
+        {"vbr-48.mp3", 48000, 3.0107, {"-c:a", "libmp3lame", "-q:a", "6"}},
+        {"mono-44.mp3", 44100, 2.5, {"-c:a", "libmp3lame", "-b:a", "96k", "-ac", "1"}},
+        {"pcm-44.wav", 44100, 2.9173, {"-c:a", "pcm_s16le"}},
+        {"pcm-22.wav", 22050, 2.71, {"-c:a", "pcm_s16le"}},
+        {"flac-44.flac", 44100, 2.9173, {"-c:a", "flac"}},
+        {"ogg-44.ogg", 44100, 2.9173, {"-c:a", "libvorbis"}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(FfmpegTool::encodeTones(file, c.rate, c.seconds, c.codec)) << c.name;
+        const qint64 ffmpegFrames = qint64(FfmpegTool::decodeWhole(file, Rate).size() / 2);
+        ASSERT_GT(ffmpegFrames, 2 * Rate) << c.name;
+        AudioDecoder decoder;
+        ASSERT_TRUE(decoder.open(file, Rate)) << c.name;
+        const qint64 length = decoder.lengthFrames();
+        const qint64 decoded = qint64(readFrames(decoder, 5 * Rate).size() / 2);
+        EXPECT_EQ(length, decoded) << c.name;
+        EXPECT_EQ(length, ffmpegFrames) << c.name;
+    }
+}

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,6 +111,84 @@ TEST_F(AudioEngineTest, TheSoundServerLostAndBackEachLeaveOneLineInTheLog)
     EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("The sound server has gone away; carts play silently until it is back"),
                                         QStringLiteral("The sound server is back")}));
     EXPECT_EQ(log.types(), (QList<QtMsgType>{QtWarningMsg, QtDebugMsg}));
+}
+
+// Renders only when the test says so, on a thread of its own, as a sound
+// server's backend renders on the server's thread.
+class ThreadRenderingBackend : public AudioOutputBackend {
+public:
+    int sampleRate() const override { return Rate; }
+    bool rendersOnRequest() const override { return false; }
+    QList<AudioDevice> devices() const override { return listed; }
+    void attach(const QString& uid, AudioRenderer* attached) override { renderers[uid] = attached; }
+    void detach(AudioRenderer* detached) override
+    {
+        std::erase_if(renderers, [detached](const auto& entry) { return entry.second == detached; });
+    }
+
+    // Silence for an output that is not attached.
+    std::vector<float> render(const QString& uid = QString(), int frames = Period)
+    {
+        std::vector<float> out(2 * size_t(frames));
+        const auto it = renderers.find(uid);
+        if (it != renderers.end())
+            std::thread([&] { it->second->render(out.data(), frames); }).join();
+        return out;
+    }
+
+    std::map<QString, AudioRenderer*> renderers;
+    QList<AudioDevice> listed;
+};
+
+// A queue filled while nothing renders keeps every command, in order, for
+// the thread that renders: none is applied on the thread that sent it.
+TEST(AudioEngineQueueTest, CommandsPastAFullQueueWaitForTheRenderThreadInOrder)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("level.wav"));
+    WavWriter::write(file, Rate, 2, std::vector<float>(2 * Rate, 0.5f));
+    auto* backend = new ThreadRenderingBackend;
+    AudioEngine engine(std::unique_ptr<AudioOutputBackend>(backend), Period);
+    AudioPlayer player(file, engine);
+    player.play();
+    constexpr int Changes = 6000;
+    for (int i = 0; i < Changes; ++i)
+        player.setVolume(i % 2 ? 0.25 : 0.75);
+    player.setVolume(0.5);
+    EXPECT_EQ(engine.commandsWaiting(), quint64(Changes + 2)) << "commands were applied off the render thread";
+    std::vector<float> heard;
+    for (int periods = 0; periods < 10 && engine.commandsWaiting() > 0; ++periods) {
+        engine.commit();
+        heard = backend->render();
+    }
+    EXPECT_EQ(engine.commandsWaiting(), 0u);
+    heard = backend->render();
+    EXPECT_FLOAT_EQ(heard[2 * Period - 2], 0.25f) << "the last volume asked for";
+}
+
+// An output closed while a voice fades out there after its stop lets the
+// voice go: it plays on the output it is moved to.
+TEST(AudioEngineQueueTest, AVoiceFadingOutOnAClosedOutputPlaysOnAnother)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("level.wav"));
+    WavWriter::write(file, Rate, 2, std::vector<float>(2 * Rate, 0.5f));
+    auto* backend = new ThreadRenderingBackend;
+    const QString b = QStringLiteral("sink-b");
+    backend->listed = {{QStringLiteral("B"), b}};
+    AudioEngine engine(std::unique_ptr<AudioOutputBackend>(backend), Period);
+    AudioPlayer player(file, engine);
+    ASSERT_TRUE(player.setCurrentDevice(b));
+    player.play();
+    backend->render(b);
+    player.stop();
+    backend->render(b, 16); // the fade has begun, not ended
+    player.setCurrentDevice(QString());
+    engine.keepOutputsOpen({});
+    ASSERT_FALSE(engine.isOutputOpen(b));
+    player.play();
+    backend->render();
+    EXPECT_FLOAT_EQ(backend->render()[0], 0.5f) << "the voice plays on the default output";
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "platform/audio/offlineaudiotest.h"
+#include "platform/audio/voiceplayback.h"
 #include "support/ffmpegtool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <ostream>
 
 // What the engine plays of a file is what a whole decode of it gives, frame
@@ -41,6 +44,7 @@ public:
     }
 
     void moveTo(qint64 frame) { at_ = frame; }
+    void skip(int frames) { at_ += frames; }
     qint64 framesToEnd() const { return end_ - at_; }
     void expect(int frames, std::vector<float>& expected)
     {
@@ -77,17 +81,33 @@ protected:
         playhead.expect(frames, expected_);
     }
 
+    // The frames from here on fade in, as a resume does: they differ from the whole decode.
+    void fadesIn(int frames)
+    {
+        const qint64 at = qint64(heard_.size() / 2);
+        fades_.emplace_back(at, at + frames);
+    }
+
     // The first frame heard that is not the frame the whole decode has there, or -1.
     qint64 firstDifference(float tolerance) const
     {
         for (size_t i = 0; i < heard_.size(); ++i)
-            if (std::fabs(heard_[i] - expected_[i]) > tolerance)
+            if (std::fabs(heard_[i] - expected_[i]) > tolerance && !fading(qint64(i / 2)))
                 return qint64(i / 2);
         return -1;
     }
 
     std::vector<float> heard_;
     std::vector<float> expected_;
+
+private:
+    bool fading(qint64 frame) const
+    {
+        return std::any_of(fades_.begin(), fades_.end(),
+                           [frame](const auto& fade) { return frame >= fade.first && frame < fade.second; });
+    }
+
+    std::vector<std::pair<qint64, qint64>> fades_;
 };
 
 TEST_P(AudioFidelityTest, PlaysWhatAWholeDecodeGives)
@@ -112,10 +132,14 @@ TEST_P(AudioFidelityTest, PlaysWhatAWholeDecodeGives)
     player->play();
     play(Second, playhead); // across the hot start's end
 
+    // A pause sounds on for its fade and goes on from where the fade ended.
+    const int fade = Second * VoicePlayback::RampMilliseconds / 1000;
     player->pause();
     const std::vector<float> paused = render(Second / 4);
-    EXPECT_EQ(*std::max_element(paused.begin(), paused.end()), 0.0f) << "sound while paused";
+    EXPECT_EQ(*std::max_element(paused.begin() + 2 * fade, paused.end()), 0.0f) << "sound while paused";
+    playhead.skip(fade);
     player->play();
+    fadesIn(fade);
     play(Second, playhead); // across what was read ahead before the pause
 
     play(int(playhead.framesToEnd()) + Second, playhead); // round the loop, and on past its hot start

@@ -1,4 +1,7 @@
+#include "platform/audio/mixer.h"
 #include "platform/audio/offlineaudiotest.h"
+#include "platform/audio/voiceplayback.h"
+#include "support/logcapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,8 +47,12 @@ TEST_F(AudioPlayerTest, FirstFrameSoundsInTheFirstPeriodAfterPlay)
         ASSERT_EQ(frameAt(out, size_t(i)), i) << "frame " << i;
 }
 
+// A pause sounds on for its fade and keeps the position where the fade
+// ended; the resume fades in from there.
 TEST_F(AudioPlayerTest, PositionFollowsRenderedFramesAndPauseKeepsIt)
 {
+    const int ramp = Second * VoicePlayback::RampMilliseconds / 1000;
+    ASSERT_LE(ramp, Second / 200) << "a fade of at most 5 ms";
     auto player = open(writeCounter("c.wav", 2 * Second));
     EXPECT_DOUBLE_EQ(player->duration(), 2.0);
     EXPECT_EQ(player->numberOfChannels(), 2);
@@ -55,11 +62,77 @@ TEST_F(AudioPlayerTest, PositionFollowsRenderedFramesAndPauseKeepsIt)
     player->pause();
     EXPECT_FALSE(player->isPlaying());
     const auto paused = render(4800);
-    EXPECT_EQ(frameAt(paused, 0), -1);
-    EXPECT_DOUBLE_EQ(player->currentTime(), 0.1);
+    EXPECT_GT(paused[0], 0.0f) << "the fade sounds";
+    EXPECT_EQ(frameAt(paused, size_t(ramp)), -1);
+    EXPECT_EQ(*std::max_element(paused.begin() + 2 * ramp, paused.end()), 0.0f);
+    EXPECT_DOUBLE_EQ(player->currentTime(), double(4800 + ramp) / Second);
     player->play();
     const auto resumed = render(Period);
-    EXPECT_EQ(frameAt(resumed, 0), 4800);
+    EXPECT_LT(resumed[0], WavWriter::counterValue(4800 + ramp)) << "the resume fades in";
+    EXPECT_EQ(frameAt(resumed, size_t(ramp)), 4800 + 2 * ramp);
+}
+
+namespace {
+
+// The largest change from one frame to the next, on either side.
+float largestStep(const std::vector<float>& out)
+{
+    float largest = 0.0f;
+    for (size_t i = 2; i < out.size(); ++i)
+        largest = std::max(largest, std::fabs(out[i] - out[i - 2]));
+    return largest;
+}
+
+} // namespace
+
+// A loud wave cut in one step clicks: a stop and a pause end with a fade of
+// at most 5 ms, a resume begins with one, and none steps further than the
+// wave itself does.
+TEST_F(AudioPlayerTest, StopPauseAndResumeFadeInsteadOfCutting)
+{
+    const struct {
+        const char* name;
+        void (AudioPlayer::*cut)();
+    } cases[] = {{"pause", &AudioPlayer::pause}, {"stop", &AudioPlayer::stop}};
+    const QString file = writeSine("sine.wav", 2 * Second, 1000.0, 0.99);
+    for (const auto& c : cases) {
+        auto player = open(file);
+        player->play();
+        // Cut a quarter of a cycle past a zero crossing, near the peak.
+        std::vector<float> heard = render(Second / 10 + Second / 4000);
+        const float wave = largestStep(heard);
+        (player.get()->*c.cut)();
+        const auto cut = render(Second / 10);
+        EXPECT_EQ(*std::max_element(cut.begin() + Second / 200 * 2, cut.end()), 0.0f) << c.name;
+        heard.insert(heard.end(), cut.begin(), cut.end());
+        EXPECT_LE(largestStep(heard), wave + 0.01f) << c.name << ": at the " << c.name;
+        player->play();
+        const auto resumed = render(Second / 10);
+        EXPECT_LE(std::fabs(resumed[0]), wave + 0.01f) << c.name << ": at the resume";
+        EXPECT_LE(largestStep(resumed), wave + 0.01f) << c.name << ": in the resume's fade";
+        heard.insert(heard.end(), resumed.begin(), resumed.end());
+        EXPECT_GT(largestStep(resumed), wave - 0.01f) << c.name << ": the resume plays on at full level";
+        player.reset();
+        render(Period); // its fade out
+    }
+}
+
+// A pause whose fade reaches the end of the file is a pause: no end is
+// reported until a play reaches it.
+TEST_F(AudioPlayerTest, APauseFadingIntoTheEndIsNoEnd)
+{
+    auto player = open(writeCounter("c.wav", Second / 2));
+    FinishCounter finished(*player);
+    player->play();
+    render(Second / 2 - 10);
+    player->pause();
+    render(Second / 10);
+    EXPECT_EQ(finished.count, 0);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.5);
+    player->play();
+    render(Period);
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_FALSE(player->isPlaying());
 }
 
 TEST_F(AudioPlayerTest, SeeksWhilePlayingAndWhilePaused)
@@ -157,6 +230,8 @@ TEST_F(AudioPlayerTest, VolumeScalesTheSamples)
         const auto out = render(Period);
         for (int i = 0; i < Period; ++i)
             ASSERT_FLOAT_EQ(out[2 * size_t(i)], float(c.expected) * WavWriter::counterValue(i)) << c.set;
+        player.reset();
+        render(Period); // its fade out
     }
 }
 
@@ -316,7 +391,39 @@ TEST_F(AudioPlayerTest, ReleasingAPlayingPlayerSilencesIt)
     player->play();
     render(Period);
     player.reset();
-    EXPECT_EQ(frameAt(render(Period), 0), -1);
+    const auto out = render(Period);
+    EXPECT_EQ(*std::max_element(out.begin() + Second / 200 * 2, out.end()), 0.0f) << "silent within its fade";
+}
+
+// Past the voices a mixer holds, a start is refused where the player hears
+// of it: it does not play, says so and its finish tells it failed.
+TEST_F(AudioPlayerTest, AStartPastTheVoiceLimitIsRefusedAndSaysSo)
+{
+    const QString file = writeCounter("c.wav", Second);
+    std::vector<std::unique_ptr<AudioPlayer>> playing;
+    for (int i = 0; i < Mixer::MaxVoices; ++i) {
+        playing.push_back(open(file));
+        playing.back()->play();
+    }
+    auto extra = open(file);
+    FinishCounter finished(*extra);
+    LogCapture log("velmora.audio");
+    extra->play();
+    render(Period);
+    EXPECT_FALSE(extra->isPlaying());
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_FALSE(finished.allSucceeded);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().contains(file)) << log.lines().front().toStdString();
+    EXPECT_EQ(log.types(), QList<QtMsgType> {QtWarningMsg});
+    EXPECT_TRUE(playing.front()->isPlaying()) << "the voices playing play on";
+
+    // A voice fading out after its stop gives way to the next start.
+    playing.front()->pause();
+    extra->play();
+    render(Period);
+    EXPECT_TRUE(extra->isPlaying());
+    EXPECT_EQ(finished.count, 1);
 }
 
 // Left counts up, right counts down: the sides differ in every frame.

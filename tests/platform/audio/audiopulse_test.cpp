@@ -164,6 +164,66 @@ TEST_F(AudioPulseSinkTest, PlayedFileIsHeardOnTheSinkMonitor)
     EXPECT_NEAR(crossings, 4000, 400);
 }
 
+// The bed holds its own frame number on the left (a counter), the cart a
+// constant on the right only: the first frame of the monitor where the cart
+// sounds tells which frame of the bed it was mixed with. The bed's player
+// stands at the last frame rendered for the server, so a start mixed behind
+// the queue could come no earlier than there.
+TEST_F(AudioPulseSinkTest, AStartOverAPlayingCartIsMixedIntoWhatTheServerHasQueued)
+{
+    ASSERT_TRUE(listed) << "the sound server lists the test's sink";
+    const QString sink = privateSink->name();
+    QTemporaryDir dir;
+    const QString bedFile = dir.filePath(QStringLiteral("bed.wav"));
+    const QString cartFile = dir.filePath(QStringLiteral("cart.wav"));
+    ASSERT_TRUE(WavWriter::write(bedFile, 48000, 2, WavWriter::counter(2, 4 * 48000)));
+    std::vector<float> cartSamples(2 * 48000 / 2);
+    for (size_t i = 1; i < cartSamples.size(); i += 2)
+        cartSamples[i] = -0.75f;
+    ASSERT_TRUE(WavWriter::write(cartFile, 48000, 2, cartSamples));
+    AudioPlayer bed(bedFile, *engine);
+    AudioPlayer cart(cartFile, *engine);
+    ASSERT_TRUE(bed.setCurrentDevice(sink));
+    ASSERT_TRUE(cart.setCurrentDevice(sink));
+    bed.prepareToPlay();
+    cart.prepareToPlay();
+
+    QProcess recorder;
+    recorder.start(QStringLiteral("parec"), {QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
+                                             QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
+                                             QStringLiteral("--channels=2"), QStringLiteral("--rate=48000"),
+                                             QStringLiteral("--latency-msec=2")});
+    ASSERT_TRUE(recorder.waitForStarted(5000));
+    // A null sink idle at first has run two seconds ahead: a new stream is
+    // read only once the sink's clock is there.
+    runEventLoopFor(2500);
+    bed.play();
+    runEventLoopFor(700);
+    const qint64 rendered = std::llround(bed.currentTime() * 48000);
+    cart.play();
+    QByteArray raw;
+    qsizetype heardAt = -1;
+    for (int waited = 0; heardAt < 0 && waited < 10000; waited += 100) {
+        runEventLoopFor(100);
+        raw += recorder.readAllStandardOutput();
+        const auto* samples = reinterpret_cast<const float*>(raw.constData());
+        for (qsizetype i = 0; heardAt < 0 && i < raw.size() / qsizetype(2 * sizeof(float)); ++i)
+            if (samples[2 * i + 1] < -0.5f)
+                heardAt = i;
+    }
+    recorder.terminate();
+    recorder.waitForFinished(5000);
+    ASSERT_GE(heardAt, 0) << "the cart was heard";
+    const auto* samples = reinterpret_cast<const float*>(raw.constData());
+    const int bedFrame = WavWriter::counterFrame(samples[2 * heardAt]);
+    ASSERT_GE(bedFrame, 0) << "the bed sounds with the cart";
+    // The counter repeats every CounterPeriod frames; the two are far closer.
+    const qint64 period = WavWriter::CounterPeriod;
+    const qint64 behind = ((rendered - bedFrame) % period + period) % period;
+    EXPECT_GT(behind, 0) << "bed frame " << bedFrame << " with the cart, " << rendered << " rendered at its start";
+    EXPECT_LT(behind, period / 2);
+}
+
 // Without a sound server the engine still clocks playback in real time, so
 // positions move and the end of the file is reported.
 TEST(AudioPulseTest, WithoutServerPlaysToASilentClock)
@@ -193,19 +253,26 @@ TEST(AudioPulseTest, WithoutServerPlaysToASilentClock)
 
 namespace {
 
-// Starts of sound on a mono float recording: a loud sample after at least
-// 20 ms without one. Returns their sample indices.
-std::vector<qsizetype> onsets(const QByteArray& raw)
+// The sounds of a mono float recording: from a loud sample after at least
+// 20 ms without one to the last loud sample before the next such quiet.
+struct Sound {
+    qsizetype start = 0;
+    qsizetype end = 0; // one past the last loud sample
+};
+
+std::vector<Sound> sounds(const QByteArray& raw)
 {
     const auto* samples = reinterpret_cast<const float*>(raw.constData());
     const qsizetype count = raw.size() / qsizetype(sizeof(float));
-    std::vector<qsizetype> found;
+    std::vector<Sound> found;
     qsizetype quiet = 48000;
     for (qsizetype i = 0; i < count; ++i) {
-        const float level = std::fabs(samples[i]);
-        if (level > 0.1f && quiet >= 960)
-            found.push_back(i);
-        quiet = level > 0.1f ? 0 : quiet + 1;
+        const bool loud = std::fabs(samples[i]) > 0.1f;
+        if (loud && quiet >= 960)
+            found.push_back({i, i + 1});
+        else if (loud && !found.empty())
+            found.back().end = i + 1;
+        quiet = loud ? 0 : quiet + 1;
     }
     return found;
 }
@@ -214,7 +281,9 @@ std::vector<qsizetype> onsets(const QByteArray& raw)
 
 // End to end with the sound server: the position is that of the audio handed
 // to the server, so one second after the first sound a one-second cart says
-// one second, and a press once its sound has ended plays it again.
+// one second (the one comparison with the wall clock among the tests, since
+// the server's latency is what it pins: it allows the whole second), and a
+// press once its end is reported plays the whole sound again.
 TEST_F(AudioPulseSinkTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
 {
     ASSERT_TRUE(listed);
@@ -248,8 +317,18 @@ TEST_F(AudioPulseSinkTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
     EXPECT_EQ(qint64(std::trunc(player.currentTime())), 1)
         << "elapsed one second after the first sound; position " << player.currentTime() << " s, "
         << engine->serverUnderflows() << " underflows, " << engine->underruns() << " starved periods";
-    runEventLoopFor(int(std::max<qint64>(0, 1100 - clock.elapsed())));
-    EXPECT_EQ(finished, 1) << "the sound has ended";
+    for (int waited = 0; finished < 1 && waited < 5000; waited += 50)
+        runEventLoopFor(50);
+    ASSERT_EQ(finished, 1) << "the end is reported";
+    // Pressed again once the monitor, too, has gone quiet after the first
+    // sound, so that the recording keeps the two apart.
+    const auto firstSoundOver = [&] {
+        const std::vector<Sound> heard = sounds(raw);
+        return !heard.empty() && raw.size() / qsizetype(sizeof(float)) - heard.back().end >= 960;
+    };
+    for (int waited = 0; !firstSoundOver() && waited < 10000; waited += 50)
+        runEventLoopFor(50);
+    ASSERT_TRUE(firstSoundOver()) << "the first sound ends on the monitor";
     player.setCurrentTime(0.0);
     player.play();
     EXPECT_TRUE(player.isPlaying());
@@ -257,17 +336,20 @@ TEST_F(AudioPulseSinkTest, AOneSecondCartPressedAgainAfterItsEndPlaysAgain)
         runEventLoopFor(50);
     EXPECT_EQ(finished, 2);
 
-    std::vector<qsizetype> found;
+    std::vector<Sound> found;
     for (int waited = 0; waited < 10000 && found.size() < 2; waited += 250) {
         runEventLoopFor(250);
-        found = onsets(raw);
+        found = sounds(raw);
     }
     runEventLoopFor(500);
     recorder.terminate();
     recorder.waitForFinished(5000);
-    found = onsets(raw);
-    ASSERT_EQ(found.size(), 2u) << "two onsets on the monitor";
-    EXPECT_NEAR(double(found[1] - found[0]) / 48000.0, 1.1, 0.15);
+    found = sounds(raw);
+    ASSERT_EQ(found.size(), 2u) << "two sounds on the monitor";
+    // Counted in the recording's samples: each press sounds the whole second,
+    // apart (a replay cutting in would join the two or shorten the first).
+    for (const Sound& sound : found)
+        EXPECT_NEAR(double(sound.end - sound.start) / 48000.0, 1.0, 0.02) << "from sample " << sound.start;
 }
 
 // The thread that renders for the sound server asks for real-time scheduling,
