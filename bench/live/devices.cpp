@@ -67,7 +67,7 @@ int printListed(int argc, char** argv)
     App velmora(&messages, &keys);
     velmora.SetWorkingFolders();
     velmora.ReadPrefs();
-    velmora.setTheOutputDevices(new OutputDevices(&velmora));
+    velmora.setOutputDevices(new OutputDevices(&velmora));
     velmora.outputDevices()->FindOutputComponents();
     PrefsWindow preferences;
     QSet<QString> rows;

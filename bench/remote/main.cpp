@@ -164,7 +164,7 @@ public:
         QDir(home.path()).mkpath(QStringLiteral(".config"));
         app = std::make_unique<App>(&messages, &keyboard);
         app->setRackScreens(&screens);
-        app->setAvFoundationClassMBS(new PlayerFinishReceiver(app.get()));
+        app->setFinishReceiver(new PlayerFinishReceiver(app.get()));
         app->setNumRacks(50);
         for (int i = 0; i < 50; ++i) {
             app->setRackName(i, QStringLiteral("Untitled ") + QString::number(i + 1));

@@ -3,7 +3,7 @@
 #include "app/heldmessages.h"
 #include "app/lockpassword.h"
 #include "app/managedcopydeletions.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "app/quitnotes.h"
 #include "app/racksoundfiles.h"
 #include "app/shellwindow.h"
@@ -71,7 +71,7 @@ App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
     soundFileHolders_ << rackSoundFiles_.get();
     managedCopyDeletions_ = std::make_unique<ManagedCopyDeletions>(
         [this](const QString& canonicalPath) { return SoundFileReferences(canonicalPath); });
-    menuBar_ = std::make_unique<MenuBar1>([this] { return MenuTargets(); });
+    menuBar_ = std::make_unique<MenuBar>([this] { return MenuTargets(); });
     BindMenuHandlers();
     connect(windowStack_.get(), &WindowStack::visibilityChanged, this, &App::UpdateShellWindow);
 }

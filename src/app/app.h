@@ -28,7 +28,7 @@ class ManagedCopyDeletions;
 class DroppedFileCopies;
 class QTimer;
 class QWidget;
-class MenuBar1;
+class MenuBar;
 class WindowCoverage;
 class WindowStack;
 class ShellWindow;
@@ -58,7 +58,7 @@ class PlayListWindow;
 class SoundPlayer;
 class PlayerFinishReceiver;
 class OutputDevices;
-class IRRemoteClass;
+class InfraredRemote;
 class RemoteServer;
 class ClientSocket;
 class TallyPoll;
@@ -124,20 +124,20 @@ public:
     void setRemoteAddress(const QString& value) { remoteAddress_ = value; }
 
     // Owned helper objects, made by start-up and by the services that use them.
-    PlayerFinishReceiver* finishReceiver() const { return avFoundationClassMBS_; }
-    void setAvFoundationClassMBS(PlayerFinishReceiver* value) { avFoundationClassMBS_ = value; }
-    OutputDevices* outputDevices() const { return theOutputDevices_; }
-    void setTheOutputDevices(OutputDevices* value) { theOutputDevices_ = value; }
-    IRRemoteClass* irRemote() const { return irRemote_; }
-    void setIrRemote(IRRemoteClass* value) { irRemote_ = value; }
+    PlayerFinishReceiver* finishReceiver() const { return finishReceiver_; }
+    void setFinishReceiver(PlayerFinishReceiver* value) { finishReceiver_ = value; }
+    OutputDevices* outputDevices() const { return outputDevices_; }
+    void setOutputDevices(OutputDevices* value) { outputDevices_ = value; }
+    InfraredRemote* infraredRemote() const { return infraredRemote_; }
+    void setInfraredRemote(InfraredRemote* value) { infraredRemote_ = value; }
     RemoteServer* theServerSocket() const { return theServerSocket_; }
     void setTheServerSocket(RemoteServer* value) { theServerSocket_ = value; }
     ClientSocket* remoteSocket() const { return remoteSocket_; }
     void setRemoteSocket(ClientSocket* value) { remoteSocket_ = value; }
-    TallyPoll* tallyPoll() const { return appTimer_; }
-    void setAppTimer(TallyPoll* value) { appTimer_ = value; }
-    QTimer* midiPoll() const { return midiTimer_; }
-    void setMidiTimer(QTimer* value) { midiTimer_ = value; }
+    TallyPoll* tallyPoll() const { return tallyPoll_; }
+    void setTallyPoll(TallyPoll* value) { tallyPoll_ = value; }
+    QTimer* midiPoll() const { return midiPoll_; }
+    void setMidiPoll(QTimer* value) { midiPoll_ = value; }
     MidiInputStream* theMIDIStream() const { return theMIDIStream_; }
     void setTheMIDIStream(MidiInputStream* value) { theMIDIStream_ = value; }
     const QStringList& temporaryFiles() const { return temporaryFiles_; }
@@ -178,7 +178,7 @@ public:
 
     // Documents opened from the desktop and the get-data request.
     void Event_OpenDocument(const QString& file);
-    QString Event_HandleAppleEvent(const QString& eventClass, const QString& eventID, bool* handled);
+    QString answerSecondStart(const QString& eventClass, const QString& eventID, bool* handled);
 
     // Help.
     void OpenHelp();
@@ -301,7 +301,7 @@ public:
     static QString ApplicationFolder();
 
     // Menus, windows and the desktop.
-    MenuBar1& menuBar() const { return *menuBar_; }
+    MenuBar& menuBar() const { return *menuBar_; }
     WindowStack& windowStack() const { return *windowStack_; }
     WindowCoverage& windowCoverage() const { return *windowCoverage_; }
     UrlOpener& urls() const { return *urls_; }
@@ -467,7 +467,7 @@ private:
     KeyboardState* keyboard_;
     std::unique_ptr<WindowStack> windowStack_;
     std::unique_ptr<WindowCoverage> windowCoverage_;
-    std::unique_ptr<MenuBar1> menuBar_;
+    std::unique_ptr<MenuBar> menuBar_;
     std::unique_ptr<UrlOpener> desktopUrls_;
     UrlOpener* urls_ = nullptr;
     ReplaceableService<FileDialogs> fileDialogs_;
@@ -511,13 +511,13 @@ private:
     bool lastSerialOutputValue_ = false;
     qint64 lastPrefsPanel_ = 0;
     QString remoteAddress_;
-    PlayerFinishReceiver* avFoundationClassMBS_ = nullptr; // marks the wrapper whose player finished
-    OutputDevices* theOutputDevices_ = nullptr;
-    IRRemoteClass* irRemote_ = nullptr;
+    PlayerFinishReceiver* finishReceiver_ = nullptr; // marks the wrapper whose player finished
+    OutputDevices* outputDevices_ = nullptr;
+    InfraredRemote* infraredRemote_ = nullptr;
     RemoteServer* theServerSocket_ = nullptr;
     ClientSocket* remoteSocket_ = nullptr;
-    TallyPoll* appTimer_ = nullptr;
-    QTimer* midiTimer_ = nullptr;
+    TallyPoll* tallyPoll_ = nullptr;
+    QTimer* midiPoll_ = nullptr;
     MidiInputStream* theMIDIStream_ = nullptr;
     QStringList temporaryFiles_;
     QList<SoundFileHolders*> soundFileHolders_;

@@ -55,7 +55,7 @@ void App::Event_OpenDocument(const QString& file)
     }
 }
 
-QString App::Event_HandleAppleEvent(const QString& eventClass, const QString& eventID, bool* handled)
+QString App::answerSecondStart(const QString& eventClass, const QString& eventID, bool* handled)
 {
     const bool getData = eventClass == QStringLiteral("core") && eventID == QStringLiteral("getd");
     if (handled)
@@ -69,7 +69,7 @@ bool App::ListenForDesktopDocuments(const QString& socketPath)
 {
     desktopDocuments_ = std::make_unique<DesktopDocuments>(
         [this](const QString& eventClass, const QString& eventID, bool* handled) {
-            return Event_HandleAppleEvent(eventClass, eventID, handled);
+            return answerSecondStart(eventClass, eventID, handled);
         });
     connect(desktopDocuments_.get(), &DesktopDocuments::documentsOpened, this, &App::OpenDesktopDocuments);
     if (desktopDocuments_->listen(socketPath))

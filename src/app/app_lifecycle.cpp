@@ -1,7 +1,7 @@
 #include "app/app.h"
 
 #include "app/heldmessages.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "app/quitnotes.h"
 #include "app/shellwindow.h"
 #include "common/atomicfile.h"
@@ -17,7 +17,7 @@
 #include "racktools/renamerackwindow.h"
 #include "remote/appremoterackaccess.h"
 #include "remote/tallypoll.h"
-#include "triggers/irremoteclass.h"
+#include "triggers/infraredremote.h"
 #include "triggers/midiinputpoll.h"
 #include "platform/ui/keyboardstate.h"
 #include "platform/ui/messageboxes.h"
@@ -45,7 +45,7 @@ void App::Event_Open()
     PrivateTempFolder::removeLeftovers();
     SetWorkingFolders();
     CheckForPlaylistsFolder();
-    avFoundationClassMBS_ = new PlayerFinishReceiver(this);
+    finishReceiver_ = new PlayerFinishReceiver(this);
     ReadPrefs();
     ShowNotesOfTheLastQuit();
     CheckForRacksFolder();
@@ -57,8 +57,8 @@ void App::Event_Open()
     for (int i = 0; i < numRacks_; ++i)
         ReadRackTitle(i);
     UpdateAllRackMenuItems();
-    theOutputDevices_ = new OutputDevices(this);
-    theOutputDevices_->FindOutputComponents();
+    outputDevices_ = new OutputDevices(this);
+    outputDevices_->FindOutputComponents();
     if (!preferences_.noUpdateCheck)
         CheckForTheLatestVersion();
     new SoundServerWatch(this);
@@ -70,14 +70,14 @@ void App::Event_Open()
     CartEditWindow::install();
     InitRemotePort();
     OpenOurSerialPort();
-    appTimer_ = new TallyPoll(this);
-    appTimer_->setPlayingCheck(&PlayListWindows::anyPlaying);
-    appTimer_->start();
+    tallyPoll_ = new TallyPoll(this);
+    tallyPoll_->setPlayingCheck(&PlayListWindows::anyPlaying);
+    tallyPoll_->start();
     if (preferences_.prefsMIDI)
         StartMIDI();
     // It runs whether MIDI is on or not, so that switching MIDI on needs no restart.
-    midiTimer_ = new MidiInputPoll(this);
-    midiTimer_->start();
+    midiPoll_ = new MidiInputPoll(this);
+    midiPoll_->start();
     // Fifty racks take seconds to open: they open one per pass of the event
     // loop, so that the remote, MIDI and hot keys answer from the start.
     OpenRacksOfTheLastRun();
@@ -176,11 +176,11 @@ void App::StartInfraredRemote()
     if (!preferences_.prefsIRRemote)
         return;
     // A missing remote is not reported; the object stays all the same.
-    irRemote_ = new IRRemoteClass(this);
-    if (!irRemote_->remoteAvailable())
+    infraredRemote_ = new InfraredRemote(this);
+    if (!infraredRemote_->remoteAvailable())
         return;
-    irRemote_->startListening();
-    irRemote_->setOpenInExclusiveMode(true);
+    infraredRemote_->startListening();
+    infraredRemote_->setOpenInExclusiveMode(true);
 }
 
 bool App::FileQuit()
@@ -229,8 +229,8 @@ bool App::QuitApplication()
 void App::Event_Close()
 {
     WritePrefs();
-    if (preferences_.prefsIRRemote && irRemote_ && irRemote_->remoteAvailable())
-        irRemote_->stopListening();
+    if (preferences_.prefsIRRemote && infraredRemote_ && infraredRemote_->remoteAvailable())
+        infraredRemote_->stopListening();
     SetSerialOutput(false);
     CloseOurSerialPort();
     DeleteAllTemporaryFiles();

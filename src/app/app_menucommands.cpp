@@ -1,6 +1,6 @@
 #include "app/app.h"
 
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "editors/setfaderatewindow.h"
 #include "midi/selectmididevicewindow.h"
 #include "platform/os/urlopener.h"

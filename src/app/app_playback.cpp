@@ -65,10 +65,10 @@ NamedOutputs::Names namedOutputDevices(const App& application)
 
 void App::OutputNamesChanged()
 {
-    if (!theOutputDevices_)
+    if (!outputDevices_)
         return;
     if (!namedOutputs_)
-        namedOutputs_ = new NamedOutputs(*theOutputDevices_, [this] { return namedOutputDevices(*this); }, theOutputDevices_);
+        namedOutputs_ = new NamedOutputs(*outputDevices_, [this] { return namedOutputDevices(*this); }, outputDevices_);
     namedOutputs_->Changed();
 }
 
@@ -86,7 +86,7 @@ void App::SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 
     // Before the list is taken every name routes to the default output.
     const QVector<qint64> noIDs;
     const QStringList noDevices;
-    const OutputDevices* devices = theOutputDevices_;
+    const OutputDevices* devices = outputDevices_;
     movie->SetOutputDevice(deviceName, leftChannel, rightChannel,
                                    devices ? devices->outputComponentIDs : noIDs,
                                    devices ? devices->outputComponentNames : noDevices,

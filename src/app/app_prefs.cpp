@@ -205,12 +205,12 @@ void exchangePrefsFields(Preferences& a, bool& otherVersion, Fields& f)
     f.int16(a.prefsLeftCh);
     f.int16(a.prefsRightCh);
     f.flag(a.prefsQueueCartPlayback);
-    f.flag(a.prefsrandomlyPlayHotkeyFiles);
+    f.flag(a.prefsRandomlyPlayHotkeyFiles);
     f.flag(a.prefsCopyFilesToOurSpecialFolder);
     f.flag(a.prefsZeroPlayedDuration);
     f.text(a.prefsMidiDeviceName);
     f.password(a.prefsLockPwd);
-    f.flag(a.prefstrackTimesPlayed);
+    f.flag(a.prefsTrackTimesPlayed);
     f.flag(a.prefsMarkPlayedCarts);
     f.flag(a.prefsDisablePlayedCarts);
     f.reserved(reservedCounterBytes);
@@ -224,7 +224,7 @@ void exchangePrefsFields(Preferences& a, bool& otherVersion, Fields& f)
     f.int16(a.midiNoteAbortCh);
     f.flag(a.prefsAdjustCartFontSize);
     f.flag(a.prefsCartColorByState);
-    f.playerChoice(a.prefsUseQuickTime);
+    f.playerChoice(a.prefsAlternatePlayer);
     f.flag(a.prefsBackupRacks);
     for (int i = 0; i < storedRacks; ++i)
         f.int16(a.rackMenuOrder[i]);
@@ -284,7 +284,7 @@ void App::ReadPrefs()
     PrefsFieldReader fields(*this, read, in);
     exchangePrefsFields(read, firstTimeNewVersion_, fields);
     fields.finish();
-    read.prefsUseQuickTime = true;
+    read.prefsAlternatePlayer = true;
     preferences_ = read;
     if (!in.failed()) {
         SanityCheckRackMenuOrder();

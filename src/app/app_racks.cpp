@@ -1,6 +1,6 @@
 #include "app/app.h"
 
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "common/bigendianreader.h"
 #include "common/pstring.h"
 #include "platform/os/plainfiles.h"

@@ -1,11 +1,11 @@
 #include "app/shellwindow.h"
 
-#include "app/menubar1.h"
+#include "app/menubar.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
 
-ShellWindow::ShellWindow(MenuBar1& menuBar, QWidget* parent) : QMainWindow(parent)
+ShellWindow::ShellWindow(MenuBar& menuBar, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("ShellWindow"));
     setWindowTitle(QStringLiteral("Velmora"));

@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-class MenuBar1;
+class MenuBar;
 
 // A small window that carries the menu bar while no window of the program is
 // visible, so that a rack can be reopened and the program quit after every
@@ -12,7 +12,7 @@ class ShellWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit ShellWindow(MenuBar1& menuBar, QWidget* parent = nullptr);
+    explicit ShellWindow(MenuBar& menuBar, QWidget* parent = nullptr);
 
 signals:
     // The user closed it: with nothing else on screen that means Quit.

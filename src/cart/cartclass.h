@@ -214,10 +214,10 @@ public:
     QString tempReloadFile; // the copy the player was last opened from
     qint64 MidiNoteChannel = 0;
     bool LogFilePlay = false;
-    bool alreadyPlayed1 = false; // `alreadyPlayed` as the played mark shows it
+    bool playedMarkShown = false; // `alreadyPlayed` as the played mark shows it
     // Clears the played state and its mark together: the rack's polling,
     // which would otherwise clear the mark, sleeps while nothing plays.
-    void ForgetPlayed() { alreadyPlayed = alreadyPlayed1 = false; }
+    void ForgetPlayed() { alreadyPlayed = playedMarkShown = false; }
     bool highlight = false;
     double fadeoutTriggerTime = 0.0; // player position at which the last fade-out began
     bool fileMissing = false; // `file` was not there when the player was last opened

@@ -224,7 +224,7 @@ QColor CartPainter::GetBackgroundColor() const
             c = QColor(255, 255, 0);
         if (cart_.playing)
             c = QColor(0, 195, 0);
-        if (cart_.alreadyPlayed1)
+        if (cart_.playedMarkShown)
             c = QColor(0, 0, 255);
     }
     if (cart_.playing) {
@@ -443,7 +443,7 @@ void CartPainter::DrawQueueNumber(int n)
 
 void CartPainter::DrawNumTimesPlayed(int)
 {
-    if (!app().preferences().prefstrackTimesPlayed || cart_.numTimesPlayed < 1)
+    if (!app().preferences().prefsTrackTimesPlayed || cart_.numTimesPlayed < 1)
         return;
     face_ = CartFonts::Face::Marks;
     bold_ = false;
@@ -490,7 +490,7 @@ QColor CartPainter::PlayedMarkColor(const QColor& buttonColor)
 
 void CartPainter::DrawIfAlreadyPlayed(int)
 {
-    if (!app().preferences().prefsMarkPlayedCarts || cart_.dontMarkAsPlayed || !cart_.alreadyPlayed1)
+    if (!app().preferences().prefsMarkPlayedCarts || cart_.dontMarkAsPlayed || !cart_.playedMarkShown)
         return;
     face_ = CartFonts::Face::Marks;
     textSize_ = double(cart_.titleFontSize) * 2;

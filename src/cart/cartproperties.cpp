@@ -159,7 +159,7 @@ const std::vector<CartProperty>& CartProperties::all()
         KEPT(tempReloadFile, 0),
         KEPT(MidiNoteChannel, S),
         KEPT(LogFilePlay, S),
-        KEPT(alreadyPlayed1, 0),
+        KEPT(playedMarkShown, 0),
         KEPT(highlight, 0),
         KEPT(fadeoutTriggerTime, 0),
         CLEARED(fileMissing, M),

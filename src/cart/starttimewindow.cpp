@@ -1,7 +1,7 @@
 #include "cart/starttimewindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "cart/cartclass.h"
 #include "common/numberparser.h"
 

@@ -25,8 +25,8 @@ void PlaylistSequencer::Action()
 void PlaylistSequencer::Detect(PlayListWindow& w, PlaylistPlayer& current)
 {
     const PlaylistEntry& entry = w.entries[w.currentTrack];
-    const bool once = w.OnceBButton->isChecked();
-    const bool loop = w.LoopBButton->isChecked();
+    const bool once = w.OnceButton->isChecked();
+    const bool loop = w.LoopButton->isChecked();
     if (current.time() / current.TimeScale() > current.Duration() - entry.endPlayTime) {
         current.setTime(current.Duration() * current.TimeScale());
         if (once)

@@ -130,13 +130,13 @@ public:
 
     // ---- Controls (playlistwindow_layout.cpp) ----
     PlaylistEntryList* EntryList = nullptr;
-    QToolButton* PlayBButton = nullptr;
-    QToolButton* StopBButton = nullptr;
-    QToolButton* PauseBButton = nullptr;
-    QToolButton* SkipBButton = nullptr;
-    QToolButton* LoopBButton = nullptr;
-    QToolButton* RewindBButton = nullptr;
-    QToolButton* OnceBButton = nullptr;
+    QToolButton* PlayButton = nullptr;
+    QToolButton* StopButton = nullptr;
+    QToolButton* PauseButton = nullptr;
+    QToolButton* SkipButton = nullptr;
+    QToolButton* LoopButton = nullptr;
+    QToolButton* RewindButton = nullptr;
+    QToolButton* OnceButton = nullptr;
     QLabel* StaticStatus = nullptr;
     QTimer* StatusTimer = nullptr;
     QLabel* StatusElapsedLabel = nullptr;
@@ -187,11 +187,11 @@ public:
     void StopAllMovies();
     QString GetNextTitle() const;
     void SkipToTheNextTrack();
-    void PlayBButton_Action();
-    void StopBButton_Action();
-    void PauseBButton_Action();
-    void SkipBButton_Action();
-    void RewindBButton_Action();
+    void PlayButton_Action();
+    void StopButton_Action();
+    void PauseButton_Action();
+    void SkipButton_Action();
+    void RewindButton_Action();
     void StatusTimer_Action();
     void TallyTimer_Action();
     void PlayTimer_Action();

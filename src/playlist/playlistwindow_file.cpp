@@ -107,7 +107,7 @@ void PlayListWindow::applyFileData(const PlaylistFileData& data)
     VolumeSlider->setValue(fullLevel - data.volumeComplement);
     if (data.hasGeometry)
         applyGeometry(data);
-    OnceBButton->setChecked(data.playOneCut);
+    OnceButton->setChecked(data.playOneCut);
     LoopPlaylistButton->setChecked(data.loopPlaylist);
     soundOutputDevice = PString::decode(data.device);
     app().OutputNamesChanged();
@@ -149,7 +149,7 @@ PlaylistFileData PlayListWindow::fileData() const
     data.left = Left();
     data.width = Width();
     data.height = Height();
-    data.playOneCut = OnceBButton->isChecked();
+    data.playOneCut = OnceButton->isChecked();
     data.loopPlaylist = LoopPlaylistButton->isChecked();
     data.device = PString::encode(soundOutputDevice);
     data.leftCh = clampedInt16(leftCh);

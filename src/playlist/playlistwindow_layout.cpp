@@ -1,7 +1,7 @@
 #include "playlist/playlistwindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "app/velmoraresources.h"
 #include "platform/ui/windowstack.h"
 #include "playlist/playlistentrylist.h"
@@ -112,15 +112,15 @@ void PlayListWindow::CreateControls()
     EntryList = new PlaylistEntryList(this);
     EntryList->setParent(content);
     EntryList->setObjectName(QStringLiteral("EntryList"));
-    PlayBButton = makePictureBevel(content, "PlayBButton", {6, 4, 28, 20}, false, VelmoraResources::_x_playbutton());
-    StopBButton = makePictureBevel(content, "StopBButton", {38, 4, 28, 20}, false, VelmoraResources::_x_stopbutton());
-    PauseBButton = makePictureBevel(content, "PauseBButton", {70, 4, 28, 20}, true, VelmoraResources::_x_pausebutton());
-    SkipBButton = makePictureBevel(content, "SkipBButton", {102, 4, 28, 20}, false,
+    PlayButton = makePictureBevel(content, "PlayButton", {6, 4, 28, 20}, false, VelmoraResources::_x_playbutton());
+    StopButton = makePictureBevel(content, "StopButton", {38, 4, 28, 20}, false, VelmoraResources::_x_stopbutton());
+    PauseButton = makePictureBevel(content, "PauseButton", {70, 4, 28, 20}, true, VelmoraResources::_x_pausebutton());
+    SkipButton = makePictureBevel(content, "SkipButton", {102, 4, 28, 20}, false,
                                    VelmoraResources::_x_skipnextbutton());
-    LoopBButton = makePictureBevel(content, "LoopBButton", {166, 4, 28, 20}, true, VelmoraResources::_x_loopbutton());
-    RewindBButton = makePictureBevel(content, "RewindBButton", {134, 4, 28, 20}, false,
+    LoopButton = makePictureBevel(content, "LoopButton", {166, 4, 28, 20}, true, VelmoraResources::_x_loopbutton());
+    RewindButton = makePictureBevel(content, "RewindButton", {134, 4, 28, 20}, false,
                                      VelmoraResources::_x_skippreviousbutton());
-    OnceBButton = makeCaptionBevel(content, "OnceBButton", {198, 4, 28, 20}, true, QStringLiteral("1"), 12);
+    OnceButton = makeCaptionBevel(content, "OnceButton", {198, 4, 28, 20}, true, QStringLiteral("1"), 12);
     StaticStatus = makeLabel(content, "StaticStatus", {17, 93, 190, 20}, QStringLiteral("-"));
     StatusTimer = makeTimer(this, "StatusTimer", 1000);
     StatusElapsedLabel = makeLabel(content, "StatusElapsedLabel", {215, 93, 91, 20}, QStringLiteral("Untitled"));
@@ -168,11 +168,11 @@ void PlayListWindow::CreateControls()
 
 void PlayListWindow::ConnectControls()
 {
-    connect(PlayBButton, &QToolButton::clicked, this, &PlayListWindow::PlayBButton_Action);
-    connect(StopBButton, &QToolButton::clicked, this, &PlayListWindow::StopBButton_Action);
-    connect(PauseBButton, &QToolButton::clicked, this, &PlayListWindow::PauseBButton_Action);
-    connect(SkipBButton, &QToolButton::clicked, this, &PlayListWindow::SkipBButton_Action);
-    connect(RewindBButton, &QToolButton::clicked, this, &PlayListWindow::RewindBButton_Action);
+    connect(PlayButton, &QToolButton::clicked, this, &PlayListWindow::PlayButton_Action);
+    connect(StopButton, &QToolButton::clicked, this, &PlayListWindow::StopButton_Action);
+    connect(PauseButton, &QToolButton::clicked, this, &PlayListWindow::PauseButton_Action);
+    connect(SkipButton, &QToolButton::clicked, this, &PlayListWindow::SkipButton_Action);
+    connect(RewindButton, &QToolButton::clicked, this, &PlayListWindow::RewindButton_Action);
     connect(AddPauseButton, &QToolButton::clicked, this, &PlayListWindow::AddPauseButton_Action);
     connect(AddDelayButton, &QToolButton::clicked, this, &PlayListWindow::AddDelayButton_Action);
     connect(AddFileButton, &QToolButton::clicked, this, &PlayListWindow::AddFileButton_Action);
@@ -196,13 +196,13 @@ void PlayListWindow::ConnectControls()
 void PlayListWindow::InstallTooltips()
 {
     const std::pair<QWidget*, const char*> texts[] = {
-        {PlayBButton, "Play"},
-        {StopBButton, "Stop"},
-        {PauseBButton, "Pause"},
-        {SkipBButton, "Skip"},
-        {LoopBButton, "Loop each track"},
-        {RewindBButton, "Rewind"},
-        {OnceBButton, "Play One Cut"},
+        {PlayButton, "Play"},
+        {StopButton, "Stop"},
+        {PauseButton, "Pause"},
+        {SkipButton, "Skip"},
+        {LoopButton, "Loop each track"},
+        {RewindButton, "Rewind"},
+        {OnceButton, "Play One Cut"},
         {AddPauseButton, "Add a Pause Between Tracks"},
         {VolumeSlider, "Adjust volume"},
         {AddFileButton, "Add File to Playlist"},

@@ -66,7 +66,7 @@ void PlayListWindow::endPause()
 void PlayListWindow::markPaused(bool pause)
 {
     paused = pause;
-    PauseBButton->setChecked(pause);
+    PauseButton->setChecked(pause);
 }
 
 void PlayListWindow::Play()
@@ -221,14 +221,14 @@ void PlayListWindow::SkipToTheNextTrack()
     skipForward();
 }
 
-void PlayListWindow::PlayBButton_Action()
+void PlayListWindow::PlayButton_Action()
 {
     playing = true;
     Play();
     inPlayMode = true;
 }
 
-void PlayListWindow::StopBButton_Action()
+void PlayListWindow::StopButton_Action()
 {
     playing = false;
     const qint64 last = std::max<qint64>(numFiles() - 1, 0);
@@ -244,7 +244,7 @@ void PlayListWindow::StopBButton_Action()
     inPlayMode = false;
 }
 
-void PlayListWindow::PauseBButton_Action()
+void PlayListWindow::PauseButton_Action()
 {
     if (!currentHasPlayer() && !fadingOutMovie) {
         markPaused(paused); // nothing to pause or resume: the button shows the list as it is
@@ -253,10 +253,10 @@ void PlayListWindow::PauseBButton_Action()
     // A cut played once is marked to pause at its end while it still fades
     // out: a press then pauses what sounds, though the button was down.
     const bool fadingToItsPause = paused && !pauseHolds() && !soundingPlayers().empty();
-    SetPaused(PauseBButton->isChecked() || fadingToItsPause);
+    SetPaused(PauseButton->isChecked() || fadingToItsPause);
 }
 
-void PlayListWindow::SkipBButton_Action()
+void PlayListWindow::SkipButton_Action()
 {
     PlaylistPlayer* movie = movieAt(currentTrack);
     if (!movie)
@@ -265,7 +265,7 @@ void PlayListWindow::SkipBButton_Action()
     skipForward();
 }
 
-void PlayListWindow::RewindBButton_Action()
+void PlayListWindow::RewindButton_Action()
 {
     PlaylistPlayer* movie = movieAt(currentTrack);
     if (!movie)

@@ -41,7 +41,7 @@ const CheckSetting generalChecks[] = {
     {"CheckBoxDropDtrOnPause", "Drop on Pause", &Preferences::prefsDropDtrOnPause},
     {"CheckBoxReloadSoundFiles", "Reload sound files on play", &Preferences::prefsReloadSoundFilesOnPlay},
     {"CheckBoxBackupRacks", "Backup Rack files", &Preferences::prefsBackupRacks},
-    {"CheckBoxUseQuickTime", "Use QuickTime", &Preferences::prefsUseQuickTime},
+    {"CheckBoxAlternatePlayer", "Use QuickTime", &Preferences::prefsAlternatePlayer},
 };
 
 // The "Carts" tab: ten boxes in the left column, ten in the right, the last
@@ -59,13 +59,13 @@ const CheckSetting cartChecks[] = {
     {"CheckBoxDisablePlayedCarts", "Disable played carts", &Preferences::prefsDisablePlayedCarts},
     {"CheckPlayCartsContinuously", "Play carts continuously", &Preferences::prefsPlayCartsContinuously},
     {"CheckBoxTurnCartGreen", "Turn entire cart green when playing", &Preferences::prefsTurnCartGreen},
-    {"CheckRandomPlay", "Randomly play hotkey carts", &Preferences::prefsrandomlyPlayHotkeyFiles},
+    {"CheckRandomPlay", "Randomly play hotkey carts", &Preferences::prefsRandomlyPlayHotkeyFiles},
     {"CheckQueueCartPlayback", "Queue Cart Playback", &Preferences::prefsQueueCartPlayback},
     {"CheckBoxZeroPlayedDuration", "Keep cart duration 0:00 after played", &Preferences::prefsZeroPlayedDuration},
     {"CheckBoxAdjustCartFontSize", "Adjust cart font size to fit title", &Preferences::prefsAdjustCartFontSize},
     {"CheckBoxMarkPlayedCarts", "Mark played carts", &Preferences::prefsMarkPlayedCarts},
     {"CheckCartClickPlayList", "Open Playlists assigned to Carts", &Preferences::prefsCartShowPlaylist},
-    {"CheckBoxTrackTimesPlayed", "Track number of times a cart is played", &Preferences::prefstrackTimesPlayed},
+    {"CheckBoxTrackTimesPlayed", "Track number of times a cart is played", &Preferences::prefsTrackTimesPlayed},
     {"CheckBoxSetCartColorBasedOnState", "Set cart color based on state", &Preferences::prefsCartColorByState},
     {"CheckBoxFlashCart", "Flash cart red near end", &Preferences::prefsFlashCartNearEnd},
 };
@@ -163,8 +163,8 @@ PrefsWindow* PrefsWindow::ShowShared()
 void PrefsWindow::CreateControls()
 {
     PrefsTabPanel = UtilityWindowFrame::place(new QTabWidget(content_), "PrefsTabPanel", {12, 12, 668, 366});
-    _CreateControls0();
-    _CreateControls1();
+    createGeneralControls();
+    createCartControls();
     CancelPushButton = UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
                                                  "CancelPushButton", {484, 392, 90, 26});
     OKPushButton = UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "OKPushButton",
@@ -183,7 +183,7 @@ void PrefsWindow::CreateControls()
     connect(ButtonLogFileSelect, &QPushButton::clicked, this, &PrefsWindow::ButtonLogFileSelect_Action);
 }
 
-void PrefsWindow::_CreateControls0()
+void PrefsWindow::createGeneralControls()
 {
     auto* page = new QWidget;
     auto* left = new QVBoxLayout;
@@ -227,13 +227,13 @@ void PrefsWindow::_CreateControls0()
     auto* right = new QVBoxLayout;
     CheckBoxReloadSoundFiles = newCheck(generalCheck("CheckBoxReloadSoundFiles"), page);
     CheckBoxBackupRacks = newCheck(generalCheck("CheckBoxBackupRacks"), page);
-    CheckBoxUseQuickTime = newCheck(generalCheck("CheckBoxUseQuickTime"), page);
+    CheckBoxAlternatePlayer = newCheck(generalCheck("CheckBoxAlternatePlayer"), page);
     LabelUseQuickTime = newLabel("LabelUseQuickTime",
                                  QStringLiteral("Note: If you change this, Velmora will immediately quit and restart "),
                                  page);
     LabelUseQuickTime->setWordWrap(true);
     for (QWidget* control : std::initializer_list<QWidget*>{CheckBoxReloadSoundFiles, CheckBoxBackupRacks,
-                                                            CheckBoxUseQuickTime, LabelUseQuickTime})
+                                                            CheckBoxAlternatePlayer, LabelUseQuickTime})
         right->addWidget(control);
     right->addStretch();
 
@@ -243,7 +243,7 @@ void PrefsWindow::_CreateControls0()
     PrefsTabPanel->addTab(page, QStringLiteral("General"));
 }
 
-void PrefsWindow::_CreateControls1()
+void PrefsWindow::createCartControls()
 {
     auto* page = new QWidget;
     auto* left = new QVBoxLayout;
@@ -283,7 +283,7 @@ void PrefsWindow::Event_Open()
     StaticLogFile->setEnabled(CheckLogFilesPlayed->isChecked());
     logFile = p.prefsLogFile;
     ShowLogFileName();
-    CheckBoxUseQuickTime->setEnabled(false);
+    CheckBoxAlternatePlayer->setEnabled(false);
     LabelUseQuickTime->hide();
 }
 

@@ -48,8 +48,8 @@ protected:
 
 private:
     void CreateControls();
-    void _CreateControls0();
-    void _CreateControls1();
+    void createGeneralControls();
+    void createCartControls();
     // The port-list fill: "None" and the system's ports while the tally is on.
     void FillSerialPopup();
     void ShowLogFileName();
@@ -82,7 +82,7 @@ public:
     QCheckBox* CheckBoxDropDtrOnPause = nullptr;
     QCheckBox* CheckBoxReloadSoundFiles = nullptr;
     QCheckBox* CheckBoxBackupRacks = nullptr;
-    QCheckBox* CheckBoxUseQuickTime = nullptr;
+    QCheckBox* CheckBoxAlternatePlayer = nullptr;
     QLabel* LabelUseQuickTime = nullptr;
 
     // "Carts": the check boxes are found by name; the flash line is here.

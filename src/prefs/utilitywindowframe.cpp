@@ -1,7 +1,7 @@
 #include "prefs/utilitywindowframe.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "platform/ui/windowstack.h"
 
 #include <QDialog>

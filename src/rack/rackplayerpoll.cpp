@@ -64,11 +64,11 @@ bool RackPlayerPoll::PollPass(RackWindow& rack)
             }
             continue;
         }
-        if (c->alreadyPlayed && !c->alreadyPlayed1) {
+        if (c->alreadyPlayed && !c->playedMarkShown) {
             busy = true;
             c->update();
         }
-        c->alreadyPlayed1 = c->alreadyPlayed;
+        c->playedMarkShown = c->alreadyPlayed;
     }
     return busy;
 }

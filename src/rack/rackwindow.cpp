@@ -1,7 +1,7 @@
 #include "rack/rackwindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "cart/cartclass.h"
 #include "platform/ui/windowcoverage.h"
 #include "platform/ui/windowstack.h"

@@ -1,7 +1,7 @@
 #include "rack/rackwindow.h"
 
 #include "app/app.h"
-#include "app/filetypes1.h"
+#include "app/filetypes.h"
 #include "cart/cartclass.h"
 #include "common/atomicfile.h"
 #include "common/bigendianreader.h"
@@ -29,7 +29,7 @@ constexpr int maxNameBytes = 255;
 
 QString archiveFilter()
 {
-    const FileType& type = FileTypes1::arcv();
+    const FileType& type = FileTypes::arcv();
     return QStringLiteral("Rack archives (*.") + type.extensions.constFirst() + QStringLiteral(");;All files (*)");
 }
 

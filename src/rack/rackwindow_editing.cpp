@@ -4,7 +4,7 @@
 #include "rack/rackwindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "cart/cartclass.h"
 #include "platform/ui/messageboxes.h"
 #include "rack/editingconfirmation.h"

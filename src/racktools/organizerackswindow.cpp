@@ -1,7 +1,7 @@
 #include "racktools/organizerackswindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/windowstack.h"
 

@@ -1,7 +1,7 @@
 #include "racktools/rackspreadsheetwindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "cart/carthotkey.h"
 #include "cart/cartclass.h"
 #include "common/numberparser.h"

@@ -1,7 +1,7 @@
 #include "racktools/searchwindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "cart/cartclass.h"
 #include "common/bigendianreader.h"
 #include "common/pstring.h"

@@ -22,7 +22,7 @@ struct Preferences {
     bool prefsFadeInCart = false;
     bool prefsPlayCartsContinuously = false;
     bool prefsQueueCartPlayback = false;
-    bool prefsrandomlyPlayHotkeyFiles = false;
+    bool prefsRandomlyPlayHotkeyFiles = false;
     bool prefsFlashCartNearEnd = false;
     qint64 prefsFlashTime = 0; // seconds before the end at which flashing starts
     bool prefsTurnCartGreen = false;
@@ -30,7 +30,7 @@ struct Preferences {
     bool prefsAdjustCartFontSize = false;
     bool prefsMarkPlayedCarts = false;
     bool prefsDisablePlayedCarts = false;
-    bool prefstrackTimesPlayed = false;
+    bool prefsTrackTimesPlayed = false;
     bool prefsZeroPlayedDuration = false;
     bool prefsCartShowPlaylist = false;
     bool prefsLoadToRAM = false;
@@ -43,7 +43,7 @@ struct Preferences {
     bool noUpdateCheck = false;
     qint64 lastUpdateCheckVersion = 0;
     bool prefsIRRemote = false;
-    bool prefsUseQuickTime = false; // stored, changes nothing
+    bool prefsAlternatePlayer = false; // stored, changes nothing
     bool prefsDisallowChanges = false;
     QString prefsLockPwd; // the stored (hashed) form, never the typed password
     qint64 prefsCartOptionsXpos = 0;

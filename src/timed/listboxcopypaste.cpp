@@ -1,7 +1,7 @@
 #include "timed/listboxcopypaste.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "common/cartdragdata.h"
 #include "platform/ui/dropanswer.h"
 #include "timed/cartreferencetitle.h"

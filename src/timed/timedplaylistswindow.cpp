@@ -1,7 +1,7 @@
 #include "timed/timedplaylistswindow.h"
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "common/bigendianreader.h"
 #include "platform/ui/windowstack.h"
 #include "timed/percentcolumnstable.h"

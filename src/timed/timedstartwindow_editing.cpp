@@ -1,14 +1,14 @@
 #include "timed/timedstartwindow.h"
 
 #include "app/app.h"
-#include "common/settledgeometry.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "common/cartdragdata.h"
 #include "common/numberparser.h"
 #include "common/pstring.h"
+#include "common/settledgeometry.h"
 #include "player/soundplayer.h"
 #include "timed/listboxcopypaste.h"
-#include "timed/refactortimedstartwindow.h"
+#include "timed/shiftstarttimeswindow.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -102,7 +102,7 @@ bool TimedStartWindow::Event_KeyDown(const QString& key)
         return true;
     }
     if (key == QStringLiteral("r") || key == QStringLiteral("R"))
-        RefactorTimedStartWindow::ShowShared()->init(this);
+        ShiftStartTimesWindow::ShowShared()->init(this);
     return false;
 }
 
@@ -154,7 +154,7 @@ bool TimedStartWindow::EditClear()
 
 bool TimedStartWindow::ManagementResetStartTimes()
 {
-    RefactorTimedStartWindow::ShowShared()->init(this);
+    ShiftStartTimesWindow::ShowShared()->init(this);
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "timed/timedstartwindow.h"
 
 #include "app/app.h"
-#include "common/settledgeometry.h"
 #include "common/atomicfile.h"
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
+#include "common/settledgeometry.h"
 #include "common/workercall.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"

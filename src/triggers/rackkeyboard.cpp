@@ -128,7 +128,7 @@ void RackKeyboard::DispatchToCarts(const QString& key)
 
 void RackKeyboard::DoHotKey(const QString& key)
 {
-    if (app().preferences().prefsrandomlyPlayHotkeyFiles) {
+    if (app().preferences().prefsRandomlyPlayHotkeyFiles) {
         DoRandomHotkey(key);
         return;
     }

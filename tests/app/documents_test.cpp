@@ -1,4 +1,4 @@
-#include "app/filetypes1.h"
+#include "app/filetypes.h"
 #include "platform/os/desktopdocuments.h"
 #include "platform/os/nativefilenames.h"
 #include "support/apptest.h"
@@ -128,7 +128,7 @@ TEST_F(DesktopDocumentsTest, OnlyTheGetDataEventIsAnswered)
     };
     for (const Case& c : cases) {
         bool handled = !c.handled;
-        EXPECT_EQ(application->Event_HandleAppleEvent(c.eventClass, c.eventID, &handled), c.reply) << c.eventID;
+        EXPECT_EQ(application->answerSecondStart(c.eventClass, c.eventID, &handled), c.reply) << c.eventID;
         EXPECT_EQ(handled, c.handled) << c.eventID;
     }
 }
@@ -234,7 +234,7 @@ TEST_F(DesktopDocumentsTest, ALeftoverSocketFileIsReplaced)
     EXPECT_EQ(requestReply("event core getd\n"), "5.0.0\n");
 }
 
-TEST(FileTypes1, DeclaresTheNineTypesInOrder)
+TEST(FileTypes, DeclaresTheNineTypesInOrder)
 {
     struct Case {
         const char* name;
@@ -247,7 +247,7 @@ TEST(FileTypes1, DeclaresTheNineTypesInOrder)
         {"rack", "rack", "Vmor", {}},      {"Myprefs", "pref", "Vmor", {}},    {"playlist", "PlLs", "Vmor", {}},
         {"oldRack", "sset", "vMOR", {}},   {"TimedList", "TIMs", "Vmor", {}},  {"archive", "arcv", "Vmor", {"arcv"}},
     };
-    const QList<FileType>& all = FileTypes1::pAllFileTypes();
+    const QList<FileType>& all = FileTypes::pAllFileTypes();
     ASSERT_EQ(all.size(), 9);
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(all[i].name, cases[i].name);
@@ -255,11 +255,11 @@ TEST(FileTypes1, DeclaresTheNineTypesInOrder)
         EXPECT_EQ(all[i].macCreator, cases[i].macCreator) << cases[i].name;
         EXPECT_EQ(all[i].extensions, cases[i].extensions) << cases[i].name;
         EXPECT_TRUE(all[i].mimeType.isEmpty() && all[i].imported) << cases[i].name;
-        EXPECT_EQ(FileTypes1::ByName(cases[i].name), &all[i]) << cases[i].name;
+        EXPECT_EQ(FileTypes::ByName(cases[i].name), &all[i]) << cases[i].name;
     }
-    EXPECT_EQ(&FileTypes1::Playlist(), &all[5]);
-    EXPECT_EQ(&FileTypes1::arcv(), &all[8]);
-    EXPECT_EQ(FileTypes1::ByName("text"), nullptr);
+    EXPECT_EQ(&FileTypes::Playlist(), &all[5]);
+    EXPECT_EQ(&FileTypes::arcv(), &all[8]);
+    EXPECT_EQ(FileTypes::ByName("text"), nullptr);
 }
 
 } // namespace

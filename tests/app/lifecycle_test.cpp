@@ -1,4 +1,4 @@
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "app/shellwindow.h"
 #include "app/shelltestsupport.h"
 #include "platform/os/privatetempfolder.h"

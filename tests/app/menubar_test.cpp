@@ -1,4 +1,4 @@
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "support/apptest.h"
 #include "app/shelltestsupport.h"
 
@@ -85,7 +85,7 @@ const ItemCase menuTree[] = {
 
 class MenuBarTest : public AppTest {
 protected:
-    MenuBar1& bar() { return application->menuBar(); }
+    MenuBar& bar() { return application->menuBar(); }
     bool enabled(const char* name) { return bar().Item(QString::fromLatin1(name))->isEnabled(); }
     TestWindow* shownWindow()
     {

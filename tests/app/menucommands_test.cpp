@@ -1,4 +1,4 @@
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "support/apptest.h"
 #include "app/shelltestsupport.h"
 

@@ -71,10 +71,10 @@ const FlagSetting storedFlags[] = {
     {"prefsCartShowPlaylist", &Preferences::prefsCartShowPlaylist, 510, "01"},
     {"prefsMIDI", &Preferences::prefsMIDI, 511, "01"},
     {"prefsQueueCartPlayback", &Preferences::prefsQueueCartPlayback, 518, "01"},
-    {"prefsrandomlyPlayHotkeyFiles", &Preferences::prefsrandomlyPlayHotkeyFiles, 519, "01"},
+    {"prefsRandomlyPlayHotkeyFiles", &Preferences::prefsRandomlyPlayHotkeyFiles, 519, "01"},
     {"prefsCopyFilesToOurSpecialFolder", &Preferences::prefsCopyFilesToOurSpecialFolder, 520, "01"},
     {"prefsZeroPlayedDuration", &Preferences::prefsZeroPlayedDuration, 521, "01"},
-    {"prefstrackTimesPlayed", &Preferences::prefstrackTimesPlayed, 524, "01"},
+    {"prefsTrackTimesPlayed", &Preferences::prefsTrackTimesPlayed, 524, "01"},
     {"prefsMarkPlayedCarts", &Preferences::prefsMarkPlayedCarts, 525, "01"},
     {"prefsDisablePlayedCarts", &Preferences::prefsDisablePlayedCarts, 526, "01"},
     {"prefsDropDtrOnPause", &Preferences::prefsDropDtrOnPause, 531, "01"},
@@ -211,7 +211,7 @@ TEST_F(PrefsTest, FirstQuitWritesTheDefaultsInTheLayoutOfTheFile)
         {"rack 1 opens at start", 406, "01"},
         {"cart options position x then y", 477, "000000230000004b"},
         {"version of the writer", 487, "000000050000000000000000"},
-        {"player choice, inverse of prefsUseQuickTime", 586, "01"},
+        {"player choice, inverse of prefsAlternatePlayer", 586, "01"},
         {"rack menu order", 588,
          "000100020003000400050006000700080009000a000b000c000d000e000f0010001100120013"
          "001400150016001700180019001a001b001c001d001e001f0020002100220023002400250026"
@@ -240,7 +240,7 @@ TEST_F(PrefsTest, WithoutAFileOnlyTheThreeDefaultsAreSetAndNothingIsWritten)
     EXPECT_EQ(storedOrder(*application), defaultOrder());
     for (const FlagSetting& flag : storedFlags)
         EXPECT_FALSE(application->preferences().*flag.member) << flag.name;
-    EXPECT_FALSE(application->preferences().prefsUseQuickTime);
+    EXPECT_FALSE(application->preferences().prefsAlternatePlayer);
     EXPECT_FALSE(application->firstTimeNewVersion());
     EXPECT_FALSE(QFile::exists(prefsPath()));
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -310,7 +310,7 @@ TEST_F(PrefsTest, TextsListsAndTheLogFileSurviveARestart)
     EXPECT_EQ(application->preferences().prefsLogFile, logFile);
     EXPECT_TRUE(LockPassword::verify(QStringLiteral("open sesame"), application->preferences().prefsLockPwd));
     EXPECT_FALSE(application->firstTimeNewVersion());
-    EXPECT_TRUE(application->preferences().prefsUseQuickTime);
+    EXPECT_TRUE(application->preferences().prefsAlternatePlayer);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -477,7 +477,7 @@ TEST_F(PrefsTest, DamagedFilesNeverFailAndLeaveUsableSettings)
         EXPECT_EQ(application->preferences().prefsFadeInCart, c.fadeInCart) << c.name;
         EXPECT_EQ(storedOrder(*application), defaultOrder()) << c.name;
         EXPECT_EQ(application->preferences().prefsCartOptionsXpos, 35) << c.name;
-        EXPECT_TRUE(application->preferences().prefsUseQuickTime) << c.name;
+        EXPECT_TRUE(application->preferences().prefsAlternatePlayer) << c.name;
         EXPECT_TRUE(application->preferences().rackAutoOpen[0]) << c.name;
         EXPECT_EQ(messages.shown.size(), c.unreadable ? 1 : 0) << c.name << ": an order of zeros is reset silently";
         if (c.unreadable && !messages.shown.isEmpty()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "app/menucommandtarget.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/windowstack.h"

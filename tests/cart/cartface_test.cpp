@@ -45,7 +45,7 @@ TEST_F(CartFaceTest, BackgroundFollowsTheColourSettingsAndTheCartsState)
         if (c.loaded)
             load(60.0);
         cart->playing = c.playing;
-        cart->alreadyPlayed1 = c.played;
+        cart->playedMarkShown = c.played;
         cart->remaining = c.remaining;
         app().setPreference(&Preferences::prefsCartColorByState, c.byState);
         app().setPreference(&Preferences::prefsTurnCartGreen, c.green);
@@ -254,12 +254,12 @@ TEST_F(CartFaceTest, PlayedMarkShowsUnderTheTitleInTheButtonsOwnColours)
     load(60.0);
     app().setPreference(&Preferences::prefsMarkPlayedCarts, true);
     app().setPreference(&Preferences::prefsCartColorByState, true);
-    cart->alreadyPlayed1 = true;
+    cart->playedMarkShown = true;
     EXPECT_GT(pixelsOf(renderFace(*cart), markArea, mark), 20) << "on the blue of a played cart";
     cart->dontMarkAsPlayed = true;
     EXPECT_EQ(pixelsOf(renderFace(*cart), markArea, mark), 0);
     cart->dontMarkAsPlayed = false;
-    cart->alreadyPlayed1 = false;
+    cart->playedMarkShown = false;
     cart->alreadyPlayed = true;
     EXPECT_EQ(pixelsOf(renderFace(*cart), markArea, mark), 0) << "only the shown played flag counts";
 }
@@ -361,7 +361,7 @@ TEST_F(CartFaceTest, PlayCountShowsInTheTextColourWhenTracked)
     cart->textColor = QColor(200, 0, 0);
     cart->numTimesPlayed = 1;
     EXPECT_EQ(reddish(renderFace(*cart), countArea), 0) << "not tracked";
-    app().setPreference(&Preferences::prefstrackTimesPlayed, true);
+    app().setPreference(&Preferences::prefsTrackTimesPlayed, true);
     EXPECT_GT(reddish(renderFace(*cart), countArea), 3);
     cart->numTimesPlayed = 0;
     EXPECT_EQ(reddish(renderFace(*cart), countArea), 0) << "not played yet";
@@ -445,7 +445,7 @@ TEST_F(CartFaceTest, PlaylistCartShowsItsPlaylistAndNoHighlightOrMarks)
     cart->isPlayList = true;
     cart->title = QStringLiteral("Morning list");
     cart->highlight = true;
-    cart->alreadyPlayed1 = true;
+    cart->playedMarkShown = true;
     app().setPreference(&Preferences::prefsMarkPlayedCarts, true);
     QImage face = renderFace(*cart);
     EXPECT_EQ(face.pixelColor(166, 4), black) << "a stopped playlist";

@@ -21,18 +21,18 @@ const QStringList declared = words(
     "soundOutputDevice leftCh rightCh fadeoutCartOnClick fx drawingTitle titleFontSize hotkeyTextSize "
     "rackNum fadingIn queueCartPlayback queueNumber clientSocketDirty fadeInCart startOffsetFraction "
     "endOffsetFraction numTimesPlayed alreadyPlayed textColor boldText reloadSoundFileOnPlay "
-    "dontMarkAsPlayed tempReloadFile MidiNoteChannel LogFilePlay alreadyPlayed1 highlight "
+    "dontMarkAsPlayed tempReloadFile MidiNoteChannel LogFilePlay playedMarkShown highlight "
     "fadeoutTriggerTime fileMissing titleBytes hotkeyBytes soundOutputDeviceBytes");
 
 // What clearing a cart leaves as it was.
 const QStringList keptByClearCart = words(
     "wind cartNum rackNum xPos yPos cartSize fileFormat titleFontSize thePlaylistWindow volSlider "
-    "fx tempReloadFile MidiNoteChannel LogFilePlay alreadyPlayed1 highlight fadeoutTriggerTime");
+    "fx tempReloadFile MidiNoteChannel LogFilePlay playedMarkShown highlight fadeoutTriggerTime");
 
 // What stays with the slot when carts are exchanged or copied.
 const QStringList staysWithSlot = words(
     "wind cartNum rackNum xPos yPos cartSize volSlider fx tempReloadFile MidiNoteChannel "
-    "LogFilePlay alreadyPlayed1 highlight fadeoutTriggerTime");
+    "LogFilePlay playedMarkShown highlight fadeoutTriggerTime");
 
 // What the cart record keeps.
 const QStringList stored = words(
@@ -179,7 +179,7 @@ protected:
         c.tempReloadFile = QStringLiteral("/tmp/copy%1").arg(seed);
         c.MidiNoteChannel = 33 + seed;
         c.LogFilePlay = true;
-        c.alreadyPlayed1 = true;
+        c.playedMarkShown = true;
         c.highlight = true;
         c.fadeoutTriggerTime = 34.5 + seed;
         c.fileMissing = true;

@@ -135,7 +135,7 @@ TEST_F(CartEditWindowTest, UnsetNoteAndChannelOpenAsEmptyFields)
 
 TEST_F(CartEditWindowTest, TextsSwitchesColoursAndDeviceGoBothWays)
 {
-    application->setTheOutputDevices(new OutputDevices(application.get()));
+    application->setOutputDevices(new OutputDevices(application.get()));
     application->outputDevices()->outputComponentNames = {QString(), "Desk", "Booth", "Booth"};
     application->outputDevices()->numOutputComponents = 3;
     CartClass& c = cart();
@@ -191,7 +191,7 @@ TEST_F(CartEditWindowTest, OkKeepsAStoredDeviceThatIsAbsentAndItIsOfferedWhenItC
     devices->outputComponentNames = {QString(), "Desk"};
     devices->outputComponentUIDs = {QString(), "desk"};
     devices->numOutputComponents = 1;
-    application->setTheOutputDevices(devices);
+    application->setOutputDevices(devices);
     CartClass& c = cart();
     c.soundOutputDevice = QStringLiteral("Studio-B");
 

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         RackTest::SetUp();
-        application->setTheOutputDevices(new OutputDevices(application.get()));
+        application->setOutputDevices(new OutputDevices(application.get()));
         application->outputDevices()->FindOutputComponents();
     }
 

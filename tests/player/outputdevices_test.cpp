@@ -43,7 +43,7 @@ TEST_F(OutputDevicesTest, RoutingByNameReachesTheLastDeviceOfThatNameElseTheDefa
     list.outputComponentNames = {QString(), QStringLiteral("Desk"), QStringLiteral("Booth"), QStringLiteral("Desk")};
     list.outputComponentUIDs = {QString(), devices[0].uid, devices[0].uid, devices[1].uid};
     list.numOutputComponents = 3;
-    application->setTheOutputDevices(&list);
+    application->setOutputDevices(&list);
 
     const struct {
         const char* name;
@@ -63,14 +63,14 @@ TEST_F(OutputDevicesTest, RoutingByNameReachesTheLastDeviceOfThatNameElseTheDefa
         application->SetOutputDevice(&movie, c.device, 1, 2);
         EXPECT_EQ(movie.player->currentDevice(), c.uid) << c.name;
     }
-    application->setTheOutputDevices(nullptr);
+    application->setOutputDevices(nullptr);
 }
 
 TEST_F(OutputDevicesTest, RoutingStopsThePlayerAndKeepsItsPosition)
 {
     OutputDevices list;
     list.FindOutputComponents();
-    application->setTheOutputDevices(&list);
+    application->setOutputDevices(&list);
     SoundPlayer movie;
     movie.OpenSoundFile(sound(QStringLiteral("a.wav"), 3.0));
     movie.Play(QStringLiteral("A"), false, false);
@@ -78,7 +78,7 @@ TEST_F(OutputDevicesTest, RoutingStopsThePlayerAndKeepsItsPosition)
     application->SetOutputDevice(&movie, list.outputComponentNames.value(1), 0, 0);
     EXPECT_FALSE(movie.player->isPlaying());
     EXPECT_DOUBLE_EQ(movie.time(), 1.25);
-    application->setTheOutputDevices(nullptr);
+    application->setOutputDevices(nullptr);
 }
 
 TEST_F(OutputDevicesTest, AUidTheServerNoLongerListsOrNoListGivesTheDefaultOutput)

@@ -111,7 +111,7 @@ protected:
     // The list as start-up takes it.
     void takeTheList()
     {
-        application->setTheOutputDevices(new OutputDevices(application.get()));
+        application->setOutputDevices(new OutputDevices(application.get()));
         application->outputDevices()->FindOutputComponents();
     }
 
@@ -228,7 +228,7 @@ TEST_F(OutputDeviceSoundTest, EverySourceIsHeardOnTheSinkChosenForItAndOnNoOther
     runEventLoopFor(500);
     routed.Play();
     onDefault.Play();
-    playlist->PlayBButton_Action();
+    playlist->PlayButton_Action();
     timed->ScheduleTimer_Action();
     // A null sink hands its audio on in blocks of up to two seconds.
     for (int waited = 0; waited < 15000; waited += 250) {
@@ -284,7 +284,7 @@ TEST_F(OutputDeviceSoundTest, AStoredSinkThatComesAfterTheStartIsUsedOnceItIsThe
     MonitorRecording onA(sinkA->name()), onB(sinkB->name());
     ASSERT_TRUE(onA.started() && onB.started());
     runEventLoopFor(500);
-    playlist->PlayBButton_Action();
+    playlist->PlayButton_Action();
     for (int waited = 0; waited < 15000 && onB.blocksWith(660) < 15; waited += 250) {
         runEventLoopFor(250);
         onA.collect();

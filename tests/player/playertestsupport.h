@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        application->setAvFoundationClassMBS(new PlayerFinishReceiver(application.get()));
+        application->setFinishReceiver(new PlayerFinishReceiver(application.get()));
         application->setPlaybackClock(&clock);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }

@@ -135,7 +135,7 @@ TEST_F(PlaylistCartTest, ACartAndAPlaylistPlayTogetherAndAnApplicationStopEndsBo
     auto* window = new PlayListWindow;
     window->init(list);
     window->EditCrossFade->setText(QStringLiteral("1"));
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     cart->Play();
     for (int step = 0; step < 12; ++step) {
         render(0.25);

@@ -114,7 +114,7 @@ TEST_F(PlaylistFileTest, HandBuiltFilesOpenAsTheyStand)
     EXPECT_EQ(window->VolumeSlider->value(), 200);
     EXPECT_EQ(window->Top(), 100);
     EXPECT_EQ(window->Height(), 500);
-    EXPECT_TRUE(window->OnceBButton->isChecked());
+    EXPECT_TRUE(window->OnceButton->isChecked());
     EXPECT_FALSE(window->LoopPlaylistButton->isChecked());
     EXPECT_EQ(window->soundOutputDevice, QStringLiteral("Out")) << "an absent device is kept";
     EXPECT_EQ(window->leftCh, 3);
@@ -338,7 +338,7 @@ TEST_F(PlaylistFileTest, AMarkerOtherThan452SkipsTheGeometry)
 {
     open(QByteArray::fromHex("00ca" "0000" "0000" "0000" "00000000" "01" "01") + pstring("Dev") +
          QByteArray::fromHex("0002" "0009"));
-    EXPECT_TRUE(window->OnceBButton->isChecked());
+    EXPECT_TRUE(window->OnceButton->isChecked());
     EXPECT_TRUE(window->LoopPlaylistButton->isChecked());
     EXPECT_EQ(window->soundOutputDevice, QStringLiteral("Dev"));
     EXPECT_EQ(window->rightCh, 9);
@@ -385,7 +385,7 @@ TEST_F(PlaylistFileTest, ClosingAsksOnlyForChangesAndKeepsTheWindowWhenCancelled
 
     open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
     build({"a.wav"});
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     window->dirty = true;
     confirmation.answer = EditingConfirmation::Answer::Cancel;
     EXPECT_FALSE(window->close());

@@ -72,7 +72,7 @@ TEST_F(PlaylistInteractionTest, ACellClickMakesTheRowCurrentAndStopsOnlyThatEntr
 {
     build({"a.wav", "b.wav", "c.wav", "d.wav"});
     window->currentTrack = 1;
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     window->EntryList_CellClick(3, 4);
     EXPECT_EQ(window->currentTrack, 3);
     EXPECT_EQ(window->nextTrack, 4);
@@ -137,7 +137,7 @@ TEST_F(PlaylistInteractionTest, KeysInTheListAndInTheWindow)
         EXPECT_EQ(window->playing, c.playing) << c.name;
     }
     EXPECT_FALSE(window->Event_KeyDown(key(13))) << "the window plays nothing";
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     window->StaticStatus->setText(QStringLiteral("x"));
     EXPECT_TRUE(window->Event_KeyDown(key(27)));
     EXPECT_FALSE(window->playing);
@@ -155,7 +155,7 @@ TEST_F(PlaylistInteractionTest, AnAbsentStoredDeviceIsKeptAndDuplicatesSelectThe
     devices->outputComponentNames = {QString(), "Desk", "Phones", "Desk"};
     devices->outputComponentIDs = {0, 1, 2, 3};
     devices->numOutputComponents = 3;
-    application->setTheOutputDevices(devices);
+    application->setOutputDevices(devices);
 
     window->SetSoundOutputDevices();
     EXPECT_EQ(window->PopupSoundOutputDevice->count(), 4);

@@ -11,7 +11,7 @@ using PlaylistLayoutTest = PlaylistTest;
 
 TEST_F(PlaylistLayoutTest, EveryCaptionFitsItsButton)
 {
-    for (QToolButton* button : {window->OnceBButton, window->AddPauseButton, window->AddFileButton,
+    for (QToolButton* button : {window->OnceButton, window->AddPauseButton, window->AddFileButton,
                                 window->LoopPlaylistButton, window->AddDelayButton}) {
         const std::string name = button->objectName().toStdString();
         EXPECT_LE(button->sizeHint().width(), button->width()) << name << ": \"" << button->text().toStdString() << "\"";

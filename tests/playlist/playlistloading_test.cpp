@@ -125,7 +125,7 @@ TEST_F(PlaylistLoadingTest, AnEntryPlayedBeforeTheLoaderReachesItOpensAtOnce)
 {
     openStoredList(12);
     window->EntryList_CellClick(7, 1);
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     ASSERT_NE(window->movieAt(7), nullptr);
     EXPECT_TRUE(window->movieAt(7)->IsPlaying());
     window->StatusTimer_Action();
@@ -161,7 +161,7 @@ TEST_F(PlaylistLoadingTest, TheEntryThatPlaysNextIsPreparedAheadWhileTheCurrentO
     finishOpeningPlayers(*window->playerLoader);
     window->EditCrossFade->setText(QStringLiteral("1"));
     const quint64 unprepared = AudioEngine::instance().unpreparedOpens();
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     for (int tick = 0; tick < 16 && window->currentTrack == 0; ++tick) {
         render(0.25);
         window->sequencer->Action();

@@ -187,7 +187,7 @@ TEST_F(PlaylistModelTest, TheStatusShowsThePlayingEntryMeasuredOverItsWholeFile)
 {
     build({"180s.wav"});
     window->entries[0].startPlayTime = 10;
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     player(0)->position = 20;
     window->StatusTimer_Action();
     EXPECT_EQ(window->StaticStatus->text(), QStringLiteral("180s.wav"));

@@ -22,7 +22,7 @@ TEST_F(PlaylistSequencerTest, FourSecondCrossFadeStepsBothLevelsAndHandsOverOnTh
     build({"a.wav", "b.wav"});
     setCrossFade(4);
     EXPECT_DOUBLE_EQ(window->fadeRate, 255.0 / 16);
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     FakePlaylistPlayer* a = player(0);
     FakePlaylistPlayer* b = player(1);
     const size_t aBefore = a->levels.size(), bBefore = b->levels.size();
@@ -66,23 +66,23 @@ TEST_F(PlaylistSequencerTest, PauseDuringACrossFadeHoldsBothEntriesAndPlayResume
     } cases[] = {
         {"the Pause button",
          [](PlayListWindow& w) {
-             w.PauseBButton->setChecked(true);
-             w.PauseBButton_Action();
+             w.PauseButton->setChecked(true);
+             w.PauseButton_Action();
          },
          [](PlayListWindow& w) {
-             w.PauseBButton->setChecked(false);
-             w.PauseBButton_Action();
+             w.PauseButton->setChecked(false);
+             w.PauseButton_Action();
          }},
         {"pause, then Play", [](PlayListWindow& w) { w.PausePlaying(); }, [](PlayListWindow& w) { w.Play(); }},
-        {"the Pause button, then the Play button", [](PlayListWindow& w) { w.PauseBButton->click(); },
-         [](PlayListWindow& w) { w.PlayBButton_Action(); }},
+        {"the Pause button, then the Play button", [](PlayListWindow& w) { w.PauseButton->click(); },
+         [](PlayListWindow& w) { w.PlayButton_Action(); }},
     };
     for (const auto& c : cases) {
         delete window.data();
         window = new PlayListWindow;
         build({"a.wav", "b.wav", "c.wav"});
         setCrossFade(4);
-        window->PlayBButton_Action();
+        window->PlayButton_Action();
         FakePlaylistPlayer* a = player(0);
         FakePlaylistPlayer* b = player(1);
         tick(25 + 6);
@@ -106,7 +106,7 @@ TEST_F(PlaylistSequencerTest, PauseDuringACrossFadeHoldsBothEntriesAndPlayResume
         EXPECT_LT(a->volume, out) << c.name << ": the fade goes on from where it stood";
         EXPECT_GT(b->volume, in) << c.name;
         EXPECT_DOUBLE_EQ(b->position, bAt + 0.25) << c.name << ": the incoming entry plays on";
-        EXPECT_FALSE(window->PauseBButton->isChecked()) << c.name;
+        EXPECT_FALSE(window->PauseButton->isChecked()) << c.name;
         tick(10);
         EXPECT_EQ(b->starts, bStarts) << c.name << ": the incoming entry is not started again";
         EXPECT_EQ(window->currentTrack, 1) << c.name << ": the hand-over comes";
@@ -141,7 +141,7 @@ public:
                 sounding.push_back(p->playing);
         }
         EXPECT_EQ(sounding, c.sounding) << c.name;
-        EXPECT_EQ(window->PauseBButton->isChecked(), window->paused) << c.name << ": the Pause button shows the pause";
+        EXPECT_EQ(window->PauseButton->isChecked(), window->paused) << c.name << ": the Pause button shows the pause";
         if (c.check)
             c.check(*this, c.name);
     }
@@ -156,7 +156,7 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
         {"no cross-fade: the next entry starts on the done tick and takes over one tick later",
          {"a.wav", "b.wav"},
          [](T& t) {
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(10);
          },
          0, true, {false, true},
@@ -172,7 +172,7 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.window->entries[0].startPlayTime = 2;
              t.window->entries[0].endPlayTime = 3;
              t.window->entries[1].startPlayTime = 1.5;
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              EXPECT_EQ(t.player(0)->position, 2.0);
              t.tick(21);
              t.tick();
@@ -183,7 +183,7 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
          {"a.wav", "DELAY 30", "b.wav"},
          [](T& t) {
              t.window->entries[2].startPlayTime = 5;
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(10);
              EXPECT_TRUE(t.window->PlayTimer->isActive());
              EXPECT_EQ(t.window->PlayTimer->interval(), 30000);
@@ -195,7 +195,7 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
         {"Return after a pause entry plays on and the list advances to its end",
          {"a.wav", "PAUSE", "b.wav", "c.wav"},
          [](T& t) {
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(15);
              EXPECT_EQ(t.window->currentTrack, 1);
              EXPECT_TRUE(t.window->playing);
@@ -206,7 +206,7 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
         {"the end of the list without Loop",
          {"a.wav", "b.wav"},
          [](T& t) {
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(21);
          },
          1, false, {false, false},
@@ -221,7 +221,7 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
          {"a.wav", "b.wav"},
          [](T& t) {
              t.press(t.window->LoopPlaylistButton);
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(21);
              t.window->StatusTimer_Action();
              t.window->StatusTimer_Action();
@@ -231,37 +231,37 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
          {"a.wav", "b.wav"},
          [](T& t) {
              t.setCrossFade(2);
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(22);
          },
          0, false, {false, false}},
         {"Play One Cut: the next entry is cued silent and becomes current",
          {"a.wav", "b.wav"},
          [](T& t) {
-             t.press(t.window->OnceBButton);
-             t.window->PlayBButton_Action();
+             t.press(t.window->OnceButton);
+             t.window->PlayButton_Action();
              t.seconds(10.25);
              EXPECT_TRUE(t.window->paused);
          },
          1, true, {false, false},
          [](T& t, const std::string& name) {
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              EXPECT_TRUE(t.player(1)->playing) << name << ": Play resumes it";
          }},
         {"Play One Cut with a cross-fade: the Pause button pauses the cut fading out, and resumes it",
          {"a.wav", "b.wav"},
          [](T& t) {
-             t.press(t.window->OnceBButton);
+             t.press(t.window->OnceButton);
              t.setCrossFade(2);
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(8.5);
-             EXPECT_TRUE(t.window->PauseBButton->isChecked()) << "the list pauses at the end of this cut";
-             t.window->PauseBButton->click();
+             EXPECT_TRUE(t.window->PauseButton->isChecked()) << "the list pauses at the end of this cut";
+             t.window->PauseButton->click();
              EXPECT_FALSE(t.player(0)->playing) << "a press in the fade pauses it";
-             EXPECT_TRUE(t.window->PauseBButton->isChecked());
+             EXPECT_TRUE(t.window->PauseButton->isChecked());
              t.seconds(5);
              EXPECT_DOUBLE_EQ(t.player(0)->position, 8.5);
-             t.window->PauseBButton->click();
+             t.window->PauseButton->click();
              EXPECT_TRUE(t.player(0)->playing) << "a second press resumes it";
              t.seconds(3);
          },
@@ -269,16 +269,16 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
         {"Stop cancels a pending delay",
          {"a.wav", "DELAY 5", "b.wav"},
          [](T& t) {
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(10);
-             t.window->StopBButton_Action();
+             t.window->StopButton_Action();
          },
          1, false, {false, false},
          [](T& t, const std::string& name) { EXPECT_FALSE(t.window->PlayTimer->isActive()) << name; }},
         {"the application-wide stop cancels a pending delay",
          {"a.wav", "DELAY 5", "b.wav"},
          [](T& t) {
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(10);
              app().StopAllRacksPlayback();
          },
@@ -288,7 +288,7 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
          {"a.wav", "b.wav"},
          [](T& t) {
              t.press(t.window->LoopPlaylistButton);
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(1);
              app().StopAllRacksPlayback();
              for (int i = 0; i < 3; ++i)
@@ -299,10 +299,10 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
          {"a.wav", "b.wav", "c.wav"},
          [](T& t) {
              t.setCrossFade(4);
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(7);
              EXPECT_TRUE(t.player(1)->playing);
-             t.window->SkipBButton_Action();
+             t.window->SkipButton_Action();
              t.seconds(3);
          },
          1, true, {false, true, false}},
@@ -310,8 +310,8 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
          {"a.wav", "b.wav"},
          [](T& t) {
              t.setCrossFade(2);
-             t.press(t.window->LoopBButton);
-             t.window->PlayBButton_Action();
+             t.press(t.window->LoopButton);
+             t.window->PlayButton_Action();
              t.seconds(25);
          },
          0, true, {true, false}},
@@ -319,7 +319,7 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
          {"a.wav", "PAUSE", "b.wav"},
          [](T& t) {
              t.setCrossFade(2);
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(8.25);
              EXPECT_EQ(t.window->currentTrack, 1);
              EXPECT_TRUE(t.player(0)->playing);
@@ -333,7 +333,7 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
         {"the playing entry stays supervised when an entry above it goes",
          {"a.wav", "b.wav", "c.wav"},
          [](T& t) {
-             t.window->PlayBButton_Action();
+             t.window->PlayButton_Action();
              t.seconds(10.25);
              t.window->deleteRow(0);
              t.seconds(10.25);

@@ -152,7 +152,7 @@ TEST_F(PlaylistSoundTest, ACrossFadingPlaylistIsHeardWithoutGapsOrClipping)
                     QStringLiteral("--rate=48000")});
     ASSERT_TRUE(recorder.waitForStarted(5000));
     runEventLoopFor(500);
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     QByteArray raw;
     for (int waited = 0; waited < 20000 && (window->playing || waited < 9000); waited += 100) {
         runEventLoopFor(100);

@@ -40,93 +40,93 @@ public:
                 sounding.push_back(p->playing);
         }
         EXPECT_EQ(sounding, c.sounding) << c.name;
-        EXPECT_EQ(window->PauseBButton->isChecked(), window->paused) << c.name << ": the Pause button shows the pause";
+        EXPECT_EQ(window->PauseButton->isChecked(), window->paused) << c.name << ": the Pause button shows the pause";
     }
 };
 
 void playing(PlaylistTransportTest& t)
 {
-    static_cast<TransportTable&>(t).window->PlayBButton_Action();
+    static_cast<TransportTable&>(t).window->PlayButton_Action();
 }
 
 TEST_F(TransportTable, Transitions)
 {
     using W = PlayListWindow;
     const TransportCase cases[] = {
-        {"Play", {"a.wav", "b.wav"}, nullptr, [](W& w) { w.PlayBButton_Action(); }, true, false, true, 0, {true, false}},
+        {"Play", {"a.wav", "b.wav"}, nullptr, [](W& w) { w.PlayButton_Action(); }, true, false, true, 0, {true, false}},
         {"Play over a pause and a delay", {"PAUSE", "DELAY 3", "b.wav"}, nullptr,
-         [](W& w) { w.PlayBButton_Action(); }, true, false, true, 2, {true}},
+         [](W& w) { w.PlayButton_Action(); }, true, false, true, 2, {true}},
         {"Play with only pauses left", {"a.wav", "PAUSE"},
          [](PlaylistTransportTest& t) { static_cast<TransportTable&>(t).window->currentTrack = 1; },
-         [](W& w) { w.PlayBButton_Action(); }, true, false, true, 2, {false}},
-        {"Stop", {"a.wav", "b.wav"}, playing, [](W& w) { w.StopBButton_Action(); }, false, false, false, 0,
+         [](W& w) { w.PlayButton_Action(); }, true, false, true, 2, {false}},
+        {"Stop", {"a.wav", "b.wav"}, playing, [](W& w) { w.StopButton_Action(); }, false, false, false, 0,
          {false, false}},
         {"StopAllMovies", {"a.wav", "b.wav"}, playing, [](W& w) { w.StopAllMovies(); }, false, false, false, 0,
          {false, false}},
         {"Pause pressed", {"a.wav"}, playing,
          [](W& w) {
-             w.PauseBButton->setChecked(true);
-             w.PauseBButton_Action();
+             w.PauseButton->setChecked(true);
+             w.PauseButton_Action();
          },
          true, true, true, 0, {false}},
         {"Play while paused resumes", {"a.wav"}, playing,
          [](W& w) {
              w.PausePlaying();
-             w.PlayBButton_Action();
+             w.PlayButton_Action();
          },
          true, false, true, 0, {true}},
         {"Stop while paused ends the pause", {"a.wav"}, playing,
          [](W& w) {
              w.PausePlaying();
-             w.StopBButton_Action();
+             w.StopButton_Action();
          },
          false, false, false, 0, {false}},
         {"the Pause button pauses again after Play resumed", {"a.wav"}, playing,
          [](W& w) {
-             w.PauseBButton->click();
-             w.PlayBButton_Action();
-             w.PauseBButton->click();
+             w.PauseButton->click();
+             w.PlayButton_Action();
+             w.PauseButton->click();
          },
          true, true, true, 0, {false}},
         {"the Pause button pauses again after Stop and Play", {"a.wav"}, playing,
          [](W& w) {
-             w.PauseBButton->click();
-             w.StopBButton_Action();
-             w.PlayBButton_Action();
-             w.PauseBButton->click();
+             w.PauseButton->click();
+             w.StopButton_Action();
+             w.PlayButton_Action();
+             w.PauseButton->click();
          },
          true, true, true, 0, {false}},
         {"the Pause button released resumes", {"a.wav"}, playing,
          [](W& w) {
-             w.PauseBButton->click();
-             w.PauseBButton->click();
+             w.PauseButton->click();
+             w.PauseButton->click();
          },
          true, false, true, 0, {true}},
         {"Pause on a delay entry does nothing", {"DELAY 3", "a.wav"}, nullptr,
          [](W& w) {
-             w.PauseBButton->setChecked(true);
-             w.PauseBButton_Action();
+             w.PauseButton->setChecked(true);
+             w.PauseButton_Action();
          },
          false, false, false, 0, {false}},
-        {"Skip", {"a.wav", "b.wav"}, playing, [](W& w) { w.SkipBButton_Action(); }, true, false, true, 1,
+        {"Skip", {"a.wav", "b.wav"}, playing, [](W& w) { w.SkipButton_Action(); }, true, false, true, 1,
          {false, true}},
         {"Skip on the last entry", {"a.wav", "b.wav"},
          [](PlaylistTransportTest& t) {
              auto& w = *static_cast<TransportTable&>(t).window;
              w.currentTrack = 1;
-             w.PlayBButton_Action();
+             w.PlayButton_Action();
          },
-         [](W& w) { w.SkipBButton_Action(); }, false, false, true, 0, {false, false}},
-        {"Skip on a pause entry does nothing", {"PAUSE", "a.wav"}, nullptr, [](W& w) { w.SkipBButton_Action(); },
+         [](W& w) { w.SkipButton_Action(); }, false, false, true, 0, {false, false}},
+        {"Skip on a pause entry does nothing", {"PAUSE", "a.wav"}, nullptr, [](W& w) { w.SkipButton_Action(); },
          false, false, false, 0, {false}},
         {"Rewind within a second goes to the last entry", {"a.wav", "b.wav", "c.wav"}, playing,
-         [](W& w) { w.RewindBButton_Action(); }, true, false, true, 2, {false, false, true}},
+         [](W& w) { w.RewindButton_Action(); }, true, false, true, 2, {false, false, true}},
         {"Rewind later goes back to the start of the file", {"a.wav", "b.wav"},
          [](PlaylistTransportTest& t) {
              playing(t);
              static_cast<TransportTable&>(t).player(0)->position = 1.0;
          },
-         [](W& w) { w.RewindBButton_Action(); }, true, false, true, 0, {true, false}},
+         [](W& w) { w.RewindButton_Action(); }, true, false, true, 0, {true, false}},
         {"StatusTimer past the end without Loop", {"a.wav"},
          [](PlaylistTransportTest& t) {
              auto& w = *static_cast<TransportTable&>(t).window;
@@ -146,7 +146,7 @@ TEST_F(TransportTable, Transitions)
 TEST_F(PlaylistTransportTest, TheVolumeSliderScalesTheLevelReachingThePlayingEntry)
 {
     build({"a.wav"});
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     EXPECT_DOUBLE_EQ(player(0)->volume, 255.0);
     window->VolumeSlider->setValue(128);
     EXPECT_DOUBLE_EQ(player(0)->volume, 128.0);
@@ -175,7 +175,7 @@ TEST_F(PlaylistTransportTest, TheCrossFadeFieldSetsTheFadeRate)
 TEST_F(PlaylistTransportTest, TheProgressBarSeeksOverTheWholeFileAndTheTallyFollowsPlay)
 {
     build({"181s.wav"});
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     window->StatusProgressBar->resize(370, 20);
     window->StatusProgressBar_MouseDown(185);
     EXPECT_DOUBLE_EQ(player(0)->position, 90.5);
@@ -188,10 +188,10 @@ TEST_F(PlaylistTransportTest, RoutingUsesThePlaylistsDeviceOrTheGlobalOne)
 {
     build({"a.wav", "b.wav"});
     application->setPreference(&Preferences::soundOutputDevice, QStringLiteral("Global"));
-    window->PlayBButton_Action();
+    window->PlayButton_Action();
     EXPECT_EQ(player(0)->device, QStringLiteral("Global"));
     window->soundOutputDevice = QStringLiteral("Own");
-    window->SkipBButton_Action();
+    window->SkipButton_Action();
     EXPECT_EQ(player(1)->device, QStringLiteral("Own"));
 }
 

@@ -64,7 +64,7 @@ TEST_F(AboutWindowTest, ShowsTheIconTheVersionAndTheButtons)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("About Velmora"));
     EXPECT_EQ(window->IconCanvas->parentWidget()->size(), QSize(473, 235));
-    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
+    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar"), nullptr);
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->IconCanvas->size(), QSize(64, 64));
     EXPECT_FALSE(window->IconCanvas->pixmap().isNull());

@@ -65,7 +65,7 @@ TEST_F(LockWindowsTest, WithoutAPasswordTheMenuCommandOpensTheLockWindowShowingT
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled"));
         EXPECT_FALSE(window->isModal());
         EXPECT_EQ(window->LockRacksCheckBox->parentWidget()->size(), QSize(465, 305));
-        EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
+        EXPECT_NE(window->findChild<QMenuBar*>("MenuBar"), nullptr);
         EXPECT_EQ(window->findChild<QCheckBox*>("LockRacksCheckBox")->isChecked(), locked);
         EXPECT_EQ(window->LockRacksCheckBox->text(), QStringLiteral("Lock racks to prevent changes"));
         EXPECT_EQ(window->LockPwdLabel->text(), QStringLiteral("Password to unlock (optional):"));

@@ -1,5 +1,5 @@
 #include "app/lockpassword.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/windowstack.h"
 #include "player/outputdevices.h"
@@ -72,13 +72,13 @@ const CheckCase checkCases[] = {
     {"CheckBoxDisablePlayedCarts", &Preferences::prefsDisablePlayedCarts, false},
     {"CheckPlayCartsContinuously", &Preferences::prefsPlayCartsContinuously, false},
     {"CheckBoxTurnCartGreen", &Preferences::prefsTurnCartGreen, false},
-    {"CheckRandomPlay", &Preferences::prefsrandomlyPlayHotkeyFiles, false},
+    {"CheckRandomPlay", &Preferences::prefsRandomlyPlayHotkeyFiles, false},
     {"CheckQueueCartPlayback", &Preferences::prefsQueueCartPlayback, false},
     {"CheckBoxZeroPlayedDuration", &Preferences::prefsZeroPlayedDuration, false},
     {"CheckBoxAdjustCartFontSize", &Preferences::prefsAdjustCartFontSize, false},
     {"CheckBoxMarkPlayedCarts", &Preferences::prefsMarkPlayedCarts, false},
     {"CheckCartClickPlayList", &Preferences::prefsCartShowPlaylist, false},
-    {"CheckBoxTrackTimesPlayed", &Preferences::prefstrackTimesPlayed, false},
+    {"CheckBoxTrackTimesPlayed", &Preferences::prefsTrackTimesPlayed, false},
     {"CheckBoxSetCartColorBasedOnState", &Preferences::prefsCartColorByState, false},
     {"CheckBoxFlashCart", &Preferences::prefsFlashCartNearEnd, false},
 };
@@ -124,7 +124,7 @@ protected:
         devices->numOutputComponents = 3;
         devices->outputComponentIDs = {0, 1, 2, 3};
         devices->outputComponentNames = {QString(), "Desk", "Booth", "Desk"};
-        application->setTheOutputDevices(devices);
+        application->setOutputDevices(devices);
     }
     void TearDown() override
     {
@@ -218,14 +218,14 @@ TEST_F(PrefsWindowTest, NumberFieldsShowTheirSettingAndStoreWhatFitsTheirStoredW
 TEST_F(PrefsWindowTest, UseQuickTimeShowsItsSettingCannotChangeAndIsStoredBack)
 {
     for (const bool value : {false, true}) {
-        app().setPreference(&Preferences::prefsUseQuickTime, value);
+        app().setPreference(&Preferences::prefsAlternatePlayer, value);
         QPointer<PrefsWindow> window = open();
-        EXPECT_EQ(window->CheckBoxUseQuickTime->isChecked(), value);
-        EXPECT_FALSE(window->CheckBoxUseQuickTime->isEnabled());
+        EXPECT_EQ(window->CheckBoxAlternatePlayer->isChecked(), value);
+        EXPECT_FALSE(window->CheckBoxAlternatePlayer->isEnabled());
         EXPECT_TRUE(window->LabelUseQuickTime->isHidden());
-        window->CheckBoxUseQuickTime->click();
+        window->CheckBoxAlternatePlayer->click();
         ok(window);
-        EXPECT_EQ(app().preferences().prefsUseQuickTime, value);
+        EXPECT_EQ(app().preferences().prefsAlternatePlayer, value);
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(PrefsWindowTest, TheDevicePopupListsTheDevicesAndStoresTheChosenName)
 
 TEST_F(PrefsWindowTest, WithoutOutputDevicesThePopupHoldsDefaultAndTheStoredName)
 {
-    application->setTheOutputDevices(nullptr);
+    application->setOutputDevices(nullptr);
     app().setPreference(&Preferences::soundOutputDevice, "Desk");
     QPointer<PrefsWindow> window = open();
     EXPECT_EQ(rows(window->PopupMenuSoundDevice), QStringList({"Default", "Desk (not available)"}));
@@ -387,7 +387,7 @@ TEST_F(PrefsWindowTest, OneWindowFromTheMenuThatKeepsItsEdits)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora Preferences"));
     EXPECT_EQ(window->PrefsTabPanel->parentWidget()->size(), QSize(692, 430));
-    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
+    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar"), nullptr);
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window->isModal());
     EXPECT_TRUE(window->OKPushButton->isDefault());

@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "platform/ui/windowstack.h"
 #include "rack/editingcursor.h"
 #include "rack/rackeditingtools.h"
@@ -309,7 +309,7 @@ TEST_F(RackEditingTest, EachRackLocksItsOwnSlidersAndTheCaptionFollowsTheFrontRa
 {
     RackWindow& first = quietRack(0);
     RackWindow& second = quietRack(1);
-    MenuBar1& bar = app().menuBar();
+    MenuBar& bar = app().menuBar();
     const auto choose = [&](RackWindow& rack) {
         app().windowStack().showAndRaise(&rack);
         bar.EnableMenuItems();

@@ -191,10 +191,10 @@ TEST_F(RackPollingTest, PlayedMarkIsDrawnOnceTheCartStops)
     CartClass& c = loaded(rack, 0, QStringLiteral("Bed"));
     c.Play();
     poll(rack);
-    EXPECT_FALSE(c.alreadyPlayed1) << "never while it plays";
+    EXPECT_FALSE(c.playedMarkShown) << "never while it plays";
     c.ForceStopPlaying();
     poll(rack);
-    EXPECT_TRUE(c.alreadyPlayed1);
+    EXPECT_TRUE(c.playedMarkShown);
     EXPECT_TRUE(c.clientSocketDirty);
 }
 
@@ -217,7 +217,7 @@ TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay
     EXPECT_TRUE(loop.isActive()) << "awake while the cart plays";
     c.ForceStopPlaying();
     loop.Action();
-    EXPECT_TRUE(c.alreadyPlayed1) << "the stop's pass draws the played mark";
+    EXPECT_TRUE(c.playedMarkShown) << "the stop's pass draws the played mark";
     loop.Action();
     EXPECT_FALSE(loop.isActive()) << "asleep again once everything is drawn";
 
@@ -235,9 +235,9 @@ TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay
          }},
     };
     for (const Case& k : cases) {
-        k.cart.alreadyPlayed = k.cart.alreadyPlayed1 = true;
+        k.cart.alreadyPlayed = k.cart.playedMarkShown = true;
         k.forget();
-        EXPECT_FALSE(k.cart.alreadyPlayed1) << k.name << ": the mark goes without the sleeping loop";
+        EXPECT_FALSE(k.cart.playedMarkShown) << k.name << ": the mark goes without the sleeping loop";
     }
 }
 
@@ -447,7 +447,7 @@ TEST_F(RackCommandsTest, ResetsClearTheirStateOnEveryCart)
     for (int n : {0, 30, 74}) {
         CartClass& c = *rack.cart(n);
         c.disabled = true;
-        c.alreadyPlayed = c.alreadyPlayed1 = true;
+        c.alreadyPlayed = c.playedMarkShown = true;
         c.numTimesPlayed = 4;
         c.highlight = true;
     }
@@ -457,7 +457,7 @@ TEST_F(RackCommandsTest, ResetsClearTheirStateOnEveryCart)
     rack.ResetHighlightedCarts();
     for (int n : {0, 30, 74}) {
         const CartClass& c = *rack.cart(n);
-        EXPECT_FALSE(c.disabled || c.alreadyPlayed || c.alreadyPlayed1 || c.highlight) << n;
+        EXPECT_FALSE(c.disabled || c.alreadyPlayed || c.playedMarkShown || c.highlight) << n;
         EXPECT_EQ(c.numTimesPlayed, 0) << n;
     }
 }

@@ -1,4 +1,4 @@
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "platform/ui/windowstack.h"
 #include "player/soundplayer.h"
 #include "support/rackfixture.h"
@@ -115,7 +115,7 @@ TEST_F(RackWindowTest, OnlyRackIndexes0To49Open)
 
 TEST_F(RackWindowTest, RackItemsAreEnabledOnlyWithARackInFront)
 {
-    MenuBar1& bar = application->menuBar();
+    MenuBar& bar = application->menuBar();
     bar.EnableMenuItems();
     for (const char* name : {"RacksRename", "ManagementLockVolumeSliders", "ManagementCopyCartColor", "FileSaveRack"})
         EXPECT_FALSE(bar.Item(QString::fromLatin1(name))->isEnabled()) << name;

@@ -73,7 +73,7 @@ TEST_F(OrganizeRacksWindowTest, TheMenuCommandOpensOneWindowListingEveryRackInMe
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Organize Racks"));
     EXPECT_EQ(window->RackOrderList->parentWidget()->size(), QSize(600, 400)) << "the controls' area";
     EXPECT_EQ(window->minimumSize(), QSize(64, 64));
-    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
+    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar"), nullptr);
     EXPECT_EQ(window->findChild<QPushButton*>("ResetOrderButton")->text(), QStringLiteral("Reset To Default Order"));
     EXPECT_EQ(window->ResetOrderButton->geometry(), QRect(20, 360, 163, 20));
     auto* list = window->findChild<QListWidget*>("RackOrderList");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "platform/ui/windowstack.h"
 #include "rack/rackeditingtools.h"
 #include "support/rackfixture.h"

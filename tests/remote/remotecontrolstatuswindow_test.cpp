@@ -42,7 +42,7 @@ TEST_F(RemoteControlStatusWindowTest, OpensWithTheDesignTextsAndTheStoredPort)
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Remote Port Settings"));
     EXPECT_EQ(window->PortNumberField->parentWidget()->size(), QSize(406, 180)) << "the controls' area";
-    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar1"), nullptr);
+    EXPECT_NE(window->findChild<QMenuBar*>("MenuBar"), nullptr);
     EXPECT_EQ(app().windowStack().front(), window.data());
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->findChild<QLineEdit*>("PortNumberField")->text(), QStringLiteral("-5"));

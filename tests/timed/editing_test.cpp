@@ -1,7 +1,7 @@
 #include "app/droppedfilecopies.h"
-#include "app/menubar1.h"
+#include "app/menubar.h"
 #include "common/cartdragdata.h"
-#include "timed/refactortimedstartwindow.h"
+#include "timed/shiftstarttimeswindow.h"
 #include "timed/timedtestsupport.h"
 #include "support/dropevents.h"
 

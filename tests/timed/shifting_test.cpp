@@ -1,4 +1,4 @@
-#include "timed/refactortimedstartwindow.h"
+#include "timed/shiftstarttimeswindow.h"
 #include "timed/timedtestsupport.h"
 
 #include <QKeyEvent>
@@ -39,7 +39,7 @@ TEST_F(TimedShiftTest, TheFirstEntryMovesToTheTypedTimeAndTheRestKeepTheirDistan
         for (TimedEntry& e : list->entries)
             e.hasPlayed = true;
         list->dirty = false;
-        list->Refactor(RefactorTimedStartWindow::TypedSeconds(QString::fromLatin1(c.typed)));
+        list->Refactor(ShiftStartTimesWindow::TypedSeconds(QString::fromLatin1(c.typed)));
         EXPECT_EQ(starts(*list), c.after) << c.name;
         for (const TimedEntry& e : list->entries)
             EXPECT_FALSE(e.hasPlayed) << c.name;
@@ -76,13 +76,13 @@ TEST_F(TimedShiftTest, OneDialogServesTheListThatAskedLast)
     TimedStartWindow* second = newList();
     first->AddFile(sound(QStringLiteral("a.wav"), 1.0), title("a"), 100);
     first->Event_KeyDown(QStringLiteral("r"));
-    RefactorTimedStartWindow* dialog = RefactorTimedStartWindow::ShowShared();
+    ShiftStartTimesWindow* dialog = ShiftStartTimesWindow::ShowShared();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Set Start Time"));
     EXPECT_EQ(dialog->EditStartTime->text(), QStringLiteral("9:5:7"));
     EXPECT_EQ(dialog->wind, first);
     dialog->EditStartTime->setText(QStringLiteral("0:10:0"));
     second->Event_KeyDown(QStringLiteral("R"));
-    EXPECT_EQ(RefactorTimedStartWindow::ShowShared(), dialog);
+    EXPECT_EQ(ShiftStartTimesWindow::ShowShared(), dialog);
     EXPECT_EQ(dialog->wind, second);
     EXPECT_EQ(dialog->EditStartTime->text(), QStringLiteral("0:10:0"));
 
@@ -99,13 +99,13 @@ TEST_F(TimedShiftTest, OkShiftsTheTargetAndCancelChangesNothing)
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("a.wav"), 1.0), title("a"), 100);
     list->ManagementResetStartTimes();
-    RefactorTimedStartWindow* dialog = RefactorTimedStartWindow::ShowShared();
+    ShiftStartTimesWindow* dialog = ShiftStartTimesWindow::ShowShared();
     dialog->EditStartTime->setText(QStringLiteral("2:0:0"));
     dialog->CancelButton_Action();
     EXPECT_EQ(list->entries[0].startTime, 100.0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     list->ManagementResetStartTimes();
-    dialog = RefactorTimedStartWindow::ShowShared();
+    dialog = ShiftStartTimesWindow::ShowShared();
     dialog->EditStartTime->setText(QStringLiteral("2:0:0"));
     dialog->OKButton_Action();
     EXPECT_EQ(list->entries[0].startTime, 7200.0);
@@ -122,7 +122,7 @@ TEST_F(TimedShiftTest, TheKeyROpensTheDialogWhileTheListHasTheFocus)
     QCoreApplication::sendEvent(list->EntryList, &press);
     int dialogs = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<RefactorTimedStartWindow*>(w)) {
+        if (auto* d = qobject_cast<ShiftStartTimesWindow*>(w)) {
             ++dialogs;
             EXPECT_EQ(d->wind, list);
         }

@@ -55,7 +55,7 @@ protected:
         QList<QPointer<QWidget>> windows;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->inherits("TimedStartWindow") || window->inherits("TimedPlaylistsWindow")
-                || window->inherits("RefactorTimedStartWindow"))
+                || window->inherits("ShiftStartTimesWindow"))
                 windows << window;
         for (const QPointer<QWidget>& window : windows)
             delete window.data();

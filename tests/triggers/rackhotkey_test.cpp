@@ -143,7 +143,7 @@ TEST_F(RackHotKeyTest, HotKeysMatchWholeTextsWithTheirLetterCase)
 
 TEST_F(RackHotKeyTest, TheRandomHotKeyActsOnTheDrawnCartOnly)
 {
-    app().setPreference(&Preferences::prefsrandomlyPlayHotkeyFiles, true);
+    app().setPreference(&Preferences::prefsRandomlyPlayHotkeyFiles, true);
     QList<qint64> counts;
     qint64 draw = 0;
     keys->setRandomIndex([&](qint64 count) {

@@ -1,6 +1,6 @@
 #include "platform/ui/windowstack.h"
 #include "support/fakeremotebuttons.h"
-#include "triggers/irremoteclass.h"
+#include "triggers/infraredremote.h"
 #include "triggers/rackkeypress.h"
 #include "triggers/racktriggerstest.h"
 
@@ -265,7 +265,7 @@ TEST_F(RackKeyboardTest, TheInfraredRemoteStepsThroughTheFrontRack)
     application->windowStack().showAndRaise(rack);
     auto owned = std::make_unique<FakeRemoteButtons>();
     FakeRemoteButtons* buttons = owned.get();
-    IRRemoteClass remote(std::move(owned));
+    InfraredRemote remote(std::move(owned));
     loaded(0);
     loaded(4);
     buttons->press(4);

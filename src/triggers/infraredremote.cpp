@@ -1,4 +1,4 @@
-#include "triggers/irremoteclass.h"
+#include "triggers/infraredremote.h"
 
 #include "app/app.h"
 #include "platform/remote/evdevremotebuttons.h"
@@ -23,46 +23,46 @@ QString arrowFor(int button)
 }
 }
 
-IRRemoteClass::IRRemoteClass(QObject* parent) : IRRemoteClass(std::make_unique<EvdevRemoteButtons>(), parent) {}
+InfraredRemote::InfraredRemote(QObject* parent) : InfraredRemote(std::make_unique<EvdevRemoteButtons>(), parent) {}
 
-IRRemoteClass::IRRemoteClass(std::unique_ptr<RemoteButtons> buttons, QObject* parent)
+InfraredRemote::InfraredRemote(std::unique_ptr<RemoteButtons> buttons, QObject* parent)
     : QObject(parent), buttons_(std::move(buttons))
 {
-    connect(buttons_.get(), &RemoteButtons::buttonPressed, this, &IRRemoteClass::Event_ButtonPressed);
-    connect(this, &IRRemoteClass::frontRackArrowKey, this, [](const QString& key) {
+    connect(buttons_.get(), &RemoteButtons::buttonPressed, this, &InfraredRemote::Event_ButtonPressed);
+    connect(this, &InfraredRemote::frontRackArrowKey, this, [](const QString& key) {
         if (RackWindow* rack = app().GetCurrentRack())
             RackKeyboard::of(*rack).HandleArrowKey(key);
     });
-    connect(this, &IRRemoteClass::frontRackEnterKey, this, [] {
+    connect(this, &InfraredRemote::frontRackEnterKey, this, [] {
         if (RackWindow* rack = app().GetCurrentRack())
             RackKeyboard::of(*rack).HandleEnterKey();
     });
 }
 
-IRRemoteClass::~IRRemoteClass() = default;
+InfraredRemote::~InfraredRemote() = default;
 
-bool IRRemoteClass::remoteAvailable() const
+bool InfraredRemote::remoteAvailable() const
 {
     return buttons_->available();
 }
 
-void IRRemoteClass::startListening()
+void InfraredRemote::startListening()
 {
     buttons_->startListening();
 }
 
-void IRRemoteClass::stopListening()
+void InfraredRemote::stopListening()
 {
     buttons_->stopListening();
 }
 
-void IRRemoteClass::setOpenInExclusiveMode(bool exclusive)
+void InfraredRemote::setOpenInExclusiveMode(bool exclusive)
 {
     openInExclusiveMode_ = exclusive;
     buttons_->setExclusive(exclusive);
 }
 
-void IRRemoteClass::Event_ButtonPressed(int button, bool pressed, int)
+void InfraredRemote::Event_ButtonPressed(int button, bool pressed, int)
 {
     if (!pressed)
         return;

@@ -11,14 +11,14 @@ class TimedStartWindow;
 
 // "Set Start Time": moves a whole timed playlist so that its first entry
 // starts at the typed time of day. One for all timed playlists, not modal.
-class RefactorTimedStartWindow : public QDialog {
+class ShiftStartTimesWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit RefactorTimedStartWindow(QWidget* parent = nullptr);
+    explicit ShiftStartTimesWindow(QWidget* parent = nullptr);
 
     // The open dialog, or a new one shown in front.
-    static RefactorTimedStartWindow* ShowShared();
+    static ShiftStartTimesWindow* ShowShared();
 
     // The list to shift; the dialog closes when there is none. A list closed
     // meanwhile is never touched.

@@ -1,4 +1,4 @@
-#include "prefs/osafiledialog.h"
+#include "prefs/scriptedfiledialog.h"
 
 #include "app/app.h"
 #include "common/logcategories.h"
@@ -23,14 +23,14 @@ QString quoted(const QString& text)
 
 } // namespace
 
-QString OSAFileDialog::ColonPath(const QString& folder)
+QString ScriptedFileDialog::ColonPath(const QString& folder)
 {
     QStringList components = QDir::cleanPath(QDir(folder).absolutePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     components.prepend(rootVolumeName);
     return components.join(QLatin1Char(':'));
 }
 
-QString OSAFileDialog::Script(int mode) const
+QString ScriptedFileDialog::Script(int mode) const
 {
     QString script;
     if (mode == 1) {
@@ -57,7 +57,7 @@ QString OSAFileDialog::Script(int mode) const
     return script;
 }
 
-std::optional<QStringList> OSAFileDialog::showDialog(int mode)
+std::optional<QStringList> ScriptedFileDialog::showDialog(int mode)
 {
     const DialogRequest request{mode, Prompt, Types, InvisibleFiles, DefaultName, defaultFolder};
     DialogScriptRunner::ErrorEntries errors;
@@ -80,7 +80,7 @@ std::optional<QStringList> OSAFileDialog::showDialog(int mode)
     return files;
 }
 
-QString OSAFileDialog::getFolderitem(const ScriptDescriptor& descriptor)
+QString ScriptedFileDialog::getFolderitem(const ScriptDescriptor& descriptor)
 {
     // An alias value carries the same URL data here: no other record exists on Linux.
     if (descriptor.descriptorType != "furl" && descriptor.descriptorType != "alis") {
@@ -94,33 +94,33 @@ QString OSAFileDialog::getFolderitem(const ScriptDescriptor& descriptor)
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-QString OSAFileDialog::FirstOf(int mode)
+QString ScriptedFileDialog::FirstOf(int mode)
 {
     const std::optional<QStringList> files = showDialog(mode);
     return files && !files->isEmpty() ? files->constFirst() : QString();
 }
 
-QString OSAFileDialog::OpenFile()
+QString ScriptedFileDialog::OpenFile()
 {
     return FirstOf(0);
 }
 
-QString OSAFileDialog::saveFile()
+QString ScriptedFileDialog::saveFile()
 {
     return FirstOf(1);
 }
 
-std::optional<QStringList> OSAFileDialog::OpenFiles()
+std::optional<QStringList> ScriptedFileDialog::OpenFiles()
 {
     return showDialog(3);
 }
 
-QString OSAFileDialog::ChooseFolder()
+QString ScriptedFileDialog::ChooseFolder()
 {
     return FirstOf(2);
 }
 
-std::optional<QStringList> OSAFileDialog::ChooseFolders()
+std::optional<QStringList> ScriptedFileDialog::ChooseFolders()
 {
     return showDialog(4);
 }

@@ -1,4 +1,4 @@
-#include "app/menubar1.h"
+#include "app/menubar.h"
 
 #include "app/menucommandtarget.h"
 
@@ -18,7 +18,7 @@ const char* const indexProperty = "index";
 
 // Kinds are Qt's menu roles (about, quit, ...); they move no item: each stays
 // where the tree puts it.
-struct MenuBar1::ItemSpec {
+struct MenuBar::ItemSpec {
     const char* name;
     const char* caption;
     const char* shortcut;
@@ -26,7 +26,7 @@ struct MenuBar1::ItemSpec {
     QAction::MenuRole kind = QAction::NoRole;
 };
 
-MenuBar1::MenuBar1(TargetChain targets, QObject* parent) : QObject(parent), targets_(std::move(targets))
+MenuBar::MenuBar(TargetChain targets, QObject* parent) : QObject(parent), targets_(std::move(targets))
 {
     AddFileMenu();
     AddEditMenu();
@@ -38,9 +38,9 @@ MenuBar1::MenuBar1(TargetChain targets, QObject* parent) : QObject(parent), targ
         application->installEventFilter(this);
 }
 
-MenuBar1::~MenuBar1() = default;
+MenuBar::~MenuBar() = default;
 
-void MenuBar1::AddFileMenu()
+void MenuBar::AddFileMenu()
 {
     AppendMenu(QStringLiteral("FileMenu"), QStringLiteral("&File"),
                {
@@ -63,7 +63,7 @@ void MenuBar1::AddFileMenu()
                });
 }
 
-void MenuBar1::AddEditMenu()
+void MenuBar::AddEditMenu()
 {
     AppendMenu(QStringLiteral("EditMenu"), QStringLiteral("Edit"),
                {
@@ -83,7 +83,7 @@ void MenuBar1::AddEditMenu()
                });
 }
 
-void MenuBar1::AddActionMenu()
+void MenuBar::AddActionMenu()
 {
     AppendMenu(QStringLiteral("ActionMenu"), QStringLiteral("Action"),
                {
@@ -107,7 +107,7 @@ void MenuBar1::AddActionMenu()
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
 }
 
-void MenuBar1::AddManagementMenu()
+void MenuBar::AddManagementMenu()
 {
     AppendMenu(QStringLiteral("ManagementMenu"), QStringLiteral("Management"),
                {
@@ -134,7 +134,7 @@ void MenuBar1::AddManagementMenu()
     Item(QStringLiteral("ManagementDisableCartClicks"))->setCheckable(true);
 }
 
-void MenuBar1::AddRacksMenu()
+void MenuBar::AddRacksMenu()
 {
     AppendMenu(QStringLiteral("RacksMenu"), QStringLiteral("Racks"), {{"RacksRename", "Rename...", "", false}});
     Menu& racks = menus_.last();
@@ -146,12 +146,12 @@ void MenuBar1::AddRacksMenu()
     }
 }
 
-void MenuBar1::AddHelpMenu()
+void MenuBar::AddHelpMenu()
 {
     AppendMenu(QStringLiteral("HelpMenu"), QStringLiteral("Help"), {{"HelpOpenHelp", "Open Help", "", true}});
 }
 
-void MenuBar1::AppendMenu(const QString& name, const QString& caption, std::initializer_list<ItemSpec> items)
+void MenuBar::AppendMenu(const QString& name, const QString& caption, std::initializer_list<ItemSpec> items)
 {
     Menu menu{name, caption, {}};
     for (const ItemSpec& entry : items) {
@@ -162,7 +162,7 @@ void MenuBar1::AppendMenu(const QString& name, const QString& caption, std::init
     menus_ << menu;
 }
 
-QAction* MenuBar1::NewItem(const ItemSpec& entry)
+QAction* MenuBar::NewItem(const ItemSpec& entry)
 {
     auto* item = new QAction(QString::fromLatin1(entry.caption), this);
     item->setObjectName(QString::fromLatin1(entry.name));
@@ -175,7 +175,7 @@ QAction* MenuBar1::NewItem(const ItemSpec& entry)
     return item;
 }
 
-QString MenuBar1::PortableShortcut(const QString& shortcut)
+QString MenuBar::PortableShortcut(const QString& shortcut)
 {
     QString portable = shortcut;
     if (portable.startsWith(QStringLiteral("Cmd+")))
@@ -183,22 +183,22 @@ QString MenuBar1::PortableShortcut(const QString& shortcut)
     return portable;
 }
 
-QAction* MenuBar1::Item(const QString& name) const
+QAction* MenuBar::Item(const QString& name) const
 {
     return byName_.value(name, nullptr);
 }
 
-QAction* MenuBar1::RackItem(int index) const
+QAction* MenuBar::RackItem(int index) const
 {
     return index >= 0 && index < rackItems_.size() ? rackItems_[index] : nullptr;
 }
 
-bool MenuBar1::AutoEnable(const QAction* item) const
+bool MenuBar::AutoEnable(const QAction* item) const
 {
     return item && item->property(autoEnableProperty).toBool();
 }
 
-QStringList MenuBar1::MenuNames() const
+QStringList MenuBar::MenuNames() const
 {
     QStringList names;
     for (const Menu& menu : menus_)
@@ -206,7 +206,7 @@ QStringList MenuBar1::MenuNames() const
     return names;
 }
 
-QString MenuBar1::MenuCaption(const QString& menuName) const
+QString MenuBar::MenuCaption(const QString& menuName) const
 {
     for (const Menu& menu : menus_)
         if (menu.name == menuName)
@@ -214,7 +214,7 @@ QString MenuBar1::MenuCaption(const QString& menuName) const
     return {};
 }
 
-QList<QAction*> MenuBar1::MenuItems(const QString& menuName) const
+QList<QAction*> MenuBar::MenuItems(const QString& menuName) const
 {
     for (const Menu& menu : menus_)
         if (menu.name == menuName)
@@ -222,20 +222,20 @@ QList<QAction*> MenuBar1::MenuItems(const QString& menuName) const
     return {};
 }
 
-QMenuBar* MenuBar1::createMenuBar(QWidget* window)
+QMenuBar* MenuBar::createMenuBar(QWidget* window)
 {
     auto* bar = new QMenuBar(window);
-    bar->setObjectName(QStringLiteral("MenuBar1"));
+    bar->setObjectName(QStringLiteral("MenuBar"));
     for (const Menu& menu : menus_) {
         QMenu* shown = bar->addMenu(menu.caption);
         shown->setObjectName(menu.name);
         shown->addActions(menu.items);
-        connect(shown, &QMenu::aboutToShow, this, &MenuBar1::EnableMenuItems);
+        connect(shown, &QMenu::aboutToShow, this, &MenuBar::EnableMenuItems);
     }
     return bar;
 }
 
-void MenuBar1::EnableMenuItems()
+void MenuBar::EnableMenuItems()
 {
     const QList<MenuCommandTarget*> targets = targets_();
     pending_.clear();
@@ -255,7 +255,7 @@ void MenuBar1::EnableMenuItems()
     pending_.clear();
 }
 
-void MenuBar1::Enable(const QString& name)
+void MenuBar::Enable(const QString& name)
 {
     QAction* item = Item(name);
     if (!item)
@@ -266,13 +266,13 @@ void MenuBar1::Enable(const QString& name)
         item->setEnabled(true);
 }
 
-void MenuBar1::SetCaption(const QString& name, const QString& caption)
+void MenuBar::SetCaption(const QString& name, const QString& caption)
 {
     if (QAction* item = Item(name))
         item->setText(caption);
 }
 
-void MenuBar1::Dispatch(QAction* item)
+void MenuBar::Dispatch(QAction* item)
 {
     const QString name = item->objectName();
     const int index = item->property(indexProperty).toInt();
@@ -283,7 +283,7 @@ void MenuBar1::Dispatch(QAction* item)
         }
 }
 
-bool MenuBar1::eventFilter(QObject* watched, QEvent* event)
+bool MenuBar::eventFilter(QObject* watched, QEvent* event)
 {
     // Sent to the focused widget just before Qt matches a key against the
     // shortcuts: the items' states must be those the menus would show.

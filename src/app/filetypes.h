@@ -17,7 +17,7 @@ struct FileType {
 };
 
 // The program's set of file types, in the order they are declared.
-class FileTypes1 {
+class FileTypes {
 public:
     static const FileType& TEXT();
     static const FileType& Mp3();

@@ -1,6 +1,6 @@
 #include "support/apptest.h"
 #include "support/fakeremotebuttons.h"
-#include "triggers/irremoteclass.h"
+#include "triggers/infraredremote.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -13,17 +13,17 @@ struct ButtonCase {
     bool enter;
 };
 
-class IRRemoteClassTest : public AppTest {
+class InfraredRemoteTest : public AppTest {
 protected:
     void SetUp() override
     {
         AppTest::SetUp();
         auto owned = std::make_unique<FakeRemoteButtons>();
         buttons = owned.get();
-        remote = std::make_unique<IRRemoteClass>(std::move(owned));
-        QObject::connect(remote.get(), &IRRemoteClass::frontRackArrowKey,
+        remote = std::make_unique<InfraredRemote>(std::move(owned));
+        QObject::connect(remote.get(), &InfraredRemote::frontRackArrowKey,
                          [this](const QString& key) { arrows << key; });
-        QObject::connect(remote.get(), &IRRemoteClass::frontRackEnterKey, [this] { ++enters; });
+        QObject::connect(remote.get(), &InfraredRemote::frontRackEnterKey, [this] { ++enters; });
     }
 
     void TearDown() override
@@ -33,13 +33,13 @@ protected:
     }
 
     FakeRemoteButtons* buttons = nullptr;
-    std::unique_ptr<IRRemoteClass> remote;
+    std::unique_ptr<InfraredRemote> remote;
     QStringList arrows;
     int enters = 0;
 };
 }
 
-TEST_F(IRRemoteClassTest, PressesOfTheFiveButtonsActAsArrowsAndReturn)
+TEST_F(InfraredRemoteTest, PressesOfTheFiveButtonsActAsArrowsAndReturn)
 {
     const ButtonCase cases[] = {
         {"left", 64, QString(QChar(28)), false},  {"right", 32, QString(QChar(29)), false},
@@ -60,7 +60,7 @@ TEST_F(IRRemoteClassTest, PressesOfTheFiveButtonsActAsArrowsAndReturn)
     }
 }
 
-TEST_F(IRRemoteClassTest, ListeningAndExclusiveModeReachTheRemote)
+TEST_F(InfraredRemoteTest, ListeningAndExclusiveModeReachTheRemote)
 {
     EXPECT_TRUE(remote->remoteAvailable());
     remote->startListening();

@@ -1,4 +1,4 @@
-#include "app/filetypes1.h"
+#include "app/filetypes.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ FileType Declare(const char* name, const char* macType, const char* macCreator, 
 
 } // namespace
 
-const QList<FileType>& FileTypes1::pAllFileTypes()
+const QList<FileType>& FileTypes::pAllFileTypes()
 {
     static const QList<FileType> all = {
         Declare("TEXT", "TEXT", ""),
@@ -29,16 +29,16 @@ const QList<FileType>& FileTypes1::pAllFileTypes()
     return all;
 }
 
-const FileType& FileTypes1::TEXT() { return pAllFileTypes()[TextEntry]; }
-const FileType& FileTypes1::Mp3() { return pAllFileTypes()[Mp3Entry]; }
-const FileType& FileTypes1::Untitled() { return pAllFileTypes()[UntitledEntry]; }
-const FileType& FileTypes1::Rack() { return pAllFileTypes()[RackEntry]; }
-const FileType& FileTypes1::Myprefs() { return pAllFileTypes()[PrefsEntry]; }
-const FileType& FileTypes1::Playlist() { return pAllFileTypes()[PlaylistEntry]; }
-const FileType& FileTypes1::TimedList() { return pAllFileTypes()[TimedListEntry]; }
-const FileType& FileTypes1::arcv() { return pAllFileTypes()[ArchiveEntry]; }
+const FileType& FileTypes::TEXT() { return pAllFileTypes()[TextEntry]; }
+const FileType& FileTypes::Mp3() { return pAllFileTypes()[Mp3Entry]; }
+const FileType& FileTypes::Untitled() { return pAllFileTypes()[UntitledEntry]; }
+const FileType& FileTypes::Rack() { return pAllFileTypes()[RackEntry]; }
+const FileType& FileTypes::Myprefs() { return pAllFileTypes()[PrefsEntry]; }
+const FileType& FileTypes::Playlist() { return pAllFileTypes()[PlaylistEntry]; }
+const FileType& FileTypes::TimedList() { return pAllFileTypes()[TimedListEntry]; }
+const FileType& FileTypes::arcv() { return pAllFileTypes()[ArchiveEntry]; }
 
-const FileType* FileTypes1::ByName(const QString& name)
+const FileType* FileTypes::ByName(const QString& name)
 {
     for (const FileType& type : pAllFileTypes())
         if (type.name == name)

@@ -1,5 +1,5 @@
 #include "platform/ui/dialogscriptrunner.h"
-#include "prefs/osafiledialog.h"
+#include "prefs/scriptedfiledialog.h"
 #include "support/apptest.h"
 
 #include <QUrl>
@@ -29,7 +29,7 @@ public:
     std::optional<ScriptDescriptor> result;
 };
 
-class OSAFileDialogTest : public AppTest {
+class ScriptedFileDialogTest : public AppTest {
 protected:
     void SetUp() override
     {
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(OSAFileDialogTest, TheScriptOfEachModeCarriesItsClausesInOrder)
+TEST_F(ScriptedFileDialogTest, TheScriptOfEachModeCarriesItsClausesInOrder)
 {
     struct Case {
         const char* name;
@@ -74,7 +74,7 @@ TEST_F(OSAFileDialogTest, TheScriptOfEachModeCarriesItsClausesInOrder)
          "choose folder default location alias \"Root:tmp:say \\\"hi\\\"\""},
     };
     for (const Case& c : cases) {
-        OSAFileDialog dialog;
+        ScriptedFileDialog dialog;
         dialog.Prompt = QString::fromLatin1(c.prompt);
         dialog.Types = QString::fromLatin1(c.types);
         dialog.InvisibleFiles = c.invisible;
@@ -84,9 +84,9 @@ TEST_F(OSAFileDialogTest, TheScriptOfEachModeCarriesItsClausesInOrder)
     }
 }
 
-TEST_F(OSAFileDialogTest, EachOperationRunsItsMode)
+TEST_F(ScriptedFileDialogTest, EachOperationRunsItsMode)
 {
-    OSAFileDialog dialog;
+    ScriptedFileDialog dialog;
     runner.result = fileUrl("/x");
     dialog.OpenFile();
     dialog.saveFile();
@@ -97,9 +97,9 @@ TEST_F(OSAFileDialogTest, EachOperationRunsItsMode)
     EXPECT_EQ(runner.scripts.value(4), QStringLiteral("choose folder multiple selections allowed Yes"));
 }
 
-TEST_F(OSAFileDialogTest, ResultsBecomeFilesAndFailuresNone)
+TEST_F(ScriptedFileDialogTest, ResultsBecomeFilesAndFailuresNone)
 {
-    OSAFileDialog dialog;
+    ScriptedFileDialog dialog;
 
     runner.result = fileUrl("/music/a.wav");
     EXPECT_EQ(dialog.OpenFile(), QStringLiteral("/music/a.wav")) << "a single value is converted itself";

@@ -1,4 +1,4 @@
-#include "timed/refactortimedstartwindow.h"
+#include "timed/shiftstarttimeswindow.h"
 
 #include "app/app.h"
 #include "common/numberparser.h"
@@ -22,7 +22,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-RefactorTimedStartWindow::RefactorTimedStartWindow(QWidget* parent)
+ShiftStartTimesWindow::ShiftStartTimesWindow(QWidget* parent)
     : QDialog(parent),
       content_(new QWidget(this)),
       StartTimeLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("Track Start Time (HH:MM:SS):"), content_),
@@ -37,28 +37,28 @@ RefactorTimedStartWindow::RefactorTimedStartWindow(QWidget* parent)
     OKButton->setDefault(true);
     setTabOrder(EditStartTime, OKButton);
     setTabOrder(OKButton, CancelButton);
-    connect(OKButton, &QPushButton::clicked, this, &RefactorTimedStartWindow::OKButton_Action);
-    connect(CancelButton, &QPushButton::clicked, this, &RefactorTimedStartWindow::CancelButton_Action);
+    connect(OKButton, &QPushButton::clicked, this, &ShiftStartTimesWindow::OKButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &ShiftStartTimesWindow::CancelButton_Action);
     EditStartTime_Open();
 }
 
-RefactorTimedStartWindow* RefactorTimedStartWindow::ShowShared()
+ShiftStartTimesWindow* ShiftStartTimesWindow::ShowShared()
 {
-    static QPointer<RefactorTimedStartWindow> shared;
+    static QPointer<ShiftStartTimesWindow> shared;
     if (!shared)
-        shared = new RefactorTimedStartWindow;
+        shared = new ShiftStartTimesWindow;
     app().windowStack().showAndRaise(shared);
     return shared;
 }
 
-void RefactorTimedStartWindow::init(TimedStartWindow* window)
+void ShiftStartTimesWindow::init(TimedStartWindow* window)
 {
     wind = window;
     if (!window)
         close();
 }
 
-void RefactorTimedStartWindow::EditStartTime_Open()
+void ShiftStartTimesWindow::EditStartTime_Open()
 {
     // The plain time of day, without the offset the schedule adds.
     const QTime now = app().playbackClock().currentDateTime().time();
@@ -67,23 +67,23 @@ void RefactorTimedStartWindow::EditStartTime_Open()
     EditStartTime->selectAll();
 }
 
-qint64 RefactorTimedStartWindow::TypedSeconds(const QString& text)
+qint64 ShiftStartTimesWindow::TypedSeconds(const QString& text)
 {
     if (text.contains(QLatin1Char(':')))
         return App::StringToSeconds(text);
     return NumberParser::toInteger(text);
 }
 
-void RefactorTimedStartWindow::OKButton_Action()
+void ShiftStartTimesWindow::OKButton_Action()
 {
     if (wind)
         wind->Refactor(TypedSeconds(EditStartTime->text()));
     close();
 }
 
-void RefactorTimedStartWindow::CancelButton_Action() { close(); }
+void ShiftStartTimesWindow::CancelButton_Action() { close(); }
 
-void RefactorTimedStartWindow::keyPressEvent(QKeyEvent* event)
+void ShiftStartTimesWindow::keyPressEvent(QKeyEvent* event)
 {
     // Escape is not bound to Cancel: a stray press must not lose the typed time.
     if (event->matches(QKeySequence::Cancel)) {

@@ -9,14 +9,14 @@ class RemoteButtons;
 // The infrared remote: its left, right, plus, minus and play buttons step
 // through the carts of the front rack window and play or stop them, as
 // the arrow keys and Return do.
-class IRRemoteClass : public QObject {
+class InfraredRemote : public QObject {
     Q_OBJECT
 
 public:
     // Listens to the remote found among the machine's input devices.
-    explicit IRRemoteClass(QObject* parent = nullptr);
-    explicit IRRemoteClass(std::unique_ptr<RemoteButtons> buttons, QObject* parent = nullptr);
-    ~IRRemoteClass() override;
+    explicit InfraredRemote(QObject* parent = nullptr);
+    explicit InfraredRemote(std::unique_ptr<RemoteButtons> buttons, QObject* parent = nullptr);
+    ~InfraredRemote() override;
 
     bool remoteAvailable() const;
     void startListening();

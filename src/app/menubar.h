@@ -18,7 +18,7 @@ class QWidget;
 //
 // An item's objectName is its item name; the 50 rack items share the name
 // "UntitledItem" and differ by index. "Cmd" is the Ctrl key.
-class MenuBar1 : public QObject {
+class MenuBar : public QObject {
     Q_OBJECT
 
 public:
@@ -28,8 +28,8 @@ public:
 
     static constexpr int rackItemCount = 50;
 
-    explicit MenuBar1(TargetChain targets, QObject* parent = nullptr);
-    ~MenuBar1() override;
+    explicit MenuBar(TargetChain targets, QObject* parent = nullptr);
+    ~MenuBar() override;
 
     // The item of that name, none for a name not in the bar; for the rack
     // items, the one at the given index.

@@ -10,7 +10,7 @@ struct ScriptDescriptor;
 // folder or several folders through a one-line dialog script. The options
 // stay set from one choice to the next. A file is an absolute path; the
 // empty text is none.
-class OSAFileDialog {
+class ScriptedFileDialog {
 public:
     QString Prompt;
     QString Types;
