@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "common/atomicfile.h"
-#include "common/settledgeometry.h"
+#include "platform/ui/settledgeometry.h"
 #include "common/pstring.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"

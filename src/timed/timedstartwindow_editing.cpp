@@ -5,7 +5,7 @@
 #include "common/cartdragdata.h"
 #include "common/numberparser.h"
 #include "common/pstring.h"
-#include "common/settledgeometry.h"
+#include "platform/ui/settledgeometry.h"
 #include "player/soundplayer.h"
 #include "timed/listboxcopypaste.h"
 #include "timed/shiftstarttimeswindow.h"

@@ -5,7 +5,7 @@
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
-#include "common/settledgeometry.h"
+#include "platform/ui/settledgeometry.h"
 #include "common/workercall.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"

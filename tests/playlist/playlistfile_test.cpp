@@ -1,5 +1,5 @@
 #include "common/bigendianwriter.h"
-#include "common/settledgeometry.h"
+#include "platform/ui/settledgeometry.h"
 #include "platform/os/filereference.h"
 #include "platform/ui/filedialogs.h"
 #include "playlist/playlistentrylist.h"

@@ -1,4 +1,4 @@
-#include "common/settledgeometry.h"
+#include "platform/ui/settledgeometry.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "common/tablerelease.h"
+#include "platform/ui/tablerelease.h"
 
 #include <QCoreApplication>
 #include <QTableWidget>
