@@ -17,6 +17,9 @@ struct PlaylistEntry {
     quint64 id = 0; // stable while the entry exists; the dialogs find it by it
     QString file; // the sound file; empty for pause and delay entries and for a missing file
     QByteArray title;
+    // The file reference's record the entry was read with: saving a long
+    // list writes it back instead of looking at every file on disk.
+    QByteArray fileRecord;
     std::shared_ptr<PlaylistPlayer> movie; // file entries only
     qint64 duration = 0; // whole seconds of the file, or a delay's seconds
     qint64 startTime = 0; // within the playlist, written by CalcStats

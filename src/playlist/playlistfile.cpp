@@ -40,7 +40,9 @@ bool readEntry(BigEndianReader& reader, QIODevice& device, qint16 version, const
     entry.title = reader.readPString();
     if (reader.failed() || !referenceFits(reader, device))
         return false;
-    entry.file = FileReference::read(reader, sandboxFolder);
+    FileReference::Read reference = FileReference::readKeepingRecord(reader, sandboxFolder);
+    entry.file = std::move(reference.path);
+    entry.fileRecord = std::move(reference.record);
     if (hasCuts(version)) {
         entry.cutIn = reader.readInt16() * 0.1;
         entry.cutOut = reader.readInt16() * 0.1;
@@ -131,7 +133,7 @@ QByteArray PlaylistFile::write(const PlaylistFileData& data)
     for (const PlaylistFileEntry& entry : data.entries) {
         writer.writeInt16(entryMarker);
         writer.writePString(entry.title);
-        FileReference::write(entry.file, writer);
+        FileReference::writeReusing(entry.file, entry.fileRecord, writer);
         writer.writeInt16(tenths(entry.cutIn));
         writer.writeInt16(tenths(entry.cutOut));
     }

@@ -20,6 +20,8 @@ struct PlaylistFileEntry {
     QString file; // empty: none
     double cutIn = 0.0; // seconds
     double cutOut = 0.0;
+    // The file reference's record as read, written back while it names `file`.
+    QByteArray fileRecord = {};
 };
 
 struct PlaylistFileData {

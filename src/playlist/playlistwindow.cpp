@@ -4,6 +4,8 @@
 #include "common/numberparser.h"
 #include "common/pstring.h"
 #include "common/rowpasses.h"
+#include "platform/ui/settledgeometry.h"
+#include "platform/ui/tablerelease.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistentrypoll.h"
 #include "playlist/playlistplayerfactory.h"
@@ -26,6 +28,7 @@ PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Untitled"));
     rowPasses = new RowPasses([this] { CalcStats(); }, this);
+    settledGeometry = new SettledGeometry(*this);
     CreateControls();
     ConnectControls();
     AddMenuHandlers();
@@ -39,6 +42,8 @@ PlayListWindow::PlayListWindow(QWidget* parent) : QMainWindow(parent)
 PlayListWindow::~PlayListWindow()
 {
     StopTimers();
+    TableRelease::start(*EntryList);
+    EntryList = nullptr;
     if (application_)
         application_->removeSoundFileHolder(this);
     PlayListWindows::remove(this);

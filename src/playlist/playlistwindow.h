@@ -31,6 +31,7 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class RowPasses;
+class SettledGeometry;
 
 // The window of one playlist, which is at the same time the playlist: its
 // entries, its play state and its controls. Entry i is row i of `EntryList`.
@@ -88,6 +89,9 @@ public:
     double fadingInVolume = 0.0;
     qint64 nextTrack = 0;
     bool sizeDirty = false;
+    // Moves and resizes mark the window's place unsaved only when the
+    // operator makes them.
+    SettledGeometry* settledGeometry = nullptr;
     bool inPlayMode = false;
     QString soundOutputDevice;
     qint64 rightCh = 0;
@@ -325,6 +329,5 @@ private:
     QPointer<App> application_; // gone first when the program ends
     QHash<const QObject*, QString> tooltips_;
     quint64 nextEntryId_ = 1;
-    bool shown_ = false; // moves and resizes count once the window is on screen
     bool settingGeometry_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "common/atomicfile.h"
+#include "platform/ui/settledgeometry.h"
 #include "common/pstring.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
@@ -97,8 +98,11 @@ void PlayListWindow::applyFileData(const PlaylistFileData& data)
     }
     // The rows are built once for the whole list: once per entry read, a
     // long list froze the program for minutes.
-    for (const PlaylistFileEntry& entry : data.entries)
-        addEntryWithoutRows(makeEntry(entry.file, entry.title, entry.cutIn, entry.cutOut));
+    for (const PlaylistFileEntry& stored : data.entries) {
+        PlaylistEntry entry = makeEntry(stored.file, stored.title, stored.cutIn, stored.cutOut);
+        entry.fileRecord = stored.fileRecord;
+        addEntryWithoutRows(std::move(entry));
+    }
     CalcStats();
     VolumeSlider->setValue(fullLevel - data.volumeComplement);
     if (data.hasGeometry)
@@ -123,6 +127,7 @@ void PlayListWindow::applyGeometry(const PlaylistFileData& data)
     if (data.top > 40 && data.left >= 0 && data.left < mainDisplayWidth())
         place = QPoint(data.left, data.top);
     WindowPlacement::apply(*this, place, bounds + QSize(0, menuHeight()));
+    settledGeometry->applied();
     settingGeometry_ = false;
 }
 
@@ -134,6 +139,7 @@ PlaylistFileData PlayListWindow::fileData() const
         PlaylistFileEntry stored;
         stored.title = entry.isDelay() ? entry.title + ' ' + QByteArray::number(entry.duration) : entry.title;
         stored.file = entry.file;
+        stored.fileRecord = entry.fileRecord;
         stored.cutIn = entry.startPlayTime;
         stored.cutOut = entry.endPlayTime;
         data.entries.append(stored);
@@ -293,23 +299,23 @@ void PlayListWindow::Event_Resized()
 void PlayListWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    shown_ = true;
+    settledGeometry->shown();
 }
 
 // Only the user's own moves and resizes count: the ones Qt reports when the
-// window first shows or when a file's geometry is applied would rewrite
-// every playlist that was merely looked at.
+// window first shows, when the window manager places it or when a file's
+// geometry is applied would rewrite every playlist that was merely looked at.
 void PlayListWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    if (shown_ && !settingGeometry_ && event->spontaneous())
+    if (!settingGeometry_ && event->spontaneous() && settledGeometry->changedByOperator())
         Event_Moved();
 }
 
 void PlayListWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (shown_ && !settingGeometry_ && event->spontaneous())
+    if (!settingGeometry_ && event->spontaneous() && settledGeometry->changedByOperator())
         Event_Resized();
 }
 

@@ -6,6 +6,8 @@
 #include "common/numberparser.h"
 #include "common/pstring.h"
 #include "common/rowpasses.h"
+#include "platform/ui/settledgeometry.h"
+#include "platform/ui/tablerelease.h"
 #include "platform/ui/windowstack.h"
 #include "player/soundplayer.h"
 #include "timed/cartreferencetitle.h"
@@ -71,6 +73,7 @@ TimedStartWindow::TimedStartWindow(QWidget* parent) : QWidget(parent)
                    | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Untitled"));
     rowPasses = new RowPasses([this] { WriteRows(); }, this);
+    settledGeometry = new SettledGeometry(*this);
     CreateControls();
     // The menu bar lies inside the window: the smallest window still shows
     // the whole device and channel rows under it.
@@ -91,6 +94,8 @@ TimedStartWindow::~TimedStartWindow()
     app().removeSoundFileHolder(this);
     // Players go with their entries; stopped first, so that each play is logged.
     StopAllPlayers();
+    TableRelease::start(*EntryList);
+    EntryList = nullptr;
 }
 
 TimedStartWindow* TimedStartWindow::Create()

@@ -7,7 +7,6 @@
 #include "timed/timedplaylistfile.h"
 
 #include <QByteArray>
-#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
@@ -24,6 +23,7 @@ class QLineEdit;
 class QMimeData;
 class QTimer;
 class RowPasses;
+class SettledGeometry;
 
 // One entry of a timed playlist: a sound file, or a cart named by its title
 // (see CartReferenceTitle), with its start time of day. Entries are moved
@@ -88,6 +88,9 @@ public:
     bool dirty = false;
     ListLoader* playerLoader = nullptr;
     RowPasses* rowPasses = nullptr;
+    // Moves and resizes mark the window's place unsaved only when the
+    // operator makes them.
+    SettledGeometry* settledGeometry = nullptr;
     bool sizeDirty = false;
     QByteArray selectedTitle; // the entry clicked last: what Paste adds
     QString selectedFile;
@@ -193,11 +196,4 @@ private:
     void ApplyBounds(qint32 top, qint32 left, qint32 width, qint32 height);
     void ApplyContents(const TimedPlaylistFile::Contents& contents);
     void SetChannelField(QLineEdit* field, qint64 channel);
-    // Moves and resizes count as the user's only once the window system has
-    // placed the window, and only when they change what was last applied.
-    bool GeometryChangedByUser() const;
-    void SettleGeometry();
-
-    bool geometryTracking_ = false;
-    QRect settledGeometry_;
 };

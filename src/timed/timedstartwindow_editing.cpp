@@ -5,6 +5,7 @@
 #include "common/cartdragdata.h"
 #include "common/numberparser.h"
 #include "common/pstring.h"
+#include "platform/ui/settledgeometry.h"
 #include "player/soundplayer.h"
 #include "timed/listboxcopypaste.h"
 #include "timed/shiftstarttimeswindow.h"
@@ -22,9 +23,6 @@ namespace {
 
 constexpr qint64 lastSecondOfDay = 86399;
 constexpr qint64 secondsPerDay = 86400;
-// The window system places and sizes a new window in its first moments;
-// only later moves and resizes are the user's.
-constexpr int settleMs = 1000;
 
 } // namespace
 
@@ -119,35 +117,23 @@ void TimedStartWindow::Event_Resized() { sizeDirty = true; }
 
 void TimedStartWindow::Event_Moved() { sizeDirty = true; }
 
-bool TimedStartWindow::GeometryChangedByUser() const
-{
-    return geometryTracking_ && isVisible() && geometry() != settledGeometry_;
-}
-
-void TimedStartWindow::SettleGeometry()
-{
-    settledGeometry_ = geometry();
-    geometryTracking_ = true;
-}
-
 void TimedStartWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!geometryTracking_)
-        QTimer::singleShot(settleMs, this, &TimedStartWindow::SettleGeometry);
+    settledGeometry->shown();
 }
 
 void TimedStartWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (GeometryChangedByUser())
+    if (settledGeometry->changedByOperator())
         Event_Moved();
 }
 
 void TimedStartWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (GeometryChangedByUser())
+    if (settledGeometry->changedByOperator())
         Event_Resized();
 }
 

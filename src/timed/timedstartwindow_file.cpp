@@ -5,6 +5,7 @@
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
+#include "platform/ui/settledgeometry.h"
 #include "common/workercall.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
@@ -147,7 +148,7 @@ void TimedStartWindow::ApplyBounds(qint32 top, qint32 left, qint32 width, qint32
     if (top >= lowestStoredTop && left >= 0 && left < mainDisplayWidth())
         place = QPoint(left, top);
     WindowPlacement::apply(*this, place, bounds);
-    settledGeometry_ = geometry();
+    settledGeometry->applied();
 }
 
 void TimedStartWindow::SetChannelField(QLineEdit* field, qint64 channel)

@@ -1,9 +1,11 @@
 #include "common/bigendianwriter.h"
+#include "platform/ui/settledgeometry.h"
 #include "platform/os/filereference.h"
 #include "platform/ui/filedialogs.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistfile.h"
 #include "playlisttestsupport.h"
+#include "support/windowsystemmoves.h"
 
 #include <QAbstractItemModel>
 #include <QBuffer>
@@ -128,6 +130,61 @@ TEST_F(PlaylistFileTest, HandBuiltFilesOpenAsTheyStand)
     EXPECT_EQ(window->entries[0].startPlayTime, 0.0);
     EXPECT_EQ(window->EditCrossFade->text(), QStringLiteral("0"));
     EXPECT_EQ(window->leftCh, 3);
+}
+
+// A record of `file` as stored, with the identity given: `known` false marks
+// one made before the file existed.
+QByteArray recordOf(const QString& file, bool known, quint64 inode, qint64 size)
+{
+    QByteArray record;
+    QBuffer buffer(&record);
+    buffer.open(QIODevice::WriteOnly);
+    BigEndianWriter writer(&buffer);
+    const QByteArray pathBytes = file.toUtf8();
+    writer.writeBytes("VLNK");
+    writer.writeUInt8(1);
+    writer.writeUInt8(known ? 0 : 1);
+    writer.writeUInt16(quint16(pathBytes.size()));
+    writer.writeBytes(pathBytes);
+    writer.writeUInt64(known ? 1 : 0);
+    writer.writeUInt64(inode);
+    writer.writeInt64(size);
+    writer.writeInt64(known ? 7 : 0);
+    QByteArray stored;
+    QBuffer out(&stored);
+    out.open(QIODevice::WriteOnly);
+    BigEndianWriter length(&out);
+    length.writeInt32(qint32(record.size()));
+    return stored + record;
+}
+
+// Saving a long list looked at every entry's file on disk again; a record
+// read that still names the entry's file is written back as it was read,
+// and only a record that no longer holds is made anew.
+TEST_F(PlaylistFileTest, ASavedListWritesBackEachReferenceThatStillHolds)
+{
+    const QString sound = writeFile(path("tone.wav"), "RIFF");
+    QDir().mkpath(path("old"));
+    const QByteArray beforeTheMove = reference(writeFile(path("old/moved.wav"), "RIFF"));
+    ASSERT_TRUE(QFile::rename(path("old/moved.wav"), path("moved.wav")));
+    const struct {
+        const char* name;
+        QByteArray read;
+        QByteArray written;
+    } cases[] = {
+        {"a record that names the file found", recordOf(sound, true, 42, 99), recordOf(sound, true, 42, 99)},
+        {"a record made before the file existed", recordOf(sound, false, 0, 0), reference(sound)},
+        {"a record of a file moved since", beforeTheMove, reference(path("moved.wav"))},
+    };
+    for (const auto& c : cases) {
+        const QByteArray head = QByteArray::fromHex("00ca" "0001" "0000") + QByteArray::fromHex("00ca") + pstring("Tone");
+        const QByteArray cuts = QByteArray::fromHex("0000" "0000");
+        open(head + c.read + cuts + tail());
+        ASSERT_EQ(window->numFiles(), 1) << c.name;
+        ASSERT_TRUE(window->SavePlayList()) << c.name;
+        EXPECT_EQ(read(path("list")).mid(head.size(), c.written.size() + cuts.size()).toHex(),
+                  (c.written + cuts).toHex()) << c.name;
+    }
 }
 
 // Rows rebuilt for every entry read made a long list take minutes to open.
@@ -363,6 +420,36 @@ TEST_F(PlaylistFileTest, ACancelledSaveDialogKeepsThePlaylistOnItsFile)
     EXPECT_EQ(dialogs.asked, QStringLiteral("Playlist file name"));
     EXPECT_EQ(window->myFile, path("list"));
     application->setFileDialogs(nullptr);
+}
+
+// The window manager moves a window it has just mapped; a list merely
+// looked at must close without being rewritten. The operator's move later
+// still marks the place unsaved.
+TEST_F(PlaylistFileTest, OnlyTheOperatorsMoveMarksThePlaceUnsaved)
+{
+    window->show();
+    QCoreApplication::processEvents();
+    moveAsTheWindowSystem(*window, QPoint(7, 9));
+    EXPECT_FALSE(window->sizeDirty) << "the window manager's placement";
+    window->settledGeometry->settle();
+    moveAsTheWindowSystem(*window, QPoint(30, 20));
+    EXPECT_TRUE(window->sizeDirty) << "the operator's move";
+}
+
+// Deleting a long list's cells at once stalled the close: the table leaves
+// the window with it and goes over the passes that follow.
+TEST_F(PlaylistFileTest, AClosedListsTableGoesOverTheFollowingPasses)
+{
+    build({"a.wav", "PAUSE", "b.wav"});
+    const QPointer<PlaylistEntryList> table = window->EntryList;
+    ASSERT_EQ(table->rowCount(), 3);
+    delete window.data();
+    ASSERT_FALSE(table.isNull()) << "not deleted with the window";
+    EXPECT_EQ(table->parent(), nullptr);
+    EXPECT_FALSE(table->isVisible());
+    for (int pass = 0; pass < 10 && table; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(table.isNull());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTableWidget>
 
 namespace {
 
@@ -133,6 +135,22 @@ TEST_F(TimedStartWindowTest, ItCountsItsReferencesToAManagedFile)
     list->AddFile(file, title("b"), 10);
     EXPECT_EQ(list->referencesTo(QFileInfo(file).canonicalFilePath()), 2);
     EXPECT_EQ(list->referencesTo(QStringLiteral("/elsewhere.wav")), 0);
+}
+
+// Deleting a long list's cells at once stalled the close: the table leaves
+// the window with it and goes over the passes that follow.
+TEST_F(TimedStartWindowTest, AClosedListsTableGoesOverTheFollowingPasses)
+{
+    TimedStartWindow* list = newList();
+    list->show();
+    const QPointer<QTableWidget> table = list->EntryList;
+    delete list;
+    ASSERT_FALSE(table.isNull()) << "not deleted with the window";
+    EXPECT_EQ(table->parent(), nullptr);
+    EXPECT_FALSE(table->isVisible());
+    for (int pass = 0; pass < 10 && table; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(table.isNull());
 }
 
 } // namespace

@@ -124,6 +124,21 @@ std::optional<ParsedRecord> parse(QByteArray record)
     return parsed;
 }
 
+// The record names `path` and the identity its file had: it can be stored
+// again as it stands. Looked at in place, for a long list's save checks
+// every entry's.
+bool isWholeRecordOf(const QByteArray& record, const QString& path)
+{
+    constexpr qsizetype head = 4 + 1 + 1 + 2;
+    constexpr qsizetype identityBytes = 4 * 8;
+    if (record.size() < head + identityBytes || !record.startsWith(magic) || quint8(record[4]) != version
+        || (quint8(record[5]) & identityUnknown))
+        return false;
+    const qsizetype pathLength = (qsizetype(quint8(record[6])) << 8) | quint8(record[7]);
+    return record.size() == head + pathLength + identityBytes
+        && QByteArrayView(record).sliced(head, pathLength) == NativeFileNames::encode(QDir::cleanPath(path));
+}
+
 } // namespace
 
 QByteArray FileReference::createRecord(const QString& path)
@@ -178,9 +193,16 @@ FileReference::Resolution FileReference::resolveRecord(const QByteArray& record,
 
 void FileReference::write(const QString& path, BigEndianWriter& stream)
 {
-    const QByteArray record = path.isEmpty() ? QByteArray() : createRecord(path);
-    stream.writeInt32(static_cast<qint32>(record.size()));
-    stream.writeBytes(record);
+    writeReusing(path, QByteArray(), stream);
+}
+
+void FileReference::writeReusing(const QString& path, const QByteArray& record, BigEndianWriter& stream)
+{
+    QByteArray stored;
+    if (!path.isEmpty())
+        stored = isWholeRecordOf(record, path) ? record : createRecord(path);
+    stream.writeInt32(static_cast<qint32>(stored.size()));
+    stream.writeBytes(stored);
 }
 
 QByteArray FileReference::readRecord(BigEndianReader& stream)
@@ -200,6 +222,14 @@ QByteArray FileReference::readRecord(BigEndianReader& stream)
 QString FileReference::read(BigEndianReader& stream, const QString& sandboxFolder)
 {
     return resolveRecord(readRecord(stream), sandboxFolder).path;
+}
+
+FileReference::Read FileReference::readKeepingRecord(BigEndianReader& stream, const QString& sandboxFolder)
+{
+    Read read;
+    read.record = readRecord(stream);
+    read.path = resolveRecord(read.record, sandboxFolder).path;
+    return read;
 }
 
 QString FileReference::readAwaitingFile(BigEndianReader& stream, const QString& sandboxFolder)

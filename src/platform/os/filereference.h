@@ -31,10 +31,21 @@ public:
     // recorded folder, its parent two levels deep and `sandboxFolder`.
     static Resolution resolveRecord(const QByteArray& record, const QString& sandboxFolder);
 
+    // A reference as read, with the record it was read from.
+    struct Read {
+        QString path;
+        QByteArray record;
+    };
+
     // One reference, as every writer stores it; the empty path is no file.
     static void write(const QString& path, BigEndianWriter& stream);
+    // The same, writing `record` back as it stands while it is a whole record
+    // of `path`: a long list saves without looking at each file on disk again.
+    static void writeReusing(const QString& path, const QByteArray& record, BigEndianWriter& stream);
     // One reference, for readers that drop a file that can't be found.
     static QString read(BigEndianReader& stream, const QString& sandboxFolder);
+    // The same, keeping the record for a later write.
+    static Read readKeepingRecord(BigEndianReader& stream, const QString& sandboxFolder);
     // One reference, for a file that is made when it is first written (the
     // played-files log): one recorded before it existed keeps its recorded
     // path; one that existed and is gone reads as no file.
