@@ -24,8 +24,9 @@ TEST(TableReleaseTest, TheTableLeavesItsWindowAtOnceAndGoesASliceOfRowsAtATime)
     for (const int rows : rowsLeft) {
         ASSERT_TRUE(release->step());
         EXPECT_EQ(released->rowCount(), rows);
-        if (rows > 0)
+        if (rows > 0) {
             EXPECT_EQ(released->item(rows - 1, 1)->text(), QString::number(rows - 1)) << "the first rows stay whole";
+        }
     }
     EXPECT_FALSE(release->step());
     EXPECT_TRUE(released.isNull());
