@@ -564,7 +564,9 @@ TEST_F(RemoteServerTest, APouringClientIsHeldBackByTheSystem)
     EXPECT_GT(flooder.socket->bytesToWrite(), 0) << "the client could not hand everything over";
     racks.onKey = nullptr;
     flooder.socket->abort();
-    EXPECT_TRUE(waitFor([&] { return server()->ActiveConnections().isEmpty(); }));
+    // The end is seen only once the server has taken what the system had
+    // already accepted from the client: megabytes, slow under a sanitizer.
+    EXPECT_TRUE(waitFor([&] { return server()->ActiveConnections().isEmpty(); }, 90000));
 }
 
 TEST_F(RemoteServerTest, ALongChunkIsTakenInOrderWithTheEventLoopRunningBetweenSlices)
