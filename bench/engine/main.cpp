@@ -4,16 +4,16 @@
 // memory as the process's resident size, preparation from fresh files through
 // the loader's path, decoding against ffmpeg's own time, underruns as the
 // sound server reports them.
+#include "../../tests/support/wavwriter.h"
 #include "platform/audio/audiodecoder.h"
 #include "platform/audio/audioengine.h"
 #include "platform/audio/audioplayer.h"
 #include "platform/audio/offlineoutputbackend.h"
 #include "platform/audio/pulseoutputbackend.h"
-#include "../../tests/support/wavwriter.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,8 +22,8 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,7 +39,7 @@ struct Files {
 
 double threadSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
@@ -251,7 +251,7 @@ void decodeSpeed(const Files& files)
 
 double processSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
@@ -295,8 +295,7 @@ void guiStall(const Files& files)
     const quint64 before = engine.serverUnderflows();
     const quint64 starvedBefore = engine.underruns();
     QThread::msleep(2000); // the GUI thread blocks: no events, no commands
-    std::printf("underruns_during_gui_stall: %llu%s\n",
-                static_cast<unsigned long long>(engine.serverUnderflows() - before),
+    std::printf("underruns_during_gui_stall: %llu%s\n", static_cast<unsigned long long>(engine.serverUnderflows() - before),
                 engine.devices().isEmpty() ? " (silent real-time output: no sound server)" : "");
     std::printf("starved_periods_during_gui_stall: %llu\n",
                 static_cast<unsigned long long>(engine.underruns() - starvedBefore));

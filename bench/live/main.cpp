@@ -100,8 +100,7 @@ public:
     }
 
 private:
-    static void printAt(const char* name, const char* which, const std::vector<double>& sorted, double share,
-                        const char* note)
+    static void printAt(const char* name, const char* which, const std::vector<double>& sorted, double share, const char* note)
     {
         if (sorted.empty()) {
             std::printf("%s_%s: n/a (no trials)\n", name, which);
@@ -278,7 +277,7 @@ void mpegLoss(Monitor& monitor, Remote& remote, const QString& home)
         lost += loss.atStart + std::max<qint64>(0, loss.inside) + loss.atEnd;
         added += std::max<qint64>(0, -loss.inside);
         detail += ' ' + QByteArray::number(loss.atStart) + '/' + QByteArray::number(loss.inside) + '/'
-            + QByteArray::number(loss.atEnd);
+                  + QByteArray::number(loss.atEnd);
         runFor(200);
     }
     std::printf("mp3_samples_lost_per_start: %.1f (start/inside/end per play, inside negative where samples were "
@@ -392,14 +391,16 @@ int offscreenFigures(const QString& program, const QString& home, quint16 port)
 
     Monitor monitor(SinkMonitor);
     runFor(500);
-    const TriggerTimes ours = triggerTimes(monitor, [&] { return sendAndStamp(remote, Remote::play(TriggerRack, BeepCart)); });
+    const TriggerTimes ours = triggerTimes(monitor,
+                                           [&] { return sendAndStamp(remote, Remote::play(TriggerRack, BeepCart)); });
     std::vector<std::unique_ptr<QProcess>> players;
     const TriggerTimes theirs = triggerTimes(monitor, [&] { return startPaplay(players, beepFile(home)); });
     ours.print("trigger_to_sound_ms");
     theirs.print("paplay_trigger_to_sound_ms");
     std::printf("trigger_to_sound_vs_paplay: %.2f\n", ours.median() / theirs.median());
     OverBed::whileBedPlays(monitor, remote, "trigger_over_bed_ms_median: n/a (the bed was not heard)", [&] {
-        const TriggerTimes over = triggerTimes(monitor, [&] { return sendAndStamp(remote, Remote::play(TriggerRack, BeepCart)); });
+        const TriggerTimes over = triggerTimes(monitor,
+                                               [&] { return sendAndStamp(remote, Remote::play(TriggerRack, BeepCart)); });
         const TriggerTimes paplay = triggerTimes(monitor, [&] { return startPaplay(players, beepFile(home)); });
         over.print("trigger_over_bed_ms");
         paplay.print("paplay_trigger_over_bed_ms");
@@ -465,15 +466,21 @@ void xFigures(const QString& program, const QString& home, quint16 port)
     // A hot key on a cart that has ended, before the rack's supervision has
     // seen the end (up to a second later), stops it instead of playing it:
     // the presses come two seconds apart, so that each one times a start.
-    triggerTimes(monitor, [&] { return x.pressKey(HotKey); }, 1300).print("keypress_to_sound_ms");
+    triggerTimes(
+        monitor, [&] { return x.pressKey(HotKey); }, 1300)
+        .print("keypress_to_sound_ms");
     OverBed::whileBedPlays(monitor, remote, "keypress_over_bed_ms_median: n/a (the bed was not heard)", [&] {
-        triggerTimes(monitor, [&] { return x.pressKey(HotKey); }, 1300).print("keypress_over_bed_ms");
+        triggerTimes(
+            monitor, [&] { return x.pressKey(HotKey); }, 1300)
+            .print("keypress_over_bed_ms");
         // The first cart's face, a little inside the grid's corner; the pointer stays there.
         if (!x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), rack, QStringLiteral("40"),
                         QStringLiteral("76")}))
             std::printf("click_over_bed_ms_median: n/a (the pointer could not be moved)\n");
         else
-            triggerTimes(monitor, [&] { return x.clickButton(); }, 1300).print("click_over_bed_ms");
+            triggerTimes(
+                monitor, [&] { return x.clickButton(); }, 1300)
+                .print("click_over_bed_ms");
     });
 }
 
@@ -498,8 +505,7 @@ public:
     OperatorActions(XSession& x, quint16 port, const QString& program, const QProcessEnvironment& environment,
                     const QString& home)
         : x_(x), remote_(port), program_(program), environment_(environment), home_(home)
-    {
-    }
+    {}
 
     void run()
     {
@@ -511,19 +517,26 @@ public:
             return [this, pattern] { return x_.findWindow(pattern, 0).isEmpty(); };
         };
         act("search_for_cart_50_racks", [this] { return searchForCart(); }, never, 20000, {});
-        act("open_playlist_32767", [this] { return openDocument(playlistFile(home_)); }, never, 20000,
+        act(
+            "open_playlist_32767", [this] { return openDocument(playlistFile(home_)); }, never, 20000,
             windowCame(QStringLiteral("^long\\.playlist$")));
-        act("open_timed_list_32767", [this] { return openDocument(timedListFile(home_)); }, never, 20000,
+        act(
+            "open_timed_list_32767", [this] { return openDocument(timedListFile(home_)); }, never, 20000,
             windowCame(QStringLiteral("^long\\.timed")));
-        act("close_playlist_32767", [this] { return openAndClose(playlistFile(home_), QStringLiteral("^long\\.playlist$")); },
-            never, 10000, windowWent(QStringLiteral("^long\\.playlist$")));
-        act("close_timed_list_32767", [this] { return openAndClose(timedListFile(home_), QStringLiteral("^long\\.timed")); },
-            never, 10000, windowWent(QStringLiteral("^long\\.timed")));
+        act(
+            "close_playlist_32767",
+            [this] { return openAndClose(playlistFile(home_), QStringLiteral("^long\\.playlist$")); }, never, 10000,
+            windowWent(QStringLiteral("^long\\.playlist$")));
+        act(
+            "close_timed_list_32767",
+            [this] { return openAndClose(timedListFile(home_), QStringLiteral("^long\\.timed")); }, never, 10000,
+            windowWent(QStringLiteral("^long\\.timed")));
         const QString archive = home_ + QStringLiteral("/bench.arcv");
         const auto archived = [archive] { return QFile::exists(archive); };
-        act("archive_rack_75_ten_minute_files", [this, archive] { return archiveRack(archive); }, archived, 180000,
-            archived);
-        act("in_out_editor_one_hour_file", [this] { return openInOutEditor(); }, never, 20000,
+        act(
+            "archive_rack_75_ten_minute_files", [this, archive] { return archiveRack(archive); }, archived, 180000, archived);
+        act(
+            "in_out_editor_one_hour_file", [this] { return openInOutEditor(); }, never, 20000,
             windowCame(QStringLiteral("^Set Cart In Out$")));
         if (failed_.isEmpty())
             std::printf("longest_stall_ms_operator_actions: %.0f%s\n", longest_,
@@ -592,8 +605,8 @@ private:
             return false;
         const QString search = x_.findWindow(QStringLiteral("^Search$"), 10000);
         return !search.isEmpty() && x_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), search})
-            && x_.xdotool({QStringLiteral("type"), QStringLiteral("c7")})
-            && x_.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+               && x_.xdotool({QStringLiteral("type"), QStringLiteral("c7")})
+               && x_.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
 
     // A document opened from the desktop: a second start hands it to the program.
@@ -615,7 +628,7 @@ private:
         if (window.isEmpty() || !Lists::waitForRest(pid_, SettleMs))
             return false;
         return x_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window})
-            && x_.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+               && x_.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
     }
 
     // Management is the fourth menu; Archive... is fifth from its end.
@@ -628,8 +641,9 @@ private:
             return false;
         const QString dialog = x_.findWindow(QStringLiteral("^Save As$"), 10000);
         return !dialog.isEmpty() && x_.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog})
-            && x_.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")})
-            && x_.xdotool({QStringLiteral("type"), archive}) && x_.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+               && x_.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")})
+               && x_.xdotool({QStringLiteral("type"), archive})
+               && x_.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
 
     // The cart's options by a right click on the rack's first cart, then their Set In/Out... button.
@@ -642,8 +656,8 @@ private:
             return false;
         const QString options = x_.findWindow(QStringLiteral("^Cart Options$"), 10000);
         return !options.isEmpty()
-            && x_.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), options, QStringLiteral("340"),
-                           QStringLiteral("344"), QStringLiteral("click"), QStringLiteral("1")});
+               && x_.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), options, QStringLiteral("340"),
+                              QStringLiteral("344"), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     XSession& x_;

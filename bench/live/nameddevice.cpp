@@ -3,9 +3,9 @@
 #include "clock.h"
 #include "monitor.h"
 
+#include "../../tests/support/wavwriter.h"
 #include "platform/audio/audioengine.h"
 #include "platform/audio/audioplayer.h"
-#include "../../tests/support/wavwriter.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -116,13 +116,17 @@ int printFirstPlays(int argc, char** argv)
     std::vector<double> defaultTimes;
     for (int trial = 0; trial < Trials; ++trial) {
         // As a rack naming the device loads: its output opens then, not with the click.
-        namedTimes.push_back(firstPlayMs(named, tone, [&] {
-            closeNamed();
-            engine.keepOutputsOpen({SinkName});
-            runFor(LoadedMs);
-        }, onNamed));
+        namedTimes.push_back(firstPlayMs(
+            named, tone,
+            [&] {
+                closeNamed();
+                engine.keepOutputsOpen({SinkName});
+                runFor(LoadedMs);
+            },
+            onNamed));
         openedByPlay.push_back(firstPlayMs(named, tone, closeNamed, onNamed));
-        defaultTimes.push_back(firstPlayMs(fallback, tone, [] { runFor(LoadedMs); }, [](AudioPlayer&) {}));
+        defaultTimes.push_back(firstPlayMs(
+            fallback, tone, [] { runFor(LoadedMs); }, [](AudioPlayer&) {}));
     }
     printMedian("first_play_ms_named_device", namedTimes, "output opened as its rack loads");
     printMedian("first_play_ms_default_device", defaultTimes, "output opened at start");

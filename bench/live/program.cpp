@@ -15,7 +15,7 @@ Program::Program(const QString& path, const QProcessEnvironment& environment) : 
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     });
     process_.setChildProcessModifier([] {
-        rlimit limit {};
+        rlimit limit{};
         getrlimit(RLIMIT_NOFILE, &limit);
         limit.rlim_cur = std::min<rlim_t>(FdLimit, limit.rlim_max);
         setrlimit(RLIMIT_NOFILE, &limit);

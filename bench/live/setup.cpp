@@ -1,6 +1,7 @@
 #include "setup.h"
 #include "quietservices.h"
 
+#include "../../tests/support/wavwriter.h"
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "common/bigendianwriter.h"
@@ -8,7 +9,6 @@
 #include "playlist/playlistfile.h"
 #include "rack/rackwindow.h"
 #include "timed/timedplaylistfile.h"
-#include "../../tests/support/wavwriter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,8 +84,8 @@ bool ffmpeg(const QStringList& arguments)
 {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tool.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")}
-                                             + arguments);
+    tool.start(QStringLiteral("ffmpeg"),
+               QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + arguments);
     return tool.waitForFinished(600000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
@@ -104,7 +104,8 @@ std::vector<float> chirp(int ms)
     const double seconds = ms / 1000.0;
     for (int i = 0; i < frames; ++i) {
         const double t = double(i) / Rate;
-        samples[size_t(i)] = float(0.3 * std::sin(2.0 * std::numbers::pi * (from * t + (to - from) * t * t / (2.0 * seconds))));
+        samples[size_t(i)] = float(
+            0.3 * std::sin(2.0 * std::numbers::pi * (from * t + (to - from) * t * t / (2.0 * seconds))));
     }
     return samples;
 }
@@ -146,8 +147,7 @@ bool writePlayedSounds(const QString& home)
         written &= WavWriter::write(longFile(home, k), Rate, 1,
                                     WavWriter::sine(Rate, 1, Rate / 1000 * LongToneMs, 200.0 + 25 * k, 0.05));
     written &= WavWriter::write(bedFile(home), Rate, 1, WavWriter::sine(Rate, 1, Rate / 1000 * BedMs, 220.0, 0.2));
-    written &= WavWriter::write(quietBedFile(home), Rate, 1,
-                                WavWriter::sine(Rate, 1, Rate / 1000 * QuietBedMs, 220.0, 0.02));
+    written &= WavWriter::write(quietBedFile(home), Rate, 1, WavWriter::sine(Rate, 1, Rate / 1000 * QuietBedMs, 220.0, 0.02));
     return written && writeMixBlips(home);
 }
 
@@ -161,7 +161,8 @@ bool writeOperatorSounds(const QString& home)
                        QStringLiteral("sine=frequency=440:duration=600:sample_rate=44100"), QStringLiteral("-ac"),
                        QStringLiteral("1"), QStringLiteral("-b:a"), QStringLiteral("128k"), tenMinuteFile(home, 0)});
     for (int k = 1; k < Carts; ++k)
-        written &= QFile::link(tenMinuteFile(home, 0), tenMinuteFile(home, k)) || QFile::copy(tenMinuteFile(home, 0), tenMinuteFile(home, k));
+        written &= QFile::link(tenMinuteFile(home, 0), tenMinuteFile(home, k))
+                   || QFile::copy(tenMinuteFile(home, 0), tenMinuteFile(home, k));
     written &= ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                        QStringLiteral("sine=frequency=330:duration=3600:sample_rate=44100"), QStringLiteral("-ac"),
                        QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), hourFile(home)});
@@ -181,7 +182,7 @@ bool writeLists(const QString& home)
     TimedPlaylistFile::Contents timed;
     for (int k = 0; k < ListEntries; ++k)
         timed.entries.append({QByteArray("t") + QByteArray::number(k), double(k) * 2.0, beepFile(home)});
-    timed.trailer = TimedPlaylistFile::Trailer {};
+    timed.trailer = TimedPlaylistFile::Trailer{};
     QFile timedList(timedListFile(home));
     written &= timedList.open(QIODevice::WriteOnly);
     BigEndianWriter stream(&timedList);
@@ -347,7 +348,8 @@ int writeStereoHome(int argc, char** argv, quint16 port)
         std::fprintf(stderr, "the stereo files could not be made\n");
         return 1;
     }
-    writeRacks(port, [&home](int, int c) { return stereoFile(home, c); }, [](CartClass&, int, int) {});
+    writeRacks(
+        port, [&home](int, int c) { return stereoFile(home, c); }, [](CartClass&, int, int) {});
     return 0;
 }
 

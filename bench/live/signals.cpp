@@ -49,10 +49,10 @@ qint64 firstLoud(const std::vector<float>& recording)
 std::vector<float> decode(const QString& file, int rate)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
-                                            QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-ac"),
-                                            QStringLiteral("1"), QStringLiteral("-ar"), QString::number(rate),
-                                            QStringLiteral("-")});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file, QStringLiteral("-f"),
+                  QStringLiteral("f32le"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+                  QString::number(rate), QStringLiteral("-")});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         return {};
     const QByteArray bytes = ffmpeg.readAllStandardOutput();
@@ -72,8 +72,8 @@ Loss lost(const std::vector<float>& decoded, const std::vector<float>& recording
     if (head < 0)
         return loss;
     const qint64 tailExpected = head + size - qint64(Window);
-    const qint64 tail = bestPlace(decoded.data() + decoded.size() - Window, recording, tailExpected - 2 * qint64(Window),
-                                     tailExpected + 2 * qint64(Window));
+    const qint64 tail = bestPlace(decoded.data() + decoded.size() - Window, recording,
+                                  tailExpected - 2 * qint64(Window), tailExpected + 2 * qint64(Window));
     if (tail < 0)
         return loss;
     loss.aligned = true;

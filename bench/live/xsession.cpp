@@ -10,9 +10,9 @@
 
 XSession::XSession()
 {
-    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("1920x1200x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1920x1200x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QElapsedTimer t;
     t.start();
     while (!server_.canReadLine() && t.elapsed() < 20000 && server_.state() != QProcess::NotRunning)
@@ -69,8 +69,8 @@ QString XSession::findWindow(const QString& pattern, int timeoutMs) const
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display_);
         search.setProcessEnvironment(environment);
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--name"), pattern});
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
         search.waitForFinished(5000);
         const QByteArray found = search.readAllStandardOutput().trimmed();
         if (!found.isEmpty())

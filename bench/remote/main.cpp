@@ -11,6 +11,8 @@
 // figure is the whole program's CPU time (every thread) over 20 s of wall
 // time, with the bytes the crowd read in that time beside what 4 sweeps a
 // second of the playing carts' TIME lines to every client make.
+#include "../../tests/support/fakes.h"
+#include "../../tests/support/wavwriter.h"
 #include "app/app.h"
 #include "cart/cartclass.h"
 #include "platform/audio/audioengine.h"
@@ -24,8 +26,6 @@
 #include "remote/appremoterackaccess.h"
 #include "remote/clientsocket.h"
 #include "remote/remoteserver.h"
-#include "../../tests/support/fakes.h"
-#include "../../tests/support/wavwriter.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -62,8 +62,7 @@ public:
 
 // Runs the event loop, sleeping while nothing happens, until `done` holds
 // or the time is up.
-template <typename Condition>
-bool runUntil(Condition done, int timeoutMs)
+template <typename Condition> bool runUntil(Condition done, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QTimer wake;
@@ -85,7 +84,7 @@ void runFor(int ms)
 
 double processSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
@@ -254,10 +253,12 @@ double dumpMs(Studio& studio)
         connection->SendRacksInfo();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         QByteArray dump;
-        runUntil([&] {
-            dump += client->readAll();
-            return dump.endsWith("END \r" + QByteArray(100, ' '));
-        }, 10000);
+        runUntil(
+            [&] {
+                dump += client->readAll();
+                return dump.endsWith("END \r" + QByteArray(100, ' '));
+            },
+            10000);
     }
     std::sort(times.begin(), times.end());
     return times.empty() ? -1.0 : times[times.size() / 2];
@@ -276,10 +277,12 @@ double floodNoticeLatencyMs(Studio& studio)
     listener->write("q");
     listener->flush();
     QByteArray heard;
-    const bool answered = runUntil([&] {
-        heard += listener->readAll();
-        return heard.contains(":Playing Cart 2");
-    }, 120000);
+    const bool answered = runUntil(
+        [&] {
+            heard += listener->readAll();
+            return heard.contains(":Playing Cart 2");
+        },
+        120000);
     const double latency = double(timer.nsecsElapsed()) / 1e6;
     stopAll(studio);
     return answered ? latency : -1.0;
@@ -329,10 +332,12 @@ FloodFigures answerBesideFlooders(Studio& studio, const char* program)
         honest->write("q");
         honest->flush();
         QByteArray heard;
-        const bool answered = runUntil([&] {
-            heard += honest->readAll();
-            return heard.contains(":Playing Cart 2");
-        }, 10000);
+        const bool answered = runUntil(
+            [&] {
+                heard += honest->readAll();
+                return heard.contains(":Playing Cart 2");
+            },
+            10000);
         times.push_back(answered ? double(timer.nsecsElapsed()) / 1e6 : 10000.0);
         stopAll(studio);
         runFor(100);
@@ -425,8 +430,9 @@ int main(int argc, char** argv)
     std::printf("dump_ms: %.3f\n", dumpMs(studio));
     std::printf("flood_notice_latency_ms: %.1f\n", floodNoticeLatencyMs(studio));
     const FloodFigures flood = answerBesideFlooders(studio, argv[0]);
-    std::printf("remote_answer_ms_beside_100_flooders: %.1f (median of 15 presses, the slowest %.1f; %d clients pouring)\n",
-                flood.answerMs, flood.worstMs, flood.flooders);
+    std::printf(
+        "remote_answer_ms_beside_100_flooders: %.1f (median of 15 presses, the slowest %.1f; %d clients pouring)\n",
+        flood.answerMs, flood.worstMs, flood.flooders);
     std::printf("rss_mb_growth_after_flooders: %.1f\n", flood.rssGrowthMb);
     const SweepFigures sweep = sweepCpuPercent(studio, argv[0]);
     std::printf("cpu_percent_without_clients: %.1f\n", sweep.withoutClients);

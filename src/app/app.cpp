@@ -11,9 +11,9 @@
 #include "common/atomicfile.h"
 #include "common/logcategories.h"
 #include "common/monotonicclock.h"
+#include "platform/midi/portmidiinput.h"
 #include "platform/os/desktopdocuments.h"
 #include "platform/os/filemanagerreveal.h"
-#include "platform/midi/portmidiinput.h"
 #include "platform/os/urlopener.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/dialogscriptrunner.h"
@@ -43,14 +43,9 @@ App& app()
 }
 
 App::App(MessageBoxes* messages, KeyboardState* keyboard, QObject* parent)
-    : QObject(parent),
-      messages_(messages),
-      shownMessages_(messages),
-      keyboard_(keyboard),
-      windowStack_(std::make_unique<WindowStack>()),
-      windowCoverage_(std::make_unique<WindowCoverage>()),
-      desktopUrls_(std::make_unique<DesktopUrlOpener>()),
-      urls_(desktopUrls_.get()),
+    : QObject(parent), messages_(messages), shownMessages_(messages), keyboard_(keyboard),
+      windowStack_(std::make_unique<WindowStack>()), windowCoverage_(std::make_unique<WindowCoverage>()),
+      desktopUrls_(std::make_unique<DesktopUrlOpener>()), urls_(desktopUrls_.get()),
       fileDialogs_([] { return std::make_shared<QtFileDialogs>(); }),
       colorPicker_([] { return std::make_shared<QtColorPicker>(); }),
       fileManager_([] { return std::make_shared<DBusFileManagerReveal>(); }),
@@ -108,10 +103,10 @@ bool App::RefusesChanges()
 
 void App::DisplayNoChangesMessage()
 {
-    messages().Show(QStringLiteral(
-        "The ability to make changes to racks and carts has been disabled to prevent accidental "
-        "modifications to your set-up. You need to re-enable it if you want to do this. See Lock "
-        "Settings... under the Edit Menu"));
+    messages().Show(
+        QStringLiteral("The ability to make changes to racks and carts has been disabled to prevent accidental "
+                       "modifications to your set-up. You need to re-enable it if you want to do this. See Lock "
+                       "Settings... under the Edit Menu"));
 }
 
 void App::WriteDebugMessage(const QString& text)
@@ -138,8 +133,9 @@ void App::SanityCheckRackMenuOrder()
     for (int p = 0; p < 50; ++p)
         preferences_.rackMenuOrder[p] = p + 1;
     if (sum != 0)
-        messages().Show(QStringLiteral(
-            "There was a problem with the order of the racks, they have been reset to the default "
-            "order. You can select Organize Racks from the Management menu to change the order. "
-            "Error=") + QString::number(sum));
+        messages().Show(
+            QStringLiteral("There was a problem with the order of the racks, they have been reset to the default "
+                           "order. You can select Organize Racks from the Management menu to change the order. "
+                           "Error=")
+            + QString::number(sum));
 }

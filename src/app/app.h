@@ -187,8 +187,7 @@ public:
     // setting, is announced by preferencesChanged.
     const Preferences& preferences() const { return preferences_; }
     void setPreferences(const Preferences& preferences);
-    template <typename T>
-    void setPreference(T Preferences::* setting, std::type_identity_t<T> value)
+    template <typename T> void setPreference(T Preferences::*setting, std::type_identity_t<T> value)
     {
         preferences_.*setting = std::move(value);
         emit preferencesChanged();
@@ -256,8 +255,7 @@ public:
 
     // Playback coordination.
     SoundPlayer* OpenSoundPlayer(const QString& file, CartClass* cart);
-    void SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 leftChannel,
-                                 qint64 rightChannel);
+    void SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 leftChannel, qint64 rightChannel);
     // A rack or a list loaded, or a cart, a list or the preferences were given
     // an output device: the outputs they name open ahead of their first play.
     void OutputNamesChanged();

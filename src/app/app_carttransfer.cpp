@@ -4,8 +4,8 @@
 
 #include "cart/cartclass.h"
 #include "common/cartdragdata.h"
-#include "transfer/carttransfer.h"
 #include "transfer/cartslots.h"
+#include "transfer/carttransfer.h"
 
 namespace {
 

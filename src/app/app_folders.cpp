@@ -7,7 +7,10 @@
 
 namespace {
 
-QString inFolder(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
+QString inFolder(const QString& folder, const QString& name)
+{
+    return folder + QLatin1Char('/') + name;
+}
 
 } // namespace
 

@@ -7,23 +7,23 @@
 #include "common/atomicfile.h"
 #include "editors/carteditwindow.h"
 #include "platform/os/privatetempfolder.h"
-#include "player/playbackclock.h"
+#include "platform/ui/keyboardstate.h"
+#include "platform/ui/messageboxes.h"
+#include "platform/ui/windowcoverage.h"
+#include "platform/ui/windowstack.h"
 #include "player/outputdevices.h"
+#include "player/playbackclock.h"
 #include "player/playerfinishreceiver.h"
 #include "player/soundserverwatch.h"
 #include "player/underflowwatch.h"
 #include "playlist/playlistwindows.h"
+#include "rack/rackwindow.h"
 #include "racktools/rackspreadsheetwindow.h"
 #include "racktools/renamerackwindow.h"
 #include "remote/appremoterackaccess.h"
 #include "remote/tallypoll.h"
 #include "triggers/infraredremote.h"
 #include "triggers/midiinputpoll.h"
-#include "platform/ui/keyboardstate.h"
-#include "platform/ui/messageboxes.h"
-#include "platform/ui/windowcoverage.h"
-#include "platform/ui/windowstack.h"
-#include "rack/rackwindow.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -238,8 +238,8 @@ void App::Event_Close()
         for (const QString& kept : AtomicFile::stopKeepingFailedSavesAside()) {
             const QString name = QDir::toNativeSeparators(kept);
             if (quitNotes_->texts().filter(name).isEmpty())
-                quitNotes_->Show(QStringLiteral("\"%1\" is kept there, since it could not be kept where it belongs.")
-                                     .arg(name));
+                quitNotes_->Show(
+                    QStringLiteral("\"%1\" is kept there, since it could not be kept where it belongs.").arg(name));
         }
         quitNotes_->keep(KeepAsideFolders());
     }

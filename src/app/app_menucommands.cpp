@@ -26,8 +26,7 @@ void OpenWebPage(App& application, const QUrl& page)
     if (!page.isValid())
         application.messages().Show(QStringLiteral("No web site is set, so there is no page to open."));
     else if (!application.urls().open(page))
-        application.messages().Show(QStringLiteral("No web browser could open ") + page.toString() +
-                                    QStringLiteral("."));
+        application.messages().Show(QStringLiteral("No web browser could open ") + page.toString() + QStringLiteral("."));
 }
 
 } // namespace

@@ -24,8 +24,8 @@ void ShowOpenedConfirmation(MidiInput& input, qint64 deviceIndex)
     if (!device)
         return;
     auto* window = new TempMessageWindow;
-    window->init(QStringLiteral("MIDI Input Device ") + device->name + QStringLiteral(" Opened"),
-                 confirmationPeriod, confirmationWidth, confirmationHeight);
+    window->init(QStringLiteral("MIDI Input Device ") + device->name + QStringLiteral(" Opened"), confirmationPeriod,
+                 confirmationWidth, confirmationHeight);
 }
 
 // Every rack window, hidden ones included, in rack order.
@@ -35,7 +35,7 @@ void SendMidiToAllRacks(App& app, const MidiMessage& message)
         if (RackWindow* rack = app.racks()[i])
             RackMidiActions::DoMidiNote(*rack, message.data1, message.data2, message.channel);
 }
-}
+} // namespace
 
 void App::StartMIDI()
 {

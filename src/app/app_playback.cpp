@@ -22,7 +22,7 @@ SoundPlayer* openMovie(App& application, const QString& file, bool reloading, QS
     auto* movie = new SoundPlayer;
     const PlaybackClock& clock = application.playbackClock();
     const QString copy = reloading ? ReloadCopy::Make(file, ReloadCopy::Name(clock.currentDateTime(),
-                                                                            clock.microsecondCounter(), file))
+                                                                             clock.microsecondCounter(), file))
                                    : QString();
     // Without a copy (no reloading, or no room for one) the file itself plays.
     if (copy.isEmpty()) {
@@ -68,7 +68,8 @@ void App::OutputNamesChanged()
     if (!outputDevices_)
         return;
     if (!namedOutputs_)
-        namedOutputs_ = new NamedOutputs(*outputDevices_, [this] { return namedOutputDevices(*this); }, outputDevices_);
+        namedOutputs_ = new NamedOutputs(
+            *outputDevices_, [this] { return namedOutputDevices(*this); }, outputDevices_);
     namedOutputs_->Changed();
 }
 
@@ -78,8 +79,7 @@ SoundPlayer* App::OpenSoundPlayer(const QString& file, CartClass* cart)
     return openMovie(*this, file, reloading, cart ? &cart->tempReloadFile : nullptr);
 }
 
-void App::SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 leftChannel,
-                                  qint64 rightChannel)
+void App::SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 leftChannel, qint64 rightChannel)
 {
     if (!movie)
         return;
@@ -87,8 +87,7 @@ void App::SetOutputDevice(SoundPlayer* movie, const QString& deviceName, qint64 
     const QVector<qint64> noIDs;
     const QStringList noDevices;
     const OutputDevices* devices = outputDevices_;
-    movie->SetOutputDevice(deviceName, leftChannel, rightChannel,
-                                   devices ? devices->outputComponentIDs : noIDs,
-                                   devices ? devices->outputComponentNames : noDevices,
-                                   devices ? devices->outputComponentUIDs : noDevices);
+    movie->SetOutputDevice(deviceName, leftChannel, rightChannel, devices ? devices->outputComponentIDs : noIDs,
+                           devices ? devices->outputComponentNames : noDevices,
+                           devices ? devices->outputComponentUIDs : noDevices);
 }

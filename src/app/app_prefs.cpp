@@ -149,8 +149,7 @@ public:
         for (int own : {App::versionMajor, App::versionMinor, App::versionBug})
             out_.writeInt32(own);
     }
-    template <typename Step>
-    void onRead(Step) {}
+    template <typename Step> void onRead(Step) {}
 
 private:
     App& app_;
@@ -160,8 +159,7 @@ private:
 };
 
 // The file's fields, in their order, for both directions.
-template <typename Fields>
-void exchangePrefsFields(Preferences& a, bool& otherVersion, Fields& f)
+template <typename Fields> void exchangePrefsFields(Preferences& a, bool& otherVersion, Fields& f)
 {
     f.reserved(headBytes);
     f.ignoredText();
@@ -308,12 +306,10 @@ bool App::KeepUnreadablePrefs(const QString& path)
     if (!prefsUnreadable_ || !QFileInfo::exists(path))
         return true;
     QString failure;
-    AtomicFile::keepUnreadable(path, QFileInfo(path).absolutePath(), playbackClock().currentDateTime(),
-                               failure);
+    AtomicFile::keepUnreadable(path, QFileInfo(path).absolutePath(), playbackClock().currentDateTime(), failure);
     if (!failure.isEmpty()) {
         messages().Show(QStringLiteral("Failed to create the preferences file. ") + QDir::toNativeSeparators(path)
-                        + QStringLiteral(": its unreadable original could not be kept (") + failure
-                        + QStringLiteral(")"));
+                        + QStringLiteral(": its unreadable original could not be kept (") + failure + QStringLiteral(")"));
         return false;
     }
     prefsUnreadable_ = false;
@@ -323,8 +319,8 @@ bool App::KeepUnreadablePrefs(const QString& path)
 void App::WritePrefs()
 {
     if (!localPrefs_ && (preferencesFolder().isEmpty() || !QDir().mkpath(preferencesFolder()))) {
-        messages().Show(QStringLiteral(
-            "The user preferences folder for your account doesn't exist and could not be created."));
+        messages().Show(
+            QStringLiteral("The user preferences folder for your account doesn't exist and could not be created."));
         return;
     }
     const QString path = PrefsFilePath();
@@ -338,6 +334,6 @@ void App::WritePrefs()
         out.writeZeros(tailBytes);
     });
     if (!failure.isEmpty())
-        messages().Show(QStringLiteral("Failed to create the preferences file. ")
-                        + QDir::toNativeSeparators(path) + QStringLiteral(": ") + failure);
+        messages().Show(QStringLiteral("Failed to create the preferences file. ") + QDir::toNativeSeparators(path)
+                        + QStringLiteral(": ") + failure);
 }

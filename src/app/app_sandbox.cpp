@@ -88,8 +88,7 @@ void App::PossiblyCopyFileToSandBox(const QString& file, QObject* receiver, std:
         droppedFileCopies().handOn(file, receiver, std::move(take));
         return;
     }
-    droppedFileCopies().copy(file, item, receiver, std::move(take),
-                             [this] { messages().Show(copyTexts.noItem); });
+    droppedFileCopies().copy(file, item, receiver, std::move(take), [this] { messages().Show(copyTexts.noItem); });
 }
 
 DroppedFileCopies& App::droppedFileCopies()

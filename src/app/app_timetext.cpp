@@ -11,7 +11,10 @@ namespace {
 
 constexpr qint64 secondsPerDay = 86400;
 
-QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString twoDigits(qint64 value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 // The first three ":"-separated fields; a field the text does not reach is empty.
 QStringList timeFields(const QString& text)
@@ -22,9 +25,15 @@ QStringList timeFields(const QString& text)
     return fields.mid(0, 3);
 }
 
-qint64 fieldValue(const QString& field) { return NumberParser::toInteger(field); }
+qint64 fieldValue(const QString& field)
+{
+    return NumberParser::toInteger(field);
+}
 
-qint64 saturated(bool negative) { return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max(); }
+qint64 saturated(bool negative)
+{
+    return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
 
 // Hours, minutes and seconds added up, saturating instead of wrapping.
 qint64 hoursMinutesSeconds(qint64 hours, qint64 minutes, qint64 seconds)
@@ -46,8 +55,7 @@ qint64 hoursMinutesSeconds(qint64 hours, qint64 minutes, qint64 seconds)
 QString App::SecondsToTimeString(qint64 seconds)
 {
     const qint64 t = ((seconds % secondsPerDay) + secondsPerDay) % secondsPerDay;
-    return twoDigits(t / 3600) + QLatin1Char(':') + twoDigits((t / 60) % 60) + QLatin1Char(':')
-           + twoDigits(t % 60);
+    return twoDigits(t / 3600) + QLatin1Char(':') + twoDigits((t / 60) % 60) + QLatin1Char(':') + twoDigits(t % 60);
 }
 
 QString App::SecondsToFractionalTimeString(double seconds)

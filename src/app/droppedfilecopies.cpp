@@ -32,8 +32,7 @@ bool copyBytes(QFile& from, QFile& to, DroppedFileCopies::Control* control)
 
 } // namespace
 
-DroppedFileCopies::DroppedFileCopies(QObject* parent)
-    : QObject(parent)
+DroppedFileCopies::DroppedFileCopies(QObject* parent) : QObject(parent)
 {
     workers_.setMaxThreadCount(1);
     progressTimer_.setSingleShot(false);
@@ -55,8 +54,7 @@ void DroppedFileCopies::handOn(const QString& file, QObject* asker, Taker take)
     add(Request{0, file, {}, asker, std::move(take), {}, true, false});
 }
 
-void DroppedFileCopies::copy(const QString& source, const QString& destination, QObject* asker, Taker take,
-                             Failure failed)
+void DroppedFileCopies::copy(const QString& source, const QString& destination, QObject* asker, Taker take, Failure failed)
 {
     if (!progressTimer_.isActive())
         progressTimer_.start(slowCopyMs);
@@ -65,7 +63,8 @@ void DroppedFileCopies::copy(const QString& source, const QString& destination, 
     add(Request{id, source, destination, asker, std::move(take), std::move(failed), false, false});
     workers_.start([this, id, source, destination] {
         const bool copied = copyFile(source, destination, &control_);
-        QMetaObject::invokeMethod(this, [this, id, copied] { copyDone(id, copied); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id, copied] { copyDone(id, copied); }, Qt::QueuedConnection);
     });
 }
 

@@ -85,6 +85,6 @@ private:
     bool handingOn_ = false;
     QTimer progressTimer_;
     QPointer<ProgressWindow> progress_;
-    qint64 bytesToCopy_ = 0;   // of the copies asked for since the queue was last empty
-    qint64 copiedBefore_ = 0;  // `control_.copied` when the queue was last empty
+    qint64 bytesToCopy_ = 0; // of the copies asked for since the queue was last empty
+    qint64 copiedBefore_ = 0; // `control_.copied` when the queue was last empty
 };

@@ -2,13 +2,27 @@
 
 namespace {
 
-enum Entry { TextEntry, Mp3Entry, UntitledEntry, RackEntry, PrefsEntry, PlaylistEntry, OldRackEntry,
-             TimedListEntry, ArchiveEntry };
+enum Entry {
+    TextEntry,
+    Mp3Entry,
+    UntitledEntry,
+    RackEntry,
+    PrefsEntry,
+    PlaylistEntry,
+    OldRackEntry,
+    TimedListEntry,
+    ArchiveEntry
+};
 
 FileType Declare(const char* name, const char* macType, const char* macCreator, QStringList extensions = {})
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(macType), QString::fromLatin1(macCreator),
-            std::move(extensions), {}, {}, true};
+    return {QString::fromLatin1(name),
+            QString::fromLatin1(macType),
+            QString::fromLatin1(macCreator),
+            std::move(extensions),
+            {},
+            {},
+            true};
 }
 
 } // namespace
@@ -29,14 +43,38 @@ const QList<FileType>& FileTypes::pAllFileTypes()
     return all;
 }
 
-const FileType& FileTypes::TEXT() { return pAllFileTypes()[TextEntry]; }
-const FileType& FileTypes::Mp3() { return pAllFileTypes()[Mp3Entry]; }
-const FileType& FileTypes::Untitled() { return pAllFileTypes()[UntitledEntry]; }
-const FileType& FileTypes::Rack() { return pAllFileTypes()[RackEntry]; }
-const FileType& FileTypes::Myprefs() { return pAllFileTypes()[PrefsEntry]; }
-const FileType& FileTypes::Playlist() { return pAllFileTypes()[PlaylistEntry]; }
-const FileType& FileTypes::TimedList() { return pAllFileTypes()[TimedListEntry]; }
-const FileType& FileTypes::arcv() { return pAllFileTypes()[ArchiveEntry]; }
+const FileType& FileTypes::TEXT()
+{
+    return pAllFileTypes()[TextEntry];
+}
+const FileType& FileTypes::Mp3()
+{
+    return pAllFileTypes()[Mp3Entry];
+}
+const FileType& FileTypes::Untitled()
+{
+    return pAllFileTypes()[UntitledEntry];
+}
+const FileType& FileTypes::Rack()
+{
+    return pAllFileTypes()[RackEntry];
+}
+const FileType& FileTypes::Myprefs()
+{
+    return pAllFileTypes()[PrefsEntry];
+}
+const FileType& FileTypes::Playlist()
+{
+    return pAllFileTypes()[PlaylistEntry];
+}
+const FileType& FileTypes::TimedList()
+{
+    return pAllFileTypes()[TimedListEntry];
+}
+const FileType& FileTypes::arcv()
+{
+    return pAllFileTypes()[ArchiveEntry];
+}
 
 const FileType* FileTypes::ByName(const QString& name)
 {

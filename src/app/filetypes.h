@@ -8,7 +8,7 @@
 // the codes are kept for the record and the program names a type by name.
 struct FileType {
     QString name;
-    QString macType;    // four characters, trailing blanks included; empty for none
+    QString macType; // four characters, trailing blanks included; empty for none
     QString macCreator; // likewise
     QStringList extensions;
     QString mimeType;

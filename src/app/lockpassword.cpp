@@ -27,14 +27,12 @@ struct StoredForm {
 
 QByteArray derive(const QString& typed, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, typed.toUtf8(), salt,
-                                              iterations, hashLength);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, typed.toUtf8(), salt, iterations, hashLength);
 }
 
 std::optional<QByteArray> strictBase64(const QString& text)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
         return std::nullopt;
     return decoded.decoded;
@@ -76,9 +74,9 @@ QString LockPassword::hash(const QString& typed, int requestedIterations)
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     // Within what a stored form may hold, so the result always verifies.
     const int iterations = std::clamp(requestedIterations, 1, maxIterations);
-    return QLatin1Char('$') + marker + QLatin1Char('$') + QString::number(iterations)
-         + QLatin1Char('$') + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
-         + QString::fromLatin1(derive(typed, salt, iterations).toBase64());
+    return QLatin1Char('$') + marker + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
+           + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
+           + QString::fromLatin1(derive(typed, salt, iterations).toBase64());
 }
 
 bool LockPassword::verify(const QString& typed, const QString& stored)

@@ -66,8 +66,7 @@ ManagedCopyDeletions::~ManagedCopyDeletions()
     readers_.waitForDone();
 }
 
-void ManagedCopyDeletions::request(const QString& canonicalPath, const QStringList& folders,
-                                   const QStringList& openFiles)
+void ManagedCopyDeletions::request(const QString& canonicalPath, const QStringList& folders, const QStringList& openFiles)
 {
     const QByteArray name = QFile::encodeName(QLatin1Char('/') + QFileInfo(canonicalPath).fileName());
     readers_.start([this, canonicalPath, folders, openFiles, name] {
@@ -83,8 +82,7 @@ void ManagedCopyDeletions::finish()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-bool ManagedCopyDeletions::savedDocumentsName(const QStringList& folders, const QStringList& openFiles,
-                                              const QByteArray& name)
+bool ManagedCopyDeletions::savedDocumentsName(const QStringList& folders, const QStringList& openFiles, const QByteArray& name)
 {
     const QSet<QString> open = canonicalPaths(openFiles);
     for (const QString& folder : folders) {

@@ -5,8 +5,7 @@
 
 // A service App hands out: the real implementation, made on first use, or a
 // replacement a test put in its place.
-template <class Service>
-class ReplaceableService {
+template <class Service> class ReplaceableService {
 public:
     explicit ReplaceableService(std::function<std::shared_ptr<Service>()> makeReal) : makeReal_(std::move(makeReal)) {}
 

@@ -18,8 +18,8 @@ void copyEntry(const QFileInfo& entry, const QString& destination);
 
 void copyFolder(const QString& from, const QString& to)
 {
-    const QFileInfoList entries = QDir(from).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                                           QDir::Name);
     for (const QFileInfo& entry : entries)
         copyEntry(entry, to + QLatin1Char('/') + entry.fileName());
 }

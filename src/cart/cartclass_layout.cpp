@@ -42,7 +42,7 @@ void CartClass::SetDrawingInformation()
 {
     // Measuring text is the dearest part of opening a rack, and a cart's
     // file, unlike these, changes nothing of what is measured.
-    const DrawingInputs inputs {title, hotkey, boldText, cartSize};
+    const DrawingInputs inputs{title, hotkey, boldText, cartSize};
     if (drawingInputs_ && *drawingInputs_ == inputs)
         return;
     drawingInputs_ = inputs;

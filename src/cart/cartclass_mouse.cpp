@@ -113,8 +113,8 @@ bool CartClass::RackModePress()
 bool CartClass::BandPress(int x, int y)
 {
     const PressGeometry* geometry = pressGeometryFor(cartSize);
-    const bool inProgressBand = geometry && x >= progressLeft && x <= geometry->progressRight &&
-                                y >= geometry->progressTop && y <= geometry->progressBottom;
+    const bool inProgressBand = geometry && x >= progressLeft && x <= geometry->progressRight
+                                && y >= geometry->progressTop && y <= geometry->progressBottom;
     if (hasPlayer() && cartMode == 2 && !isPlayList && inProgressBand) {
         if (!lockVolume) {
             // The band's first column lies left of the bar's start: it starts at the beginning.

@@ -4,8 +4,8 @@
 #include "cart/cartpainter.h"
 #include "player/soundplayer.h"
 
-#include <QPainter>
 #include <QDateTime>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 

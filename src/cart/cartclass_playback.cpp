@@ -13,7 +13,7 @@ namespace {
 constexpr qint64 normalRate = 65536;
 constexpr qint64 fullVolume = 255;
 
-}
+} // namespace
 
 void CartClass::Play()
 {
@@ -78,7 +78,8 @@ void CartClass::BeginPlayLevel(bool fadeIn)
 void CartClass::RoutePlayer()
 {
     if (soundOutputDevice.isEmpty())
-        app().SetOutputDevice(m.get(), app().preferences().soundOutputDevice, app().preferences().prefsLeftCh, app().preferences().prefsRightCh);
+        app().SetOutputDevice(m.get(), app().preferences().soundOutputDevice, app().preferences().prefsLeftCh,
+                              app().preferences().prefsRightCh);
     else
         app().SetOutputDevice(m.get(), soundOutputDevice, leftCh, rightCh);
 }

@@ -78,8 +78,7 @@ constexpr double playlistTitleLimit = 150;
 constexpr double playlistNextBaseline = 32;
 constexpr double smallestHotkeySize = 6;
 
-template <typename T, std::size_t N>
-const T* entry(const T (&table)[N], qint64 index)
+template <typename T, std::size_t N> const T* entry(const T (&table)[N], qint64 index)
 {
     return index >= 0 && index < qint64(N) ? &table[index] : nullptr;
 }
@@ -122,12 +121,33 @@ QColor fromHsv(const Hsv& hsv)
     const double v = hsv.v, p = v * (1 - hsv.s), q = v * (1 - hsv.s * f), t = v * (1 - hsv.s * (1 - f));
     double r = v, g = t, b = p;
     switch (i) {
-    case 1: r = q; g = v; b = p; break;
-    case 2: r = p; g = v; b = t; break;
-    case 3: r = p; g = q; b = v; break;
-    case 4: r = t; g = p; b = v; break;
-    case 5: r = v; g = p; b = q; break;
-    default: break;
+    case 1:
+        r = q;
+        g = v;
+        b = p;
+        break;
+    case 2:
+        r = p;
+        g = v;
+        b = t;
+        break;
+    case 3:
+        r = p;
+        g = q;
+        b = v;
+        break;
+    case 4:
+        r = t;
+        g = p;
+        b = v;
+        break;
+    case 5:
+        r = v;
+        g = p;
+        b = q;
+        break;
+    default:
+        break;
     }
     auto component = [](double x) { return std::clamp(int(std::nearbyint(x * 255.0)), 0, 255); };
     return QColor(component(r), component(g), component(b));
@@ -575,8 +595,7 @@ void CartPainter::line(int x1, int y1, int x2, int y2, const QColor& colour)
     // one end to the other: filling them spares the line stroker, the
     // dearest part of a cart's face.
     if ((x1 == x2 || y1 == y2) && unscaled()) {
-        g_.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
-                    colour);
+        g_.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))), colour);
         return;
     }
     g_.setPen(QPen(colour, 0));

@@ -10,59 +10,49 @@
 
 namespace {
 
-template <auto Member>
-using MemberType = std::remove_cvref_t<decltype(std::declval<CartClass&>().*Member)>;
+template <auto Member> using MemberType = std::remove_cvref_t<decltype(std::declval<CartClass&>().*Member)>;
 
-template <typename T>
-QVariant asVariant(const T& value)
+template <typename T> QVariant asVariant(const T& value)
 {
     return QVariant::fromValue(value);
 }
 
-template <typename T>
-QVariant asVariant(T* pointer)
+template <typename T> QVariant asVariant(T* pointer)
 {
     return QVariant::fromValue(quintptr(pointer));
 }
 
-template <typename T>
-QVariant asVariant(const std::unique_ptr<T>& pointer)
+template <typename T> QVariant asVariant(const std::unique_ptr<T>& pointer)
 {
     return asVariant(pointer.get());
 }
 
-template <auto Member>
-QVariant valueOf(const CartClass& cart)
+template <auto Member> QVariant valueOf(const CartClass& cart)
 {
     return asVariant(cart.*Member);
 }
 
-template <auto Member>
-void resetToEmpty(CartClass& cart)
+template <auto Member> void resetToEmpty(CartClass& cart)
 {
     cart.*Member = MemberType<Member>{};
 }
 
-template <auto Member, auto Value>
-void resetTo(CartClass& cart)
+template <auto Member, auto Value> void resetTo(CartClass& cart)
 {
     cart.*Member = Value;
 }
 
-template <auto Member>
-void exchangeOf(CartClass& a, CartClass& b)
+template <auto Member> void exchangeOf(CartClass& a, CartClass& b)
 {
     std::swap(a.*Member, b.*Member);
 }
 
-template <auto Member>
-void copyOf(CartClass& destination, const CartClass& source)
+template <auto Member> void copyOf(CartClass& destination, const CartClass& source)
 {
     destination.*Member = source.*Member;
 }
 
-template <auto Member>
-constexpr auto copierOf() -> void (*)(CartClass&, const CartClass&)
+template <auto Member> constexpr auto copierOf() -> void (*)(CartClass&, const CartClass&)
 {
     if constexpr (std::is_copy_assignable_v<MemberType<Member>>)
         return &copyOf<Member>;
@@ -75,11 +65,11 @@ constexpr unsigned S = StoredInRecord;
 
 } // namespace
 
-#define CART_PROPERTY(name, partitions, reset)                                                     \
-    CartProperty                                                                                   \
-    {                                                                                              \
-        #name, partitions, &valueOf<&CartClass::name>, reset, &exchangeOf<&CartClass::name>,       \
-            copierOf<&CartClass::name>()                                                           \
+#define CART_PROPERTY(name, partitions, reset)                                                                         \
+    CartProperty                                                                                                       \
+    {                                                                                                                  \
+#name, partitions, &valueOf < &CartClass::name>, reset, &exchangeOf < &CartClass::name>,                       \
+            copierOf < &CartClass::name>()                                                                             \
     }
 #define CLEARED_TO(name, partitions, reset) CART_PROPERTY(name, (partitions) | ResetByClearCart, reset)
 #define CLEARED(name, partitions) CLEARED_TO(name, partitions, &resetToEmpty<&CartClass::name>)

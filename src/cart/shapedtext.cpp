@@ -29,7 +29,7 @@ constexpr qsizetype CacheLimit = 16384;
 const ShapedText& ShapedText::of(const QString& text, const QFont& font, const QPaintDevice& device)
 {
     static QHash<Key, ShapedText> cache;
-    Key key {text, font, device.logicalDpiY()};
+    Key key{text, font, device.logicalDpiY()};
     if (const auto found = cache.constFind(key); found != cache.cend())
         return *found;
     if (cache.size() >= CacheLimit)

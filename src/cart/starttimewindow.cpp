@@ -33,10 +33,8 @@ qint64 totalSeconds(qint64 minutes, qint64 seconds)
 } // namespace
 
 StartTimeWindow::StartTimeWindow()
-    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                           | Qt::WindowMinimizeButtonHint),
-      content(new QWidget(this)),
-      OKButton(new QPushButton(QStringLiteral("OK"), content)),
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+      content(new QWidget(this)), OKButton(new QPushButton(QStringLiteral("OK"), content)),
       CancelButton(new QPushButton(QStringLiteral("Cancel"), content)),
       StartTimeLabel(new QLabel(QStringLiteral("Track Start Time (MM:SS):"), content)),
       EditStartTime(new QLineEdit(content))

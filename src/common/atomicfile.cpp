@@ -161,7 +161,10 @@ QString nameForKeptAside(const QString& folder, const QString& name)
     return dir.filePath(candidate);
 }
 
-QStringList stopKeepingFailedSavesAside() { return std::exchange(aside(), {}).kept; }
+QStringList stopKeepingFailedSavesAside()
+{
+    return std::exchange(aside(), {}).kept;
+}
 
 QString saveBinary(const QString& path, const std::function<void(BigEndianWriter&)>& write)
 {
@@ -223,9 +226,8 @@ QString keepUnreadable(const QString& path, const QString& folder, const QDateTi
 
 int removeLeftovers(const QString& folder)
 {
-    static const QRegularExpression temporary(QStringLiteral("^%1[A-Za-z0-9]{%2}$")
-                                                  .arg(QRegularExpression::escape(temporaryMark))
-                                                  .arg(temporaryRandomLength));
+    static const QRegularExpression temporary(
+        QStringLiteral("^%1[A-Za-z0-9]{%2}$").arg(QRegularExpression::escape(temporaryMark)).arg(temporaryRandomLength));
     int removed = 0;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {

@@ -58,17 +58,50 @@ quint64 BigEndianReader::readUnsigned(int width)
     return value;
 }
 
-quint8 BigEndianReader::readUInt8() { return static_cast<quint8>(readUnsigned(1)); }
-qint8 BigEndianReader::readInt8() { return static_cast<qint8>(readUInt8()); }
-bool BigEndianReader::readBool() { return readUInt8() != 0; }
-quint16 BigEndianReader::readUInt16() { return static_cast<quint16>(readUnsigned(2)); }
-qint16 BigEndianReader::readInt16() { return static_cast<qint16>(readUInt16()); }
-quint32 BigEndianReader::readUInt32() { return static_cast<quint32>(readUnsigned(4)); }
-qint32 BigEndianReader::readInt32() { return static_cast<qint32>(readUInt32()); }
-quint64 BigEndianReader::readUInt64() { return readUnsigned(8); }
-qint64 BigEndianReader::readInt64() { return static_cast<qint64>(readUInt64()); }
-float BigEndianReader::readFloat() { return std::bit_cast<float>(readUInt32()); }
-double BigEndianReader::readDouble() { return std::bit_cast<double>(readUInt64()); }
+quint8 BigEndianReader::readUInt8()
+{
+    return static_cast<quint8>(readUnsigned(1));
+}
+qint8 BigEndianReader::readInt8()
+{
+    return static_cast<qint8>(readUInt8());
+}
+bool BigEndianReader::readBool()
+{
+    return readUInt8() != 0;
+}
+quint16 BigEndianReader::readUInt16()
+{
+    return static_cast<quint16>(readUnsigned(2));
+}
+qint16 BigEndianReader::readInt16()
+{
+    return static_cast<qint16>(readUInt16());
+}
+quint32 BigEndianReader::readUInt32()
+{
+    return static_cast<quint32>(readUnsigned(4));
+}
+qint32 BigEndianReader::readInt32()
+{
+    return static_cast<qint32>(readUInt32());
+}
+quint64 BigEndianReader::readUInt64()
+{
+    return readUnsigned(8);
+}
+qint64 BigEndianReader::readInt64()
+{
+    return static_cast<qint64>(readUInt64());
+}
+float BigEndianReader::readFloat()
+{
+    return std::bit_cast<float>(readUInt32());
+}
+double BigEndianReader::readDouble()
+{
+    return std::bit_cast<double>(readUInt64());
+}
 
 QByteArray BigEndianReader::readPString()
 {

@@ -10,7 +10,10 @@ namespace NumberParser {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // The longest prefix of `text` after leading blanks that has the form of a number.
 std::string numberPrefix(const QString& text)
@@ -83,8 +86,7 @@ qint64 clampToInteger(double value, qint64 low, qint64 high)
 
 qint64 toInteger(const QString& text)
 {
-    return clampToInteger(toDouble(text), std::numeric_limits<qint64>::min(),
-                          std::numeric_limits<qint64>::max());
+    return clampToInteger(toDouble(text), std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
 } // namespace NumberParser

@@ -23,7 +23,8 @@ void WorkerCall::start(Work work)
 {
     const auto body = [this, work = std::move(work)] {
         const std::function<void()> done = work();
-        QMetaObject::invokeMethod(this, [this, done] { handOver(done); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, done] { handOver(done); }, Qt::QueuedConnection);
     };
     // Without a thread to spare the work is done here: late, but not lost.
     try {

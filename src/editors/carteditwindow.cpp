@@ -5,9 +5,9 @@
 #include "common/numberparser.h"
 #include "editors/numbertext.h"
 #include "editors/swatchcanvas.h"
-#include "player/outputdevicemenu.h"
 #include "platform/ui/windowplacement.h"
 #include "platform/ui/windowstack.h"
+#include "player/outputdevicemenu.h"
 #include "prefs/utilitywindowframe.h"
 
 #include <QCheckBox>
@@ -35,8 +35,14 @@ constexpr int rightColumn = 220;
 constexpr int leftWidth = 196;
 constexpr int rightWidth = 180;
 
-QRect leftSwitch(int row) { return {leftColumn, switchTop + switchStep * (row - 5), leftWidth, 20}; }
-QRect rightSwitch(int row) { return {rightColumn, switchTop + switchStep * (row - 5), rightWidth, 20}; }
+QRect leftSwitch(int row)
+{
+    return {leftColumn, switchTop + switchStep * (row - 5), leftWidth, 20};
+}
+QRect rightSwitch(int row)
+{
+    return {rightColumn, switchTop + switchStep * (row - 5), rightWidth, 20};
+}
 
 // Each check box and the cart switch it edits.
 struct SwitchField {
@@ -86,8 +92,7 @@ qint64 storedMidiNote(const QString& text)
 {
     if (text.isEmpty())
         return -999;
-    return NumberParser::clampToInteger(NumberParser::toDouble(text) + 1000.0, NumberText::int16Low,
-                                        NumberText::int16High);
+    return NumberParser::clampToInteger(NumberParser::toDouble(text) + 1000.0, NumberText::int16Low, NumberText::int16High);
 }
 
 qint64 storedMidiChannel(const QString& text)
@@ -100,19 +105,17 @@ qint64 storedMidiChannel(const QString& text)
 
 qint64 storedRate(const QString& text)
 {
-    return NumberParser::clampToInteger(rateUnit - NumberParser::toDouble(text) * rateUnit,
-                                        NumberText::int32Low, NumberText::int32High);
+    return NumberParser::clampToInteger(rateUnit - NumberParser::toDouble(text) * rateUnit, NumberText::int32Low,
+                                        NumberText::int32High);
 }
 
 } // namespace
 
 CartEditWindow::CartEditWindow(QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
+    : QDialog(parent), content_(new QWidget(this)),
       TitleLabel(NewLabel("TitleLabel", QStringLiteral("Title:"), {20, 14, 40, 20})),
       TitleEditField(NewField("TitleEditField", {64, 12, 336, 22})),
-      SelectSoundFileButton(NewButton("SelectSoundFileButton", QStringLiteral("Select Sound File..."),
-                                      {20, 42, 150, 24})),
+      SelectSoundFileButton(NewButton("SelectSoundFileButton", QStringLiteral("Select Sound File..."), {20, 42, 150, 24})),
       DetailsButton(NewButton("DetailsButton", QStringLiteral("Details..."), {180, 42, 100, 24})),
       FilenameStaticText(NewLabel("FilenameStaticText", QStringLiteral("-"), {20, 72, 380, 32})),
       HotKeyLabel(NewLabel("HotKeyLabel", QStringLiteral("Hotkey:"), {20, 110, 50, 20})),
@@ -124,34 +127,28 @@ CartEditWindow::CartEditWindow(QWidget* parent)
       FadeRateEditField(NewField("FadeRateEditField", {330, 108, 70, 22})),
       AbortCheckBox(NewCheckBox("AbortCheckBox", QStringLiteral("Abort other sounds playing"), leftSwitch(5))),
       LockVolumeCheckBox(NewCheckBox("LockVolumeCheckBox", QStringLiteral("Lock volume"), rightSwitch(5))),
-      CheckClickRestarts(
-          NewCheckBox("CheckClickRestarts", QStringLiteral("Click restarts playback"), leftSwitch(6))),
+      CheckClickRestarts(NewCheckBox("CheckClickRestarts", QStringLiteral("Click restarts playback"), leftSwitch(6))),
       LoopCheckBox(NewCheckBox("LoopCheckBox", QStringLiteral("Loop"), rightSwitch(6))),
       DisableCheckBox(NewCheckBox("DisableCheckBox", QStringLiteral("Disable after playing"), leftSwitch(7))),
       PlayBackwardsCheck(NewCheckBox("PlayBackwardsCheck", QStringLiteral("Play backwards"), rightSwitch(7))),
       ClickStartAbortsOthers(
           NewCheckBox("ClickStartAbortsOthers", QStringLiteral("Click Start Aborts Others"), leftSwitch(8))),
-      ClickPausesPlayback(
-          NewCheckBox("ClickPausesPlayback", QStringLiteral("Click Pauses Playback"), rightSwitch(8))),
-      FadeoutCartOnClickCheckbox(NewCheckBox("FadeoutCartOnClickCheckbox",
-                                             QStringLiteral("Fade out cart on click"), leftSwitch(9))),
+      ClickPausesPlayback(NewCheckBox("ClickPausesPlayback", QStringLiteral("Click Pauses Playback"), rightSwitch(8))),
+      FadeoutCartOnClickCheckbox(
+          NewCheckBox("FadeoutCartOnClickCheckbox", QStringLiteral("Fade out cart on click"), leftSwitch(9))),
       CheckQueuePlayback(NewCheckBox("CheckQueuePlayback", QStringLiteral("Queue Playback"), rightSwitch(9))),
       CheckBoxFadeIn(NewCheckBox("CheckBoxFadeIn", QStringLiteral("Fade in"), leftSwitch(10))),
       FadeoutLabel(NewLabel("FadeoutLabel", QStringLiteral("Fadeout:"), rightSwitch(10).adjusted(0, 0, -120, 0))),
       EditFadeout(NewField("EditFadeout", {284, rightSwitch(10).y() - 1, 60, 22})),
-      CheckBoxReloadSoundFile(NewCheckBox("CheckBoxReloadSoundFile", QStringLiteral("Reload sound file on play"),
-                                          leftSwitch(11))),
-      CheckBoxDontMarkPlayed(
-          NewCheckBox("CheckBoxDontMarkPlayed", QStringLiteral("Don't mark as PLAYED"), rightSwitch(11))),
+      CheckBoxReloadSoundFile(
+          NewCheckBox("CheckBoxReloadSoundFile", QStringLiteral("Reload sound file on play"), leftSwitch(11))),
+      CheckBoxDontMarkPlayed(NewCheckBox("CheckBoxDontMarkPlayed", QStringLiteral("Don't mark as PLAYED"), rightSwitch(11))),
       SetButtonColorPushButton(
           NewButton("SetButtonColorPushButton", QStringLiteral("Set Button Color..."), {20, 312, 140, 24})),
-      ButtonColorCanvas(UtilityWindowFrame::place(new SwatchCanvas(content_), "ButtonColorCanvas",
-                                                  {170, 314, 80, 20})),
+      ButtonColorCanvas(UtilityWindowFrame::place(new SwatchCanvas(content_), "ButtonColorCanvas", {170, 314, 80, 20})),
       SetInOutPushButton(NewButton("SetInOutPushButton", QStringLiteral("Set In/Out..."), {280, 312, 120, 24})),
-      SetTextColorPushButton(
-          NewButton("SetTextColorPushButton", QStringLiteral("Set Text Color..."), {20, 342, 140, 24})),
-      TextColorCanvas(UtilityWindowFrame::place(new SwatchCanvas(content_), "TextColorCanvas",
-                                                {170, 344, 80, 20})),
+      SetTextColorPushButton(NewButton("SetTextColorPushButton", QStringLiteral("Set Text Color..."), {20, 342, 140, 24})),
+      TextColorCanvas(UtilityWindowFrame::place(new SwatchCanvas(content_), "TextColorCanvas", {170, 344, 80, 20})),
       CheckBoxBoldText(NewCheckBox("CheckBoxBoldText", QStringLiteral("Bold"), {280, 344, 120, 20})),
       RateLabel(NewLabel("RateLabel", QStringLiteral("Rate:"), {20, 380, 36, 20})),
       EditRate(NewField("EditRate", {58, 378, 60, 22})),
@@ -159,16 +156,15 @@ CartEditWindow::CartEditWindow(QWidget* parent)
       EditPitch(NewField("EditPitch", {172, 378, 50, 22})),
       RepeatLabel(NewLabel("RepeatLabel", QStringLiteral("Repeat:"), {236, 380, 52, 20})),
       EditRepeat(NewField("EditRepeat", {290, 378, 110, 22})),
-      PopupSoundOutputDevice(UtilityWindowFrame::place(new QComboBox(content_), "PopupSoundOutputDevice",
-                                                       {20, 412, 380, 24})),
+      PopupSoundOutputDevice(
+          UtilityWindowFrame::place(new QComboBox(content_), "PopupSoundOutputDevice", {20, 412, 380, 24})),
       LeftChannelLabel(NewLabel("LeftChannelLabel", QStringLiteral("Left Channel:"), {20, 448, 90, 20})),
       EditLeftChannel(NewField("EditLeftChannel", {112, 446, 50, 22})),
       RightChannelLabel(NewLabel("RightChannelLabel", QStringLiteral("Right Channel:"), {200, 448, 100, 20})),
       EditRightChannel(NewField("EditRightChannel", {302, 446, 50, 22})),
       CancelButton(NewButton("CancelButton", QStringLiteral("Cancel"), {20, 488, 100, 24})),
       ClearButton(NewButton("ClearButton", QStringLiteral("Clear"), {160, 488, 100, 24})),
-      OKButton(NewButton("OKButton", QStringLiteral("Save"), {300, 488, 100, 24})),
-      MidiLearnTimer(new QTimer(this))
+      OKButton(NewButton("OKButton", QStringLiteral("Save"), {300, 488, 100, 24})), MidiLearnTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Cart Options"));
     UtilityWindowFrame::install(this, content_, {contentWidth, contentHeight}, true);
@@ -218,8 +214,7 @@ void CartEditWindow::ConnectCommands()
     connect(ClearButton, &QPushButton::clicked, this, &CartEditWindow::ClearButton_Action);
     connect(SelectSoundFileButton, &QPushButton::clicked, this, &CartEditWindow::SelectSoundFileButton_Action);
     connect(DetailsButton, &QPushButton::clicked, this, &CartEditWindow::DetailsButton_Action);
-    connect(SetButtonColorPushButton, &QPushButton::clicked, this,
-            &CartEditWindow::SetButtonColorPushButton_Action);
+    connect(SetButtonColorPushButton, &QPushButton::clicked, this, &CartEditWindow::SetButtonColorPushButton_Action);
     connect(SetTextColorPushButton, &QPushButton::clicked, this, &CartEditWindow::SetTextColorPushButton_Action);
     connect(SetInOutPushButton, &QPushButton::clicked, this, &CartEditWindow::SetInOutPushButton_Action);
     connect(MidiLearnTimer, &QTimer::timeout, this, &CartEditWindow::MidiLearnTimer_Action);
@@ -227,14 +222,40 @@ void CartEditWindow::ConnectCommands()
 
 void CartEditWindow::SetTabOrder()
 {
-    const QList<QWidget*> order = {
-        OKButton, CancelButton, ClearButton, TitleEditField, SelectSoundFileButton, DetailsButton,
-        HotkeyEditField, CartEditMIDIChannel, CartEditMIDI, FadeRateEditField, AbortCheckBox,
-        LockVolumeCheckBox, CheckClickRestarts, LoopCheckBox, DisableCheckBox, PlayBackwardsCheck,
-        ClickStartAbortsOthers, ClickPausesPlayback, FadeoutCartOnClickCheckbox, CheckQueuePlayback,
-        CheckBoxFadeIn, EditFadeout, CheckBoxReloadSoundFile, CheckBoxDontMarkPlayed, SetButtonColorPushButton,
-        SetInOutPushButton, SetTextColorPushButton, CheckBoxBoldText, EditRate, EditPitch, EditRepeat,
-        PopupSoundOutputDevice, EditLeftChannel, EditRightChannel};
+    const QList<QWidget*> order = {OKButton,
+                                   CancelButton,
+                                   ClearButton,
+                                   TitleEditField,
+                                   SelectSoundFileButton,
+                                   DetailsButton,
+                                   HotkeyEditField,
+                                   CartEditMIDIChannel,
+                                   CartEditMIDI,
+                                   FadeRateEditField,
+                                   AbortCheckBox,
+                                   LockVolumeCheckBox,
+                                   CheckClickRestarts,
+                                   LoopCheckBox,
+                                   DisableCheckBox,
+                                   PlayBackwardsCheck,
+                                   ClickStartAbortsOthers,
+                                   ClickPausesPlayback,
+                                   FadeoutCartOnClickCheckbox,
+                                   CheckQueuePlayback,
+                                   CheckBoxFadeIn,
+                                   EditFadeout,
+                                   CheckBoxReloadSoundFile,
+                                   CheckBoxDontMarkPlayed,
+                                   SetButtonColorPushButton,
+                                   SetInOutPushButton,
+                                   SetTextColorPushButton,
+                                   CheckBoxBoldText,
+                                   EditRate,
+                                   EditPitch,
+                                   EditRepeat,
+                                   PopupSoundOutputDevice,
+                                   EditLeftChannel,
+                                   EditRightChannel};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -344,8 +365,7 @@ void CartEditWindow::UpdateCart()
     cart->fadeoutTime = int16Field(EditFadeout);
     cart->rateValue = storedRate(EditRate->text());
     cart->pitchValue = int16Field(EditPitch);
-    cart->repeatPeriod =
-        std::clamp(App::TimeStringToSeconds(EditRepeat->text()), NumberText::int16Low, NumberText::int16High);
+    cart->repeatPeriod = std::clamp(App::TimeStringToSeconds(EditRepeat->text()), NumberText::int16Low, NumberText::int16High);
     cart->soundOutputDevice = OutputDeviceMenu::Chosen(*PopupSoundOutputDevice);
     app().OutputNamesChanged();
     cart->leftCh = int16Field(EditLeftChannel);

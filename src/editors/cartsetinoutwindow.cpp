@@ -49,20 +49,17 @@ void splitSeconds(double value, qint64& whole, double& fraction)
 } // namespace
 
 CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
+    : QDialog(parent), content_(new QWidget(this)),
       WaveformCanvas(UtilityWindowFrame::place(new SetCutCanvas(content_), "WaveformCanvas", {20, 14, 560, 256})),
-      WaveformScrollBar(UtilityWindowFrame::place(new QScrollBar(Qt::Horizontal, content_), "WaveformScrollBar",
-                                                  {20, 270, 560, 16})),
-      MouseHintLabel(NewLabel("MouseHintLabel",
-                              QStringLiteral("Shift click to set in point - Control click to set out point"),
+      WaveformScrollBar(
+          UtilityWindowFrame::place(new QScrollBar(Qt::Horizontal, content_), "WaveformScrollBar", {20, 270, 560, 16})),
+      MouseHintLabel(NewLabel("MouseHintLabel", QStringLiteral("Shift click to set in point - Control click to set out point"),
                               {20, 290, 494, 20})),
       CurrentCaptionLabel(NewLabel("CurrentCaptionLabel", QStringLiteral("Current:"), {20, 313, 67, 20})),
       LabelCurrentSeconds(NewLabel("LabelCurrentSeconds", QStringLiteral("-"), {99, 313, 100, 20})),
       LengthCaptionLabel(NewLabel("LengthCaptionLabel", QStringLiteral("Length:"), {218, 313, 54, 20})),
       LabelLength(NewLabel("LabelLength", QStringLiteral("-"), {275, 313, 100, 20})),
-      ZoomSlider(UtilityWindowFrame::place(new QSlider(Qt::Horizontal, content_), "ZoomSlider",
-                                           {432, 313, 148, 23})),
+      ZoomSlider(UtilityWindowFrame::place(new QSlider(Qt::Horizontal, content_), "ZoomSlider", {432, 313, 148, 23})),
       InLabel(NewLabel("InLabel", QStringLiteral("In:"), {20, 348, 20, 20})),
       EditStartOffset(NewField("EditStartOffset", {42, 348, 65, 22})),
       OutLabel(NewLabel("OutLabel", QStringLiteral("Out:"), {125, 348, 31, 20})),
@@ -76,14 +73,12 @@ CartSetInOutWindow::CartSetInOutWindow(QWidget* parent)
       FadeRateEditField(NewField("FadeRateEditField", {94, 392, 65, 22})),
       FadeoutFromEndLabel(NewLabel("FadeoutFromEndLabel", QStringLiteral("Fadeout From End:"), {182, 392, 123, 20})),
       EditFadeout(NewField("EditFadeout", {310, 392, 65, 22})),
-      CheckBoxFadeIn(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Fade In"), content_),
-                                               "CheckBoxFadeIn", {390, 392, 100, 20})),
+      CheckBoxFadeIn(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Fade In"), content_), "CheckBoxFadeIn",
+                                               {390, 392, 100, 20})),
       CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_), "CancelButton",
                                              {73, 424, 80, 20})),
-      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Save"), content_), "OKButton",
-                                         {420, 424, 80, 20})),
-      PreviewTimer(new QTimer(this)),
-      peaks_(new WaveformPeaks(this))
+      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Save"), content_), "OKButton", {420, 424, 80, 20})),
+      PreviewTimer(new QTimer(this)), peaks_(new WaveformPeaks(this))
 {
     setWindowTitle(QStringLiteral("Set Cart In Out"));
     UtilityWindowFrame::install(this, content_, {windowWidth, designedHeight}, true);
@@ -254,10 +249,26 @@ void CartSetInOutWindow::HideControls()
 
 QList<QWidget*> CartSetInOutWindow::BottomControls() const
 {
-    return {CurrentCaptionLabel,       LabelCurrentSeconds, LengthCaptionLabel,      LabelLength,       InLabel,
-            EditStartOffset, OutLabel,     EditEndTime, FromEndLabel,            EditEndOffset,
-            BevelButtonPlay, BevelButtonPause,    BevelButtonStop, FadeRateLabel,     FadeRateEditField,
-            FadeoutFromEndLabel,  EditFadeout,         CheckBoxFadeIn, CancelButton,  OKButton};
+    return {CurrentCaptionLabel,
+            LabelCurrentSeconds,
+            LengthCaptionLabel,
+            LabelLength,
+            InLabel,
+            EditStartOffset,
+            OutLabel,
+            EditEndTime,
+            FromEndLabel,
+            EditEndOffset,
+            BevelButtonPlay,
+            BevelButtonPause,
+            BevelButtonStop,
+            FadeRateLabel,
+            FadeRateEditField,
+            FadeoutFromEndLabel,
+            EditFadeout,
+            CheckBoxFadeIn,
+            CancelButton,
+            OKButton};
 }
 
 void CartSetInOutWindow::EditStartOffset_TextChange()
@@ -282,10 +293,22 @@ void CartSetInOutWindow::EditEndTime_TextChange()
     RedrawDisplay();
 }
 
-void CartSetInOutWindow::EditEndOffset_GotFocus() { endEditOffsetFocus = true; }
-void CartSetInOutWindow::EditEndOffset_LostFocus() { endEditOffsetFocus = false; }
-void CartSetInOutWindow::EditEndTime_GotFocus() { endEditTimeFocus = true; }
-void CartSetInOutWindow::EditEndTime_LostFocus() { endEditTimeFocus = false; }
+void CartSetInOutWindow::EditEndOffset_GotFocus()
+{
+    endEditOffsetFocus = true;
+}
+void CartSetInOutWindow::EditEndOffset_LostFocus()
+{
+    endEditOffsetFocus = false;
+}
+void CartSetInOutWindow::EditEndTime_GotFocus()
+{
+    endEditTimeFocus = true;
+}
+void CartSetInOutWindow::EditEndTime_LostFocus()
+{
+    endEditTimeFocus = false;
+}
 
 void CartSetInOutWindow::UpdateCart()
 {
@@ -297,9 +320,8 @@ void CartSetInOutWindow::UpdateCart()
     cart->fadeInCart = CheckBoxFadeIn->isChecked();
     cart->fadeoutTime = NumberText::truncated(EditFadeout->text(), NumberText::int16Low, NumberText::int16High);
     // A rate below 1 would make the cart's fades never end.
-    cart->fadeRate =
-        std::max<qint64>(1, NumberText::truncated(FadeRateEditField->text(), NumberText::int16Low,
-                                                  NumberText::int16High));
+    cart->fadeRate = std::max<qint64>(1, NumberText::truncated(FadeRateEditField->text(), NumberText::int16Low,
+                                                               NumberText::int16High));
 }
 
 void CartSetInOutWindow::UnUpdateCart()

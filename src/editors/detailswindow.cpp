@@ -30,16 +30,13 @@ QString fileOf(const SoundPlayer& movie)
 } // namespace
 
 DetailsWindow::DetailsWindow(QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
-      PathLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("Path:"), content_), "PathLabel",
-                                          {20, 14, 40, 20})),
+    : QDialog(parent), content_(new QWidget(this)),
+      PathLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("Path:"), content_), "PathLabel", {20, 14, 40, 20})),
       EditPath(UtilityWindowFrame::place(new QLineEdit(content_), "EditPath", {64, 12, 466, 22})),
       TimingList(UtilityWindowFrame::place(new QListWidget(content_), "TimingList", {20, 46, 510, 227})),
       CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_), "CancelButton",
-                                            {20, 287, 80, 22})),
-      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "OKButton",
-                                            {450, 287, 80, 22}))
+                                             {20, 287, 80, 22})),
+      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "OKButton", {450, 287, 80, 22}))
 {
     setWindowTitle(QStringLiteral("Untitled"));
     UtilityWindowFrame::install(this, content_, {550, 323}, true);
@@ -102,6 +99,12 @@ void DetailsWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void DetailsWindow::CancelButton_Action() { close(); }
+void DetailsWindow::CancelButton_Action()
+{
+    close();
+}
 
-void DetailsWindow::OKButton_Action() { close(); }
+void DetailsWindow::OKButton_Action()
+{
+    close();
+}

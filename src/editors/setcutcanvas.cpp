@@ -27,7 +27,7 @@ qint64 toColumn(double value)
 {
     return std::isfinite(value) ? qint64(std::clamp(value, -1.0e9, 1.0e9)) : 0;
 }
-}
+} // namespace
 
 SetCutCanvas::SetCutCanvas(QWidget* parent) : QWidget(parent)
 {

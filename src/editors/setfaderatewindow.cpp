@@ -12,11 +12,8 @@
 #include <QPushButton>
 
 SetFadeRateWindow::SetFadeRateWindow(QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
-      FadeRateLabel(new QLabel(QStringLiteral("Fade Rate:"), content_)),
-      EditFadeRate(new QLineEdit(content_)),
-      OKButton(NewButton("OKButton", QStringLiteral("OK"), {153, 58, 80, 20})),
+    : QDialog(parent), content_(new QWidget(this)), FadeRateLabel(new QLabel(QStringLiteral("Fade Rate:"), content_)),
+      EditFadeRate(new QLineEdit(content_)), OKButton(NewButton("OKButton", QStringLiteral("OK"), {153, 58, 80, 20})),
       CancelButton(NewButton("CancelButton", QStringLiteral("Cancel"), {60, 58, 80, 20}))
 {
     setWindowTitle(QStringLiteral("Set Fade Rates"));
@@ -63,7 +60,10 @@ void SetFadeRateWindow::OKButton_Action()
     close();
 }
 
-void SetFadeRateWindow::CancelButton_Action() { close(); }
+void SetFadeRateWindow::CancelButton_Action()
+{
+    close();
+}
 
 void SetFadeRateWindow::keyPressEvent(QKeyEvent* event)
 {

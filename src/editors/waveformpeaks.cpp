@@ -34,7 +34,8 @@ void WaveformPeaks::start(const QString& file, int sampleRate)
         if (block.isEmpty() || cancelled_)
             return;
         // Queued to this object: dropped with it if it goes first.
-        QMetaObject::invokeMethod(this, [this, block] { emit ready(block); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, block] { emit ready(block); }, Qt::QueuedConnection);
     });
 }
 

@@ -43,16 +43,16 @@ constexpr Action actionTable[SelectMIDIDeviceWindow::actionCount] = {
      &Preferences::midiNoteMaxVolumesCh},
     {"LearnMuteButton", "Mute", "LabelMuteCh", "LabelMute", &Preferences::midiNoteMute, &Preferences::midiNoteMuteCh},
     {"LearnTalkButton", "Talk", "LabelTalkCh", "LabelTalk", &Preferences::midiNoteTalk, &Preferences::midiNoteTalkCh},
-    {"LearnResetDisabledButton", "Reset Disabled", "LabelResetDisabledCh", "LabelResetDisabled", &Preferences::midiNoteResetDisabled,
-     &Preferences::midiNoteResetDisabledCh},
-    {"LearnResetPlayedButton", "Reset Played", "LabelResetPlayedCh", "LabelResetPlayed", &Preferences::midiNoteResetPlayed,
-     &Preferences::midiNoteResetPlayedCh},
+    {"LearnResetDisabledButton", "Reset Disabled", "LabelResetDisabledCh", "LabelResetDisabled",
+     &Preferences::midiNoteResetDisabled, &Preferences::midiNoteResetDisabledCh},
+    {"LearnResetPlayedButton", "Reset Played", "LabelResetPlayedCh", "LabelResetPlayed",
+     &Preferences::midiNoteResetPlayed, &Preferences::midiNoteResetPlayedCh},
     {"LearnClearPlayTimesButton", "Clear Play Times", "LabelClearPlayTimesCh", "LabelClearPlayTimes",
      &Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteClearPlayTimesCh},
     {"LearnNextRackButton", "Next Rack", "LabelNextRackCh", "LabelNextRack", &Preferences::midiNoteNextRack,
      &Preferences::midiNoteNextRackCh},
-    {"LearnPreviousRackButton", "Previous Rack", "LabelPreviousRackCh", "LabelPreviousRack", &Preferences::midiNotePreviousRack,
-     &Preferences::midiNotePreviousRackCh},
+    {"LearnPreviousRackButton", "Previous Rack", "LabelPreviousRackCh", "LabelPreviousRack",
+     &Preferences::midiNotePreviousRack, &Preferences::midiNotePreviousRackCh},
     {"LearnCartVolumeButton", "Cart Volume", "LabelCartVolumeCh", "LabelCartVolume", &Preferences::midiNoteCartVolume,
      &Preferences::midiNoteCartVolumeCh},
     {"LearnRackVolumeButton", "Rack Volume", "LabelRackVolumeCh", "LabelRackVolume", &Preferences::midiNoteRackVolume,
@@ -81,16 +81,14 @@ void SetLook(QLineEdit* field, bool armed)
 } // namespace
 
 SelectMIDIDeviceWindow::SelectMIDIDeviceWindow(QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
+    : QDialog(parent), content_(new QWidget(this)),
       MidiDeviceLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("MIDI Device:"), content_), "MidiDeviceLabel",
                                                 {20, 14, 86, 20})),
       MidiDevicePopup(UtilityWindowFrame::place(new QComboBox(content_), "MidiDevicePopup", {118, 13, 284, 20})),
       CheckMIDI(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("MIDI Enabled"), content_), "CheckMIDI",
                                           {27, 59, 200, 20})),
       PushButtonClear(NewButton("PushButtonClear", QStringLiteral("Clear Selected Trigger"), {27, 549, 202, 20})),
-      OKButton(NewButton("OKButton", QStringLiteral("OK"), {250, 549, 80, 20})),
-      MidiLearnTimer(new QTimer(this))
+      OKButton(NewButton("OKButton", QStringLiteral("OK"), {250, 549, 80, 20})), MidiLearnTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("MIDI Management"));
     UtilityWindowFrame::install(this, content_, {422, 589}, false);

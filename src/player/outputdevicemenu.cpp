@@ -63,8 +63,7 @@ Follower& FollowerOf(QComboBox& menu)
 
 } // namespace
 
-void OutputDeviceMenu::Fill(QComboBox& menu, const QString& defaultRow, OutputDevices* devices,
-                            const QString& name)
+void OutputDeviceMenu::Fill(QComboBox& menu, const QString& defaultRow, OutputDevices* devices, const QString& name)
 {
     FillRows(menu, defaultRow, devices, name);
     FollowerOf(menu).follow(defaultRow, devices);

@@ -6,8 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-QString PlayedFilesLog::Line(const QDateTime& start, qint64 playedSeconds, const QString& title,
-                             const QString& fileName)
+QString PlayedFilesLog::Line(const QDateTime& start, qint64 playedSeconds, const QString& title, const QString& fileName)
 {
     const QTime time = start.time();
     const QString clock = QStringLiteral("%1:%2:%3").arg(time.hour()).arg(time.minute()).arg(time.second());

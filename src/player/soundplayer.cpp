@@ -120,7 +120,7 @@ void SoundPlayer::setRate(qint64 r)
 }
 
 void SoundPlayer::SetOutputDevice(const QString& deviceName, qint64, qint64, const QVector<qint64>&,
-                                           const QStringList& deviceNames, const QStringList& deviceUIDs)
+                                  const QStringList& deviceNames, const QStringList& deviceUIDs)
 {
     if (!player)
         return;
@@ -236,7 +236,8 @@ void SoundPlayer::LogPlayback()
 {
     const App& application = app();
     // Checked before the clock is read: a list closing stops every player it has.
-    if (!application.preferences().prefsLogFilesPlayed || !shouldLog || application.preferences().prefsLogFile.isEmpty() || startTime == 0.0)
+    if (!application.preferences().prefsLogFilesPlayed || !shouldLog || application.preferences().prefsLogFile.isEmpty()
+        || startTime == 0.0)
         return;
     const QDateTime now = application.playbackClock().currentDateTime();
     // A clock set back during the play must not give a negative played time.

@@ -47,8 +47,7 @@ public:
     // listed wins; an unlisted or empty name gives the default output. The
     // channel numbers and the identifiers do not choose anything.
     void SetOutputDevice(const QString& deviceName, qint64 leftChannel, qint64 rightChannel,
-                                 const QVector<qint64>& deviceIDs, const QStringList& deviceNames,
-                                 const QStringList& deviceUIDs);
+                         const QVector<qint64>& deviceIDs, const QStringList& deviceNames, const QStringList& deviceUIDs);
     void OpenSoundFile(const QString& path);
     void Poll();
     void Stop(); // pauses, keeping the position, and logs the play

@@ -7,8 +7,7 @@
 
 SoundServerWatch::SoundServerWatch(QObject* parent) : QObject(parent)
 {
-    connect(&AudioEngine::instance(), &AudioEngine::serverAvailabilityChanged, this,
-            &SoundServerWatch::ServerChanged);
+    connect(&AudioEngine::instance(), &AudioEngine::serverAvailabilityChanged, this, &SoundServerWatch::ServerChanged);
     backTimer_.setSingleShot(true);
     backTimer_.setInterval(backNoticeMs);
     connect(&backTimer_, &QTimer::timeout, this, &SoundServerWatch::ClearBackNotice);

@@ -5,8 +5,7 @@
 
 UnderflowWatch::UnderflowWatch(QObject* parent)
     : UnderflowWatch([] { return AudioEngine::instance().serverUnderflows(); }, parent)
-{
-}
+{}
 
 UnderflowWatch::UnderflowWatch(Count count, QObject* parent) : QObject(parent), count_(std::move(count))
 {
@@ -24,7 +23,6 @@ void UnderflowWatch::Look()
     seen_ = now;
     if (added > 0 && !inBurst_)
         qCWarning(audioLog).noquote()
-            << QStringLiteral("Underflows the sound server reported: %1; it ran out of our audio and played gaps")
-                   .arg(added);
+            << QStringLiteral("Underflows the sound server reported: %1; it ran out of our audio and played gaps").arg(added);
     inBurst_ = added > 0;
 }

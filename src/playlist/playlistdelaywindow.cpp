@@ -38,16 +38,14 @@ PlaylistDelayWindow* PlaylistDelayWindow::existing()
 }
 
 PlaylistDelayWindow::PlaylistDelayWindow(QWidget* parent)
-    : QDialog(parent),
-      content(new QWidget(this)),
+    : QDialog(parent), content(new QWidget(this)),
       DelayLabel(UtilityWindowFrame::place(label(content, QStringLiteral("Delay:")), "DelayLabel", {20, 14, 52, 20})),
       DelayField(UtilityWindowFrame::place(new QLineEdit(content), "DelayField", {84, 13, 47, 22})),
       DelayUnitLabel(
           UtilityWindowFrame::place(label(content, QStringLiteral("seconds")), "DelayUnitLabel", {143, 14, 100, 20})),
-      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content), "OKButton",
-                                            {240, 66, 80, 20})),
+      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content), "OKButton", {240, 66, 80, 20})),
       CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content), "CancelButton",
-                                            {46, 66, 80, 20}))
+                                             {46, 66, 80, 20}))
 {
     setWindowTitle(QStringLiteral("Set Delay Time"));
     UtilityWindowFrame::install(this, content, {366, 106}, true);

@@ -34,18 +34,14 @@ qint64 wholeSeconds(const QLineEdit& field)
 } // namespace
 
 PlaylistEntryEditCutsWindow::PlaylistEntryEditCutsWindow(QWidget* parent)
-    : QDialog(parent),
-      content(new QWidget(this)),
+    : QDialog(parent), content(new QWidget(this)),
       CutInLabel(UtilityWindowFrame::place(label(content, QStringLiteral("Cut in:")), "CutInLabel", {20, 14, 56, 20})),
-      CutOutLabel(
-          UtilityWindowFrame::place(label(content, QStringLiteral("Cut out:")), "CutOutLabel", {20, 48, 56, 20})),
+      CutOutLabel(UtilityWindowFrame::place(label(content, QStringLiteral("Cut out:")), "CutOutLabel", {20, 48, 56, 20})),
       CutInField(UtilityWindowFrame::place(new QLineEdit(content), "CutInField", {88, 13, 80, 22})),
       CutOutField(UtilityWindowFrame::place(new QLineEdit(content), "CutOutField", {88, 47, 80, 22})),
       OKButton(UtilityWindowFrame::place(button(content, QStringLiteral("OK")), "OKButton", {274, 122, 80, 20})),
-      CancelButton(
-          UtilityWindowFrame::place(button(content, QStringLiteral("Cancel")), "CancelButton", {20, 122, 80, 20})),
-      DeleteButton(
-          UtilityWindowFrame::place(button(content, QStringLiteral("Delete")), "DeleteButton", {147, 122, 80, 20}))
+      CancelButton(UtilityWindowFrame::place(button(content, QStringLiteral("Cancel")), "CancelButton", {20, 122, 80, 20})),
+      DeleteButton(UtilityWindowFrame::place(button(content, QStringLiteral("Delete")), "DeleteButton", {147, 122, 80, 20}))
 {
     setWindowTitle(QStringLiteral("Edit Cut in/out"));
     UtilityWindowFrame::install(this, content, {374, 162}, true);

@@ -46,8 +46,7 @@ PlaylistEntryList::PlaylistEntryList(PlayListWindow* window) : QTableWidget(wind
 {
     setColumnCount(6);
     setHorizontalHeaderLabels({QStringLiteral(" "), QStringLiteral("Title"), QStringLiteral("Start"),
-                               QStringLiteral("Duration"), QStringLiteral("Cut In Time"),
-                               QStringLiteral("Cut Out Time")});
+                               QStringLiteral("Duration"), QStringLiteral("Cut In Time"), QStringLiteral("Cut Out Time")});
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
@@ -72,8 +71,7 @@ int PlaylistEntryList::currentRowIndex() const
 
 bool PlaylistEntryList::isEditing(int row, int column) const
 {
-    return state() == QAbstractItemView::EditingState && currentIndex().row() == row &&
-           currentIndex().column() == column;
+    return state() == QAbstractItemView::EditingState && currentIndex().row() == row && currentIndex().column() == column;
 }
 
 bool PlaylistEntryList::setCellText(int row, int column, const QString& text)

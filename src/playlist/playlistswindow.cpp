@@ -87,8 +87,8 @@ void PlaylistsWindow::BuildPlaylistList()
     const QString folder = app().ourPlayListsFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
-    const QFileInfoList items = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+    const QFileInfoList items = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                                                           QDir::Name);
     if (items.isEmpty())
         return;
     playlists = QStringList(QString());

@@ -147,8 +147,7 @@ PlaylistEntry PlayListWindow::makeEntry(const QString& file, const QByteArray& t
     }
     if (PlaylistEntry::isDelayTitle(title)) {
         entry.title = PlaylistEntry::delayTitle;
-        entry.duration = NumberParser::toInteger(
-            QString::fromLatin1(title.mid(PlaylistEntry::delayTitle.size())));
+        entry.duration = NumberParser::toInteger(QString::fromLatin1(title.mid(PlaylistEntry::delayTitle.size())));
         app().WriteDebugMessage(QStringLiteral("Added Delay"));
         return entry;
     }

@@ -2,10 +2,10 @@
 
 #include "app/app.h"
 #include "common/atomicfile.h"
-#include "platform/ui/settledgeometry.h"
 #include "common/pstring.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/settledgeometry.h"
 #include "platform/ui/windowplacement.h"
 #include "playlist/playlistswindow.h"
 #include "playlist/playlistwindows.h"
@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QMoveEvent>
 #include <QResizeEvent>
-#include <QShowEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -82,8 +82,7 @@ void PlayListWindow::takeRead(const PlaylistFileRead& read)
     if (!read.data.complete) {
         readFailed = true;
         app().messages().Show(
-            QStringLiteral("The playlist file \"%1\" is damaged or incomplete; only what could be read is shown.")
-                .arg(name));
+            QStringLiteral("The playlist file \"%1\" is damaged or incomplete; only what could be read is shown.").arg(name));
     }
 }
 
@@ -170,9 +169,8 @@ bool PlayListWindow::SavePlayList()
         return false;
     }
     const QByteArray bytes = PlaylistFile::write(fileData());
-    const QString failure = AtomicFile::save(myFile, [&bytes](QIODevice& device) {
-        return device.write(bytes) == bytes.size();
-    });
+    const QString failure = AtomicFile::save(myFile,
+                                             [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); });
     if (!failure.isEmpty()) {
         app().messages().Show(QStringLiteral("The playlist \"%1\" could not be saved: %2").arg(name, failure));
         return false;
@@ -195,9 +193,9 @@ void PlayListWindow::flushPendingDeletions()
 
 bool PlayListWindow::SaveAsPlaylistFile()
 {
-    const QString chosen = app().fileDialogs().SaveFile(
-        QStringLiteral("Playlist (*)"), QDir(app().ourPlayListsFolder()).filePath(QStringLiteral("Untitled")),
-        QStringLiteral("Playlist file name"));
+    const QString chosen = app().fileDialogs().SaveFile(QStringLiteral("Playlist (*)"),
+                                                        QDir(app().ourPlayListsFolder()).filePath(QStringLiteral("Untitled")),
+                                                        QStringLiteral("Playlist file name"));
     // A cancelled dialog leaves the playlist on its file.
     if (chosen.isEmpty())
         return true;

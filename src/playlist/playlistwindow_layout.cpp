@@ -40,8 +40,7 @@ QToolButton* makeBevel(QWidget* parent, const char* name, const QRect& place, bo
     return button;
 }
 
-QToolButton* makePictureBevel(QWidget* parent, const char* name, const QRect& place, bool toggles,
-                              const QImage& picture)
+QToolButton* makePictureBevel(QWidget* parent, const char* name, const QRect& place, bool toggles, const QImage& picture)
 {
     QToolButton* button = makeBevel(parent, name, place, toggles);
     if (!picture.isNull()) {
@@ -115,11 +114,10 @@ void PlayListWindow::CreateControls()
     PlayButton = makePictureBevel(content, "PlayButton", {6, 4, 28, 20}, false, VelmoraResources::_x_playbutton());
     StopButton = makePictureBevel(content, "StopButton", {38, 4, 28, 20}, false, VelmoraResources::_x_stopbutton());
     PauseButton = makePictureBevel(content, "PauseButton", {70, 4, 28, 20}, true, VelmoraResources::_x_pausebutton());
-    SkipButton = makePictureBevel(content, "SkipButton", {102, 4, 28, 20}, false,
-                                   VelmoraResources::_x_skipnextbutton());
+    SkipButton = makePictureBevel(content, "SkipButton", {102, 4, 28, 20}, false, VelmoraResources::_x_skipnextbutton());
     LoopButton = makePictureBevel(content, "LoopButton", {166, 4, 28, 20}, true, VelmoraResources::_x_loopbutton());
     RewindButton = makePictureBevel(content, "RewindButton", {134, 4, 28, 20}, false,
-                                     VelmoraResources::_x_skippreviousbutton());
+                                    VelmoraResources::_x_skippreviousbutton());
     OnceButton = makeCaptionBevel(content, "OnceButton", {198, 4, 28, 20}, true, QStringLiteral("1"), 12);
     StaticStatus = makeLabel(content, "StaticStatus", {17, 93, 190, 20}, QStringLiteral("-"));
     StatusTimer = makeTimer(this, "StatusTimer", 1000);
@@ -145,10 +143,8 @@ void PlayListWindow::CreateControls()
     VolumeSlider->setTracking(true);
     TallyTimer = makeTimer(this, "TallyTimer", 100);
     AddFileButton = makeCaptionBevel(content, "AddFileButton", {134, 31, 60, 20}, false, QStringLiteral("Add File"), 10);
-    LoopPlaylistButton = makeCaptionBevel(content, "LoopPlaylistButton", {230, 4, 40, 20}, true,
-                                          QStringLiteral("Loop"), 10);
-    AddDelayButton = makeCaptionBevel(content, "AddDelayButton", {70, 31, 60, 20}, false,
-                                      QStringLiteral("Add Delay"), 10);
+    LoopPlaylistButton = makeCaptionBevel(content, "LoopPlaylistButton", {230, 4, 40, 20}, true, QStringLiteral("Loop"), 10);
+    AddDelayButton = makeCaptionBevel(content, "AddDelayButton", {70, 31, 60, 20}, false, QStringLiteral("Add Delay"), 10);
     PlayTimer = makeTimer(this, "PlayTimer", 1000);
     PlayTimer->setSingleShot(true);
     PopupSoundOutputDevice = new QComboBox(content);
@@ -181,8 +177,7 @@ void PlayListWindow::ConnectControls()
     connect(PlayTimer, &QTimer::timeout, this, &PlayListWindow::PlayTimer_Action);
     connect(VolumeSlider, &QSlider::valueChanged, this, &PlayListWindow::VolumeSlider_ValueChanged);
     connect(EditCrossFade, &QLineEdit::textChanged, this, &PlayListWindow::EditCrossFade_TextChange);
-    connect(PopupSoundOutputDevice, &QComboBox::currentIndexChanged, this,
-            &PlayListWindow::PopupSoundOutputDevice_Change);
+    connect(PopupSoundOutputDevice, &QComboBox::currentIndexChanged, this, &PlayListWindow::PopupSoundOutputDevice_Change);
     connect(EditLeftChannel, &QLineEdit::textChanged, this, &PlayListWindow::EditLeftChannel_TextChange);
     connect(EditRightChannel, &QLineEdit::textChanged, this, &PlayListWindow::EditRightChannel_TextChange);
     connect(EntryList, &QTableWidget::cellDoubleClicked, this, &PlayListWindow::EntryList_DoubleClick);

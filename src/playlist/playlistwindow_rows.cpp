@@ -33,8 +33,12 @@ const QString currentMark = QString(QChar(0x2022));
 void PlayListWindow::showRow(qint64 i)
 {
     const PlaylistEntry& entry = entries[i];
-    const ShownRow now {entry.id, i == currentTrack, entry.startTime, effectiveLength(entry), entry.startPlayTime,
-                        entry.endPlayTime};
+    const ShownRow now{entry.id,
+                       i == currentTrack,
+                       entry.startTime,
+                       effectiveLength(entry),
+                       entry.startPlayTime,
+                       entry.endPlayTime};
     ShownRow& shown = shownRows_[std::size_t(i)];
     if (shown == now)
         return;
@@ -48,13 +52,13 @@ void PlayListWindow::showRow(qint64 i)
     for (int column = 0; column <= 5; ++column)
         whole = EntryList->setCellText(int(i), column, texts[column]) && whole;
     // A cell being edited keeps the editor's text: it is written once the editing ends.
-    shown = whole ? now : ShownRow {};
+    shown = whole ? now : ShownRow{};
 }
 
 void PlayListWindow::forgetShownRow(qint64 row)
 {
     if (row >= 0 && row < qint64(shownRows_.size()))
-        shownRows_[std::size_t(row)] = ShownRow {};
+        shownRows_[std::size_t(row)] = ShownRow{};
 }
 
 qint64 PlayListWindow::effectiveLength(const PlaylistEntry& entry)
@@ -76,8 +80,8 @@ void PlayListWindow::CalcStats()
     takeDurations();
     for (qint64 i = 0; i < numFiles(); ++i) {
         const PlaylistEntry* previous = i > 0 ? &entries[i - 1] : nullptr;
-        entries[i].startTime = previous ? truncated(double(previous->startTime + previous->duration) -
-                                                    previous->startPlayTime - previous->endPlayTime)
+        entries[i].startTime = previous ? truncated(double(previous->startTime + previous->duration)
+                                                    - previous->startPlayTime - previous->endPlayTime)
                                         : 0;
     }
     EntryList->setRowCountKeepingRows(int(numFiles()));

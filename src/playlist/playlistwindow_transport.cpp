@@ -143,8 +143,9 @@ std::vector<PlayListWindow::HeldPlayer> PlayListWindow::soundingPlayers() const
     };
     for (const PlaylistEntry& entry : entries)
         take(entry.movie, entry.displayTitle());
-    if (fadingOutMovie && std::none_of(entries.begin(), entries.end(),
-                                       [&](const PlaylistEntry& entry) { return entry.movie == fadingOutMovie; }))
+    if (fadingOutMovie && std::none_of(entries.begin(), entries.end(), [&](const PlaylistEntry& entry) {
+            return entry.movie == fadingOutMovie;
+        }))
         take(fadingOutMovie, QString());
     return sounding;
 }

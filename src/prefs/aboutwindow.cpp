@@ -18,17 +18,16 @@
 #include <QUrl>
 
 AboutWindow::AboutWindow(QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
+    : QDialog(parent), content_(new QWidget(this)),
       IconCanvas(UtilityWindowFrame::place(new QLabel(content_), "IconCanvas", {20, 20, 64, 64})),
       StaticVersion(UtilityWindowFrame::place(new QLabel(content_), "StaticVersion", {104, 20, 349, 22})),
       SiteAddressLabel(UtilityWindowFrame::place(new QLabel(content_), "SiteAddressLabel", {104, 120, 349, 22})),
       OpenHelpButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Open Help File"), content_),
-                                            "OpenHelpButton", {176, 191, 120, 24})),
+                                               "OpenHelpButton", {176, 191, 120, 24})),
       RacksFolderButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Racks Folder"), content_),
-                                            "RacksFolderButton", {20, 191, 120, 24})),
+                                                  "RacksFolderButton", {20, 191, 120, 24})),
       PlaylistFolderButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Playlist Folder"), content_),
-                                            "PlaylistFolderButton", {333, 191, 120, 24}))
+                                                     "PlaylistFolderButton", {333, 191, 120, 24}))
 {
     setWindowTitle(QStringLiteral("About Velmora"));
     UtilityWindowFrame::install(this, content_, {473, 235}, true);
@@ -79,8 +78,7 @@ void AboutWindow::ShowFolder(const QString& what, const QString& folder)
     if (folder.isEmpty())
         app().messages().Show(what + QStringLiteral(" could not be shown: it is not set."));
     else if (!QFileInfo(folder).isDir())
-        app().messages().Show(what + QStringLiteral(" could not be shown: ") + folder +
-                              QStringLiteral(" does not exist."));
+        app().messages().Show(what + QStringLiteral(" could not be shown: ") + folder + QStringLiteral(" does not exist."));
     else
         mShowFile(folder);
 }

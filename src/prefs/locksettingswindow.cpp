@@ -25,22 +25,18 @@ const QString explanation = QStringLiteral(
 } // namespace
 
 LockSettingsWindow::LockSettingsWindow(const QString& handedOverPassword, QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
-      LockRacksCheckBox(
-          UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Lock racks to prevent changes"), content_),
-                                    "LockRacksCheckBox", {20, 14, 425, 20})),
+    : QDialog(parent), content_(new QWidget(this)),
+      LockRacksCheckBox(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Lock racks to prevent changes"), content_),
+                                                  "LockRacksCheckBox", {20, 14, 425, 20})),
       LockPwdLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("Password to unlock (optional):"), content_),
                                              "LockPwdLabel", {20, 46, 200, 22})),
       LockPwdTextField(UtilityWindowFrame::place(new QLineEdit(content_), "LockPwdTextField", {225, 46, 150, 22})),
-      ShowPwdCheckbox(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_),
-                                                "ShowPwdCheckbox", {385, 46, 60, 22})),
-      ExplanationLabel(
-          UtilityWindowFrame::place(new QLabel(explanation, content_), "ExplanationLabel", {20, 80, 425, 170})),
-      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_),
-                                            "OKButton", {365, 265, 80, 24})),
-      CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
-                                            "CancelButton", {265, 265, 80, 24}))
+      ShowPwdCheckbox(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_), "ShowPwdCheckbox",
+                                                {385, 46, 60, 22})),
+      ExplanationLabel(UtilityWindowFrame::place(new QLabel(explanation, content_), "ExplanationLabel", {20, 80, 425, 170})),
+      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "OKButton", {365, 265, 80, 24})),
+      CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_), "CancelButton",
+                                             {265, 265, 80, 24}))
 {
     setWindowTitle(QStringLiteral("Untitled"));
     UtilityWindowFrame::install(this, content_, {465, 305}, true);

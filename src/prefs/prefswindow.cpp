@@ -71,8 +71,7 @@ const CheckSetting cartChecks[] = {
 };
 constexpr int cartColumnLength = 10;
 
-template <typename Action>
-void forEachCheck(Action action)
+template <typename Action> void forEachCheck(Action action)
 {
     for (const CheckSetting& check : generalChecks)
         action(check);
@@ -86,8 +85,7 @@ const CheckSetting& generalCheck(const char* name)
                          [name](const CheckSetting& c) { return qstrcmp(c.name, name) == 0; });
 }
 
-template <typename Control>
-Control* named(Control* control, const char* name)
+template <typename Control> Control* named(Control* control, const char* name)
 {
     control->setObjectName(QString::fromLatin1(name));
     return control;
@@ -129,8 +127,7 @@ QString numberText(qint64 value, bool blankUpToZero)
 
 // The number the text begins with, cut toward zero and kept within the width
 // the preferences file stores it in, so that it reads back as typed.
-template <typename Stored>
-qint64 storedNumber(const QLineEdit* field)
+template <typename Stored> qint64 storedNumber(const QLineEdit* field)
 {
     return std::clamp<qint64>(NumberParser::toInteger(field->text()), std::numeric_limits<Stored>::min(),
                               std::numeric_limits<Stored>::max());
@@ -379,7 +376,8 @@ void PrefsWindow::FillSerialPopup()
 void PrefsWindow::PopupMenuSoundDevice_Open()
 {
     App& a = app();
-    OutputDeviceMenu::Fill(*PopupMenuSoundDevice, QStringLiteral("Default"), a.outputDevices(), a.preferences().soundOutputDevice);
+    OutputDeviceMenu::Fill(*PopupMenuSoundDevice, QStringLiteral("Default"), a.outputDevices(),
+                           a.preferences().soundOutputDevice);
 }
 
 void PrefsWindow::CheckLogFilesPlayed_Action()

@@ -84,8 +84,8 @@ QString ScriptedFileDialog::getFolderitem(const ScriptDescriptor& descriptor)
 {
     // An alias value carries the same URL data here: no other record exists on Linux.
     if (descriptor.descriptorType != "furl" && descriptor.descriptorType != "alis") {
-        qCWarning(dialogLog).noquote() << QStringLiteral("Unknown dialog return type: ") +
-                                              QString::fromLatin1(descriptor.descriptorType);
+        qCWarning(dialogLog).noquote() << QStringLiteral("Unknown dialog return type: ")
+                                              + QString::fromLatin1(descriptor.descriptorType);
         return {};
     }
     if (descriptor.data.isEmpty())

@@ -17,8 +17,7 @@ public:
     static void install(QDialog* window, QWidget* content, const QSize& contentSize, bool closeBox);
 
     // Names a control after its field and puts it at its place on the panel.
-    template <typename Control>
-    static Control* place(Control* control, const char* name, const QRect& geometry)
+    template <typename Control> static Control* place(Control* control, const char* name, const QRect& geometry)
     {
         control->setObjectName(QString::fromLatin1(name));
         control->setGeometry(geometry);

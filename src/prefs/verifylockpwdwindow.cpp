@@ -15,17 +15,15 @@
 #include <QPushButton>
 
 VerifyLockPwdWindow::VerifyLockPwdWindow(QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
+    : QDialog(parent), content_(new QWidget(this)),
       PwdPromptLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("Enter the lock password:"), content_),
                                                "PwdPromptLabel", {20, 14, 299, 20})),
       PwdTextField(UtilityWindowFrame::place(new QLineEdit(content_), "PwdTextField", {20, 42, 230, 22})),
-      ShowPwdCheckbox(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_),
-                                                "ShowPwdCheckbox", {260, 42, 59, 22})),
-      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_),
-                                            "OKButton", {239, 104, 80, 24})),
-      CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_),
-                                            "CancelButton", {139, 104, 80, 24}))
+      ShowPwdCheckbox(UtilityWindowFrame::place(new QCheckBox(QStringLiteral("Show"), content_), "ShowPwdCheckbox",
+                                                {260, 42, 59, 22})),
+      OKButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("OK"), content_), "OKButton", {239, 104, 80, 24})),
+      CancelButton(UtilityWindowFrame::place(new QPushButton(QStringLiteral("Cancel"), content_), "CancelButton",
+                                             {139, 104, 80, 24}))
 {
     setWindowTitle(QStringLiteral("Authenticate"));
     UtilityWindowFrame::install(this, content_, {339, 144}, false);

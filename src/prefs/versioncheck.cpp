@@ -32,8 +32,7 @@ QString cut(const QString& text, int width)
 
 VersionCheck::VersionCheck(const QUrl& server, QObject* parent)
     : QObject(parent), server_(server), network_(new QNetworkAccessManager(this))
-{
-}
+{}
 
 QString VersionCheck::ProgramNumberField(qint64 number)
 {
@@ -133,9 +132,9 @@ void VersionCheck::Event_PageReceived(const QString& url, int httpStatus, const 
     }
     const QString digits = QString(word).remove(QLatin1Char('.'));
     const MessageBoxes::Answer answer = app().messages().Ask(
-        QStringLiteral("A new version of this program, ") + word +
-            QStringLiteral(", is now available. Would you like your web browser to open the download page so you "
-                           "can get a copy?"),
+        QStringLiteral("A new version of this program, ") + word
+            + QStringLiteral(", is now available. Would you like your web browser to open the download page so you "
+                             "can get a copy?"),
         QStringLiteral("Yes"), QStringLiteral("Not Now"), QStringLiteral("Skip This Version"));
     switch (answer) {
     case MessageBoxes::Answer::Default: {

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 VideoWindow::VideoWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinimizeButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowMinimizeButtonHint),
       DrawingArea(new QWidget(this))
 {
     setWindowTitle(QStringLiteral("Untitled"));

@@ -9,7 +9,7 @@ void openWith(RackEditingTools::Opener open, RackWindow* rack)
     if (open)
         open(rack);
 }
-}
+} // namespace
 
 void RackEditingTools::installRenameWindow(Opener open)
 {

@@ -11,16 +11,14 @@
 // master volume slider's scale.
 namespace RackPlayback {
 
-template <typename Visit>
-void forEachCart(RackWindow& rack, Visit visit)
+template <typename Visit> void forEachCart(RackWindow& rack, Visit visit)
 {
     for (qint64 i = 0; i < rack.numCarts && i < rack.carts().size(); ++i)
         if (CartClass* c = rack.cart(i))
             visit(*c);
 }
 
-template <typename Visit>
-void forEachPlayingCart(RackWindow& rack, Visit visit)
+template <typename Visit> void forEachPlayingCart(RackWindow& rack, Visit visit)
 {
     forEachCart(rack, [&](CartClass& c) {
         if (c.playing)

@@ -25,9 +25,7 @@ void showLevel(QProgressBar* meter, qint64 level)
 
 } // namespace
 
-RackPlayerPoll::RackPlayerPoll(QObject* parent) : PeriodicTask(parent)
-{
-}
+RackPlayerPoll::RackPlayerPoll(QObject* parent) : PeriodicTask(parent) {}
 
 void RackPlayerPoll::Action()
 {

@@ -411,8 +411,7 @@ void RackWindow::AddMenuHandlers()
 
 void RackWindow::Event_EnableMenuItems()
 {
-    for (const char* name : {"RacksRename", "EditAlphabetizeRack", "ManagementLockVolumeSliders",
-                             "ManagementCopyCartColor"})
+    for (const char* name : {"RacksRename", "EditAlphabetizeRack", "ManagementLockVolumeSliders", "ManagementCopyCartColor"})
         app().menuBar().Enable(QString::fromLatin1(name));
     ShowLockVolumeSlidersCaption();
 }

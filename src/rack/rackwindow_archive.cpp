@@ -7,11 +7,11 @@
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
+#include "platform/os/plainfiles.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
 #include "rack/editingconfirmation.h"
 #include "rack/editingcursor.h"
-#include "platform/os/plainfiles.h"
 #include "rackfile/archivecheck.h"
 #include "rackfile/archiverecord.h"
 #include "rackfile/archivewriter.h"
@@ -50,7 +50,7 @@ EditingQuestion unarchiveQuestion(const QString& rackTitle, bool managedFiles)
 {
     EditingQuestion question;
     question.message = QStringLiteral("Warning! This will remove all existing carts from the rack ") + rackTitle
-        + QStringLiteral(". ");
+                       + QStringLiteral(". ");
     question.actionCaption = QStringLiteral("Continue");
     question.caution = true;
     if (!managedFiles) {
@@ -137,8 +137,7 @@ bool RackWindow::ManagementLoadfromArchive()
     if (app().RefusesChanges())
         return true;
     const bool special = app().preferences().prefsCopyFilesToOurSpecialFolder;
-    const EditingConfirmation::Answer answer =
-        app().editingConfirmation().Ask(unarchiveQuestion(windowTitle(), special));
+    const EditingConfirmation::Answer answer = app().editingConfirmation().Ask(unarchiveQuestion(windowTitle(), special));
     if (answer == EditingConfirmation::Answer::Cancel)
         return true;
     const bool prepend = !special && answer == EditingConfirmation::Answer::Action;
@@ -149,9 +148,10 @@ bool RackWindow::ManagementLoadfromArchive()
     QString folder;
     if (!special) {
         folder = app().fileDialogs().SelectFolder(QStringLiteral("Select Folder"),
-            QStringLiteral("Select the folder that you wish the sound files to be "
-                           "extracted into"),
-            QStringLiteral("Select"));
+                                                  QStringLiteral(
+                                                      "Select the folder that you wish the sound files to be "
+                                                      "extracted into"),
+                                                  QStringLiteral("Select"));
         if (folder.isEmpty())
             return true;
     }
@@ -219,21 +219,20 @@ bool RackWindow::ExtractRecord(const ArchiveRecord& record, const QString& folde
     });
     if (!failure.isEmpty()) {
         app().messages().Show(QStringLiteral("Cannot extract file ") + shownName
-            + (damaged ? QString() : QStringLiteral(": ") + failure));
+                              + (damaged ? QString() : QStringLiteral(": ") + failure));
         return true;
     }
     carts_[record.cartIndex]->SetFileNoTitleChange(target);
     return true;
 }
 
-QString RackWindow::ExtractionTarget(
-    const QByteArray& recordName, qint64 cartIndex, const QString& folder, bool prepend)
+QString RackWindow::ExtractionTarget(const QByteArray& recordName, qint64 cartIndex, const QString& folder, bool prepend)
 {
     const QString name = safeFileName(recordName, cartIndex);
     if (folder.isEmpty())
         return app().GetSandboxFilename(name);
-    const QString prefix = prepend
-        ? QStringLiteral("%1%2_").arg(windowNum(), 2, 10, QLatin1Char('0')).arg(cartIndex, 2, 10, QLatin1Char('0'))
-        : QString();
+    const QString prefix =
+        prepend ? QStringLiteral("%1%2_").arg(windowNum(), 2, 10, QLatin1Char('0')).arg(cartIndex, 2, 10, QLatin1Char('0'))
+                : QString();
     return folder + QLatin1Char('/') + prefix + name;
 }

@@ -107,8 +107,7 @@ using RackPlayback::forEachCart;
 using RackPlayback::forEachPlayingCart;
 
 // Changes every cart's state, repaints each at once, then the whole window.
-template <typename Reset>
-void resetEveryCart(RackWindow& rack, Reset reset)
+template <typename Reset> void resetEveryCart(RackWindow& rack, Reset reset)
 {
     forEachCart(rack, [&](CartClass& c) {
         reset(c);

@@ -117,8 +117,7 @@ bool RackWindow::KeepUnreadableFile()
         return true;
     }
     const QString folder = app().ourBackupRacksFolder();
-    QString failure = folder.isEmpty() || !QDir().mkpath(folder) ? QStringLiteral("there is no Backups folder")
-                                                                    : QString();
+    QString failure = folder.isEmpty() || !QDir().mkpath(folder) ? QStringLiteral("there is no Backups folder") : QString();
     // A quit without questions may still keep it in the folders of failed saves.
     if (failure.isEmpty() || app().quittingUnattended())
         AtomicFile::keepUnreadable(file, folder, app().playbackClock().currentDateTime(), failure);

@@ -148,7 +148,7 @@ void RackWindow::PaintPlayingCart(QPainter& g, CartClass& c)
     const bool sharedLine = !soundServerNotice.isEmpty();
     g.setFont(StatusStripFont(sharedLine ? sharedLineSize : statusTitleSize));
     QString line = c.title + QStringLiteral("  [") + (c.hotkey.isEmpty() ? QStringLiteral(" ") : c.hotkey)
-        + QStringLiteral(" ] ");
+                   + QStringLiteral(" ] ");
     while (!line.isEmpty() && g.fontMetrics().horizontalAdvance(line) > titleWidthLimit)
         line.chop(1);
     g.drawText(QPoint(6, sharedLine ? 10 : 18), line);

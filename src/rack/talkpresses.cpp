@@ -69,14 +69,13 @@ void releaseAllAtQuit()
 
 void TalkPresses::Pressed(RackWindow* rack, qint64 normalVolume)
 {
-    static const bool hooked = QCoreApplication::instance() &&
-                               QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                                                &releaseAllAtQuit);
+    static const bool hooked = QCoreApplication::instance()
+                               && QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                                                   &releaseAllAtQuit);
     Q_UNUSED(hooked);
     Released(rack);
     const QObject* key = rack;
-    const QMetaObject::Connection watch =
-        QObject::connect(rack, &QObject::destroyed, [key] { rackGone(key); });
+    const QMetaObject::Connection watch = QObject::connect(rack, &QObject::destroyed, [key] { rackGone(key); });
     presses().append({key, rack, normalVolume, watch});
 }
 

@@ -60,9 +60,7 @@ QString recordsProblem(BigEndianReader& stream)
             return QStringLiteral("sound file record %1 is cut short or damaged").arg(records);
         DiscardingDevice sink;
         if (!record.WriteContent(sink))
-            return QStringLiteral("the sound file \"%1\" (record %2) is damaged")
-                .arg(PString::decode(record.name))
-                .arg(records);
+            return QStringLiteral("the sound file \"%1\" (record %2) is damaged").arg(PString::decode(record.name)).arg(records);
     }
     return {};
 }

@@ -21,7 +21,7 @@ struct ArchiveRecord {
     QByteArray creator;
     QByteArray type;
     qint32 fileLength = 0; // L
-    QByteArray data;       // S bytes: compressed when shorter than L
+    QByteArray data; // S bytes: compressed when shorter than L
 
     // The record of `content`, compressed at the best level when that makes it
     // strictly shorter.

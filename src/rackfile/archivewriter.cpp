@@ -32,18 +32,14 @@ void runOnWorker(const std::function<void()>& work)
     }
 }
 
-template <typename T>
-bool readyAfterGlance(const std::future<T>& pending)
+template <typename T> bool readyAfterGlance(const std::future<T>& pending)
 {
     return pending.wait_for(tickWait) == std::future_status::ready;
 }
 
 } // namespace
 
-ArchiveWriter::ArchiveWriter(QObject* parent)
-    : PeriodicTask(parent)
-{
-}
+ArchiveWriter::ArchiveWriter(QObject* parent) : PeriodicTask(parent) {}
 
 // A worker still busy with a long file is left to end on its own; it holds
 // the unfinished archive until then, which is never committed. A commit
@@ -91,9 +87,9 @@ void ArchiveWriter::Abandon()
         Finish(committed_.get());
         return;
     }
-    const QString reason = committed_.valid()
-                               ? QStringLiteral("Velmora quit while it was being stored on the disk, so it may be missing")
-                               : QStringLiteral("Velmora quit before every cart was in it");
+    const QString reason = committed_.valid() ? QStringLiteral(
+                               "Velmora quit while it was being stored on the disk, so it may be missing")
+                                              : QStringLiteral("Velmora quit before every cart was in it");
     if (progress)
         progress->close();
     const QString path = output->fileName();
@@ -164,5 +160,5 @@ void ArchiveWriter::Finish(bool written)
         carts << QString::number(n + 1);
     app().messages().Show(QStringLiteral("The sound files of these carts could not be read and are "
                                          "not in the archive: ")
-        + carts.join(QStringLiteral(", ")));
+                          + carts.join(QStringLiteral(", ")));
 }

@@ -31,7 +31,7 @@ public:
     QPointer<RackWindow> rack;
     // Open, positioned after the zero block; shared with the worker writing to it.
     std::shared_ptr<QSaveFile> output;
-    qint64 nextCart = 0;                 // the next cart to archive
+    qint64 nextCart = 0; // the next cart to archive
     QPointer<ProgressWindow> progress;
 
     static constexpr int lastCartIndex = 74;
@@ -62,6 +62,6 @@ private:
     void Finish(bool written);
 
     std::future<Outcome> pending_; // the cart `nextCart` on the worker
-    std::future<bool> committed_;  // the archive taking its file's place, on a worker
+    std::future<bool> committed_; // the archive taking its file's place, on a worker
     QList<qint64> unreadable_; // carts whose sound file could not be read
 };

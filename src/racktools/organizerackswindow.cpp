@@ -36,9 +36,7 @@ int MenuPositions()
 } // namespace
 
 OrganizeRacksWindow::OrganizeRacksWindow(QWidget* parent)
-    : QWidget(parent),
-      content_(new QWidget(this)),
-      RackOrderList(new QListWidget(content_)),
+    : QWidget(parent), content_(new QWidget(this)), RackOrderList(new QListWidget(content_)),
       ResetOrderButton(new QPushButton(QStringLiteral("Reset To Default Order"), content_))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -93,7 +91,10 @@ OrganizeRacksWindow* OrganizeRacksWindow::ShowShared()
     return shared;
 }
 
-void OrganizeRacksWindow::Event_Open() { UpdateTheList(); }
+void OrganizeRacksWindow::Event_Open()
+{
+    UpdateTheList();
+}
 
 void OrganizeRacksWindow::UpdateTheList()
 {

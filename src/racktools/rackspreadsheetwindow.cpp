@@ -2,8 +2,8 @@
 
 #include "app/app.h"
 #include "app/menubar.h"
-#include "cart/carthotkey.h"
 #include "cart/cartclass.h"
+#include "cart/carthotkey.h"
 #include "common/numberparser.h"
 #include "editors/numbertext.h"
 #include "platform/ui/colorpicker.h"
@@ -14,10 +14,10 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QStyle>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -31,11 +31,14 @@ using NumberText::int16Low;
 using NumberText::int32High;
 using NumberText::int32Low;
 
-const char* const headings[RackSpreadsheetWindow::columnCount] = {
-    "Num", "Cart Name", "Hotkey", "Fade Rate", "In", "Out", "Fadeout", "Color", "Loop", "Disable", "Restart",
-    "Abort", "Rate", "Pitch", "Repeat", "Left", "Right", "Chan", "Note", "Log", "File"};
+const char* const headings[RackSpreadsheetWindow::columnCount] = {"Num",   "Cart Name", "Hotkey",  "Fade Rate",
+                                                                  "In",    "Out",       "Fadeout", "Color",
+                                                                  "Loop",  "Disable",   "Restart", "Abort",
+                                                                  "Rate",  "Pitch",     "Repeat",  "Left",
+                                                                  "Right", "Chan",      "Note",    "Log",
+                                                                  "File"};
 const int widths[RackSpreadsheetWindow::columnCount] = {40, 300, 60, 75, 40, 40, 75, 50, 50, 60, 60,
-                                                        50, 50, 50, 60, 50, 50, 50, 50, 50, 600};
+                                                        50, 50,  50, 60, 50, 50, 50, 50, 50, 600};
 
 constexpr qreal smallestCellPoints = 6.0;
 
@@ -130,9 +133,8 @@ RackSpreadsheetWindow::RackSpreadsheetWindow(QWidget* parent)
     CartTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     CartTable->setItemDelegate(new SpreadsheetCellDelegate(this));
     CartTable->viewport()->installEventFilter(new DoubleClickFilter(this));
-    connect(CartTable, &QTableWidget::cellPressed, this, [this](int row, int column) {
-        CartTable_CellClick(row, column, 0, 0);
-    });
+    connect(CartTable, &QTableWidget::cellPressed, this,
+            [this](int row, int column) { CartTable_CellClick(row, column, 0, 0); });
     connect(CartTable, &QTableWidget::itemChanged, this, &RackSpreadsheetWindow::ItemChanged);
     resize(802, 442 + menuBar()->sizeHint().height());
     app().windowStack().add(this);
@@ -214,34 +216,56 @@ CartClass* RackSpreadsheetWindow::CartOfRow(int row) const
 QString RackSpreadsheetWindow::CellText(const CartClass& cart, int column)
 {
     switch (column) {
-    case NameColumn: return cart.title;
-    case HotkeyColumn: return cart.hotkey;
-    case FadeRateColumn: return QString::number(cart.fadeRate);
-    case InColumn: return QString::number(cart.startOffset);
-    case OutColumn: return QString::number(cart.endOffset);
-    case FadeoutColumn: return QString::number(cart.fadeoutTime);
-    case ColorColumn: return ColorText(cart.buttonColor);
-    case RateColumn: return RateFactorText(cart.rateValue);
-    case PitchColumn: return QString::number(cart.pitchValue);
-    case RepeatColumn: return App::SecondsToTimeString(cart.repeatPeriod);
-    case LeftColumn: return QString::number(cart.leftCh);
-    case RightColumn: return QString::number(cart.rightCh);
-    case ChanColumn: return cart.MidiNoteChannel >= 0 ? QString::number(cart.MidiNoteChannel + 1) : QString();
-    case NoteColumn: return cart.MidiNote > 0 ? QString::number(cart.MidiNote - 1000) : QString();
-    case FileColumn: return cart.file.isEmpty() ? QString() : QFileInfo(cart.file).absoluteFilePath();
-    default: return {};
+    case NameColumn:
+        return cart.title;
+    case HotkeyColumn:
+        return cart.hotkey;
+    case FadeRateColumn:
+        return QString::number(cart.fadeRate);
+    case InColumn:
+        return QString::number(cart.startOffset);
+    case OutColumn:
+        return QString::number(cart.endOffset);
+    case FadeoutColumn:
+        return QString::number(cart.fadeoutTime);
+    case ColorColumn:
+        return ColorText(cart.buttonColor);
+    case RateColumn:
+        return RateFactorText(cart.rateValue);
+    case PitchColumn:
+        return QString::number(cart.pitchValue);
+    case RepeatColumn:
+        return App::SecondsToTimeString(cart.repeatPeriod);
+    case LeftColumn:
+        return QString::number(cart.leftCh);
+    case RightColumn:
+        return QString::number(cart.rightCh);
+    case ChanColumn:
+        return cart.MidiNoteChannel >= 0 ? QString::number(cart.MidiNoteChannel + 1) : QString();
+    case NoteColumn:
+        return cart.MidiNote > 0 ? QString::number(cart.MidiNote - 1000) : QString();
+    case FileColumn:
+        return cart.file.isEmpty() ? QString() : QFileInfo(cart.file).absoluteFilePath();
+    default:
+        return {};
     }
 }
 
 bool RackSpreadsheetWindow::CellChecked(const CartClass& cart, int column)
 {
     switch (column) {
-    case LoopColumn: return cart.looping;
-    case DisableColumn: return cart.oneShot;
-    case RestartColumn: return cart.clickRestartsPlayback;
-    case AbortColumn: return cart.abort;
-    case LogColumn: return cart.LogFilePlay;
-    default: return false;
+    case LoopColumn:
+        return cart.looping;
+    case DisableColumn:
+        return cart.oneShot;
+    case RestartColumn:
+        return cart.clickRestartsPlayback;
+    case AbortColumn:
+        return cart.abort;
+    case LogColumn:
+        return cart.LogFilePlay;
+    default:
+        return false;
     }
 }
 
@@ -249,18 +273,40 @@ void RackSpreadsheetWindow::WriteText(CartClass& cart, int column, const QString
 {
     const double v = NumberParser::toDouble(text);
     switch (column) {
-    case NameColumn: cart.title = text; break;
-    case HotkeyColumn: cart.hotkey = CartHotKey::FromTyped(text); break;
+    case NameColumn:
+        cart.title = text;
+        break;
+    case HotkeyColumn:
+        cart.hotkey = CartHotKey::FromTyped(text);
+        break;
     // A rate below 1 would never end a fade, or raise the volume in one.
-    case FadeRateColumn: cart.fadeRate = std::max<qint64>(Whole(v), 1); break;
-    case InColumn: cart.startOffset = Whole(v); break;
-    case OutColumn: cart.endOffset = Whole(v); break;
-    case FadeoutColumn: cart.fadeoutTime = Whole(v); break;
-    case RateColumn: cart.rateValue = Whole(65536.0 - v * 65536.0, int32Low, int32High); break;
-    case PitchColumn: cart.pitchValue = Whole(v); break;
-    case RepeatColumn: cart.repeatPeriod = std::clamp(App::TimeStringToSeconds(text), int16Low, int16High); break;
-    case LeftColumn: cart.leftCh = Whole(v); break;
-    case RightColumn: cart.rightCh = Whole(v); break;
+    case FadeRateColumn:
+        cart.fadeRate = std::max<qint64>(Whole(v), 1);
+        break;
+    case InColumn:
+        cart.startOffset = Whole(v);
+        break;
+    case OutColumn:
+        cart.endOffset = Whole(v);
+        break;
+    case FadeoutColumn:
+        cart.fadeoutTime = Whole(v);
+        break;
+    case RateColumn:
+        cart.rateValue = Whole(65536.0 - v * 65536.0, int32Low, int32High);
+        break;
+    case PitchColumn:
+        cart.pitchValue = Whole(v);
+        break;
+    case RepeatColumn:
+        cart.repeatPeriod = std::clamp(App::TimeStringToSeconds(text), int16Low, int16High);
+        break;
+    case LeftColumn:
+        cart.leftCh = Whole(v);
+        break;
+    case RightColumn:
+        cart.rightCh = Whole(v);
+        break;
     // The file stores the channel plus one.
     case ChanColumn:
         if (!text.isEmpty())
@@ -270,19 +316,31 @@ void RackSpreadsheetWindow::WriteText(CartClass& cart, int column, const QString
         if (!text.isEmpty())
             cart.MidiNote = Whole(v + 1000.0);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void RackSpreadsheetWindow::WriteCheck(CartClass& cart, int column, bool checked)
 {
     switch (column) {
-    case LoopColumn: cart.looping = checked; break;
-    case DisableColumn: cart.oneShot = checked; break;
-    case RestartColumn: cart.clickRestartsPlayback = checked; break;
-    case AbortColumn: cart.abort = checked; break;
-    case LogColumn: cart.LogFilePlay = checked; break;
-    default: break;
+    case LoopColumn:
+        cart.looping = checked;
+        break;
+    case DisableColumn:
+        cart.oneShot = checked;
+        break;
+    case RestartColumn:
+        cart.clickRestartsPlayback = checked;
+        break;
+    case AbortColumn:
+        cart.abort = checked;
+        break;
+    case LogColumn:
+        cart.LogFilePlay = checked;
+        break;
+    default:
+        break;
     }
 }
 
@@ -353,8 +411,8 @@ void RackSpreadsheetWindow::PickColor()
     if (app().RefusesChanges())
         return;
     QTableWidgetItem* cell = CartTable->item(lastRow, ColorColumn);
-    const std::optional<QColor> picked =
-        app().colorPicker().PickColor(QStringLiteral("Select color"), ColorOfText(cell ? cell->text() : QString()));
+    const std::optional<QColor> picked = app().colorPicker().PickColor(QStringLiteral("Select color"),
+                                                                       ColorOfText(cell ? cell->text() : QString()));
     if (!picked)
         return;
     if (!cell) {

@@ -21,9 +21,27 @@ class RackSpreadsheetWindow : public QMainWindow {
 public:
     static constexpr int columnCount = 21;
     enum Column {
-        NumColumn, NameColumn, HotkeyColumn, FadeRateColumn, InColumn, OutColumn, FadeoutColumn,
-        ColorColumn, LoopColumn, DisableColumn, RestartColumn, AbortColumn, RateColumn, PitchColumn,
-        RepeatColumn, LeftColumn, RightColumn, ChanColumn, NoteColumn, LogColumn, FileColumn
+        NumColumn,
+        NameColumn,
+        HotkeyColumn,
+        FadeRateColumn,
+        InColumn,
+        OutColumn,
+        FadeoutColumn,
+        ColorColumn,
+        LoopColumn,
+        DisableColumn,
+        RestartColumn,
+        AbortColumn,
+        RateColumn,
+        PitchColumn,
+        RepeatColumn,
+        LeftColumn,
+        RightColumn,
+        ChanColumn,
+        NoteColumn,
+        LogColumn,
+        FileColumn
     };
 
     explicit RackSpreadsheetWindow(QWidget* parent = nullptr);

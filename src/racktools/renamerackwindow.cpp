@@ -32,11 +32,8 @@ int MenuPositionOf(int rackIndex)
 } // namespace
 
 RenameRackWindow::RenameRackWindow(QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
-      RackNameLabel(new QLabel(QStringLiteral("Rack Name:"), content_)),
-      RackNameField(new QLineEdit(content_)),
-      OKButton(NewButton("OKButton", QStringLiteral("OK"), {224, 76, 80, 20})),
+    : QDialog(parent), content_(new QWidget(this)), RackNameLabel(new QLabel(QStringLiteral("Rack Name:"), content_)),
+      RackNameField(new QLineEdit(content_)), OKButton(NewButton("OKButton", QStringLiteral("OK"), {224, 76, 80, 20})),
       CancelButton(NewButton("CancelButton", QStringLiteral("Cancel"), {71, 76, 80, 20}))
 {
     setWindowTitle(QStringLiteral("Rack Name"));
@@ -106,4 +103,7 @@ void RenameRackWindow::ApplyName(const QString& name)
     app().SetRackMenuItem(MenuPositionOf(rackIndex));
 }
 
-void RenameRackWindow::CancelButton_Action() { close(); }
+void RenameRackWindow::CancelButton_Action()
+{
+    close();
+}

@@ -14,9 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMenuBar>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -25,14 +25,10 @@ namespace {
 enum Column { RackColumn, CartColumn, RackNumberColumn, CartNumberColumn };
 constexpr int designedWidth = 600;
 constexpr int designedHeight = 400;
-}
+} // namespace
 
 SearchWindow::SearchWindow(QWidget* parent)
-    : QDialog(parent),
-      SearchField(nullptr),
-      SearchButton(nullptr),
-      ResultList(nullptr),
-      content_(new QWidget(this))
+    : QDialog(parent), SearchField(nullptr), SearchButton(nullptr), ResultList(nullptr), content_(new QWidget(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
@@ -45,7 +41,7 @@ SearchWindow::SearchWindow(QWidget* parent)
     layout->addWidget(content_);
     SearchField = UtilityWindowFrame::place(new QLineEdit(content_), "SearchField", {20, 15, 330, 22});
     SearchButton = UtilityWindowFrame::place(new QPushButton(QStringLiteral("Search"), content_), "SearchButton",
-                                            {491, 15, 80, 20});
+                                             {491, 15, 80, 20});
     ResultList = UtilityWindowFrame::place(new QTreeWidget(content_), "ResultList", {20, 49, 560, 332});
     SearchButton->setDefault(true);
     ResultList->setColumnCount(4);

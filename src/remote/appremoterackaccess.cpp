@@ -33,8 +33,8 @@ RemoteCartSnapshot AppRemoteRackAccess::SnapshotOf(int rackNum, int cartNum, Car
     // A hidden rack never paints, so its carts' times are brought up to
     // date here, from the player.
     cart.UpdateTimesFromPlayer();
-    return {rackNum,       cartNum,       cart.title,     cart.hasPlayer(), cart.buttonColor,
-            cart.duration, cart.elapsed, cart.remaining, cart.playing, cart.titleBytes};
+    return {rackNum,       cartNum,      cart.title,     cart.hasPlayer(), cart.buttonColor,
+            cart.duration, cart.elapsed, cart.remaining, cart.playing,     cart.titleBytes};
 }
 
 std::optional<RemoteRackSnapshot> AppRemoteRackAccess::FrontRack()
@@ -74,9 +74,15 @@ QVector<RemoteCartKey> AppRemoteRackAccess::TakeChangedCarts()
     return changed;
 }
 
-void AppRemoteRackAccess::SelectPreviousRack() { app().SelectPreviousRack(); }
+void AppRemoteRackAccess::SelectPreviousRack()
+{
+    app().SelectPreviousRack();
+}
 
-void AppRemoteRackAccess::SelectNextRack() { app().SelectNextRack(); }
+void AppRemoteRackAccess::SelectNextRack()
+{
+    app().SelectNextRack();
+}
 
 bool AppRemoteRackAccess::OnFrontRack(void (RackWindow::*command)())
 {
@@ -87,14 +93,32 @@ bool AppRemoteRackAccess::OnFrontRack(void (RackWindow::*command)())
     return true;
 }
 
-bool AppRemoteRackAccess::FadeCurrentCart() { return OnFrontRack(&RackWindow::FadeCurrentCart); }
+bool AppRemoteRackAccess::FadeCurrentCart()
+{
+    return OnFrontRack(&RackWindow::FadeCurrentCart);
+}
 
-bool AppRemoteRackAccess::PausePlayingCarts() { return OnFrontRack(&RackWindow::PausePlayingCarts); }
+bool AppRemoteRackAccess::PausePlayingCarts()
+{
+    return OnFrontRack(&RackWindow::PausePlayingCarts);
+}
 
-bool AppRemoteRackAccess::MuteCarts() { return OnFrontRack(&RackWindow::MuteCarts); }
+bool AppRemoteRackAccess::MuteCarts()
+{
+    return OnFrontRack(&RackWindow::MuteCarts);
+}
 
-void AppRemoteRackAccess::StopAllRacksPlayback() { app().StopAllRacksPlayback(); }
+void AppRemoteRackAccess::StopAllRacksPlayback()
+{
+    app().StopAllRacksPlayback();
+}
 
-void AppRemoteRackAccess::PlayRackCart(int rackNum, int cartNum) { app().PlayRackCart(rackNum, cartNum); }
+void AppRemoteRackAccess::PlayRackCart(int rackNum, int cartNum)
+{
+    app().PlayRackCart(rackNum, cartNum);
+}
 
-void AppRemoteRackAccess::SendAKeyToAllRacks(const QString& key) { app().SendAKeyToAllRacks(key); }
+void AppRemoteRackAccess::SendAKeyToAllRacks(const QString& key)
+{
+    app().SendAKeyToAllRacks(key);
+}

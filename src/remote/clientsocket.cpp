@@ -32,7 +32,10 @@ ClientSocket::ClientSocket(RemoteCartChanges& changes, RemoteInputTurns& turns, 
 
 // The socket base class closes the connection in its own destructor and
 // signals that, when this object's handlers are already gone.
-ClientSocket::~ClientSocket() { disconnect(); }
+ClientSocket::~ClientSocket()
+{
+    disconnect();
+}
 
 void ClientSocket::Event_Connected()
 {
@@ -138,7 +141,10 @@ void ClientSocket::SendRacksInfo()
     unsentDumpBytes_ = bytesToWrite();
 }
 
-bool ClientSocket::DumpQueued() const { return std::min(unsentDumpBytes_, bytesToWrite()) > 0; }
+bool ClientSocket::DumpQueued() const
+{
+    return std::min(unsentDumpBytes_, bytesToWrite()) > 0;
+}
 
 void ClientSocket::TakeBytesWritten(qint64 count)
 {

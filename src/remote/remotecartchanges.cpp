@@ -3,9 +3,15 @@
 #include "remote/remoteprotocol.h"
 #include "remote/remoterackaccess.h"
 
-void RemoteCartChanges::Subscribe(const QObject* connection) { pending_[connection].round = round_; }
+void RemoteCartChanges::Subscribe(const QObject* connection)
+{
+    pending_[connection].round = round_;
+}
 
-void RemoteCartChanges::Unsubscribe(const QObject* connection) { pending_.erase(connection); }
+void RemoteCartChanges::Unsubscribe(const QObject* connection)
+{
+    pending_.erase(connection);
+}
 
 QByteArray RemoteCartChanges::Take(const QObject* connection, RemoteRackAccess& racks)
 {

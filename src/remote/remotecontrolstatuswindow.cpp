@@ -15,17 +15,14 @@
 #include <limits>
 
 RemoteControlStatusWindow::RemoteControlStatusWindow(QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
+    : QDialog(parent), content_(new QWidget(this)),
       PortNumberLabel(NewLabel("PortNumberLabel", QStringLiteral("Port Number:"), {20, 14, 100, 22})),
       PortNumberField(new QLineEdit(QStringLiteral("0"), content_)),
-      StaticConnectionStatus(
-          NewLabel("StaticConnectionStatus", QStringLiteral("Connection Status:"), {20, 48, 366, 20})),
+      StaticConnectionStatus(NewLabel("StaticConnectionStatus", QStringLiteral("Connection Status:"), {20, 48, 366, 20})),
       StaticIPAddress(NewLabel("StaticIPAddress", QStringLiteral("IP Address:"), {20, 72, 366, 20})),
       ListeningStatusLabel(NewLabel("ListeningStatusLabel", QStringLiteral("Untitled"), {20, 96, 366, 20})),
       OKButton(new QPushButton(QStringLiteral("OK"), content_)),
-      CancelButton(new QPushButton(QStringLiteral("Cancel"), content_)),
-      StatusTimer(new QTimer(this))
+      CancelButton(new QPushButton(QStringLiteral("Cancel"), content_)), StatusTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Remote Port Settings"));
     // The menu bar sits above the window's 406 by 180 of controls.
@@ -84,19 +81,22 @@ void RemoteControlStatusWindow::OKButton_Action()
     close();
 }
 
-void RemoteControlStatusWindow::CancelButton_Action() { close(); }
+void RemoteControlStatusWindow::CancelButton_Action()
+{
+    close();
+}
 
 void RemoteControlStatusWindow::StatusTimer_Action()
 {
     if (const RemoteServer* server = app().theServerSocket()) {
-        StaticIPAddress->setText(QStringLiteral("Local: ") + server->LocalAddress() + QStringLiteral("   Remote: ") +
-                                 app().remoteAddress());
+        StaticIPAddress->setText(QStringLiteral("Local: ") + server->LocalAddress() + QStringLiteral("   Remote: ")
+                                 + app().remoteAddress());
         ListeningStatusLabel->setText((server->IsListening() ? QStringLiteral("isListening: TRUE    Error: ")
-                                                    : QStringLiteral("isListening: FALSE    Error: ")) +
-                             QString::number(server->myError));
+                                                             : QStringLiteral("isListening: FALSE    Error: "))
+                                      + QString::number(server->myError));
         const QString problem = server->ListenProblem();
-        StaticConnectionStatus->setText(QStringLiteral("Connection Status:") +
-                                        (problem.isEmpty() ? QString() : QStringLiteral(" ") + problem));
+        StaticConnectionStatus->setText(QStringLiteral("Connection Status:")
+                                        + (problem.isEmpty() ? QString() : QStringLiteral(" ") + problem));
     }
     if (app().preferences().prefsRemotePortNumber < 1)
         StaticConnectionStatus->setText(QStringLiteral("Connection Status: Disabled, Port is zero"));

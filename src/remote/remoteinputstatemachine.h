@@ -19,7 +19,7 @@ public:
         enum Kind { none, rackDump, playRequest, keyPress };
         Kind kind = none;
         RemotePlayRequest request; // for playRequest
-        char key = 0;              // for keyPress
+        char key = 0; // for keyPress
     };
 
     Action Take(char byte);

@@ -9,13 +9,25 @@
 
 namespace {
 
-QByteArray twoDigits(int value) { return QByteArray::number(value).rightJustified(2, '0'); }
+QByteArray twoDigits(int value)
+{
+    return QByteArray::number(value).rightJustified(2, '0');
+}
 
-QByteArray threeDigits(int value) { return QByteArray::number(value).rightJustified(3, '0'); }
+QByteArray threeDigits(int value)
+{
+    return QByteArray::number(value).rightJustified(3, '0');
+}
 
-QByteArray line(const QByteArray& body) { return RemoteProtocol::CR + body + RemoteProtocol::CR; }
+QByteArray line(const QByteArray& body)
+{
+    return RemoteProtocol::CR + body + RemoteProtocol::CR;
+}
 
-QByteArray timeText(qint64 seconds) { return App::SecondsToTimeString(seconds).toLatin1(); }
+QByteArray timeText(qint64 seconds)
+{
+    return App::SecondsToTimeString(seconds).toLatin1();
+}
 
 int pieceValue(const QList<QByteArray>& pieces, int index)
 {
@@ -27,9 +39,15 @@ int pieceValue(const QList<QByteArray>& pieces, int index)
 
 } // namespace
 
-QByteArray RemoteProtocol::HelloLine() { return QByteArrayLiteral("Hello!") + CR; }
+QByteArray RemoteProtocol::HelloLine()
+{
+    return QByteArrayLiteral("Hello!") + CR;
+}
 
-QByteArray RemoteProtocol::NumbLine() { return line(QByteArrayLiteral("NUMB 5")); }
+QByteArray RemoteProtocol::NumbLine()
+{
+    return line(QByteArrayLiteral("NUMB 5"));
+}
 
 QByteArray RemoteProtocol::RackLine(int rackNum, const QString& title, const QByteArray& stored)
 {
@@ -40,19 +58,21 @@ QByteArray RemoteProtocol::CartLine(const RemoteCartSnapshot& cart)
 {
     const QByteArray title = cart.hasPlayer && !cart.title.isEmpty() ? TitleBytes(cart.title, cart.titleBytes)
                                                                      : QByteArrayLiteral("-");
-    return line("CART " + twoDigits(cart.rackNum) + ' ' + twoDigits(cart.cartNum) + ' ' +
-                threeDigits(cart.buttonColor.red()) + ' ' + threeDigits(cart.buttonColor.green()) + ' ' +
-                threeDigits(cart.buttonColor.blue()) + ' ' + title);
+    return line("CART " + twoDigits(cart.rackNum) + ' ' + twoDigits(cart.cartNum) + ' ' + threeDigits(cart.buttonColor.red())
+                + ' ' + threeDigits(cart.buttonColor.green()) + ' ' + threeDigits(cart.buttonColor.blue()) + ' ' + title);
 }
 
 QByteArray RemoteProtocol::TimeLine(const RemoteCartSnapshot& cart)
 {
-    return line("TIME " + twoDigits(cart.rackNum) + ' ' + twoDigits(cart.cartNum) + ' ' + timeText(cart.duration) +
-                ' ' + timeText(cart.elapsed) + ' ' + timeText(cart.remaining) + ' ' + (cart.playing ? '1' : '0') +
-                ' ' + twoDigits(cart.rackNum));
+    return line("TIME " + twoDigits(cart.rackNum) + ' ' + twoDigits(cart.cartNum) + ' ' + timeText(cart.duration) + ' '
+                + timeText(cart.elapsed) + ' ' + timeText(cart.remaining) + ' ' + (cart.playing ? '1' : '0') + ' '
+                + twoDigits(cart.rackNum));
 }
 
-QByteArray RemoteProtocol::EndLine() { return QByteArrayLiteral("END ") + CR + QByteArray(100, ' '); }
+QByteArray RemoteProtocol::EndLine()
+{
+    return QByteArrayLiteral("END ") + CR + QByteArray(100, ' ');
+}
 
 QList<QByteArray> RemoteProtocol::RackDump(const RemoteRackSnapshot& rack)
 {
@@ -65,7 +85,10 @@ QList<QByteArray> RemoteProtocol::RackDump(const RemoteRackSnapshot& rack)
     return writes;
 }
 
-QByteArray RemoteProtocol::StopNotice() { return QByteArrayLiteral(":") + CR; }
+QByteArray RemoteProtocol::StopNotice()
+{
+    return QByteArrayLiteral(":") + CR;
+}
 
 QByteArray RemoteProtocol::PlayingNotice(const QString& title, const QByteArray& stored)
 {

@@ -8,6 +8,12 @@ RemoteRackAccess*& installedAccess()
 }
 } // namespace
 
-RemoteRackAccess* remoteRackAccess() { return installedAccess(); }
+RemoteRackAccess* remoteRackAccess()
+{
+    return installedAccess();
+}
 
-void setRemoteRackAccess(RemoteRackAccess* access) { installedAccess() = access; }
+void setRemoteRackAccess(RemoteRackAccess* access)
+{
+    installedAccess() = access;
+}

@@ -66,11 +66,20 @@ void RemoteServer::StopListening()
     listenProblem_.clear();
 }
 
-QString RemoteServer::LocalAddress() const { return serverAddress().toString(); }
+QString RemoteServer::LocalAddress() const
+{
+    return serverAddress().toString();
+}
 
-ClientSocket* RemoteServer::Event_AddSocket() { return new ClientSocket(changes_, turns_, this); }
+ClientSocket* RemoteServer::Event_AddSocket()
+{
+    return new ClientSocket(changes_, turns_, this);
+}
 
-void RemoteServer::Event_Error(int code) { myError = code; }
+void RemoteServer::Event_Error(int code)
+{
+    myError = code;
+}
 
 void RemoteServer::SendMessageToAllConnections(const QByteArray& bytes)
 {
@@ -97,7 +106,8 @@ void RemoteServer::TakeAcceptError(QAbstractSocket::SocketError error)
     // The socket layer has paused accepting; the pending clients wait in the
     // backlog until the retry.
     Event_Error(ErrorCode(error));
-    qCWarning(remoteLog).noquote() << QStringLiteral("Remote control could not accept a connection (%1); trying again in %2 ms")
+    qCWarning(remoteLog).noquote() << QStringLiteral(
+                                          "Remote control could not accept a connection (%1); trying again in %2 ms")
                                           .arg(errorString())
                                           .arg(acceptRetryMs);
     acceptRetry_.start();
@@ -131,10 +141,10 @@ void RemoteServer::Refuse(qintptr socketDescriptor)
     if (refusalReport_.isActive()) {
         ++refusedQuietly_;
     } else {
-        qCWarning(remoteLog).noquote()
-            << QStringLiteral("Remote client %1 refused: %2 connections are open, the most allowed")
-                   .arg(ClientSocket::AddressText(refused.peerAddress()))
-                   .arg(connections_.size());
+        qCWarning(remoteLog).noquote() << QStringLiteral(
+                                              "Remote client %1 refused: %2 connections are open, the most allowed")
+                                              .arg(ClientSocket::AddressText(refused.peerAddress()))
+                                              .arg(connections_.size());
         refusalReport_.start();
     }
     refused.abort();

@@ -35,7 +35,7 @@ TallyPoll::TallyPoll(QObject* parent) : QTimer(parent)
 void TallyPoll::Event_Action()
 {
     app().SetSerialOutput(anyRackCartPlaying() || TimedStartWindow::AnyPlaying()
-                         || (anythingPlaying_ && anythingPlaying_()));
+                          || (anythingPlaying_ && anythingPlaying_()));
 }
 
 bool TallyPoll::CountsAsPlaying(bool playing, bool paused)

@@ -28,8 +28,7 @@ ListboxCopyPaste::ListboxCopyPaste(TimedStartWindow* window) : PercentColumnsTab
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                    | QAbstractItemView::EditKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setSortingEnabled(false);
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);

@@ -2,9 +2,9 @@
 
 #include "app/menucommandtarget.h"
 
+#include "timed/percentcolumnstable.h"
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include "timed/percentcolumnstable.h"
 
 class TimedStartWindow;
 

@@ -23,8 +23,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 } // namespace
 
 ShiftStartTimesWindow::ShiftStartTimesWindow(QWidget* parent)
-    : QDialog(parent),
-      content_(new QWidget(this)),
+    : QDialog(parent), content_(new QWidget(this)),
       StartTimeLabel(UtilityWindowFrame::place(new QLabel(QStringLiteral("Track Start Time (HH:MM:SS):"), content_),
                                                "StartTimeLabel", {20, 14, 213, 20})),
       EditStartTime(UtilityWindowFrame::place(new QLineEdit(content_), "EditStartTime", {20, 40, 213, 22})),
@@ -81,7 +80,10 @@ void ShiftStartTimesWindow::OKButton_Action()
     close();
 }
 
-void ShiftStartTimesWindow::CancelButton_Action() { close(); }
+void ShiftStartTimesWindow::CancelButton_Action()
+{
+    close();
+}
 
 void ShiftStartTimesWindow::keyPressEvent(QKeyEvent* event)
 {

@@ -94,8 +94,8 @@ FileRead readFile(const QString& path, const QString& sandboxFolder)
     }
     BigEndianReader stream(&file);
     result.outcome = FileRead::Outcome::read;
-    result.contents =
-        read(stream, [&sandboxFolder](BigEndianReader& in) { return FileReference::read(in, sandboxFolder); });
+    result.contents = read(stream,
+                           [&sandboxFolder](BigEndianReader& in) { return FileReference::read(in, sandboxFolder); });
     // Bytes beyond the largest list the format holds are no list's.
     if (file.size() > maxFileBytes)
         result.contents.damaged = true;

@@ -26,8 +26,8 @@ inline constexpr qint32 trailerMarker = 452;
 inline constexpr int maxEntries = 32767;
 // The largest file a list can be: the head, every entry with the longest
 // title and reference, the marker and the longest trailer.
-inline constexpr qint64 maxFileBytes =
-    4 + qint64(maxEntries) * (2 + 256 + 8 + FileReference::maxStoredBytes) + 4 + 4 * 4 + 256 + 2 * 2;
+inline constexpr qint64 maxFileBytes = 4 + qint64(maxEntries) * (2 + 256 + 8 + FileReference::maxStoredBytes) + 4
+                                       + 4 * 4 + 256 + 2 * 2;
 
 struct Entry {
     QByteArray title; // raw bytes, written back unchanged

@@ -28,7 +28,8 @@ QTableWidgetItem* readOnlyCell(const QString& text)
 
 } // namespace
 
-TimedPlaylistsWindow::TimedPlaylistsWindow(QWidget* parent) : QWidget(parent), PlaylistTable(new PercentColumnsTable(this))
+TimedPlaylistsWindow::TimedPlaylistsWindow(QWidget* parent)
+    : QWidget(parent), PlaylistTable(new PercentColumnsTable(this))
 {
     setObjectName(QStringLiteral("TimedPlaylistsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -83,9 +84,9 @@ void TimedPlaylistsWindow::BuildPlaylistList()
     const QFileInfo folder(app().ourPlayListsFolder());
     if (app().ourPlayListsFolder().isEmpty() || !folder.isDir())
         return;
-    const QFileInfoList items =
-        QDir(folder.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                              QDir::Unsorted);
+    const QFileInfoList items = QDir(folder.filePath())
+                                    .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                   QDir::Unsorted);
     for (int i = 1; i <= items.size(); ++i) {
         const QFileInfo& item = items[i - 1];
         playlists << item.absoluteFilePath();
@@ -126,4 +127,7 @@ void TimedPlaylistsWindow::PlaylistTable_DoubleClick()
     });
 }
 
-bool TimedPlaylistsWindow::PlaylistTable_SortColumn(int) { return true; }
+bool TimedPlaylistsWindow::PlaylistTable_SortColumn(int)
+{
+    return true;
+}

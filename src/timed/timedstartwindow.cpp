@@ -20,8 +20,8 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMenuBar>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -165,8 +165,7 @@ void TimedStartWindow::CreateControls()
 void TimedStartWindow::ConnectControls()
 {
     connect(ScheduleTimer, &QTimer::timeout, this, &TimedStartWindow::ScheduleTimer_Action);
-    connect(PopupSoundOutputDevice, &QComboBox::currentIndexChanged, this,
-            &TimedStartWindow::PopupSoundOutputDevice_Change);
+    connect(PopupSoundOutputDevice, &QComboBox::currentIndexChanged, this, &TimedStartWindow::PopupSoundOutputDevice_Change);
     connect(EditLeftChannel, &QLineEdit::textChanged, this, &TimedStartWindow::EditLeftChannel_TextChange);
     connect(EditRightChannel, &QLineEdit::textChanged, this, &TimedStartWindow::EditRightChannel_TextChange);
     connect(EntryList, &QTableWidget::cellClicked, this,
@@ -176,8 +175,7 @@ void TimedStartWindow::ConnectControls()
 void TimedStartWindow::AddMenuHandlers()
 {
     BindMenuHandler(QStringLiteral("EditClear"), [this](int) { return EditClear(); });
-    BindMenuHandler(QStringLiteral("ManagementResetStartTimes"),
-                    [this](int) { return ManagementResetStartTimes(); });
+    BindMenuHandler(QStringLiteral("ManagementResetStartTimes"), [this](int) { return ManagementResetStartTimes(); });
     BindMenuHandler(QStringLiteral("FileSavePlaylist"), [this](int) { return FileSavePlaylist(); });
 }
 
@@ -202,7 +200,7 @@ bool TimedStartWindow::AppendEntry(const QString& file, const QByteArray& title,
     if (open == PlayerOpen::now)
         OpenPlayer(entry);
     if (open == PlayerOpen::later) {
-        entry.waiting = PlayerOpening {file};
+        entry.waiting = PlayerOpening{file};
         playerLoader->Start();
     }
     entries.push_back(std::move(entry));

@@ -75,8 +75,7 @@ public:
     // for a file that could not be read.
     static TimedStartWindow* OpenRead(const QString& file, const TimedPlaylistFile::FileRead& read);
     // Reads the list at `file` on a worker thread and hands it to `then`.
-    static void ReadInBackground(const QString& file,
-                                 const std::function<void(const TimedPlaylistFile::FileRead&)>& then);
+    static void ReadInBackground(const QString& file, const std::function<void(const TimedPlaylistFile::FileRead&)>& then);
     // Any open timed playlist is playing a file entry (the serial tally's poll).
     static bool AnyPlaying();
     void Show();

@@ -63,7 +63,10 @@ void TimedStartWindow::EntryList_DropObject(const QMimeData* data, bool fromThis
     }
 }
 
-bool TimedStartWindow::EntryList_SortColumn(int) { return true; }
+bool TimedStartWindow::EntryList_SortColumn(int)
+{
+    return true;
+}
 
 bool TimedStartWindow::EntryList_CellClick(int row, int)
 {
@@ -113,9 +116,15 @@ void TimedStartWindow::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
-void TimedStartWindow::Event_Resized() { sizeDirty = true; }
+void TimedStartWindow::Event_Resized()
+{
+    sizeDirty = true;
+}
 
-void TimedStartWindow::Event_Moved() { sizeDirty = true; }
+void TimedStartWindow::Event_Moved()
+{
+    sizeDirty = true;
+}
 
 void TimedStartWindow::showEvent(QShowEvent* event)
 {

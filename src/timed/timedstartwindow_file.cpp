@@ -5,10 +5,10 @@
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
 #include "common/pstring.h"
-#include "platform/ui/settledgeometry.h"
 #include "common/workercall.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/settledgeometry.h"
 #include "platform/ui/windowplacement.h"
 #include "rack/editingconfirmation.h"
 #include "timed/cartreferencetitle.h"
@@ -62,8 +62,8 @@ bool TimedStartWindow::SaveTimedList()
                                  [](const QString& file, BigEndianWriter& out) { app().WriteAlias(file, out); });
     });
     if (!failure.isEmpty()) {
-        app().messages().Show(QStringLiteral("The timed playlist \"%1\" could not be saved: %2")
-                                  .arg(QFileInfo(myFile).fileName(), failure));
+        app().messages().Show(
+            QStringLiteral("The timed playlist \"%1\" could not be saved: %2").arg(QFileInfo(myFile).fileName(), failure));
         return false;
     }
     dirty = false;
@@ -159,8 +159,8 @@ void TimedStartWindow::SetChannelField(QLineEdit* field, qint64 channel)
 bool TimedStartWindow::DoSaveAs()
 {
     const QString chosen = app().fileDialogs().SaveFile(timedListFilter,
-                                                           QDir(app().ourPlayListsFolder()).filePath(QStringLiteral("Untitled")),
-                                                           QStringLiteral("Timed Playlist file name"));
+                                                        QDir(app().ourPlayListsFolder()).filePath(QStringLiteral("Untitled")),
+                                                        QStringLiteral("Timed Playlist file name"));
     // A cancelled dialog changes nothing: the list keeps the file it had.
     if (chosen.isEmpty())
         return true;

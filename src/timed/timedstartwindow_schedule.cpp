@@ -79,7 +79,7 @@ void TimedStartWindow::FireEntry(std::size_t index)
         app().SetOutputDevice(entry.movie.get(), soundOutputDevice, leftCh, rightCh);
     else
         app().SetOutputDevice(entry.movie.get(), app().preferences().soundOutputDevice, app().preferences().prefsLeftCh,
-                                      app().preferences().prefsRightCh);
+                              app().preferences().prefsRightCh);
     entry.movie->GoToBeginning();
     entry.movie->Play(PString::decode(entry.title), true, false);
     playing = true;
@@ -105,9 +105,15 @@ void TimedStartWindow::PopupSoundOutputDevice_Change()
     app().OutputNamesChanged();
 }
 
-void TimedStartWindow::EditLeftChannel_TextChange() { leftCh = channelOf(EditLeftChannel); }
+void TimedStartWindow::EditLeftChannel_TextChange()
+{
+    leftCh = channelOf(EditLeftChannel);
+}
 
-void TimedStartWindow::EditRightChannel_TextChange() { rightCh = channelOf(EditRightChannel); }
+void TimedStartWindow::EditRightChannel_TextChange()
+{
+    rightCh = channelOf(EditRightChannel);
+}
 
 void TimedStartWindow::CheckIfRackNeedsToBeOpened()
 {
@@ -118,7 +124,8 @@ void TimedStartWindow::CheckIfRackNeedsToBeOpened()
     if (std::none_of(entries.begin(), entries.end(), closedRack))
         return;
     EditingQuestion question;
-    question.message = QStringLiteral("Some sounds for this playlist are in a closed rack, do you want to open the rack?");
+    question.message = QStringLiteral(
+        "Some sounds for this playlist are in a closed rack, do you want to open the rack?");
     question.explanation = QStringLiteral("If you don't open the rack, the sounds will not play. ");
     question.actionCaption = QStringLiteral("Open");
     question.caution = true;

@@ -10,7 +10,8 @@ ApplicationMidiActions ApplicationMidiActions::of(const App& app, const MidiMess
     ApplicationMidiActions actions;
     if (message.triggers()) {
         actions.nextRack = message.hitsAction(app.preferences().midiNoteNextRack, app.preferences().midiNoteNextRackCh);
-        actions.previousRack = message.hitsAction(app.preferences().midiNotePreviousRack, app.preferences().midiNotePreviousRackCh);
+        actions.previousRack = message.hitsAction(app.preferences().midiNotePreviousRack,
+                                                  app.preferences().midiNotePreviousRackCh);
     }
     if (message.hitsAction(app.preferences().midiNoteRackVolume, app.preferences().midiNoteRackVolumeCh))
         // A data byte above 127 from a faulty device must not ask for more than full volume.

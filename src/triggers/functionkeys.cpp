@@ -7,7 +7,7 @@ int numberOf(int qtKey)
 {
     return qtKey - Qt::Key_F1 + 1;
 }
-}
+} // namespace
 
 FunctionKeys& FunctionKeys::shared()
 {

@@ -21,7 +21,7 @@ QString arrowFor(int button)
         return {};
     }
 }
-}
+} // namespace
 
 InfraredRemote::InfraredRemote(QObject* parent) : InfraredRemote(std::make_unique<EvdevRemoteButtons>(), parent) {}
 

@@ -3,7 +3,7 @@
 namespace {
 constexpr int noteOn = 9;
 constexpr int controlChange = 11;
-}
+} // namespace
 
 std::optional<MidiMessage> MidiMessage::decode(const MidiInput::Event& event)
 {

@@ -13,8 +13,8 @@ struct MidiMessage {
 
     Kind kind = Kind::Note;
     qint64 channel = 0; // 0 to 15, the channel musicians call 1 is 0
-    qint64 data1 = 0;   // note or controller number
-    qint64 data2 = 0;   // velocity or controller value
+    qint64 data1 = 0; // note or controller number
+    qint64 data2 = 0; // velocity or controller value
     qint64 code = 1000;
 
     // Nothing for every other message type: note-off, pressure, program

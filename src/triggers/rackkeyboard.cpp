@@ -44,7 +44,7 @@ bool isArrow(int code)
 {
     return moveOf(code) != 0;
 }
-}
+} // namespace
 
 RackKeyboard::RackKeyboard(RackWindow& rack) : QObject(&rack), rack_(rack), randomIndex_(drawUniformly)
 {

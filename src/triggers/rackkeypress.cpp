@@ -58,7 +58,7 @@ QString commandKeyText(int qtKey, Qt::KeyboardModifiers modifiers)
         return QString(character);
     return QString(modifiers.testFlag(Qt::ShiftModifier) ? character.toUpper() : character.toLower());
 }
-}
+} // namespace
 
 bool RackKeyPress::isControl(Qt::KeyboardModifiers modifiers)
 {

@@ -19,7 +19,7 @@ RackWindow* rackWindowOf(QObject* watched)
         return nullptr;
     return widget ? qobject_cast<RackWindow*>(widget->window()) : nullptr;
 }
-}
+} // namespace
 
 void RackKeyRouter::install()
 {

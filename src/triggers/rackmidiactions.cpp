@@ -29,12 +29,16 @@ const RackAction rackActions[] = {
          rack.TalkButton->setChecked(!rack.TalkButton->isChecked());
          rack.HandleTalk();
      }},
-    {&Preferences::midiNoteResetDisabled, &Preferences::midiNoteResetDisabledCh, [](RackWindow& rack) { rack.ResetDisabledCarts(); }},
-    {&Preferences::midiNoteResetPlayed, &Preferences::midiNoteResetPlayedCh, [](RackWindow& rack) { rack.ResetPlayedCarts(); }},
-    {&Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteClearPlayTimesCh, [](RackWindow& rack) { rack.ClearPlayTimes(); }},
-    {&Preferences::midiNotePlayNext, &Preferences::midiNotePlayNextCh, [](RackWindow& rack) { rack.PlayNextCart(rack.lastCartNum()); }},
+    {&Preferences::midiNoteResetDisabled, &Preferences::midiNoteResetDisabledCh,
+     [](RackWindow& rack) { rack.ResetDisabledCarts(); }},
+    {&Preferences::midiNoteResetPlayed, &Preferences::midiNoteResetPlayedCh,
+     [](RackWindow& rack) { rack.ResetPlayedCarts(); }},
+    {&Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteClearPlayTimesCh,
+     [](RackWindow& rack) { rack.ClearPlayTimes(); }},
+    {&Preferences::midiNotePlayNext, &Preferences::midiNotePlayNextCh,
+     [](RackWindow& rack) { rack.PlayNextCart(rack.lastCartNum()); }},
 };
-}
+} // namespace
 
 void RackMidiActions::DoMidiNote(RackWindow& rack, qint64 data1, qint64 data2, qint64 channel)
 {

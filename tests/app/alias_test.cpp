@@ -116,8 +116,7 @@ TEST_F(AliasTest, WhatHappenedToTheFileDecidesWhatEachReaderGives)
         const ReadBack fromCart = readBack(bytes, 1, cartReader());
         EXPECT_EQ(fromApp.files, QStringList{c.app}) << c.name;
         EXPECT_EQ(fromCart.files, QStringList{c.cart}) << c.name;
-        EXPECT_TRUE(fromApp.nextFieldInPlace && fromCart.nextFieldInPlace)
-            << c.name << ": exactly 4 + n bytes are consumed";
+        EXPECT_TRUE(fromApp.nextFieldInPlace && fromCart.nextFieldInPlace) << c.name << ": exactly 4 + n bytes are consumed";
     }
 }
 

@@ -38,8 +38,8 @@ TEST_F(AppServicesTest, AFakeStaysWithItsAppAndNullGoesBackToTheRealPart)
          [](const App& a) -> const std::type_info& { return typeid(a.editingConfirmation()); },
          typeid(MessageBoxEditingConfirmation), typeid(FakeEditingConfirmation)},
         {"tally ports", [&](App& a, bool fake) { a.setTallyPortFactory(fake ? &ports : nullptr); },
-         [](const App& a) -> const std::type_info& { return typeid(a.tallyPortFactory()); },
-         typeid(QtTallyPortFactory), typeid(FakeTallyPortFactory)},
+         [](const App& a) -> const std::type_info& { return typeid(a.tallyPortFactory()); }, typeid(QtTallyPortFactory),
+         typeid(FakeTallyPortFactory)},
         {"cart slots", [&](App& a, bool fake) { a.setCartSlots(fake ? &cartSlots : nullptr); },
          [](const App& a) -> const std::type_info& { return typeid(a.cartSlots()); }, typeid(AppRackCartSlots),
          typeid(FakeCartSlots)},
@@ -47,8 +47,8 @@ TEST_F(AppServicesTest, AFakeStaysWithItsAppAndNullGoesBackToTheRealPart)
          [](const App& a) -> const std::type_info& { return typeid(a.playlistPlayerFactory()); },
          typeid(SoundPlaylistPlayerFactory), typeid(FakePlaylistPlayerFactory)},
         {"cart drags", [&](App& a, bool fake) { a.setCartDragStarter(fake ? &drags : nullptr); },
-         [](const App& a) -> const std::type_info& { return typeid(a.cartDragStarter()); },
-         typeid(QtCartDragStarter), typeid(RecordingDragStarter)},
+         [](const App& a) -> const std::type_info& { return typeid(a.cartDragStarter()); }, typeid(QtCartDragStarter),
+         typeid(RecordingDragStarter)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.inUse(*application), c.real) << c.name;

@@ -177,8 +177,12 @@ TEST_F(DesktopDocumentsTest, NamesThatAreNotUtf8OrHoldANewlineAreHandedOverWhole
 {
     startWithoutRacks();
     ASSERT_TRUE(application->ListenForDesktopDocuments(socketPath()));
-    const QByteArray emptyTimedList = QByteArray::fromHex("012d0000" "000001c4") + QByteArray(16, '\0')
-                                      + QByteArray::fromHex("00" "0000" "0000");
+    const QByteArray emptyTimedList = QByteArray::fromHex("012d0000"
+                                                          "000001c4")
+                                      + QByteArray(16, '\0')
+                                      + QByteArray::fromHex("00"
+                                                            "0000"
+                                                            "0000");
     const QByteArray folder = QFile::encodeName(home());
     const QList<QByteArray> names = {"list-\xff\xfe", "two\nlines", "back\\slash\\n", "caf\xc3\xa9"};
     const QString working = QDir::currentPath();
@@ -243,9 +247,9 @@ TEST(FileTypes, DeclaresTheNineTypesInOrder)
         QStringList extensions;
     };
     const Case cases[] = {
-        {"TEXT", "TEXT", "", {}},          {"Mp3 ", "Mp3 ", "", {}},           {"aiff", "", "", {}},
-        {"rack", "rack", "Vmor", {}},      {"Myprefs", "pref", "Vmor", {}},    {"playlist", "PlLs", "Vmor", {}},
-        {"oldRack", "sset", "vMOR", {}},   {"TimedList", "TIMs", "Vmor", {}},  {"archive", "arcv", "Vmor", {"arcv"}},
+        {"TEXT", "TEXT", "", {}},        {"Mp3 ", "Mp3 ", "", {}},          {"aiff", "", "", {}},
+        {"rack", "rack", "Vmor", {}},    {"Myprefs", "pref", "Vmor", {}},   {"playlist", "PlLs", "Vmor", {}},
+        {"oldRack", "sset", "vMOR", {}}, {"TimedList", "TIMs", "Vmor", {}}, {"archive", "arcv", "Vmor", {"arcv"}},
     };
     const QList<FileType>& all = FileTypes::pAllFileTypes();
     ASSERT_EQ(all.size(), 9);

@@ -25,8 +25,7 @@ void write(const QString& path, const QByteArray& bytes)
 
 QStringList entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 } // namespace
@@ -50,7 +49,11 @@ TEST_F(WorkingFolderTest, WhateverStandsWhereTheFolderMustBeIsKeptAside)
         {"a folder already there", [](const QString& p) { write(p + "/keep", "k"); }, false, nullptr},
         {"a plain file", [](const QString& p) { write(p, "user data"); }, true, ".old"},
         {"a plain file with an earlier .old",
-         [](const QString& p) { write(p, "user data"); write(p + ".old", "older"); }, true, ".old 2"},
+         [](const QString& p) {
+             write(p, "user data");
+             write(p + ".old", "older");
+         },
+         true, ".old 2"},
         {"a dangling link", [](const QString& p) { QFile::link(p + "-nowhere", p); }, true, ".old"},
     };
     for (const Case& c : cases) {
@@ -137,8 +140,7 @@ TEST_F(WorkingFoldersTest, FoldersAreNamedInDocumentsAndSettingThemCreatesNothin
 
 TEST_F(WorkingFoldersTest, FirstStartCreatesTheThreeFoldersEmptyButNotTheManagedFilesFolder)
 {
-    if (QFileInfo::exists(App::ApplicationFolder() + "/Racks")
-        || QFileInfo::exists(App::ApplicationFolder() + "/Playlists"))
+    if (QFileInfo::exists(App::ApplicationFolder() + "/Racks") || QFileInfo::exists(App::ApplicationFolder() + "/Playlists"))
         GTEST_SKIP() << "old folders lie beside the test program";
     startUp();
     EXPECT_EQ(entriesOf(documents()), QStringList({"VelmoraPlayLists", "VelmoraRacks"}));

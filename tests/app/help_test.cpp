@@ -1,7 +1,7 @@
+#include "app/shelltestsupport.h"
 #include "app/velmoraresources.h"
 #include "platform/os/privatetempfolder.h"
 #include "support/apptest.h"
-#include "app/shelltestsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,8 +59,8 @@ TEST_F(HelpTest, AViewerThatCannotBeStartedIsReported)
 
 TEST_F(HelpTest, TransportPicturesShowWhiteAsTransparentAndTheIconIsOpaque)
 {
-    const QImage pictures[] = {VelmoraResources::_x_playbutton(),     VelmoraResources::_x_stopbutton(),
-                               VelmoraResources::_x_pausebutton(),    VelmoraResources::_x_skipnextbutton(),
+    const QImage pictures[] = {VelmoraResources::_x_playbutton(),         VelmoraResources::_x_stopbutton(),
+                               VelmoraResources::_x_pausebutton(),        VelmoraResources::_x_skipnextbutton(),
                                VelmoraResources::_x_skippreviousbutton(), VelmoraResources::_x_loopbutton()};
     for (const QImage& picture : pictures) {
         ASSERT_FALSE(picture.isNull());

@@ -1,6 +1,6 @@
 #include "app/menubar.h"
-#include "app/shellwindow.h"
 #include "app/shelltestsupport.h"
+#include "app/shellwindow.h"
 #include "platform/os/privatetempfolder.h"
 #include "remote/tallypoll.h"
 #include "support/apptest.h"
@@ -79,9 +79,12 @@ TEST_F(LifecycleTest, StartUpRemovesTheTemporaryFilesOfSavesThatAKillCutShort)
     const QString racks = documents() + "/VelmoraRacks";
     const QStringList leftovers = {racks + "/.velmora-save-fPCxCH", racks + "/Backups/.velmora-save-xYz123",
                                    configFolder() + "/.velmora-save-Ab12Cd"};
-    const QStringList kept = {racks + "/Rack 1", racks + "/Rack 1.fPCxCH",
-                              racks + "/Backups/Rack 3-backup-20260101010101.xYz123", racks + "/Notes.fPCxCH",
-                              configFolder() + "/VelmoraPrefs.Ab12Cd", configFolder() + "/Other.Ab12Cd"};
+    const QStringList kept = {racks + "/Rack 1",
+                              racks + "/Rack 1.fPCxCH",
+                              racks + "/Backups/Rack 3-backup-20260101010101.xYz123",
+                              racks + "/Notes.fPCxCH",
+                              configFolder() + "/VelmoraPrefs.Ab12Cd",
+                              configFolder() + "/Other.Ab12Cd"};
     for (const QString& path : leftovers + kept)
         writeFile(path, "x");
     startWithoutRacks();

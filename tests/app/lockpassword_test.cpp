@@ -8,8 +8,7 @@ namespace {
 
 // PBKDF2-HMAC-SHA256 of "passwd" with the salt "salt" and one round: the
 // first 32 bytes of the RFC 7914 test vector.
-const QString knownAnswer =
-    QStringLiteral("$pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw=");
+const QString knownAnswer = QStringLiteral("$pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw=");
 
 TEST(LockPassword, VerifiesAgainstAnIndependentlyComputedHash)
 {

@@ -1,6 +1,6 @@
 #include "app/menubar.h"
-#include "support/apptest.h"
 #include "app/shelltestsupport.h"
+#include "support/apptest.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -99,8 +99,8 @@ protected:
 
 TEST_F(MenuBarTest, HoldsEveryMenuAndItemInOrder)
 {
-    EXPECT_EQ(bar().MenuNames(), QStringList({"FileMenu", "EditMenu", "ActionMenu", "ManagementMenu", "RacksMenu",
-                                              "HelpMenu"}));
+    EXPECT_EQ(bar().MenuNames(),
+              QStringList({"FileMenu", "EditMenu", "ActionMenu", "ManagementMenu", "RacksMenu", "HelpMenu"}));
     EXPECT_EQ(bar().MenuCaption("FileMenu"), "&File");
     EXPECT_EQ(bar().MenuCaption("ManagementMenu"), "Management");
     QHash<QString, int> position;
@@ -151,9 +151,8 @@ TEST_F(MenuBarTest, WithoutWindowsOnlyTheApplicationsCommandsAreAvailable)
                              "HelpOpenHelp", "ManagementOrganizeRacks"})
         EXPECT_TRUE(enabled(name)) << name;
     // No window is open and no web site is set.
-    for (const char* name : {"FileGoToVelmoraWebsite", "FileCheckForLatestVersion", "FileCloseWind", "FileSaveRack",
-                             "EditUndo", "EditCut", "EditCopy", "EditSelectAll", "RacksRename", "EditClear",
-                             "FileSavePlaylist"})
+    for (const char* name : {"FileGoToVelmoraWebsite", "FileCheckForLatestVersion", "FileCloseWind", "FileSaveRack", "EditUndo",
+                             "EditCut", "EditCopy", "EditSelectAll", "RacksRename", "EditClear", "FileSavePlaylist"})
         EXPECT_FALSE(enabled(name)) << name;
 }
 
@@ -184,9 +183,18 @@ TEST_F(MenuBarTest, AChoiceGoesToTheFocusedControlThenTheWindowThenTheApplicatio
     control->show();
     control->setFocus();
     QStringList ran;
-    control->BindMenuHandler("EditCopy", [&](int) { ran << "control"; return true; });
-    window->BindMenuHandler("FileSaveRack", [&](int) { ran << "window"; return true; });
-    window->BindMenuHandler("UntitledItem", [&](int index) { ran << QString::number(index); return false; });
+    control->BindMenuHandler("EditCopy", [&](int) {
+        ran << "control";
+        return true;
+    });
+    window->BindMenuHandler("FileSaveRack", [&](int) {
+        ran << "window";
+        return true;
+    });
+    window->BindMenuHandler("UntitledItem", [&](int index) {
+        ran << QString::number(index);
+        return false;
+    });
     bar().Item("EditCopy")->trigger();
     bar().Item("FileSaveRack")->trigger();
     bar().RackItem(7)->trigger();

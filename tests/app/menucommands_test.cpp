@@ -1,6 +1,6 @@
 #include "app/menubar.h"
-#include "support/apptest.h"
 #include "app/shelltestsupport.h"
+#include "support/apptest.h"
 
 #include <QAction>
 #include <memory>
@@ -25,9 +25,14 @@ TEST_F(MenuCommandsTest, HandlersAnswerTheMenuDispatch)
         bool result;
     };
     const Case cases[] = {
-        {"FileCloseWind", false},        {"FileGoToVelmoraWebsite", false}, {"FileCheckForLatestVersion", false},
-        {"ActionNextRack", true},        {"ActionPreviousRack", true},      {"ManagementDisableCartClicks", false},
-        {"HelpOpenHelp", true},          {"FileQuit", false},
+        {"FileCloseWind", false},
+        {"FileGoToVelmoraWebsite", false},
+        {"FileCheckForLatestVersion", false},
+        {"ActionNextRack", true},
+        {"ActionPreviousRack", true},
+        {"ManagementDisableCartClicks", false},
+        {"HelpOpenHelp", true},
+        {"FileQuit", false},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(application->ServesMenuItem(c.item)) << c.item;
@@ -38,10 +43,9 @@ TEST_F(MenuCommandsTest, HandlersAnswerTheMenuDispatch)
 TEST_F(MenuCommandsTest, CommandsWithTheirWindowsAreOffered)
 {
     for (const char* name : {"DoRemote", "FileAboutVelmora", "ActionSetFadeRates", "EditLockSettings",
-                             "ManagementOrganizeRacks", "EditSearchForCart", "EditPreferences",
-                             "FileNewTimedPlayList", "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow",
-                             "FileNewPlayList", "FileOpenPlayList", "FilePlayListsWindow",
-                             "ManagementSelectMIDIDevice"}) {
+                             "ManagementOrganizeRacks", "EditSearchForCart", "EditPreferences", "FileNewTimedPlayList",
+                             "FileOpenTimedPlayList", "FileShowTimedPlayListsWindow", "FileNewPlayList",
+                             "FileOpenPlayList", "FilePlayListsWindow", "ManagementSelectMIDIDevice"}) {
         EXPECT_TRUE(application->ServesMenuItem(name)) << name;
         application->menuBar().EnableMenuItems();
         EXPECT_TRUE(item(name)->isEnabled()) << name;
@@ -98,10 +102,7 @@ TEST_F(MenuCommandsTest, AWebPageThatDoesNotOpenSaysWhy)
     };
     const Case cases[] = {
         {"no host", "", true, {"No web site is set, so there is no page to open."}},
-        {"no browser",
-         "example.org",
-         false,
-         {"No web browser could open https://example.org/software/velmora.html."}},
+        {"no browser", "example.org", false, {"No web browser could open https://example.org/software/velmora.html."}},
         {"opened", "example.org", true, {}},
     };
     for (const Case& c : cases) {

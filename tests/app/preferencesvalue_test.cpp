@@ -14,8 +14,7 @@ class AnnouncementCount {
 public:
     explicit AnnouncementCount(App& app)
         : connection_(QObject::connect(&app, &App::preferencesChanged, [this] { ++count_; }))
-    {
-    }
+    {}
     ~AnnouncementCount() { QObject::disconnect(connection_); }
     int count() const { return count_; }
 
@@ -24,7 +23,10 @@ private:
     QMetaObject::Connection connection_;
 };
 
-void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void releaseClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 class PreferencesValueTest : public AppTest {
 protected:

@@ -41,8 +41,14 @@ QVector<qint64> defaultOrder()
     return order;
 }
 
-QVector<qint64> storedOrder(const App& a) { return a.preferences().rackMenuOrder.mid(0, 50); }
-QVector<bool> storedAutoOpen(const App& a) { return a.preferences().rackAutoOpen.mid(0, 50); }
+QVector<qint64> storedOrder(const App& a)
+{
+    return a.preferences().rackMenuOrder.mid(0, 50);
+}
+QVector<bool> storedAutoOpen(const App& a)
+{
+    return a.preferences().rackAutoOpen.mid(0, 50);
+}
 
 // Offsets hold while the texts are empty and there is no log file.
 struct FlagSetting {
@@ -253,8 +259,7 @@ TEST_F(PrefsTest, EachFlagIsStoredInItsOwnFieldAndReadBackFromIt)
         QFile::remove(prefsPath());
         restartApp();
         const QByteArray file = writtenAfter([&](App& a) { a.setPreference(set.member, true); });
-        EXPECT_EQ(file.toHex().toStdString(), patched(defaults, set.offset, set.storedHex).toHex().toStdString())
-            << set.name;
+        EXPECT_EQ(file.toHex().toStdString(), patched(defaults, set.offset, set.storedHex).toHex().toStdString()) << set.name;
         restartApp();
         application->ReadPrefs();
         for (const FlagSetting& flag : storedFlags)
@@ -294,7 +299,8 @@ TEST_F(PrefsTest, TextsListsAndTheLogFileSurviveARestart)
             a.setRackAtMenuPosition(i, reversed[i]);
         }
         a.setPreference(&Preferences::prefsLogFile, logFile);
-        a.setPreference(&Preferences::prefsLockPwd, LockPassword::hash(QStringLiteral("open sesame"), a.lockPasswordIterations()));
+        a.setPreference(&Preferences::prefsLockPwd,
+                        LockPassword::hash(QStringLiteral("open sesame"), a.lockPasswordIterations()));
     });
     EXPECT_EQ(file.mid(406, 6).toHex(), "000100000100") << "rack flags";
     EXPECT_EQ(file.mid(472, 19).toHex(), "0e53747564696f204465736b20c3bc00000000")
@@ -391,7 +397,9 @@ TEST_F(PrefsTest, APasswordKeptAsTypedIsAcceptedAndWrittenBackHashed)
 {
     QByteArray file = writtenAfter();
     ASSERT_EQ(file[523], '\0') << "empty lock password field";
-    file.replace(523, 1, QByteArray("\x06" "secret"));
+    file.replace(523, 1,
+                 QByteArray("\x06"
+                            "secret"));
     startWith(file);
 
     EXPECT_TRUE(LockPassword::isStoredForm(application->preferences().prefsLockPwd));
@@ -524,9 +532,8 @@ TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideOnceBeforeItsFirstOverwrite)
         application->WritePrefs();
         const QStringList keptNames = QDir(configFolder()).entryList({QStringLiteral("VelmoraPrefs-unreadable-*")});
         ASSERT_EQ(keptNames.size(), 1) << damaged.size();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^VelmoraPrefs-unreadable-[0-9]{14}$"))
-                        .match(keptNames.first())
-                        .hasMatch());
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^VelmoraPrefs-unreadable-[0-9]{14}$")).match(keptNames.first()).hasMatch());
         const QString kept = configFolder() + QLatin1Char('/') + keptNames.first();
         EXPECT_EQ(contents(kept), damaged);
         EXPECT_EQ(contents(prefsPath()).size(), 4693) << "then written whole";
@@ -596,8 +603,7 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
              application->WritePrefs();
              qputenv("XDG_CONFIG_HOME", configFolder().toUtf8());
          },
-         QStringLiteral("Failed to create the preferences file. ") + blocked + QLatin1Char('/')
-             + prefsName,
+         QStringLiteral("Failed to create the preferences file. ") + blocked + QLatin1Char('/') + prefsName,
          blocked + QLatin1Char('/') + prefsName + QStringLiteral("/inside")},
         {"the preferences folder can't be created",
          [&] {
@@ -647,8 +653,7 @@ TEST_F(PrefsTest, AFileBesideTheProgramIsUsedAndWrittenBackThere)
     ASSERT_TRUE(folder.isValid());
     const QString program = folder.filePath(QStringLiteral("velmora_tests"));
     std::error_code error;
-    std::filesystem::create_hard_link(QCoreApplication::applicationFilePath().toStdString(),
-                                      program.toStdString(), error);
+    std::filesystem::create_hard_link(QCoreApplication::applicationFilePath().toStdString(), program.toStdString(), error);
     if (error) {
         ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
     }
@@ -662,8 +667,7 @@ TEST_F(PrefsTest, AFileBesideTheProgramIsUsedAndWrittenBackThere)
     child.start(program, {QStringLiteral("--gtest_filter=PrefsBesideProgram.*")});
     ASSERT_TRUE(child.waitForFinished(120000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
-    EXPECT_EQ(contents(folder.filePath(prefsName)).mid(460, 4).toHex(), "00000929")
-        << "the child's timeOffset 2345";
+    EXPECT_EQ(contents(folder.filePath(prefsName)).mid(460, 4).toHex(), "00000929") << "the child's timeOffset 2345";
 }
 
 class PrefsBesideProgram : public PrefsTest {};

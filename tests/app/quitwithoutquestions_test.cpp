@@ -19,8 +19,15 @@
 namespace {
 
 // No entries, then the window's bounds, device and channels.
-const QByteArray emptyTimedList = QByteArray::fromHex("012d0000" "000001c4" "00000000" "00000000" "00000192"
-                                                      "0000012a" "00" "0000" "0000");
+const QByteArray emptyTimedList = QByteArray::fromHex("012d0000"
+                                                      "000001c4"
+                                                      "00000000"
+                                                      "00000000"
+                                                      "00000192"
+                                                      "0000012a"
+                                                      "00"
+                                                      "0000"
+                                                      "0000");
 // A rack head with its name, cut off before the carts.
 const QByteArray cutRack = QByteArray::fromHex("0065004b074d6f726e696e67");
 
@@ -150,8 +157,9 @@ TEST_F(QuitWithoutQuestionsTest, AnArchiveCutShortByTheQuitIsNamedAtTheNextStart
     startWithoutRacks();
     const QStringList told = messages.shown.filter("ended from outside");
     ASSERT_EQ(told.size(), 1) << messages.shown.join('\n').toStdString();
-    EXPECT_TRUE(told[0].contains("The archive " + archive + " could not be written: Velmora quit before every "
-                                 "cart was in it"))
+    EXPECT_TRUE(told[0].contains("The archive " + archive
+                                 + " could not be written: Velmora quit before every "
+                                   "cart was in it"))
         << told[0].toStdString();
 }
 

@@ -1,6 +1,6 @@
 #include "app/menubar.h"
-#include "support/apptest.h"
 #include "app/shelltestsupport.h"
+#include "support/apptest.h"
 
 #include <QAction>
 #include <QDir>
@@ -57,8 +57,8 @@ TEST_F(RackRegistryTest, ReadRackTitleTakesTheNameFromTheFileHead)
     const Case cases[] = {
         {"plain", 0, "Rack 1", QByteArray::fromHex("0065004b0853747564696f2041ffff"), "Studio A", true},
         {"other letter case", 4, "rack 5", QByteArray::fromHex("0065004b044e657773"), "News", true},
-        {"UTF-8", 1, "Rack 2", QByteArray::fromHex("0065004b06c3a9c3a9c3a9"), QString::fromUtf8("\xc3\xa9\xc3\xa9\xc3\xa9"),
-         true},
+        {"UTF-8", 1, "Rack 2", QByteArray::fromHex("0065004b06c3a9c3a9c3a9"),
+         QString::fromUtf8("\xc3\xa9\xc3\xa9\xc3\xa9"), true},
         {"not UTF-8", 2, "Rack 3", QByteArray::fromHex("0065004b03e9e9e9"), QString::fromLatin1("\xe9\xe9\xe9"), true},
         {"name cut short", 3, "Rack 4", QByteArray::fromHex("0065004b0a4162"), "Untitled 4", false},
         {"empty file", 5, "Rack 6", QByteArray(), "Untitled 6", false},
@@ -124,8 +124,20 @@ TEST_F(RackRegistryTest, OnlyAPermutationOfTheRackNumbersIsKeptAsTheMenuOrder)
         {"reversed", [](QVector<qint64>& o) { std::reverse(o.begin(), o.begin() + 50); }, {}, true},
         {"one short", [](QVector<qint64>& o) { o[49] = 49; }, {reset + "1274"}, false},
         {"all zero", [](QVector<qint64>& o) { std::fill(o.begin(), o.begin() + 50, 0); }, {}, false},
-        {"0 and 51", [](QVector<qint64>& o) { o[0] = 0; o[49] = 51; }, {reset + "1275"}, false},
-        {"duplicate", [](QVector<qint64>& o) { o[0] = 2; o[2] = 2; }, {reset + "1275"}, false},
+        {"0 and 51",
+         [](QVector<qint64>& o) {
+             o[0] = 0;
+             o[49] = 51;
+         },
+         {reset + "1275"},
+         false},
+        {"duplicate",
+         [](QVector<qint64>& o) {
+             o[0] = 2;
+             o[2] = 2;
+         },
+         {reset + "1275"},
+         false},
     };
     for (const Case& c : cases) {
         messages.shown.clear();

@@ -1,16 +1,16 @@
 #include "app/managedcopydeletions.h"
 #include "app/soundfileholders.h"
 #include "common/bigendianwriter.h"
-#include "playlist/playlistfile.h"
 #include "platform/os/filereference.h"
-#include "timed/timedplaylistfile.h"
+#include "playlist/playlistfile.h"
 #include "rack/rackwindow.h"
 #include "support/rackfixture.h"
+#include "timed/timedplaylistfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,8 +51,7 @@ TEST_F(RackSoundFilesTest, AManagedCopyStaysWhileAnyCartOfAnyOpenRackUsesIt)
         const QString shared = managedCopy(QStringLiteral("%1.wav").arg(c.otherCart));
         first->cart(0)->file = shared;
         CartClass& other = *application->racks()[c.otherRack]->cart(c.otherCart);
-        other.file = QDir(application->ourSandboxFilesFolder()).filePath(QStringLiteral("../VelmoraFiles/%1.wav")
-                                                                           .arg(c.otherCart));
+        other.file = QDir(application->ourSandboxFilesFolder()).filePath(QStringLiteral("../VelmoraFiles/%1.wav").arg(c.otherCart));
 
         other.ClearCart();
         application->FinishSandboxDeletions();
@@ -94,7 +93,8 @@ QByteArray timedListNaming(const QString& file)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     BigEndianWriter writer(&buffer);
-    TimedPlaylistFile::write(writer, contents, [](const QString& path, BigEndianWriter& out) { FileReference::write(path, out); });
+    TimedPlaylistFile::write(writer, contents,
+                             [](const QString& path, BigEndianWriter& out) { FileReference::write(path, out); });
     return bytes;
 }
 

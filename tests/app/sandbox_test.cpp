@@ -106,7 +106,10 @@ TEST_F(SandboxTest, WithThePreferenceOffFilesAreUsedWhereTheyLieAndNeverDeleted)
 
 TEST_F(SandboxTest, ADroppedFileIsCopiedUnderANewUuidNameKeepingAThreeLetterExtension)
 {
-    struct Case { const char* name; const char* pattern; };
+    struct Case {
+        const char* name;
+        const char* pattern;
+    };
     const Case cases[] = {
         {"song.mp3", "^[0-9a-f]{32}\\.mp3$"},
         {"take.aiff", "^[0-9a-f]{32}$"},
@@ -344,7 +347,8 @@ TEST_F(SandboxTest, CopiesNamedBelowTheDocumentFoldersStayAndOthersGoToTheTrash)
     const QString trash = home() + QStringLiteral("/.local/share/Trash/files/");
     int index = 0;
     for (const Case& c : cases) {
-        const QString copy = writeFile(managed() + QStringLiteral("/%1.wav").arg(++index, 32, 10, QLatin1Char('0')), "sound");
+        const QString copy = writeFile(managed() + QStringLiteral("/%1.wav").arg(++index, 32, 10, QLatin1Char('0')),
+                                       "sound");
         if (!c.document.isEmpty())
             writeFile(c.document, QByteArray("list bytes ") + QFile::encodeName(copy) + QByteArray(" more"));
         callersOwn.files = {QFileInfo(copy).canonicalFilePath()};
@@ -378,7 +382,8 @@ TEST_F(SandboxTest, AtQuitEveryListedTemporaryFileIsDeletedAndTheListKept)
     const QString help = writeFile(home() + QStringLiteral("/tmp/docsVL.pdf"), "pdf");
     const QString folder = home() + QStringLiteral("/tmp/folder");
     writeFile(folder + QStringLiteral("/inside"), "x");
-    const QStringList listed = {first, QString(), second, home() + QStringLiteral("/tmp/gone.wav"), first, help, folder};
+    const QStringList listed = {first, QString(), second, home() + QStringLiteral("/tmp/gone.wav"),
+                                first, help,      folder};
     for (const QString& file : listed)
         application->addTemporaryFile(file);
 

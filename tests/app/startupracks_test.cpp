@@ -24,10 +24,14 @@ TEST_F(StartUpRacksTest, AFirstStartOpensRackOneAndWritesItsFile)
 
 TEST_F(StartUpRacksTest, HeldKeysOrAnotherVersionKeepTheRacksClosed)
 {
-    struct Case { const char* name; bool keysHeld; bool otherVersion; QString message; };
+    struct Case {
+        const char* name;
+        bool keysHeld;
+        bool otherVersion;
+        QString message;
+    };
     const Case cases[] = {
-        {"Shift and Control", true, false,
-         "Shift and Control are pressed. The racks will not be automatically opened"},
+        {"Shift and Control", true, false, "Shift and Control are pressed. The racks will not be automatically opened"},
         {"another version", false, true,
          "This is a different version of Velmora than previously run. Rack files will not be automatically "
          "opened. You should back up all of your Rack and Playlist files before using them, as they may no "

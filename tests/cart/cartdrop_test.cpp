@@ -89,8 +89,9 @@ TEST_F(CartDropTest, AFileWithoutSoundLeavesTheCartAsItWasAndSaysSo)
         EXPECT_EQ(cart->m.get(), player) << name;
         EXPECT_EQ(cart->title, QStringLiteral("Take")) << name;
         EXPECT_TRUE(cart->playing && sounding(*cart)) << name << ": the cart plays on";
-        const QString refusal = QFileInfo(files[k]).isDir() ? QStringLiteral("Cannot copy a directory")
-                                                            : names[k] + QStringLiteral(" is not a sound file that can be played.");
+        const QString refusal = QFileInfo(files[k]).isDir()
+                                    ? QStringLiteral("Cannot copy a directory")
+                                    : names[k] + QStringLiteral(" is not a sound file that can be played.");
         EXPECT_EQ(messages.shown, QStringList{refusal}) << name;
     }
     EXPECT_TRUE(QDir(app().ourSandboxFilesFolder()).entryList(QDir::Files).isEmpty()) << "nothing was copied";
@@ -282,7 +283,8 @@ TEST_F(CartDropTest, CartDataNamingNoOpenRackChangesNothing)
 TEST_F(CartDropTest, OnlyLocalFilesAndCartDataFromThisProgramAreTaken)
 {
     auto* data = new QMimeData;
-    data->setUrls({QUrl(QStringLiteral("https://example.org/a.wav")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.wav"))});
+    data->setUrls(
+        {QUrl(QStringLiteral("https://example.org/a.wav")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.wav"))});
     data->setData(CartDragData::mimeType, "3 7");
     QDropEvent fromOutside(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::ShiftModifier);
     const CartDrop drop = CartClass::DropOf(fromOutside);

@@ -187,9 +187,8 @@ TEST_F(CartFaceTest, VolumeKnobMovesAlongTheTrackBySize)
         int knobLeft;
         int probeRow;
     } cases[] = {
-        {0, 0, 10, 25}, {0, 128, 87, 25}, {0, 255, 165, 25},
-        {1, 0, 10, 33}, {1, 128, 112, 33}, {1, 255, 215, 33},
-        {2, 0, 10, 37}, {2, 128, 153, 37}, {2, 255, 295, 37},
+        {0, 0, 10, 25},    {0, 128, 87, 25}, {0, 255, 165, 25}, {1, 0, 10, 33},    {1, 128, 112, 33},
+        {1, 255, 215, 33}, {2, 0, 10, 37},   {2, 128, 153, 37}, {2, 255, 295, 37},
     };
     load(60.0);
     for (const auto& c : cases) {
@@ -268,8 +267,7 @@ TEST_F(CartFaceTest, FileNotFoundMarksACartWhoseSoundFileIsNotThere)
 {
     const struct {
         QColor button, expected;
-    } colours[] = {{grey, QColor(150, 150, 150)}, {QColor(30, 200, 60), QColor(0, 150, 10)},
-                   {QColor(40, 20, 10), black}};
+    } colours[] = {{grey, QColor(150, 150, 150)}, {QColor(30, 200, 60), QColor(0, 150, 10)}, {QColor(40, 20, 10), black}};
     for (const auto& c : colours)
         EXPECT_EQ(CartPainter::FileNotFoundColor(c.button), c.expected) << c.button.name().toStdString();
 

@@ -13,14 +13,12 @@ protected:
     static double titleWidth(const QString& text, qint64 size, bool bold = false)
     {
         QImage scratch(10, 10, QImage::Format_ARGB32);
-        return QFontMetricsF(CartFonts::make(CartFonts::Face::Title, double(size), bold, scratch), &scratch)
-            .horizontalAdvance(text);
+        return QFontMetricsF(CartFonts::make(CartFonts::Face::Title, double(size), bold, scratch), &scratch).horizontalAdvance(text);
     }
     static double hotkeyWidth(const QString& text, qint64 size)
     {
         QImage scratch(10, 10, QImage::Format_ARGB32);
-        return QFontMetricsF(CartFonts::make(CartFonts::Face::Marks, double(size), true, scratch), &scratch)
-            .horizontalAdvance(text);
+        return QFontMetricsF(CartFonts::make(CartFonts::Face::Marks, double(size), true, scratch), &scratch).horizontalAdvance(text);
     }
     // The longest run of 'W's whose truncated title width stays within limit.
     static QString widestFitting(qint64 size, qint64 limit)
@@ -80,10 +78,8 @@ TEST_F(CartLayoutTest, TheHotKeyShrinksUntilItFitsButNotBelowSix)
         QString hotkey;
         qint64 size;
     } cases[] = {
-        {"empty keeps the start size", QString(), 0},
-        {"one letter", QStringLiteral("a"), 0},
-        {"F12 on size 0", QStringLiteral("F12"), 0},
-        {"F12 on size 2", QStringLiteral("F12"), 2},
+        {"empty keeps the start size", QString(), 0},      {"one letter", QStringLiteral("a"), 0},
+        {"F12 on size 0", QStringLiteral("F12"), 0},       {"F12 on size 2", QStringLiteral("F12"), 2},
         {"far too wide", QStringLiteral("WWWWWWWWWW"), 1},
     };
     const qint64 startSizes[] = {14, 16, 18};

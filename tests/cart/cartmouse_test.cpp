@@ -115,7 +115,18 @@ TEST_F(CartMouseTest, PressCascadeFollowsKeysStateAndSettings)
         {"plain on idle with fade-in", Idle, {}, true, false, false, false, false, false, false, true, "fades in"},
         {"plain, the queue takes it", Idle, {}, false, true, false, false, false, false, false, false, "queued"},
         {"fade-in, the queue takes it", Idle, {}, true, true, false, false, false, false, false, false, "queued"},
-        {"Shift+Option+Control, the queue takes it", Idle, {true, true, true, false, false}, false, true, false, false, false, false, false, false, "queued"},
+        {"Shift+Option+Control, the queue takes it",
+         Idle,
+         {true, true, true, false, false},
+         false,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         "queued"},
         {"Shift skips the queue", Idle, {.shift = true}, false, true, false, false, false, false, false, true, "plays from the in point"},
         {"Command while locked", Idle, {.command = true}, false, false, false, true, false, false, false, true, "lock message"},
         {"secondary button while locked", Idle, {.secondary = true}, false, false, false, true, false, false, false, true, "lock message"},
@@ -378,10 +389,8 @@ TEST_F(CartMouseTest, WheelTurnsTheVolumeWithinRange)
         bool taken;
         qint64 expected;
     } cases[] = {
-        {"up past full", 250, 0, -10, false, true, 255},
-        {"down past silence", 3, 0, 5, false, true, 0},
-        {"down a step", 100, 0, 1, false, true, 99},
-        {"sideways only", 100, 4, 0, false, false, 100},
+        {"up past full", 250, 0, -10, false, true, 255}, {"down past silence", 3, 0, 5, false, true, 0},
+        {"down a step", 100, 0, 1, false, true, 99},     {"sideways only", 100, 4, 0, false, false, 100},
         {"locked", 100, 0, 5, true, false, 100},
     };
     for (const auto& c : cases) {

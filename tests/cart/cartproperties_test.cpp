@@ -84,8 +84,7 @@ TEST(CartPropertiesTable, EachPropertyIsInExactlyItsPartitions)
     } cases[] = {
         {"reset by ClearCart", namesWhere([](const CartProperty& p) { return p.in(ResetByClearCart); }),
          allBut(keptByClearCart), 60},
-        {"has a reset", namesWhere([](const CartProperty& p) { return p.reset != nullptr; }),
-         allBut(keptByClearCart), 60},
+        {"has a reset", namesWhere([](const CartProperty& p) { return p.reset != nullptr; }), allBut(keptByClearCart), 60},
         {"moves with the cart", namesWhere([](const CartProperty& p) { return p.in(MovesWithCart); }),
          allBut(staysWithSlot), 63},
         {"stored in the record", namesWhere([](const CartProperty& p) { return p.in(StoredInRecord); }),
@@ -99,9 +98,8 @@ TEST(CartPropertiesTable, EachPropertyIsInExactlyItsPartitions)
     }
     QSet<QString> movedButKept = allBut(staysWithSlot);
     movedButKept.subtract(allBut(keptByClearCart));
-    EXPECT_EQ(movedButKept,
-              (QSet<QString>{QStringLiteral("titleFontSize"), QStringLiteral("fileFormat"),
-                             QStringLiteral("thePlaylistWindow")}));
+    EXPECT_EQ(movedButKept, (QSet<QString>{QStringLiteral("titleFontSize"), QStringLiteral("fileFormat"),
+                                           QStringLiteral("thePlaylistWindow")}));
 }
 
 class CartPropertiesTest : public CartTest {

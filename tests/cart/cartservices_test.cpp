@@ -23,7 +23,10 @@ protected:
 TEST_F(CartServicesTest, EveryStartRaisesTheTally)
 {
     enum Start { Play, PlayFrom, Resume };
-    struct Case { const char* name; Start start; };
+    struct Case {
+        const char* name;
+        Start start;
+    };
     for (const Case& c : {Case{"play", Play}, Case{"play from a point", PlayFrom}, Case{"resume", Resume}}) {
         load();
         if (c.start == Resume) {

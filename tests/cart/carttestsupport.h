@@ -3,12 +3,12 @@
 #include "cart/cartclass.h"
 #include "cart/cartdragstarter.h"
 #include "cart/cartpainter.h"
-#include "transfer/cartslots.h"
 #include "common/monotonicclock.h"
 #include "platform/audio/audioplayer.h"
-#include "player/soundplayer.h"
 #include "player/playertestsupport.h"
+#include "player/soundplayer.h"
 #include "support/fakerackservices.h"
+#include "transfer/cartslots.h"
 
 #include <QImage>
 #include <QMap>
@@ -70,8 +70,7 @@ protected:
     bool sounding(const CartClass& c) const { return c.m && c.m->player && c.m->player->isPlaying(); }
 
     // Ticks of the playback loop until `done` holds, at most `limit`; the count.
-    template <typename Done>
-    int ticksUntil(Done done, int limit = 1000)
+    template <typename Done> int ticksUntil(Done done, int limit = 1000)
     {
         for (int tick = 1; tick <= limit; ++tick) {
             rackPlaybackTick({cart.get()});

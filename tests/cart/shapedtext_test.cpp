@@ -1,5 +1,5 @@
-#include "cart/carttestsupport.h"
 #include "cart/cartfonts.h"
+#include "cart/carttestsupport.h"
 #include "cart/shapedtext.h"
 
 namespace {
@@ -15,10 +15,15 @@ QImage blank()
 // fractional positions, in the faces and sizes the carts use.
 TEST(ShapedTextTest, CoversTheSamePixelsAsThePaintersOwnText)
 {
-    const QString texts[] = {
-        QStringLiteral("0:03"), QStringLiteral("12:34:56"), QStringLiteral("Jingle – Morning Show"),
-        QStringLiteral("Ça été"), QStringLiteral("Ünï テスト"), QStringLiteral("שלום 12"), QStringLiteral("a\nb\tc"),
-        QStringLiteral("  lead"), QStringLiteral("split") + QChar(QChar::LineSeparator) + QStringLiteral("line")};
+    const QString texts[] = {QStringLiteral("0:03"),
+                             QStringLiteral("12:34:56"),
+                             QStringLiteral("Jingle – Morning Show"),
+                             QStringLiteral("Ça été"),
+                             QStringLiteral("Ünï テスト"),
+                             QStringLiteral("שלום 12"),
+                             QStringLiteral("a\nb\tc"),
+                             QStringLiteral("  lead"),
+                             QStringLiteral("split") + QChar(QChar::LineSeparator) + QStringLiteral("line")};
     int compared = 0;
     for (const QString& text : texts)
         for (double size : {9.0, 12.0, 18.5, 36.0})

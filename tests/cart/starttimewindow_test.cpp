@@ -1,5 +1,5 @@
-#include "cart/starttimewindow.h"
 #include "cart/carttestsupport.h"
+#include "cart/starttimewindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -40,9 +40,10 @@ TEST(AtomicFile, LeftoversOfCutSavesAreRemovedAndNothingElse)
 {
     QTemporaryDir folder;
     const QDir dir(folder.path());
-    const QStringList names = {".velmora-save-fPCxCH", ".velmora-save-a1B2c3", "Rack 1", "Rack 1.fPCxCH",
-                               "Drive.friday", "Night.sunday", ".velmora-save-fPCx", ".velmora-save-a1B2c3d",
-                               "x.velmora-save-a1B2c3", ".velmora-save-a1B2c!"};
+    const QStringList names = {".velmora-save-fPCxCH", ".velmora-save-a1B2c3",  "Rack 1",
+                               "Rack 1.fPCxCH",        "Drive.friday",          "Night.sunday",
+                               ".velmora-save-fPCx",   ".velmora-save-a1B2c3d", "x.velmora-save-a1B2c3",
+                               ".velmora-save-a1B2c!"};
     for (const QString& name : names)
         put(dir.filePath(name), "x");
     dir.mkdir(QStringLiteral(".velmora-save-abcdef"));
@@ -52,9 +53,8 @@ TEST(AtomicFile, LeftoversOfCutSavesAreRemovedAndNothingElse)
 
     EXPECT_EQ(removed, 2);
     EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{".velmora-save-Link12", ".velmora-save-a1B2c!", ".velmora-save-a1B2c3d",
-                           ".velmora-save-fPCx", "Drive.friday", "Night.sunday", "Rack 1", "Rack 1.fPCxCH",
-                           "x.velmora-save-a1B2c3"}));
+              (QStringList{".velmora-save-Link12", ".velmora-save-a1B2c!", ".velmora-save-a1B2c3d", ".velmora-save-fPCx",
+                           "Drive.friday", "Night.sunday", "Rack 1", "Rack 1.fPCxCH", "x.velmora-save-a1B2c3"}));
     EXPECT_TRUE(dir.exists(QStringLiteral(".velmora-save-abcdef"))) << "a folder is never removed";
 }
 
@@ -75,7 +75,8 @@ TEST(AtomicFile, ASaveWritesIntoAMarkedTemporaryFileBesideItsFile)
     });
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     ASSERT_EQ(during.size(), 2) << during.join(", ").toStdString();
-    EXPECT_TRUE(QRegularExpression("^\\.velmora-save-[A-Za-z0-9]{6}$").match(during[0]).hasMatch()) << during[0].toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\.velmora-save-[A-Za-z0-9]{6}$").match(during[0]).hasMatch())
+        << during[0].toStdString();
     EXPECT_EQ(during[1], "Drive");
     EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"Drive"});
     EXPECT_EQ(contentOf(dir.filePath("Drive")), "new");
@@ -98,7 +99,8 @@ TEST(AtomicFile, ANewFileHasTheUsualPermissionsAndKeepsANameThatIsNotUtf8)
     const QString name = NativeFileNames::decode(native);
     const QString failure = AtomicFile::save(name, [](QIODevice& out) { return out.write("new") == 3; });
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    struct stat saved {}, byHand {};
+    struct stat saved {
+    }, byHand{};
     ASSERT_EQ(::stat(native.constData(), &saved), 0) << "saved under its own bytes";
     ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("made by hand")).constData(), &byHand), 0);
     EXPECT_EQ(saved.st_mode, byHand.st_mode);
@@ -250,8 +252,7 @@ TEST(AtomicFile, AKillAtAnyMomentOfASaveNeverLeavesACutFile)
         const QString path = folder.filePath(QStringLiteral("Rack 1"));
         const QByteArray first(c.bytes, 'a');
         const QByteArray second(c.bytes + 1, 'b');
-        ASSERT_TRUE(AtomicFile::save(path, [&](QIODevice& out) { return out.write(first) == first.size(); })
-                        .isEmpty());
+        ASSERT_TRUE(AtomicFile::save(path, [&](QIODevice& out) { return out.write(first) == first.size(); }).isEmpty());
         QSet<int> seen; // the sizes found after the kills: the writer must have got on
 
         for (int run = 0; run < 60; ++run) {

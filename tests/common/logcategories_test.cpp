@@ -11,12 +11,8 @@ struct CategoryCase {
 };
 
 const CategoryCase categories[] = {
-    {appLog, "velmora.app"},
-    {audioLog, "velmora.audio"},
-    {filesLog, "velmora.files"},
-    {remoteLog, "velmora.remote"},
-    {documentsLog, "velmora.documents"},
-    {updateCheckLog, "velmora.updatecheck"},
+    {appLog, "velmora.app"},        {audioLog, "velmora.audio"},         {filesLog, "velmora.files"},
+    {remoteLog, "velmora.remote"},  {documentsLog, "velmora.documents"}, {updateCheckLog, "velmora.updatecheck"},
     {dialogLog, "velmora.dialogs"},
 };
 

@@ -5,11 +5,13 @@
 
 TEST(NumberParser, ReadsTheNumberAtTheStartOfTheText)
 {
-    struct Case { const char* text; double value; };
+    struct Case {
+        const char* text;
+        double value;
+    };
     const Case cases[] = {
-        {"", 0}, {"abc", 0}, {"  42", 42}, {"+7", 7}, {"-1.5", -1.5}, {"1.9:30", 1.9},
-        {"3e2", 300}, {"3e", 3}, {"3e+", 3}, {".5", 0.5}, {"5.", 5}, {".", 0}, {"-", 0},
-        {"12abc", 12}, {"nan", 0}, {"1,5", 1},
+        {"", 0},    {"abc", 0},  {"  42", 42}, {"+7", 7}, {"-1.5", -1.5}, {"1.9:30", 1.9}, {"3e2", 300}, {"3e", 3},
+        {"3e+", 3}, {".5", 0.5}, {"5.", 5},    {".", 0},  {"-", 0},       {"12abc", 12},   {"nan", 0},   {"1,5", 1},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(NumberParser::toDouble(QString::fromLatin1(c.text)), c.value) << c.text;

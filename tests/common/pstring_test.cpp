@@ -20,7 +20,12 @@ TEST(PString, CutsLongTextAtACharacterBoundary)
 
 TEST(PString, FitKeepsShortTextAndCutsAtTheLimit)
 {
-    struct Case { const char* name; QByteArray bytes; int limit; QByteArray expected; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int limit;
+        QByteArray expected;
+    };
     const QByteArray euro = QString(QChar(0x20AC)).toUtf8(); // three bytes
     const Case cases[] = {
         {"short", "abc", 255, "abc"},

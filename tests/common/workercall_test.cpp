@@ -17,7 +17,11 @@ TEST(WorkerCallTest, ResultsAreHandedOverInTheOrderTheCallsWereMade)
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     WorkerCall::run<QString>(
-        &context, [released] { released.wait(); return QStringLiteral("first"); },
+        &context,
+        [released] {
+            released.wait();
+            return QStringLiteral("first");
+        },
         [&handed](const QString& result) { handed << result; });
     WorkerCall::run<QString>(
         &context, [] { return QStringLiteral("second"); }, [&handed](const QString& result) { handed << result; });
@@ -36,7 +40,8 @@ TEST(WorkerCallTest, AResultIsDroppedWithItsContext)
     bool handed = false;
     {
         QObject context;
-        WorkerCall::run<int>(&context, [] { return 1; }, [&handed](const int&) { handed = true; });
+        WorkerCall::run<int>(
+            &context, [] { return 1; }, [&handed](const int&) { handed = true; });
     }
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(handed);

@@ -14,13 +14,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -72,22 +72,31 @@ const FieldCase fieldCases[] = {
 };
 
 const char* const checkBoxNames[] = {
-    "AbortCheckBox",        "LockVolumeCheckBox",         "CheckClickRestarts", "LoopCheckBox",
-    "DisableCheckBox",      "PlayBackwardsCheck",         "ClickStartAbortsOthers", "ClickPausesPlayback",
-    "FadeoutCartOnClickCheckbox", "CheckQueuePlayback",   "CheckBoxFadeIn",     "CheckBoxReloadSoundFile",
+    "AbortCheckBox",          "LockVolumeCheckBox",  "CheckClickRestarts",
+    "LoopCheckBox",           "DisableCheckBox",     "PlayBackwardsCheck",
+    "ClickStartAbortsOthers", "ClickPausesPlayback", "FadeoutCartOnClickCheckbox",
+    "CheckQueuePlayback",     "CheckBoxFadeIn",      "CheckBoxReloadSoundFile",
     "CheckBoxDontMarkPlayed", "CheckBoxBoldText",
 };
 
 bool CartClass::*const checkBoxSettings[] = {
-    &CartClass::abort,          &CartClass::lockVolume,         &CartClass::clickRestartsPlayback,
-    &CartClass::looping,        &CartClass::oneShot,            &CartClass::playBackwards,
-    &CartClass::cartStartAbortsOthers, &CartClass::clickPausesPlayback, &CartClass::fadeoutCartOnClick,
-    &CartClass::queueCartPlayback, &CartClass::fadeInCart,       &CartClass::reloadSoundFileOnPlay,
-    &CartClass::dontMarkAsPlayed, &CartClass::boldText,
+    &CartClass::abort,
+    &CartClass::lockVolume,
+    &CartClass::clickRestartsPlayback,
+    &CartClass::looping,
+    &CartClass::oneShot,
+    &CartClass::playBackwards,
+    &CartClass::cartStartAbortsOthers,
+    &CartClass::clickPausesPlayback,
+    &CartClass::fadeoutCartOnClick,
+    &CartClass::queueCartPlayback,
+    &CartClass::fadeInCart,
+    &CartClass::reloadSoundFileOnPlay,
+    &CartClass::dontMarkAsPlayed,
+    &CartClass::boldText,
 };
 
-template <typename Control>
-Control* control(CartEditWindow& dialog, const char* name)
+template <typename Control> Control* control(CartEditWindow& dialog, const char* name)
 {
     return dialog.findChild<Control*>(QString::fromLatin1(name));
 }
@@ -301,8 +310,7 @@ TEST_F(CartEditWindowTest, AChosenFileWithoutSoundIsRefusedAsADropOfItWouldBe)
         messages.shown.clear();
         files.openAnswer = chosen[k];
         dialog.SelectSoundFileButton_Action();
-        EXPECT_EQ(messages.shown, QStringList{names[k] + QStringLiteral(" is not a sound file that can be played.")})
-            << name;
+        EXPECT_EQ(messages.shown, QStringList{names[k] + QStringLiteral(" is not a sound file that can be played.")}) << name;
         EXPECT_EQ(dialog.FilenameStaticText->text(), file) << name;
         EXPECT_EQ(dialog.TitleEditField->text(), QStringLiteral("Kept")) << name;
         save(dialog);
@@ -376,16 +384,16 @@ TEST_F(CartEditWindowTest, TheLockedCartOpensNoDialogButTheNoChangesMessage)
 {
     CartEditWindow::install();
     CartClass& c = cart();
-    QMouseEvent rightClick(QEvent::MouseButtonPress, QPointF(20, 20), c.mapToGlobal(QPointF(20, 20)),
-                           Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QMouseEvent rightClick(QEvent::MouseButtonPress, QPointF(20, 20), c.mapToGlobal(QPointF(20, 20)), Qt::RightButton,
+                           Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(&c, &rightClick);
     ASSERT_NE(CartEditWindow::Current(), nullptr) << "a contextual click opens the dialog";
     EXPECT_EQ(CartEditWindow::Current()->cart, &c);
     CartEditWindow::Current()->CancelButton_Action();
     releaseClosed();
 
-    QMouseEvent commandClick(QEvent::MouseButtonPress, QPointF(20, 20), c.mapToGlobal(QPointF(20, 20)),
-                             Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    QMouseEvent commandClick(QEvent::MouseButtonPress, QPointF(20, 20), c.mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                             Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(&c, &commandClick);
     ASSERT_NE(CartEditWindow::Current(), nullptr) << "a Ctrl-click opens the dialog";
     CartEditWindow::Current()->CancelButton_Action();
@@ -429,8 +437,7 @@ TEST_F(CartEditWindowTest, LearnsTheLastQualifyingNoteOrControllerOfATick)
     const LearnCase cases[] = {
         {"note 0 on channel 1", {{0x90, 0, 100}}, "0", "1"},
         {"controller on channel 16", {{0xBF, 7, 1}}, "7", "16"},
-        {"velocity 0, note off and controller 0 are dropped", {{0x93, 50, 0}, {0x83, 51, 10}, {0xB3, 52, 0}}, "7",
-         "16"},
+        {"velocity 0, note off and controller 0 are dropped", {{0x93, 50, 0}, {0x83, 51, 10}, {0xB3, 52, 0}}, "7", "16"},
         {"the third of three wins", {{0x90, 60, 1}, {0x91, 61, 1}, {0xB2, 62, 5}}, "62", "3"},
     };
     for (const LearnCase& c : cases) {
@@ -477,8 +484,7 @@ const QList<QStringList> layoutRows = {
     {"TitleLabel", "TitleEditField"},
     {"SelectSoundFileButton", "DetailsButton"},
     {"FilenameStaticText"},
-    {"HotKeyLabel", "HotkeyEditField", "MidiLabel", "CartEditMIDIChannel", "CartEditMIDI", "FadeRateLabel",
-     "FadeRateEditField"},
+    {"HotKeyLabel", "HotkeyEditField", "MidiLabel", "CartEditMIDIChannel", "CartEditMIDI", "FadeRateLabel", "FadeRateEditField"},
     {"AbortCheckBox", "LockVolumeCheckBox"},
     {"CheckClickRestarts", "LoopCheckBox"},
     {"DisableCheckBox", "PlayBackwardsCheck"},

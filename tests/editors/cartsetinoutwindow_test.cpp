@@ -27,8 +27,8 @@ protected:
         CartEditWindow& dialog = openDialog(c);
         dialog.SetInOutPushButton_Action();
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* editor = qobject_cast<CartSetInOutWindow*>(widget); editor && editor->cart == &c
-                                                                           && !editor->property("seen").toBool()) {
+            if (auto* editor = qobject_cast<CartSetInOutWindow*>(widget);
+                editor && editor->cart == &c && !editor->property("seen").toBool()) {
                 editor->setProperty("seen", true);
                 return *editor;
             }
@@ -254,9 +254,8 @@ TEST_F(CartSetInOutWindowTest, AShownDisplayGetsTheDecodedSamplesOfTheFile)
     EXPECT_DOUBLE_EQ(editor.WaveformCanvas->recordingSeconds, 2.0);
     EXPECT_GT(editor.WaveformCanvas->samplesPerSecond, 0.0) << "the picture was built from the samples";
     const QByteArray& block = editor.WaveformCanvas->dataMB;
-    const auto [low, high] = std::minmax_element(block.begin(), block.end(), [](char a, char b) {
-        return quint8(a) < quint8(b);
-    });
+    const auto [low, high] = std::minmax_element(block.begin(), block.end(),
+                                                 [](char a, char b) { return quint8(a) < quint8(b); });
     EXPECT_LT(quint8(*low), 128 - 6) << "a -20 dB sine swings about 13 steps each way";
     EXPECT_GT(quint8(*high), 128 + 6);
 }

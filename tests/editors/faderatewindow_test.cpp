@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QKeyEvent>
 
 // Two racks on screen and one whose window was closed, every cart at rate 9.
 class SetFadeRateWindowTest : public RackTest {

@@ -3,8 +3,8 @@
 // stated length, and write out and read back as the same record.
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
-#include "rackfile/archiverecord.h"
 #include "fuzzcheck.h"
+#include "rackfile/archiverecord.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -40,7 +40,7 @@ void roundTrip(const ArchiveRecord& record)
     ArchiveRecord again;
     check(again.Read(reader) && reader.atEnd());
     check(again.cartIndex == record.cartIndex && again.name == record.name && again.creator == record.creator
-        && again.type == record.type && again.fileLength == record.fileLength && again.data == record.data);
+          && again.type == record.type && again.fileLength == record.fileLength && again.data == record.data);
 }
 
 } // namespace

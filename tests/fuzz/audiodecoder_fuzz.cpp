@@ -2,8 +2,8 @@
 // little from the start and from the middle. Each input is bounded: what is
 // read is a few blocks, and the decoder may hold at most the memory limit
 // set below at any one allocation.
-#include "platform/audio/audiodecoder.h"
 #include "fuzzcheck.h"
+#include "platform/audio/audiodecoder.h"
 
 #include <QByteArray>
 #include <QTemporaryFile>
@@ -15,7 +15,6 @@ namespace {
 constexpr int outputRate = 48000;
 constexpr int blockFrames = 4096;
 constexpr int blocksRead = 4;
-
 
 void readBlocks(AudioDecoder& decoder)
 {

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the file reference readers, as a record inside an
 // enclosing file and as the opaque record alone.
 #include "common/bigendianreader.h"
-#include "platform/os/filereference.h"
 #include "fuzzcheck.h"
+#include "platform/os/filereference.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -19,14 +19,12 @@ void readInsideAFile(const QByteArray& bytes, bool cart)
     buffer.open(QIODevice::ReadOnly);
     BigEndianReader reader(&buffer);
     const QString sandbox = QDir::tempPath();
-    const QString path = cart ? FileReference::readCartReference(reader, sandbox)
-                              : FileReference::read(reader, sandbox);
+    const QString path = cart ? FileReference::readCartReference(reader, sandbox) : FileReference::read(reader, sandbox);
     if (reader.failed())
         return;
     check(bytes.size() >= 4);
     const qint64 length = static_cast<qint32>(static_cast<quint32>(static_cast<quint8>(bytes[0])) << 24
-                                              | static_cast<quint8>(bytes[1]) << 16
-                                              | static_cast<quint8>(bytes[2]) << 8
+                                              | static_cast<quint8>(bytes[1]) << 16 | static_cast<quint8>(bytes[2]) << 8
                                               | static_cast<quint8>(bytes[3]));
     check(length >= 0 && buffer.pos() == 4 + length);
     check(path.isEmpty() || QDir::isAbsolutePath(path));
@@ -45,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!found.recordedPath.isEmpty()) {
         const QByteArray again = FileReference::createRecord(found.recordedPath);
         check(again.isEmpty()
-              || FileReference::resolveRecord(again, QDir::tempPath()).recordedPath
-              == QDir::cleanPath(found.recordedPath));
+              || FileReference::resolveRecord(again, QDir::tempPath()).recordedPath == QDir::cleanPath(found.recordedPath));
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reader of old-format racks: it must never
 // crash, and what it accepts has the layout's 75 carts with bounded texts.
-#include "rackfile/oldrackfile.h"
 #include "fuzzcheck.h"
+#include "rackfile/oldrackfile.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the playlist file reader, then writes what was read
 // and reads that back, which must come out whole and the same.
-#include "playlist/playlistfile.h"
 #include "fuzzcheck.h"
+#include "playlist/playlistfile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

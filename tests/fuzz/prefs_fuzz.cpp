@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // which would otherwise dominate every run.
     const QString memoryFolder = QStringLiteral("/dev/shm");
     config = QFileInfo(memoryFolder).isWritable()
-                 ? std::make_unique<QTemporaryDir>(memoryFolder
-                                                   + QStringLiteral("/velmora-prefs-fuzz-XXXXXX"))
+                 ? std::make_unique<QTemporaryDir>(memoryFolder + QStringLiteral("/velmora-prefs-fuzz-XXXXXX"))
                  : std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
     // One App for all inputs, as building its menus dominates a run: every

@@ -3,13 +3,13 @@
 // whole (Unarchive applies only those), and what the rack writes afterwards
 // must always read whole. The written body is checked without laying out a
 // grid of carts, which keeps a run to a fraction of a millisecond.
-#include "fuzzapplication.h"
 #include "cart/cartclass.h"
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
+#include "fuzzapplication.h"
+#include "fuzzcheck.h"
 #include "rack/rackwindow.h"
 #include "rackfile/archivecheck.h"
-#include "fuzzcheck.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,7 +20,6 @@ namespace {
 
 QTemporaryDir* home = nullptr;
 RackWindow* rack = nullptr;
-
 
 struct BodyRead {
     bool failed;

@@ -2,9 +2,9 @@
 // it kept is written and read back unchanged.
 #include "common/bigendianreader.h"
 #include "common/bigendianwriter.h"
+#include "fuzzcheck.h"
 #include "platform/os/filereference.h"
 #include "timed/timedplaylistfile.h"
-#include "fuzzcheck.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -19,8 +19,7 @@ TimedPlaylistFile::Contents readAll(const QByteArray& bytes)
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     BigEndianReader reader(&buffer);
-    return TimedPlaylistFile::read(
-        reader, [](BigEndianReader& in) { return FileReference::read(in, QDir::tempPath()); });
+    return TimedPlaylistFile::read(reader, [](BigEndianReader& in) { return FileReference::read(in, QDir::tempPath()); });
 }
 
 bool sameEntries(const TimedPlaylistFile::Contents& a, const TimedPlaylistFile::Contents& b)
@@ -50,9 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer out(&written);
     out.open(QIODevice::WriteOnly);
     BigEndianWriter writer(&out);
-    TimedPlaylistFile::write(writer, contents, [](const QString& file, BigEndianWriter& stream) {
-        FileReference::write(file, stream);
-    });
+    TimedPlaylistFile::write(writer, contents,
+                             [](const QString& file, BigEndianWriter& stream) { FileReference::write(file, stream); });
     check(!writer.failed());
     const TimedPlaylistFile::Contents again = readAll(written);
     check(!again.damaged);

@@ -1,13 +1,13 @@
 // Feeds arbitrary bytes to Unarchive as a whole archive file. An archive that
 // does not read whole must leave the rack exactly as it was; one that does
 // must give the rack its body.
-#include "fuzzapplication.h"
 #include "common/bigendianwriter.h"
+#include "fuzzapplication.h"
+#include "fuzzcheck.h"
 #include "platform/ui/filedialogs.h"
 #include "rack/editingconfirmation.h"
 #include "rack/rackwindow.h"
 #include "rackfile/archivecheck.h"
-#include "fuzzcheck.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,7 +20,6 @@ namespace {
 
 QTemporaryDir* home = nullptr;
 RackWindow* rack = nullptr;
-
 
 class AnsweringDialogs : public FileDialogs {
 public:

@@ -1,8 +1,8 @@
 // Feeds arbitrary replies to the update check: the first two bytes are the
 // HTTP status, the rest the body. Only a version the reply plainly names, of
 // a 2xx reply within the size limit, may be offered.
-#include "prefs/versioncheck.h"
 #include "fuzzcheck.h"
+#include "prefs/versioncheck.h"
 
 #include <QByteArray>
 #include <QString>

@@ -66,14 +66,10 @@ TEST_F(MidiLearnTest, OnlyNoteOnsAndControllersAboveZeroAreLearned)
         const char* channel;
     };
     const Case cases[] = {
-        {"controller at rest", 176, 7, 0, nullptr, nullptr},
-        {"controller at 1", 176, 7, 1, "7", "1"},
-        {"note-on with velocity 0", 0x90, 60, 0, nullptr, nullptr},
-        {"note-off", 0x80, 60, 100, nullptr, nullptr},
-        {"program change", 0xC0, 60, 100, nullptr, nullptr},
-        {"pitch bend", 0xE3, 60, 100, nullptr, nullptr},
-        {"system message", 0xF8, 60, 100, nullptr, nullptr},
-        {"note-on on channel 16", 0x9F, 0, 1, "0", "16"},
+        {"controller at rest", 176, 7, 0, nullptr, nullptr},        {"controller at 1", 176, 7, 1, "7", "1"},
+        {"note-on with velocity 0", 0x90, 60, 0, nullptr, nullptr}, {"note-off", 0x80, 60, 100, nullptr, nullptr},
+        {"program change", 0xC0, 60, 100, nullptr, nullptr},        {"pitch bend", 0xE3, 60, 100, nullptr, nullptr},
+        {"system message", 0xF8, 60, 100, nullptr, nullptr},        {"note-on on channel 16", 0x9F, 0, 1, "0", "16"},
     };
     for (const Case& c : cases) {
         arm(1);

@@ -6,8 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <iterator>
 
@@ -15,15 +15,18 @@ namespace {
 
 struct RowCase {
     const char* name;
-    qint64 note, channel;           // the App's values when the window opens
-    const char* shownNote;          // what the fields show
+    qint64 note, channel; // the App's values when the window opens
+    const char* shownNote; // what the fields show
     const char* shownChannel;
-    const char* typedNote;          // typed over the shown text; nullptr leaves it
+    const char* typedNote; // typed over the shown text; nullptr leaves it
     const char* typedChannel;
     qint64 storedNote, storedChannel; // the App's values after OK
 };
 
-QString text(const char* value) { return QString::fromLatin1(value); }
+QString text(const char* value)
+{
+    return QString::fromLatin1(value);
+}
 
 } // namespace
 
@@ -48,18 +51,21 @@ TEST_F(MidiWindowTest, TriggersLoadAsShownAndStoreAsTyped)
         {"beyond what the preferences file holds", 1060, 3, "60", "4", "65596", "40000", 32767, 32767},
     };
     static_assert(std::size(cases) == SelectMIDIDeviceWindow::actionCount);
-    qint64 Preferences::*const notes[] = {&Preferences::midiNoteAbort, &Preferences::midiNotePause, &Preferences::midiNoteFade,
-                                  &Preferences::midiNoteMaxVolumes, &Preferences::midiNoteMute, &Preferences::midiNoteTalk,
-                                  &Preferences::midiNoteResetDisabled, &Preferences::midiNoteResetPlayed,
-                                  &Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteNextRack,
-                                  &Preferences::midiNotePreviousRack, &Preferences::midiNoteCartVolume,
-                                  &Preferences::midiNoteRackVolume, &Preferences::midiNotePlayNext};
-    qint64 Preferences::*const channels[] = {&Preferences::midiNoteAbortCh, &Preferences::midiNotePauseCh, &Preferences::midiNoteFadeCh,
-                                     &Preferences::midiNoteMaxVolumesCh, &Preferences::midiNoteMuteCh, &Preferences::midiNoteTalkCh,
-                                     &Preferences::midiNoteResetDisabledCh, &Preferences::midiNoteResetPlayedCh,
-                                     &Preferences::midiNoteClearPlayTimesCh, &Preferences::midiNoteNextRackCh,
-                                     &Preferences::midiNotePreviousRackCh, &Preferences::midiNoteCartVolumeCh,
-                                     &Preferences::midiNoteRackVolumeCh, &Preferences::midiNotePlayNextCh};
+    qint64 Preferences::*const notes[] = {&Preferences::midiNoteAbort,          &Preferences::midiNotePause,
+                                          &Preferences::midiNoteFade,           &Preferences::midiNoteMaxVolumes,
+                                          &Preferences::midiNoteMute,           &Preferences::midiNoteTalk,
+                                          &Preferences::midiNoteResetDisabled,  &Preferences::midiNoteResetPlayed,
+                                          &Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteNextRack,
+                                          &Preferences::midiNotePreviousRack,   &Preferences::midiNoteCartVolume,
+                                          &Preferences::midiNoteRackVolume,     &Preferences::midiNotePlayNext};
+    qint64 Preferences::*const channels[] =
+        {&Preferences::midiNoteAbortCh,          &Preferences::midiNotePauseCh,
+         &Preferences::midiNoteFadeCh,           &Preferences::midiNoteMaxVolumesCh,
+         &Preferences::midiNoteMuteCh,           &Preferences::midiNoteTalkCh,
+         &Preferences::midiNoteResetDisabledCh,  &Preferences::midiNoteResetPlayedCh,
+         &Preferences::midiNoteClearPlayTimesCh, &Preferences::midiNoteNextRackCh,
+         &Preferences::midiNotePreviousRackCh,   &Preferences::midiNoteCartVolumeCh,
+         &Preferences::midiNoteRackVolumeCh,     &Preferences::midiNotePlayNextCh};
     for (size_t i = 0; i < std::size(cases); ++i) {
         application->setPreference(notes[i], cases[i].note);
         application->setPreference(channels[i], cases[i].channel);

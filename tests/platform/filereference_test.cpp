@@ -10,10 +10,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <functional>
 #include <fcntl.h>
-#include <unistd.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,8 +62,7 @@ TEST_F(FileReferenceTest, ARecordHoldsThePathAndTheFilesIdentity)
     EXPECT_NE(identity.mid(8, 8).toHex(), "0000000000000000") << "inode";
     EXPECT_EQ(identity.mid(16, 8).toHex(), "0000000000000005") << "size";
     const qint64 modifiedNs = qFromBigEndian<qint64>(identity.constData() + 24);
-    EXPECT_EQ(modifiedNs / 1'000'000,
-              QFileInfo(recorded).lastModified().toMSecsSinceEpoch()) << "modification time";
+    EXPECT_EQ(modifiedNs / 1'000'000, QFileInfo(recorded).lastModified().toMSecsSinceEpoch()) << "modification time";
 }
 
 TEST_F(FileReferenceTest, AMissingFileIsRecordedByItsPathAlone)
@@ -98,26 +97,25 @@ TEST_F(FileReferenceTest, AMovedFileIsFoundOnlyWithinTheSearchedFolders)
     };
     const Case cases[] = {
         {"unchanged", [] {}, recorded, false},
-        {"renamed in its folder", [&] { move(recorded, path("music/ads/spot 2.wav")); },
-         path("music/ads/spot 2.wav"), true},
+        {"renamed in its folder", [&] { move(recorded, path("music/ads/spot 2.wav")); }, path("music/ads/spot 2.wav"), true},
         {"moved to a sibling folder", [&] { move(recorded, path("music/jingles/spot.wav")); },
          path("music/jingles/spot.wav"), true},
         {"its folder renamed", [&] { QDir().rename(path("music/ads"), path("music/adverts")); },
          path("music/adverts/spot.wav"), true},
-        {"moved into the managed files folder",
-         [&] { move(recorded, sandbox + QStringLiteral("/0A1B.wav")); },
+        {"moved into the managed files folder", [&] { move(recorded, sandbox + QStringLiteral("/0A1B.wav")); },
          sandbox + QStringLiteral("/0A1B.wav"), true},
-        {"moved out of reach", [&] { move(recorded, path("elsewhere/deep/down/spot.wav")); },
-         QString(), false},
+        {"moved out of reach", [&] { move(recorded, path("elsewhere/deep/down/spot.wav")); }, QString(), false},
         {"deleted", [&] { QFile::remove(recorded); }, QString(), false},
-        {"moved and grown", [&] {
+        {"moved and grown",
+         [&] {
              move(recorded, path("music/ads/other.wav"));
              QFile grown(path("music/ads/other.wav"));
              ASSERT_TRUE(grown.open(QIODevice::Append));
              grown.write("678");
          },
          QString(), false},
-        {"its inode taken by another file of the same size", [&] {
+        {"its inode taken by another file of the same size",
+         [&] {
              move(recorded, path("music/ads/take2.wav"));
              QFile other(path("music/ads/take2.wav"));
              ASSERT_TRUE(other.open(QIODevice::ReadWrite | QIODevice::Truncate));

@@ -11,14 +11,12 @@
 
 namespace {
 
-const QFileDevice::Permissions ownerOnly =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 QFileDevice::Permissions permissionsOf(const QString& path)
 {
     // The user bits are reported twice by Qt; only the owner, group and other bits matter here.
-    return QFileInfo(path).permissions()
-           & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    return QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
 void write(const QString& path, const QByteArray& bytes)
@@ -80,15 +78,17 @@ TEST_F(PrivateTempFolderTest, WithoutARuntimeFolderItLivesInTheTempFolderUnderTh
 TEST_F(PrivateTempFolderTest, AnOpenFolderOfOursIsClosedToOthers)
 {
     QDir().mkdir(runtime() + QStringLiteral("/velmora"));
-    QFile::setPermissions(runtime() + QStringLiteral("/velmora"), ownerOnly | QFileDevice::ReadOther
-                                                                      | QFileDevice::ExeOther);
+    QFile::setPermissions(runtime() + QStringLiteral("/velmora"), ownerOnly | QFileDevice::ReadOther | QFileDevice::ExeOther);
     EXPECT_EQ(PrivateTempFolder::path(), runtime() + QStringLiteral("/velmora"));
     EXPECT_EQ(permissionsOf(PrivateTempFolder::path()), ownerOnly);
 }
 
 TEST_F(PrivateTempFolderTest, ALinkOrAFileInItsPlaceGivesAFreshFolderInstead)
 {
-    struct Case { const char* name; void (*plant)(const QString& at, const QString& elsewhere); };
+    struct Case {
+        const char* name;
+        void (*plant)(const QString& at, const QString& elsewhere);
+    };
     const Case cases[] = {
         {"a link to a folder", [](const QString& at, const QString& elsewhere) { QFile::link(elsewhere, at); }},
         {"a plain file", [](const QString& at, const QString&) { write(at, "planted"); }},
@@ -134,8 +134,7 @@ TEST_F(PrivateTempFolderTest, LeftoversAreRemovedWithoutFollowingLinks)
     EXPECT_TRUE(PrivateTempFolder::removeLeftovers());
 
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
-                    .isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty());
     EXPECT_EQ(readAll(outside.path() + QStringLiteral("/precious")), QByteArray("keep"));
 }
 

@@ -24,7 +24,7 @@ public:
 
     void add(const QString& file, bool hasPlayer = true)
     {
-        openings.push_back(PlayerOpening {file});
+        openings.push_back(PlayerOpening{file});
         waiting.push_back(hasPlayer);
     }
     qsizetype asked() const

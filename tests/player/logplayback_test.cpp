@@ -40,11 +40,11 @@ TEST_F(LogPlaybackTest, OneLineIsWrittenAtTheFirstStopOfEachPlay)
          {head + "00:00:10,Morning Jingle,jingle1.wav"}},
         {"two plays give two lines",
          {play, wait(3), stop, wait(60), play, wait(4), stop},
-         {head + "00:00:03,Morning Jingle,jingle1.wav", QStringLiteral("3/9/26,14:6:10,00:00:04,Morning Jingle,jingle1.wav")}},
+         {head + "00:00:03,Morning Jingle,jingle1.wav",
+          QStringLiteral("3/9/26,14:6:10,00:00:04,Morning Jingle,jingle1.wav")}},
         {"a play not marked for logging", {unlogged, wait(5), stop}, {}},
         {"logging off", {logging(false), play, wait(5), stop}, {}},
-        {"started while logging was off, stopped once it is on", {logging(false), play, wait(5), logging(true), stop},
-         {}},
+        {"started while logging was off, stopped once it is on", {logging(false), play, wait(5), logging(true), stop}, {}},
     };
     for (const Case& c : cases) {
         QFile::remove(logFile());

@@ -35,8 +35,7 @@ TEST(ReloadCopyName, IsTheMomentTheCounterAndTheExtension)
          QStringLiteral("2026-3-9-14-5-7-0000000001234567.wav")},
         {"the text after the last dot", 0, QStringLiteral("/x.y/take.1.aiff"),
          QStringLiteral("2026-3-9-14-5-7-0000000000000000.aiff")},
-        {"no extension ends with a dot", 42, QStringLiteral("/x.y/take"),
-         QStringLiteral("2026-3-9-14-5-7-0000000000000042.")},
+        {"no extension ends with a dot", 42, QStringLiteral("/x.y/take"), QStringLiteral("2026-3-9-14-5-7-0000000000000042.")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReloadCopy::Name(moment, c.counter, c.file), c.expected) << c.name;

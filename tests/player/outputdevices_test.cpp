@@ -88,7 +88,7 @@ TEST_F(OutputDevicesTest, AUidTheServerNoLongerListsOrNoListGivesTheDefaultOutpu
     movie.OpenSoundFile(sound(QStringLiteral("a.wav"), 1.0));
     movie.player->setCurrentDevice(listed);
     movie.SetOutputDevice(QStringLiteral("Old"), 0, 0, {0, 1}, {QString(), QStringLiteral("Old")},
-                                  {QString(), QStringLiteral("unplugged-sink")});
+                          {QString(), QStringLiteral("unplugged-sink")});
     EXPECT_EQ(movie.player->currentDevice(), QString()) << "unplugged";
 
     movie.player->setCurrentDevice(listed);
@@ -111,8 +111,7 @@ protected:
     }
 
     // Lets the server's news arrive until `done` holds, ten seconds at most.
-    template <typename Done>
-    static bool waitFor(Done done)
+    template <typename Done> static bool waitFor(Done done)
     {
         for (int waited = 0; !done() && waited < 10000; waited += 50) {
             QEventLoop loop;
@@ -142,8 +141,8 @@ TEST_F(OutputDevicesServerTest, ASinkThatComesIsListedAndOneThatGoesIsDropped)
     list.FindOutputComponents();
     int changes = 0;
     QObject::connect(&list, &OutputDevices::outputComponentsChanged, [&] { ++changes; });
-    auto sink =
-        std::make_unique<PrivateNullSink>(QStringLiteral("velmora_devices_coming"), description("Velmora-Coming"));
+    auto sink = std::make_unique<PrivateNullSink>(QStringLiteral("velmora_devices_coming"),
+                                                  description("Velmora-Coming"));
     if (!sink->loaded())
         GTEST_SKIP() << "no sound server reachable";
     EXPECT_TRUE(waitFor([&] { return lists(list, *sink); })) << "a sink added after the start";

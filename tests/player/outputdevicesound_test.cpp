@@ -41,10 +41,9 @@ class MonitorRecording {
 public:
     explicit MonitorRecording(const QString& sink)
     {
-        recorder_.start(QStringLiteral("parec"),
-                        {QStringLiteral("-d"), sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
-                         QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
-                         QStringLiteral("--rate=%1").arg(Rate)});
+        recorder_.start(QStringLiteral("parec"), {QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
+                                                  QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
+                                                  QStringLiteral("--channels=1"), QStringLiteral("--rate=%1").arg(Rate)});
     }
     ~MonitorRecording()
     {
@@ -128,8 +127,8 @@ protected:
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
-                                                               QLatin1String(test->name()))});
+                    {QStringLiteral("--gtest_filter=%1.%2")
+                         .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
         ASSERT_TRUE(child.waitForFinished(100000)) << "the child ends";
         const QByteArray output = child.readAll();
         std::cout << output.toStdString();

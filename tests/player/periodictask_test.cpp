@@ -47,7 +47,11 @@ TEST(PeriodicTask, StoppingTurnsTheTimerOffAndRunRestartsAtTenMilliseconds)
     const Case cases[] = {
         {"Kill", [](PollingWorker& w) { w.Kill(); }},
         {"Suspend", [](PollingWorker& w) { w.Suspend(); }},
-        {"Kill inside the tick", [](PollingWorker& w) { w.stopAfterTick = true; w.Action(); }},
+        {"Kill inside the tick",
+         [](PollingWorker& w) {
+             w.stopAfterTick = true;
+             w.Action();
+         }},
     };
     for (const Case& c : cases) {
         PollingWorker worker;

@@ -27,16 +27,15 @@ TEST_F(PlayedFilesLogTest, LineHoldsDateTimePlayedTimeTitleAndFileName)
     };
     const QDate day(2026, 3, 9);
     const Case cases[] = {
-        {"no leading zeros in the start time", QDateTime(day, QTime(9, 5, 3)), 187,
-         QStringLiteral("Morning Jingle"), QStringLiteral("3/9/26,9:5:3,00:03:07,Morning Jingle,jingle1.mp3")},
+        {"no leading zeros in the start time", QDateTime(day, QTime(9, 5, 3)), 187, QStringLiteral("Morning Jingle"),
+         QStringLiteral("3/9/26,9:5:3,00:03:07,Morning Jingle,jingle1.mp3")},
         {"afternoon on the 24-hour clock", QDateTime(day, QTime(14, 7, 0)), 75, QStringLiteral("Bed"),
          QStringLiteral("3/9/26,14:7:0,00:01:15,Bed,jingle1.mp3")},
         {"a comma in the title stays", QDateTime(day, QTime(0, 0, 0)), 0, QStringLiteral("News, sport"),
          QStringLiteral("3/9/26,0:0:0,00:00:00,News, sport,jingle1.mp3")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PlayedFilesLog::Line(c.start, c.played, c.title, QStringLiteral("jingle1.mp3")), c.expected)
-            << c.name;
+        EXPECT_EQ(PlayedFilesLog::Line(c.start, c.played, c.title, QStringLiteral("jingle1.mp3")), c.expected) << c.name;
 }
 
 TEST_F(PlayedFilesLogTest, AppendCreatesTheFileAndAddsUtf8Lines)

@@ -38,8 +38,7 @@ public:
             AudioEngine::useOfflineBackend();
     }
 };
-inline ::testing::Environment* const offlineAudioEnvironment =
-    ::testing::AddGlobalTestEnvironment(new OfflineAudioEnvironment);
+inline ::testing::Environment* const offlineAudioEnvironment = ::testing::AddGlobalTestEnvironment(new OfflineAudioEnvironment);
 
 // A list loader's ticks, each after the sound files it asked for are prepared.
 inline void finishOpeningPlayers(ListLoader& loader)

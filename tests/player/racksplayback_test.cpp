@@ -65,7 +65,10 @@ TEST_F(RacksPlaybackTest, ACartThatAbortsOthersStopsEveryRackBeforeItStarts)
 
 TEST_F(RacksPlaybackTest, FadeRatesReachVisibleRacksOnlyAndAreAtLeastOne)
 {
-    struct Case { qint64 typed; qint64 stored; };
+    struct Case {
+        qint64 typed;
+        qint64 stored;
+    };
     for (const Case& c : {Case{40, 40}, Case{0, 1}, Case{-5, 1}}) {
         hidden->cart(3)->fadeRate = 7;
         application->SetFadeRateForAllOpenRacks(c.typed);
@@ -86,7 +89,12 @@ TEST_F(RacksPlaybackTest, TheTallyPollSeesPlayingCartsOfHiddenRacksAndThePauseRu
     shown->cart(0)->ForceStopPlaying();
 
     TallyPoll poll;
-    struct Case { const char* name; bool paused; bool dropOnPause; bool raised; };
+    struct Case {
+        const char* name;
+        bool paused;
+        bool dropOnPause;
+        bool raised;
+    };
     const Case cases[] = {
         {"playing", false, true, true},
         {"paused, lines kept", true, false, true},

@@ -229,7 +229,9 @@ TEST_F(SoundPlayerTest, AFileThatCannotBeOpenedGivesAWrapperWhoseOperationsAreHa
             [&] { movie->setVolume(255); },
             [&] { movie->setRate(32768); },
             [&] { movie->setTime(3.0); },
-            [&] { movie->SetOutputDevice(QStringLiteral("x"), 1, 2, {0, 0}, {{}, {}}, {{}, {}}); },
+            [&] {
+                movie->SetOutputDevice(QStringLiteral("x"), 1, 2, {0, 0}, {{}, {}}, {{}, {}});
+            },
             [&] { movie->Stop(); },
         };
         for (const auto& operation : operations)

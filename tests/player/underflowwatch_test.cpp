@@ -18,7 +18,8 @@ TEST(UnderflowWatch, ABurstOfUnderflowsWritesOneLine)
     reported = 7;
     watch.Look();
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_EQ(log.lines()[0], QStringLiteral("Underflows the sound server reported: 3; it ran out of our audio and played gaps"));
+    EXPECT_EQ(log.lines()[0],
+              QStringLiteral("Underflows the sound server reported: 3; it ran out of our audio and played gaps"));
     EXPECT_EQ(log.types(), QList<QtMsgType>{QtWarningMsg});
     for (const quint64 more : {30, 31, 95}) {
         reported = more;

@@ -1,10 +1,10 @@
 #include "cart/carttestsupport.h"
-#include "playlist/playlistsequencer.h"
+#include "platform/ui/windowstack.h"
 #include "playlist/playlistentrypoll.h"
+#include "playlist/playlistsequencer.h"
 #include "playlist/playlistswindow.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/playlistwindows.h"
-#include "platform/ui/windowstack.h"
 #include "support/backgroundwork.h"
 #include "support/logcapture.h"
 #include "support/rackfixture.h"
@@ -159,10 +159,14 @@ TEST_F(PlaylistCartTest, TheBrowserListsFirstValuesFrom101To299WithTheirCounts)
         const char* name;
         QByteArray bytes;
     } files[] = {
-        {"a list", QByteArray::fromHex("00ca000c")}, {"b timed", QByteArray::fromHex("012d0002")},
-        {"c text", "hello"},                         {"d old", QByteArray::fromHex("00c90003")},
-        {"e 101", QByteArray::fromHex("00650001")},  {"f 299", QByteArray::fromHex("012b0002")},
-        {"g 100", QByteArray::fromHex("00640001")},  {"h 300", QByteArray::fromHex("012c0001")},
+        {"a list", QByteArray::fromHex("00ca000c")},
+        {"b timed", QByteArray::fromHex("012d0002")},
+        {"c text", "hello"},
+        {"d old", QByteArray::fromHex("00c90003")},
+        {"e 101", QByteArray::fromHex("00650001")},
+        {"f 299", QByteArray::fromHex("012b0002")},
+        {"g 100", QByteArray::fromHex("00640001")},
+        {"h 300", QByteArray::fromHex("012c0001")},
     };
     for (const auto& f : files)
         writeFile(folder + "/" + f.name, f.bytes);
@@ -171,8 +175,9 @@ TEST_F(PlaylistCartTest, TheBrowserListsFirstValuesFrom101To299WithTheirCounts)
     const QStringList expected = {"1 a list 12", "4 d old 3", "5 e 101 1", "6 f 299 2"};
     QStringList rows;
     for (int r = 0; r < browser.PlaylistTable->rowCount(); ++r)
-        rows << QStringLiteral("%1 %2 %3").arg(browser.PlaylistTable->item(r, 0)->text(), browser.PlaylistTable->item(r, 1)->text(),
-                                               browser.PlaylistTable->item(r, 2)->text());
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(browser.PlaylistTable->item(r, 0)->text(), browser.PlaylistTable->item(r, 1)->text(),
+                         browser.PlaylistTable->item(r, 2)->text());
     EXPECT_EQ(rows, expected);
 
     PlayListWindow saver;

@@ -1,7 +1,7 @@
 #include "common/bigendianwriter.h"
-#include "platform/ui/settledgeometry.h"
 #include "platform/os/filereference.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/settledgeometry.h"
 #include "playlist/playlistentrylist.h"
 #include "playlist/playlistfile.h"
 #include "playlisttestsupport.h"
@@ -54,8 +54,15 @@ protected:
     // The tail of a file: volume complement 55, geometry, toggles, device "Out", channels 3 and 4.
     static QByteArray tail()
     {
-        return QByteArray::fromHex("0037" "000001c4" "00000064" "00000032" "00000259" "000001f4" "01" "00") +
-               pstring("Out") + QByteArray::fromHex("00030004");
+        return QByteArray::fromHex("0037"
+                                   "000001c4"
+                                   "00000064"
+                                   "00000032"
+                                   "00000259"
+                                   "000001f4"
+                                   "01"
+                                   "00")
+               + pstring("Out") + QByteArray::fromHex("00030004");
     }
 };
 
@@ -66,9 +73,21 @@ TEST_F(PlaylistFileTest, AnEmptyPlaylistSavesToTheExactBytes)
     window->soundOutputDevice = QStringLiteral("Desk");
     window->myFile = path("empty");
     ASSERT_TRUE(window->SavePlayList());
-    const QByteArray expected = QByteArray::fromHex("00ca" "0000" "0000" "0000" "000001c4" "00000032" "00000010"
-                                                    "00000259" "000001d6" "00" "00" "04") +
-                                QByteArray("Desk") + QByteArray::fromHex("0000" "0000");
+    const QByteArray expected = QByteArray::fromHex("00ca"
+                                                    "0000"
+                                                    "0000"
+                                                    "0000"
+                                                    "000001c4"
+                                                    "00000032"
+                                                    "00000010"
+                                                    "00000259"
+                                                    "000001d6"
+                                                    "00"
+                                                    "00"
+                                                    "04")
+                                + QByteArray("Desk")
+                                + QByteArray::fromHex("0000"
+                                                      "0000");
     EXPECT_EQ(read(path("empty")).toHex(), expected.toHex());
     EXPECT_EQ(expected.size(), 35 + 4);
 }
@@ -82,12 +101,20 @@ TEST_F(PlaylistFileTest, EntriesAreWrittenWithTheirMarkersReferencesAndTenths)
     window->myFile = path("entries");
     ASSERT_TRUE(window->SavePlayList());
     const QByteArray bytes = read(path("entries"));
-    const QByteArray expected = QByteArray::fromHex("00ca" "0003" "0000") +
-                                QByteArray::fromHex("00ca") + pstring("Tone") + reference(sound) +
-                                QByteArray::fromHex("000c" "0000") + QByteArray::fromHex("00ca") +
-                                pstring("PAUSE PLAYBACK") + QByteArray::fromHex("00000000" "0000" "0000") +
-                                QByteArray::fromHex("00ca") + pstring("DELAY PLAYBACK 30") +
-                                QByteArray::fromHex("00000000" "0000" "0000");
+    const QByteArray expected = QByteArray::fromHex("00ca"
+                                                    "0003"
+                                                    "0000")
+                                + QByteArray::fromHex("00ca") + pstring("Tone") + reference(sound)
+                                + QByteArray::fromHex("000c"
+                                                      "0000")
+                                + QByteArray::fromHex("00ca") + pstring("PAUSE PLAYBACK")
+                                + QByteArray::fromHex("00000000"
+                                                      "0000"
+                                                      "0000")
+                                + QByteArray::fromHex("00ca") + pstring("DELAY PLAYBACK 30")
+                                + QByteArray::fromHex("00000000"
+                                                      "0000"
+                                                      "0000");
     EXPECT_EQ(bytes.left(expected.size()).toHex(), expected.toHex());
     EXPECT_FALSE(window->dirty);
 }
@@ -95,11 +122,21 @@ TEST_F(PlaylistFileTest, EntriesAreWrittenWithTheirMarkersReferencesAndTenths)
 TEST_F(PlaylistFileTest, HandBuiltFilesOpenAsTheyStand)
 {
     const QString sound = writeFile(path("tone.wav"), "RIFF");
-    const QByteArray v202 = QByteArray::fromHex("00ca" "0003" "0004") + QByteArray::fromHex("00ca") +
-                            pstring("Tone") + reference(sound) + QByteArray::fromHex("000c" "0005") +
-                            QByteArray::fromHex("00ca") + pstring("PAUSE PLAYBACK") +
-                            QByteArray::fromHex("00000000" "0000" "0000") + QByteArray::fromHex("00ca") +
-                            pstring("DELAY PLAYBACK 30") + QByteArray::fromHex("00000000" "0000" "0000") + tail();
+    const QByteArray v202 = QByteArray::fromHex("00ca"
+                                                "0003"
+                                                "0004")
+                            + QByteArray::fromHex("00ca") + pstring("Tone") + reference(sound)
+                            + QByteArray::fromHex("000c"
+                                                  "0005")
+                            + QByteArray::fromHex("00ca") + pstring("PAUSE PLAYBACK")
+                            + QByteArray::fromHex("00000000"
+                                                  "0000"
+                                                  "0000")
+                            + QByteArray::fromHex("00ca") + pstring("DELAY PLAYBACK 30")
+                            + QByteArray::fromHex("00000000"
+                                                  "0000"
+                                                  "0000")
+                            + tail();
     open(v202);
     ASSERT_EQ(window->numFiles(), 3);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("list"));
@@ -123,8 +160,9 @@ TEST_F(PlaylistFileTest, HandBuiltFilesOpenAsTheyStand)
     EXPECT_FALSE(window->readFailed);
     EXPECT_TRUE(messages.shown.isEmpty());
 
-    const QByteArray v201 = QByteArray::fromHex("00c9" "0001") + QByteArray::fromHex("00ca") + pstring("Old") +
-                            reference(sound) + tail();
+    const QByteArray v201 = QByteArray::fromHex("00c9"
+                                                "0001")
+                            + QByteArray::fromHex("00ca") + pstring("Old") + reference(sound) + tail();
     open(v201);
     ASSERT_EQ(window->numFiles(), 1);
     EXPECT_EQ(window->entries[0].startPlayTime, 0.0);
@@ -177,13 +215,17 @@ TEST_F(PlaylistFileTest, ASavedListWritesBackEachReferenceThatStillHolds)
         {"a record of a file moved since", beforeTheMove, reference(path("moved.wav"))},
     };
     for (const auto& c : cases) {
-        const QByteArray head = QByteArray::fromHex("00ca" "0001" "0000") + QByteArray::fromHex("00ca") + pstring("Tone");
-        const QByteArray cuts = QByteArray::fromHex("0000" "0000");
+        const QByteArray head = QByteArray::fromHex("00ca"
+                                                    "0001"
+                                                    "0000")
+                                + QByteArray::fromHex("00ca") + pstring("Tone");
+        const QByteArray cuts = QByteArray::fromHex("0000"
+                                                    "0000");
         open(head + c.read + cuts + tail());
         ASSERT_EQ(window->numFiles(), 1) << c.name;
         ASSERT_TRUE(window->SavePlayList()) << c.name;
-        EXPECT_EQ(read(path("list")).mid(head.size(), c.written.size() + cuts.size()).toHex(),
-                  (c.written + cuts).toHex()) << c.name;
+        EXPECT_EQ(read(path("list")).mid(head.size(), c.written.size() + cuts.size()).toHex(), (c.written + cuts).toHex())
+            << c.name;
     }
 }
 
@@ -213,18 +255,73 @@ TEST_F(PlaylistFileTest, DamagedAndHostileFilesOpenWhatTheyHoldAndAreNeverWritte
         QByteArray bytes;
         qint64 entries;
     };
-    const QByteArray entry = QByteArray::fromHex("00ca") + pstring("PAUSE PLAYBACK") + QByteArray::fromHex("00000000" "0000" "0000");
+    const QByteArray entry = QByteArray::fromHex("00ca") + pstring("PAUSE PLAYBACK")
+                             + QByteArray::fromHex("00000000"
+                                                   "0000"
+                                                   "0000");
     const Case cases[] = {
-        {"truncated in the tail", QByteArray::fromHex("00ca" "0001" "0000") + entry + QByteArray::fromHex("00"), 1},
-        {"truncated in an entry", QByteArray::fromHex("00ca" "0002" "0000") + entry + entry.left(5), 1},
-        {"a count with no data", QByteArray::fromHex("00ca" "7fff" "0000"), 0},
-        {"a negative count", QByteArray::fromHex("00ca" "8000" "0000"), 0},
+        {"truncated in the tail",
+         QByteArray::fromHex("00ca"
+                             "0001"
+                             "0000")
+             + entry + QByteArray::fromHex("00"),
+         1},
+        {"truncated in an entry",
+         QByteArray::fromHex("00ca"
+                             "0002"
+                             "0000")
+             + entry + entry.left(5),
+         1},
+        {"a count with no data",
+         QByteArray::fromHex("00ca"
+                             "7fff"
+                             "0000"),
+         0},
+        {"a negative count",
+         QByteArray::fromHex("00ca"
+                             "8000"
+                             "0000"),
+         0},
         {"a count of FF FF before whole entries and tail",
-         QByteArray::fromHex("00ca" "ffff" "0000") + entry + entry + entry + tail(), 0},
-        {"a count of 80 00 before a whole entry and tail", QByteArray::fromHex("00ca" "8000" "0000") + entry + tail(), 0},
-        {"a huge reference", QByteArray::fromHex("00ca" "0001" "0000" "00ca" "01" "41" "7fffffff" "0000"), 0},
-        {"a negative reference", QByteArray::fromHex("00ca" "0001" "0000" "00ca" "01" "41" "ffffffff" "0000"), 0},
-        {"a title longer than the data", QByteArray::fromHex("00ca" "0001" "0000" "00ca" "ff" "41"), 0},
+         QByteArray::fromHex("00ca"
+                             "ffff"
+                             "0000")
+             + entry + entry + entry + tail(),
+         0},
+        {"a count of 80 00 before a whole entry and tail",
+         QByteArray::fromHex("00ca"
+                             "8000"
+                             "0000")
+             + entry + tail(),
+         0},
+        {"a huge reference",
+         QByteArray::fromHex("00ca"
+                             "0001"
+                             "0000"
+                             "00ca"
+                             "01"
+                             "41"
+                             "7fffffff"
+                             "0000"),
+         0},
+        {"a negative reference",
+         QByteArray::fromHex("00ca"
+                             "0001"
+                             "0000"
+                             "00ca"
+                             "01"
+                             "41"
+                             "ffffffff"
+                             "0000"),
+         0},
+        {"a title longer than the data",
+         QByteArray::fromHex("00ca"
+                             "0001"
+                             "0000"
+                             "00ca"
+                             "ff"
+                             "41"),
+         0},
         {"one byte", QByteArray::fromHex("00"), 0},
     };
     for (const Case& c : cases) {
@@ -243,7 +340,10 @@ TEST_F(PlaylistFileTest, DamagedAndHostileFilesOpenWhatTheyHoldAndAreNeverWritte
 // its head. The file is sparse, so the test costs no disk.
 TEST_F(PlaylistFileTest, AFileLargerThanAnyPlaylistIsDamage)
 {
-    const QByteArray whole = QByteArray::fromHex("00ca" "0000" "0000") + tail();
+    const QByteArray whole = QByteArray::fromHex("00ca"
+                                                 "0000"
+                                                 "0000")
+                             + tail();
     writeFile(path("huge"), whole);
     for (const qint64 size : {PlaylistFile::maxFileBytes, PlaylistFile::maxFileBytes + 1}) {
         ASSERT_TRUE(QFile::resize(path("huge"), size));
@@ -292,7 +392,9 @@ TEST_F(PlaylistFileTest, TheGeometryIsAppliedOnlyWithinItsBounds)
         BigEndianWriter w(&buffer);
         w.writeInt16(202), w.writeInt16(0), w.writeInt16(0), w.writeInt16(0), w.writeInt32(452);
         w.writeInt32(c.top), w.writeInt32(c.left), w.writeInt32(c.width), w.writeInt32(c.height);
-        buffer.write(QByteArray::fromHex("0000" "00" "00000000"));
+        buffer.write(QByteArray::fromHex("0000"
+                                         "00"
+                                         "00000000"));
         writeFile(path("geometry"), bytes);
         window->init(path("geometry"));
         EXPECT_EQ(window->Top(), c.top_ ? c.top : 7) << c.name;
@@ -321,7 +423,9 @@ TEST_F(PlaylistFileTest, AWindowNotYetShownTakesItsStoredPlaceOnlyWhereItFitsOnT
         BigEndianWriter w(&buffer);
         w.writeInt16(202), w.writeInt16(0), w.writeInt16(0), w.writeInt16(0), w.writeInt32(452);
         w.writeInt32(c.top), w.writeInt32(c.left), w.writeInt32(601), w.writeInt32(300);
-        buffer.write(QByteArray::fromHex("0000" "00" "00000000"));
+        buffer.write(QByteArray::fromHex("0000"
+                                         "00"
+                                         "00000000"));
         writeFile(path("placed"), bytes);
         delete window.data();
         window = new PlayListWindow;
@@ -336,8 +440,16 @@ TEST_F(PlaylistFileTest, AWindowNotYetShownTakesItsStoredPlaceOnlyWhereItFitsOnT
 
 TEST_F(PlaylistFileTest, AMarkerOtherThan452SkipsTheGeometry)
 {
-    open(QByteArray::fromHex("00ca" "0000" "0000" "0000" "00000000" "01" "01") + pstring("Dev") +
-         QByteArray::fromHex("0002" "0009"));
+    open(QByteArray::fromHex("00ca"
+                             "0000"
+                             "0000"
+                             "0000"
+                             "00000000"
+                             "01"
+                             "01")
+         + pstring("Dev")
+         + QByteArray::fromHex("0002"
+                               "0009"));
     EXPECT_TRUE(window->OnceButton->isChecked());
     EXPECT_TRUE(window->LoopPlaylistButton->isChecked());
     EXPECT_EQ(window->soundOutputDevice, QStringLiteral("Dev"));
@@ -347,7 +459,10 @@ TEST_F(PlaylistFileTest, AMarkerOtherThan452SkipsTheGeometry)
 
 TEST_F(PlaylistFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
 {
-    const QByteArray old = QByteArray::fromHex("00ca" "0000" "0000") + tail();
+    const QByteArray old = QByteArray::fromHex("00ca"
+                                               "0000"
+                                               "0000")
+                           + tail();
     open(old);
     window->myFile = documents() + "/missing folder/list";
     window->AddPause();
@@ -377,13 +492,19 @@ TEST_F(PlaylistFileTest, OverlongTextsAndFieldsAreCutNotWrapped)
 
 TEST_F(PlaylistFileTest, ClosingAsksOnlyForChangesAndKeepsTheWindowWhenCancelled)
 {
-    open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
+    open(QByteArray::fromHex("00ca"
+                             "0000"
+                             "0000")
+         + tail());
     const QByteArray before = read(path("list"));
     window->close();
     EXPECT_TRUE(confirmation.questions.isEmpty());
     EXPECT_EQ(read(path("list")), before);
 
-    open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
+    open(QByteArray::fromHex("00ca"
+                             "0000"
+                             "0000")
+         + tail());
     build({"a.wav"});
     window->PlayButton_Action();
     window->dirty = true;
@@ -415,7 +536,10 @@ TEST_F(PlaylistFileTest, ACancelledSaveDialogKeepsThePlaylistOnItsFile)
         QString asked;
     } dialogs;
     application->setFileDialogs(&dialogs);
-    open(QByteArray::fromHex("00ca" "0000" "0000") + tail());
+    open(QByteArray::fromHex("00ca"
+                             "0000"
+                             "0000")
+         + tail());
     EXPECT_TRUE(window->_FileSavePlaylist_Action());
     EXPECT_EQ(dialogs.asked, QStringLiteral("Playlist file name"));
     EXPECT_EQ(window->myFile, path("list"));

@@ -31,8 +31,7 @@ TEST_F(PlaylistInteractionTest, DroppedLocalFilesAreAppendedUnderTheirOwnNames)
     const QString one = writeFile(home() + "/one.wav", "x");
     const QString two = writeFile(home() + "/two.aiff", "x");
     QMimeData drop;
-    drop.setUrls({QUrl::fromLocalFile(one), QUrl(QStringLiteral("https://example.org/x.wav")),
-                  QUrl::fromLocalFile(two)});
+    drop.setUrls({QUrl::fromLocalFile(one), QUrl(QStringLiteral("https://example.org/x.wav")), QUrl::fromLocalFile(two)});
     window->EntryList_DropObject(drop, false);
     ASSERT_EQ(window->numFiles(), 4) << "the web address is passed over";
     EXPECT_EQ(window->entries[2].displayTitle(), QStringLiteral("one.wav"));
@@ -47,8 +46,7 @@ TEST_F(PlaylistInteractionTest, DroppedLocalFilesAreAppendedUnderTheirOwnNames)
     ASSERT_EQ(window->numFiles(), 6);
     EXPECT_EQ(window->entries[4].displayTitle(), QStringLiteral("one.wav"));
     EXPECT_EQ(window->entries.back().displayTitle(), QStringLiteral("two.aiff"));
-    EXPECT_EQ(QFileInfo(window->entries.back().file).absolutePath(),
-              QFileInfo(application->ourSandboxFilesFolder()).absoluteFilePath())
+    EXPECT_EQ(QFileInfo(window->entries.back().file).absolutePath(), QFileInfo(application->ourSandboxFilesFolder()).absoluteFilePath())
         << "a managed copy";
 }
 

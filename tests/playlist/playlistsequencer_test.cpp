@@ -159,7 +159,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.window->PlayButton_Action();
              t.seconds(10);
          },
-         0, true, {false, true},
+         0,
+         true,
+         {false, true},
          [](T& t, const std::string& name) {
              EXPECT_EQ(t.player(1)->levels.back(), 255.0) << name;
              t.tick();
@@ -177,7 +179,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.tick(21);
              t.tick();
          },
-         1, true, {false, true},
+         1,
+         true,
+         {false, true},
          [](T& t, const std::string& name) { EXPECT_DOUBLE_EQ(t.player(1)->position, 1.75) << name; }},
         {"a delay entry arms the delay timer and the entry after it starts at its cut in",
          {"a.wav", "DELAY 30", "b.wav"},
@@ -190,7 +194,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              EXPECT_EQ(t.window->currentTrack, 1);
              t.window->PlayTimer_Action();
          },
-         2, true, {false, true},
+         2,
+         true,
+         {false, true},
          [](T& t, const std::string& name) { EXPECT_EQ(t.player(2)->position, 5.0) << name; }},
         {"Return after a pause entry plays on and the list advances to its end",
          {"a.wav", "PAUSE", "b.wav", "c.wav"},
@@ -202,14 +208,18 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.window->EntryList_KeyDown(QString(QChar(13)));
              t.seconds(10.5);
          },
-         3, true, {false, false, true}},
+         3,
+         true,
+         {false, false, true}},
         {"the end of the list without Loop",
          {"a.wav", "b.wav"},
          [](T& t) {
              t.window->PlayButton_Action();
              t.seconds(21);
          },
-         1, false, {false, false},
+         1,
+         false,
+         {false, false},
          [](T& t, const std::string& name) {
              EXPECT_EQ(t.window->nextTrack, 0) << name;
              t.window->StatusTimer_Action();
@@ -226,7 +236,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.window->StatusTimer_Action();
              t.window->StatusTimer_Action();
          },
-         0, true, {true, false}},
+         0,
+         true,
+         {true, false}},
         {"the end of the list after a cross-fade",
          {"a.wav", "b.wav"},
          [](T& t) {
@@ -234,7 +246,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.window->PlayButton_Action();
              t.seconds(22);
          },
-         0, false, {false, false}},
+         0,
+         false,
+         {false, false}},
         {"Play One Cut: the next entry is cued silent and becomes current",
          {"a.wav", "b.wav"},
          [](T& t) {
@@ -243,7 +257,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.seconds(10.25);
              EXPECT_TRUE(t.window->paused);
          },
-         1, true, {false, false},
+         1,
+         true,
+         {false, false},
          [](T& t, const std::string& name) {
              t.window->PlayButton_Action();
              EXPECT_TRUE(t.player(1)->playing) << name << ": Play resumes it";
@@ -265,7 +281,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              EXPECT_TRUE(t.player(0)->playing) << "a second press resumes it";
              t.seconds(3);
          },
-         1, true, {false, false}},
+         1,
+         true,
+         {false, false}},
         {"Stop cancels a pending delay",
          {"a.wav", "DELAY 5", "b.wav"},
          [](T& t) {
@@ -273,7 +291,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.seconds(10);
              t.window->StopButton_Action();
          },
-         1, false, {false, false},
+         1,
+         false,
+         {false, false},
          [](T& t, const std::string& name) { EXPECT_FALSE(t.window->PlayTimer->isActive()) << name; }},
         {"the application-wide stop cancels a pending delay",
          {"a.wav", "DELAY 5", "b.wav"},
@@ -282,7 +302,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.seconds(10);
              app().StopAllRacksPlayback();
          },
-         1, false, {false, false},
+         1,
+         false,
+         {false, false},
          [](T& t, const std::string& name) { EXPECT_FALSE(t.window->PlayTimer->isActive()) << name; }},
         {"an application-wide stop is not undone by the whole-list loop",
          {"a.wav", "b.wav"},
@@ -294,7 +316,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              for (int i = 0; i < 3; ++i)
                  t.window->StatusTimer_Action();
          },
-         0, false, {false, false}},
+         0,
+         false,
+         {false, false}},
         {"Skip during a fade plays on",
          {"a.wav", "b.wav", "c.wav"},
          [](T& t) {
@@ -305,7 +329,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.window->SkipButton_Action();
              t.seconds(3);
          },
-         1, true, {false, true, false}},
+         1,
+         true,
+         {false, true, false}},
         {"Loop each track with a cross-fade loops without fading",
          {"a.wav", "b.wav"},
          [](T& t) {
@@ -314,7 +340,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.window->PlayButton_Action();
              t.seconds(25);
          },
-         0, true, {true, false}},
+         0,
+         true,
+         {true, false}},
         {"a fade into a pause entry fades the outgoing entry out and stops it",
          {"a.wav", "PAUSE", "b.wav"},
          [](T& t) {
@@ -325,7 +353,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              EXPECT_TRUE(t.player(0)->playing);
              t.seconds(2.5);
          },
-         1, true, {false, false},
+         1,
+         true,
+         {false, false},
          [](T& t, const std::string& name) {
              EXPECT_EQ(t.player(0)->position, 0.0) << name << ": rewound";
              EXPECT_LT(t.player(0)->levels.back(), 255.0 / 8 + 1) << name;
@@ -338,7 +368,9 @@ TEST_F(SequencerTable, EntriesFollowEachOtherThroughCutsDelaysPausesFadesAndStop
              t.window->deleteRow(0);
              t.seconds(10.25);
          },
-         1, true, {false, true}},
+         1,
+         true,
+         {false, true}},
     };
     for (const SequencerCase& c : cases)
         run(c);

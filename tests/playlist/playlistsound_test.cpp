@@ -113,8 +113,8 @@ class PlaylistSoundTest : public PlaylistTest {};
 // above full scale.
 TEST_F(PlaylistSoundTest, ACrossFadingPlaylistIsHeardWithoutGapsOrClipping)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
         GTEST_SKIP() << "parec or pactl is not installed";
     PrivateSink sink;
     if (!sink.loaded())
@@ -146,10 +146,9 @@ TEST_F(PlaylistSoundTest, ACrossFadingPlaylistIsHeardWithoutGapsOrClipping)
     window->EditCrossFade->setText(QStringLiteral("2"));
 
     QProcess recorder;
-    recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("-d"), sink.name() + QStringLiteral(".monitor"), QStringLiteral("--raw"),
-                    QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
-                    QStringLiteral("--rate=48000")});
+    recorder.start(QStringLiteral("parec"), {QStringLiteral("-d"), sink.name() + QStringLiteral(".monitor"),
+                                             QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
+                                             QStringLiteral("--channels=1"), QStringLiteral("--rate=48000")});
     ASSERT_TRUE(recorder.waitForStarted(5000));
     runEventLoopFor(500);
     window->PlayButton_Action();

@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QList>
 #include <QLineEdit>
+#include <QList>
 #include <QToolButton>
 #include <memory>
 #include <vector>
@@ -139,10 +139,7 @@ public:
         }
     }
 
-    FakePlaylistPlayer* player(qint64 entry) const
-    {
-        return static_cast<FakePlaylistPlayer*>(window->movieAt(entry));
-    }
+    FakePlaylistPlayer* player(qint64 entry) const { return static_cast<FakePlaylistPlayer*>(window->movieAt(entry)); }
 
     void setCrossFade(int seconds) { window->EditCrossFade->setText(QString::number(seconds)); }
 

@@ -54,90 +54,180 @@ TEST_F(TransportTable, Transitions)
     using W = PlayListWindow;
     const TransportCase cases[] = {
         {"Play", {"a.wav", "b.wav"}, nullptr, [](W& w) { w.PlayButton_Action(); }, true, false, true, 0, {true, false}},
-        {"Play over a pause and a delay", {"PAUSE", "DELAY 3", "b.wav"}, nullptr,
-         [](W& w) { w.PlayButton_Action(); }, true, false, true, 2, {true}},
-        {"Play with only pauses left", {"a.wav", "PAUSE"},
+        {"Play over a pause and a delay",
+         {"PAUSE", "DELAY 3", "b.wav"},
+         nullptr,
+         [](W& w) { w.PlayButton_Action(); },
+         true,
+         false,
+         true,
+         2,
+         {true}},
+        {"Play with only pauses left",
+         {"a.wav", "PAUSE"},
          [](PlaylistTransportTest& t) { static_cast<TransportTable&>(t).window->currentTrack = 1; },
-         [](W& w) { w.PlayButton_Action(); }, true, false, true, 2, {false}},
-        {"Stop", {"a.wav", "b.wav"}, playing, [](W& w) { w.StopButton_Action(); }, false, false, false, 0,
-         {false, false}},
-        {"StopAllMovies", {"a.wav", "b.wav"}, playing, [](W& w) { w.StopAllMovies(); }, false, false, false, 0,
-         {false, false}},
-        {"Pause pressed", {"a.wav"}, playing,
+         [](W& w) { w.PlayButton_Action(); },
+         true,
+         false,
+         true,
+         2,
+         {false}},
+        {"Stop", {"a.wav", "b.wav"}, playing, [](W& w) { w.StopButton_Action(); }, false, false, false, 0, {false, false}},
+        {"StopAllMovies", {"a.wav", "b.wav"}, playing, [](W& w) { w.StopAllMovies(); }, false, false, false, 0, {false, false}},
+        {"Pause pressed",
+         {"a.wav"},
+         playing,
          [](W& w) {
              w.PauseButton->setChecked(true);
              w.PauseButton_Action();
          },
-         true, true, true, 0, {false}},
-        {"Play while paused resumes", {"a.wav"}, playing,
+         true,
+         true,
+         true,
+         0,
+         {false}},
+        {"Play while paused resumes",
+         {"a.wav"},
+         playing,
          [](W& w) {
              w.PausePlaying();
              w.PlayButton_Action();
          },
-         true, false, true, 0, {true}},
-        {"Stop while paused ends the pause", {"a.wav"}, playing,
+         true,
+         false,
+         true,
+         0,
+         {true}},
+        {"Stop while paused ends the pause",
+         {"a.wav"},
+         playing,
          [](W& w) {
              w.PausePlaying();
              w.StopButton_Action();
          },
-         false, false, false, 0, {false}},
-        {"the Pause button pauses again after Play resumed", {"a.wav"}, playing,
+         false,
+         false,
+         false,
+         0,
+         {false}},
+        {"the Pause button pauses again after Play resumed",
+         {"a.wav"},
+         playing,
          [](W& w) {
              w.PauseButton->click();
              w.PlayButton_Action();
              w.PauseButton->click();
          },
-         true, true, true, 0, {false}},
-        {"the Pause button pauses again after Stop and Play", {"a.wav"}, playing,
+         true,
+         true,
+         true,
+         0,
+         {false}},
+        {"the Pause button pauses again after Stop and Play",
+         {"a.wav"},
+         playing,
          [](W& w) {
              w.PauseButton->click();
              w.StopButton_Action();
              w.PlayButton_Action();
              w.PauseButton->click();
          },
-         true, true, true, 0, {false}},
-        {"the Pause button released resumes", {"a.wav"}, playing,
+         true,
+         true,
+         true,
+         0,
+         {false}},
+        {"the Pause button released resumes",
+         {"a.wav"},
+         playing,
          [](W& w) {
              w.PauseButton->click();
              w.PauseButton->click();
          },
-         true, false, true, 0, {true}},
-        {"Pause on a delay entry does nothing", {"DELAY 3", "a.wav"}, nullptr,
+         true,
+         false,
+         true,
+         0,
+         {true}},
+        {"Pause on a delay entry does nothing",
+         {"DELAY 3", "a.wav"},
+         nullptr,
          [](W& w) {
              w.PauseButton->setChecked(true);
              w.PauseButton_Action();
          },
-         false, false, false, 0, {false}},
-        {"Skip", {"a.wav", "b.wav"}, playing, [](W& w) { w.SkipButton_Action(); }, true, false, true, 1,
-         {false, true}},
-        {"Skip on the last entry", {"a.wav", "b.wav"},
+         false,
+         false,
+         false,
+         0,
+         {false}},
+        {"Skip", {"a.wav", "b.wav"}, playing, [](W& w) { w.SkipButton_Action(); }, true, false, true, 1, {false, true}},
+        {"Skip on the last entry",
+         {"a.wav", "b.wav"},
          [](PlaylistTransportTest& t) {
              auto& w = *static_cast<TransportTable&>(t).window;
              w.currentTrack = 1;
              w.PlayButton_Action();
          },
-         [](W& w) { w.SkipButton_Action(); }, false, false, true, 0, {false, false}},
-        {"Skip on a pause entry does nothing", {"PAUSE", "a.wav"}, nullptr, [](W& w) { w.SkipButton_Action(); },
-         false, false, false, 0, {false}},
-        {"Rewind within a second goes to the last entry", {"a.wav", "b.wav", "c.wav"}, playing,
-         [](W& w) { w.RewindButton_Action(); }, true, false, true, 2, {false, false, true}},
-        {"Rewind later goes back to the start of the file", {"a.wav", "b.wav"},
+         [](W& w) { w.SkipButton_Action(); },
+         false,
+         false,
+         true,
+         0,
+         {false, false}},
+        {"Skip on a pause entry does nothing",
+         {"PAUSE", "a.wav"},
+         nullptr,
+         [](W& w) { w.SkipButton_Action(); },
+         false,
+         false,
+         false,
+         0,
+         {false}},
+        {"Rewind within a second goes to the last entry",
+         {"a.wav", "b.wav", "c.wav"},
+         playing,
+         [](W& w) { w.RewindButton_Action(); },
+         true,
+         false,
+         true,
+         2,
+         {false, false, true}},
+        {"Rewind later goes back to the start of the file",
+         {"a.wav", "b.wav"},
          [](PlaylistTransportTest& t) {
              playing(t);
              static_cast<TransportTable&>(t).player(0)->position = 1.0;
          },
-         [](W& w) { w.RewindButton_Action(); }, true, false, true, 0, {true, false}},
-        {"StatusTimer past the end without Loop", {"a.wav"},
+         [](W& w) { w.RewindButton_Action(); },
+         true,
+         false,
+         true,
+         0,
+         {true, false}},
+        {"StatusTimer past the end without Loop",
+         {"a.wav"},
          [](PlaylistTransportTest& t) {
              auto& w = *static_cast<TransportTable&>(t).window;
              w.playing = true;
              w.currentTrack = 1;
          },
-         [](W& w) { w.StatusTimer_Action(); }, false, false, false, 0, {false}},
-        {"PlayNextTrack does not enter play mode", {"a.wav"}, nullptr, [](W& w) { w.PlayNextTrack(); }, true,
-         false, false, 0, {true}},
-        {"the delay timer starts the entry after the delay", {"DELAY 2", "a.wav"}, nullptr,
-         [](W& w) { w.PlayTimer_Action(); }, true, false, true, 1, {true}},
+         [](W& w) { w.StatusTimer_Action(); },
+         false,
+         false,
+         false,
+         0,
+         {false}},
+        {"PlayNextTrack does not enter play mode", {"a.wav"}, nullptr, [](W& w) { w.PlayNextTrack(); }, true, false, false, 0, {true}},
+        {"the delay timer starts the entry after the delay",
+         {"DELAY 2", "a.wav"},
+         nullptr,
+         [](W& w) { w.PlayTimer_Action(); },
+         true,
+         false,
+         true,
+         1,
+         {true}},
     };
     for (const TransportCase& c : cases)
         run(c);
@@ -181,7 +271,8 @@ TEST_F(PlaylistTransportTest, TheProgressBarSeeksOverTheWholeFileAndTheTallyFoll
     EXPECT_DOUBLE_EQ(player(0)->position, 90.5);
     EXPECT_EQ(window->GetNextTitle(), QStringLiteral("181s.wav"));
     window->TallyTimer_Action();
-    EXPECT_TRUE(application->lastSerialOutputValue() || !application->tallyPorts().current()) << "no port: nothing to raise";
+    EXPECT_TRUE(application->lastSerialOutputValue() || !application->tallyPorts().current())
+        << "no port: nothing to raise";
 }
 
 TEST_F(PlaylistTransportTest, RoutingUsesThePlaylistsDeviceOrTheGlobalOne)

@@ -15,7 +15,10 @@
 
 namespace {
 
-void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void releaseClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Records the items handed to the file manager.
 class FakeReveal : public FileManagerReveal {
@@ -72,8 +75,9 @@ TEST_F(AboutWindowTest, ShowsTheIconTheVersionAndTheButtons)
     const struct {
         const char* name;
         const char* caption;
-    } buttons[] = {
-        {"OpenHelpButton", "Open Help File"}, {"RacksFolderButton", "Racks Folder"}, {"PlaylistFolderButton", "Playlist Folder"}};
+    } buttons[] = {{"OpenHelpButton", "Open Help File"},
+                   {"RacksFolderButton", "Racks Folder"},
+                   {"PlaylistFolderButton", "Playlist Folder"}};
     for (const auto& b : buttons) {
         const QPushButton* button = window->findChild<QPushButton*>(b.name);
         ASSERT_NE(button, nullptr) << b.name;
@@ -128,17 +132,37 @@ TEST_F(AboutWindowTest, TheFolderButtonsSelectTheirItemInTheFileManagerOrSayWhyN
     };
     const QUrl baseUrl = QUrl::fromLocalFile(base);
     const Case cases[] = {
-        {"racks, no folder", &AboutWindow::RacksFolderButton_Action, false, false, true, true, {}, {},
+        {"racks, no folder",
+         &AboutWindow::RacksFolderButton_Action,
+         false,
+         false,
+         true,
+         true,
+         {},
+         {},
          {"The racks folder could not be shown: " + racks + " does not exist."}},
-        {"playlists, no folder", &AboutWindow::PlaylistFolderButton_Action, false, false, true, true, {}, {},
+        {"playlists, no folder",
+         &AboutWindow::PlaylistFolderButton_Action,
+         false,
+         false,
+         true,
+         true,
+         {},
+         {},
          {"The playlists folder could not be shown: " + playlists + " does not exist."}},
         {"racks folder without rack 1", &AboutWindow::RacksFolderButton_Action, true, false, true, true, {racks}, {}, {}},
         {"rack 1 present", &AboutWindow::RacksFolderButton_Action, true, true, true, true, {rack1}, {}, {}},
         {"playlists", &AboutWindow::PlaylistFolderButton_Action, true, true, true, true, {playlists}, {}, {}},
-        {"no file manager: the folder opens", &AboutWindow::PlaylistFolderButton_Action, true, true, false, true,
-         {playlists}, {baseUrl}, {}},
-        {"nothing shows folders", &AboutWindow::PlaylistFolderButton_Action, true, true, false, false, {playlists},
-         {baseUrl}, {"No file manager could show " + playlists + "."}},
+        {"no file manager: the folder opens", &AboutWindow::PlaylistFolderButton_Action, true, true, false, true, {playlists}, {baseUrl}, {}},
+        {"nothing shows folders",
+         &AboutWindow::PlaylistFolderButton_Action,
+         true,
+         true,
+         false,
+         false,
+         {playlists},
+         {baseUrl},
+         {"No file manager could show " + playlists + "."}},
     };
     for (const Case& c : cases) {
         QDir(base).removeRecursively();

@@ -16,10 +16,12 @@
 
 namespace {
 
-void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void releaseClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
-template <typename Window>
-Window* frontAs()
+template <typename Window> Window* frontAs()
 {
     return qobject_cast<Window*>(app().windowStack().front());
 }
@@ -104,7 +106,8 @@ TEST_F(LockWindowsTest, OkStoresTheLockAndOnlyTheHashedPasswordAsTyped)
 
 TEST_F(LockWindowsTest, OkWithAnEmptyFieldRemovesThePassword)
 {
-    app().setPreference(&Preferences::prefsLockPwd, LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations()));
+    app().setPreference(&Preferences::prefsLockPwd,
+                        LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations()));
     LockSettingsWindow* window = LockSettingsWindow::ShowShared(QStringLiteral("pw"));
     window->LockPwdTextField->clear();
     window->OKButton_Action();
@@ -143,7 +146,8 @@ TEST_F(LockWindowsTest, EveryWayOfClosingButOkLeavesBothSettingsAlone)
 
 TEST_F(LockWindowsTest, WithAPasswordTheMenuCommandAsksForItFirst)
 {
-    app().setPreference(&Preferences::prefsLockPwd, LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations()));
+    app().setPreference(&Preferences::prefsLockPwd,
+                        LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations()));
     for (const bool locked : {false, true}) {
         app().setPreference(&Preferences::prefsDisallowChanges, locked);
         LockSettingsWindow::ShowGuarded();
@@ -168,8 +172,7 @@ TEST_F(LockWindowsTest, AWrongPasswordIsRefusedAndThePromptStaysWithTheTypedText
 {
     const QString stored = LockPassword::hash(QStringLiteral("Secret"), app().lockPasswordIterations());
     app().setPreference(&Preferences::prefsLockPwd, stored);
-    for (const QString& wrong : {QString(), QStringLiteral("secret"), QStringLiteral("Secret "),
-                                 QStringLiteral("Secre")}) {
+    for (const QString& wrong : {QString(), QStringLiteral("secret"), QStringLiteral("Secret "), QStringLiteral("Secre")}) {
         messages.shown.clear();
         QPointer<VerifyLockPwdWindow> prompt = typeIntoPrompt(wrong);
         ASSERT_FALSE(prompt.isNull()) << wrong.toStdString();
@@ -182,7 +185,8 @@ TEST_F(LockWindowsTest, AWrongPasswordIsRefusedAndThePromptStaysWithTheTypedText
 
 TEST_F(LockWindowsTest, TheRightPasswordHandsItToTheLockWindowAndClosesThePrompt)
 {
-    app().setPreference(&Preferences::prefsLockPwd, LockPassword::hash(QStringLiteral("Secret"), app().lockPasswordIterations()));
+    app().setPreference(&Preferences::prefsLockPwd,
+                        LockPassword::hash(QStringLiteral("Secret"), app().lockPasswordIterations()));
     typeIntoPrompt(QStringLiteral("wrong"));
     messages.shown.clear();
     QPointer<VerifyLockPwdWindow> prompt = typeIntoPrompt(QStringLiteral("Secret"));
@@ -193,7 +197,8 @@ TEST_F(LockWindowsTest, TheRightPasswordHandsItToTheLockWindowAndClosesThePrompt
     EXPECT_EQ(window->LockPwdTextField->text(), QStringLiteral("Secret"));
     EXPECT_EQ(window->LockPwdTextField->echoMode(), QLineEdit::Password);
     window->OKButton_Action();
-    EXPECT_TRUE(LockPassword::verify(QStringLiteral("Secret"), app().preferences().prefsLockPwd)) << "the same password in force";
+    EXPECT_TRUE(LockPassword::verify(QStringLiteral("Secret"), app().preferences().prefsLockPwd))
+        << "the same password in force";
 }
 
 TEST_F(LockWindowsTest, APasswordKeptInTheClearIsHashedOnTheFirstMatch)
@@ -221,7 +226,8 @@ TEST_F(LockWindowsTest, AnOpenLockWindowIsBroughtForwardWithItsEditsIntact)
     EXPECT_TRUE(window->LockRacksCheckBox->isChecked());
     EXPECT_EQ(window->LockPwdTextField->text(), QStringLiteral("draft"));
 
-    app().setPreference(&Preferences::prefsLockPwd, LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations()));
+    app().setPreference(&Preferences::prefsLockPwd,
+                        LockPassword::hash(QStringLiteral("pw"), app().lockPasswordIterations()));
     typeIntoPrompt(QStringLiteral("pw"));
     EXPECT_EQ(frontAs<LockSettingsWindow>(), window) << "the prompt brings the same window forward";
     EXPECT_EQ(window->LockPwdTextField->text(), QStringLiteral("draft")) << "the handed-over text is dropped";

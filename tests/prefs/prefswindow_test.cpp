@@ -21,15 +21,18 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
-#include <QToolButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QToolButton>
 #include <memory>
 
 namespace {
 
-void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void releaseClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Answers the save dialog with the next path, the empty text for a cancel.
 class QueuedSaveDialogs : public FileDialogs {
@@ -130,8 +133,8 @@ protected:
     {
         // A window left open would outlive this test's App.
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (qobject_cast<PrefsWindow*>(window) || qobject_cast<RemoteControlStatusWindow*>(window) ||
-                qobject_cast<LockSettingsWindow*>(window))
+            if (qobject_cast<PrefsWindow*>(window) || qobject_cast<RemoteControlStatusWindow*>(window)
+                || qobject_cast<LockSettingsWindow*>(window))
                 window->close();
         releaseClosedWindows();
         AppTest::TearDown();
@@ -147,8 +150,7 @@ protected:
         window->CancelPushButton_Action();
         releaseClosedWindows();
     }
-    template <typename Control>
-    static Control* child(PrefsWindow* window, const char* name)
+    template <typename Control> static Control* child(PrefsWindow* window, const char* name)
     {
         auto* control = window->findChild<Control*>(QString::fromLatin1(name));
         EXPECT_NE(control, nullptr) << name;
@@ -417,9 +419,9 @@ TEST_F(PrefsWindowTest, EveryControlIsReachedByTheTabKey)
     } while (at != start);
     for (QWidget* control : window->findChildren<QWidget*>()) {
         // Tool buttons are the menu bar's and the tab bar's own scrolling aids.
-        if ((!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QLineEdit*>(control) &&
-             !qobject_cast<QComboBox*>(control)) ||
-            qobject_cast<QToolButton*>(control))
+        if ((!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QLineEdit*>(control)
+             && !qobject_cast<QComboBox*>(control))
+            || qobject_cast<QToolButton*>(control))
             continue;
         if (control->objectName().isEmpty() || !control->isEnabled() || control->window() != window)
             continue;

@@ -15,8 +15,7 @@ ScriptDescriptor fileUrl(const char* path)
 // Records the scripts it is given and answers with a canned result.
 class FakeRunner : public DialogScriptRunner {
 public:
-    std::optional<ScriptDescriptor> execute(const QString& script, const DialogRequest& request,
-                                            ErrorEntries& errors) override
+    std::optional<ScriptDescriptor> execute(const QString& script, const DialogRequest& request, ErrorEntries& errors) override
     {
         scripts << script;
         modes << request.mode;
@@ -68,8 +67,7 @@ TEST_F(ScriptedFileDialogTest, TheScriptOfEachModeCarriesItsClausesInOrder)
          "location alias \"Root:srv:sounds\""},
         {"several folders", 4, "Folders", "ignored", false, "", "",
          "choose folder multiple selections allowed Yes with prompt \"Folders\""},
-        {"quotes and backslashes stay one string", 0, "a\"b\\c", "", false, "", "",
-         "choose file with prompt \"a\\\"b\\\\c\""},
+        {"quotes and backslashes stay one string", 0, "a\"b\\c", "", false, "", "", "choose file with prompt \"a\\\"b\\\\c\""},
         {"a folder named with a quote", 2, "", "", false, "", "/tmp/say \"hi\"",
          "choose folder default location alias \"Root:tmp:say \\\"hi\\\"\""},
     };
@@ -105,9 +103,14 @@ TEST_F(ScriptedFileDialogTest, ResultsBecomeFilesAndFailuresNone)
     EXPECT_EQ(dialog.OpenFile(), QStringLiteral("/music/a.wav")) << "a single value is converted itself";
     EXPECT_EQ(dialog.OpenFiles(), QStringList{"/music/a.wav"});
 
-    runner.result = ScriptDescriptor{"list", {}, {fileUrl("/a"), {"TEXT", "x", {}}, {"furl", {}, {}},
-                                                   {"alis", QUrl::fromLocalFile("/c").toEncoded(), {}},
-                                                   {"furl", "https://example.org/b", {}}, fileUrl("/d")}};
+    runner.result = ScriptDescriptor{"list",
+                                     {},
+                                     {fileUrl("/a"),
+                                      {"TEXT", "x", {}},
+                                      {"furl", {}, {}},
+                                      {"alis", QUrl::fromLocalFile("/c").toEncoded(), {}},
+                                      {"furl", "https://example.org/b", {}},
+                                      fileUrl("/d")}};
     EXPECT_EQ(dialog.OpenFiles(), QStringList({"/a", "/c", "/d"}))
         << "unknown types, empty data and non-local addresses are skipped, the rest kept in order";
     EXPECT_EQ(dialog.ChooseFolder(), QStringLiteral("/a"));

@@ -45,8 +45,8 @@ private:
 
 QByteArray httpReply(const char* status, const QByteArray& body)
 {
-    return QByteArray("HTTP/1.0 ") + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return QByteArray("HTTP/1.0 ") + status
+           + "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 const QString offer = QStringLiteral(
@@ -142,25 +142,16 @@ TEST_F(VersionCheckTest, TheReplyIsOfferedOnlyWhenItNamesAVersion)
     };
     const QUrl download(QStringLiteral("https://example.org/download/velmora.html"));
     const Case cases[] = {
-        {"skip", httpReply("200 OK", "5.1.0 and more text"), Answer::Alternate, {offer.arg("5.1.0")}, 510, {},
-         "5.1.0 is offered; skipped"},
-        {"letters after the digits", httpReply("200 OK", "5.1.0b2"), Answer::Alternate, {offer.arg("5.1.0b2")}, 510,
-         {}, "5.1.0b2 is offered; skipped"},
-        {"yes", httpReply("200 OK", "5.2.0"), Answer::Default, {offer.arg("5.2.0")}, 0, {download},
-         "5.2.0 is offered; the download page was asked for"},
-        {"not now", httpReply("200 OK", "5.2.0\n"), Answer::Cancel, {offer.arg("5.2.0\n")}, 0, {},
-         "5.2.0\n is offered; not now"},
+        {"skip", httpReply("200 OK", "5.1.0 and more text"), Answer::Alternate, {offer.arg("5.1.0")}, 510, {}, "5.1.0 is offered; skipped"},
+        {"letters after the digits", httpReply("200 OK", "5.1.0b2"), Answer::Alternate, {offer.arg("5.1.0b2")}, 510, {}, "5.1.0b2 is offered; skipped"},
+        {"yes", httpReply("200 OK", "5.2.0"), Answer::Default, {offer.arg("5.2.0")}, 0, {download}, "5.2.0 is offered; the download page was asked for"},
+        {"not now", httpReply("200 OK", "5.2.0\n"), Answer::Cancel, {offer.arg("5.2.0\n")}, 0, {}, "5.2.0\n is offered; not now"},
         {"latest", httpReply("200 OK", "LATEST"), Answer::Default, {}, 0, {}, "this is the latest version"},
-        {"latest and more", httpReply("200 OK", "LATEST 5.0.0"), Answer::Default, {}, 0, {},
-         "this is the latest version"},
-        {"not found", httpReply("404 Not Found", "5.9.9"), Answer::Alternate, {}, 0, {},
-         "the server answered with status 404; nothing is offered"},
-        {"error page", httpReply("200 OK", "<!DOCTYPE html><html></html>"), Answer::Alternate, {}, 0, {},
-         "the reply names no version; nothing is offered"},
-        {"empty", httpReply("200 OK", ""), Answer::Alternate, {}, 0, {},
-         "the reply names no version; nothing is offered"},
-        {"huge", httpReply("200 OK", "5.3.0 " + QByteArray(200000, 'x')), Answer::Alternate, {}, 0, {},
-         "the reply is longer than 1024 bytes; nothing is offered"},
+        {"latest and more", httpReply("200 OK", "LATEST 5.0.0"), Answer::Default, {}, 0, {}, "this is the latest version"},
+        {"not found", httpReply("404 Not Found", "5.9.9"), Answer::Alternate, {}, 0, {}, "the server answered with status 404; nothing is offered"},
+        {"error page", httpReply("200 OK", "<!DOCTYPE html><html></html>"), Answer::Alternate, {}, 0, {}, "the reply names no version; nothing is offered"},
+        {"empty", httpReply("200 OK", ""), Answer::Alternate, {}, 0, {}, "the reply names no version; nothing is offered"},
+        {"huge", httpReply("200 OK", "5.3.0 " + QByteArray(200000, 'x')), Answer::Alternate, {}, 0, {}, "the reply is longer than 1024 bytes; nothing is offered"},
     };
     for (const Case& c : cases) {
         LocalHttpServer server(c.reply);

@@ -40,7 +40,7 @@ void expectFits(const DesignedText& t, const QPaintDevice& device)
     const double start = t.centred ? t.x - width / 2.0 : t.x;
     const QRectF ink = metrics.tightBoundingRect(t.text).translated(start, t.baseline);
     const std::string what = t.name + " \"" + t.text.toStdString() + "\" in " + QFontInfo(t.font).family().toStdString()
-        + " " + std::to_string(QFontInfo(t.font).pixelSize()) + " px";
+                             + " " + std::to_string(QFontInfo(t.font).pixelSize()) + " px";
     EXPECT_GE(start, t.left) << what;
     EXPECT_LE(start + width, t.right) << what << ": " << start + width << " past " << t.right;
     EXPECT_GE(ink.top(), t.top) << what;
@@ -73,8 +73,9 @@ protected:
         const double squareRight = l.squareLeft + (l.squareLeft == 165 ? 20 : l.squareLeft == 204 ? 24 : 30);
         const QString time = QStringLiteral("00:00:00");
         const QString midi = QStringLiteral("16  127");
-        const double midiLeft = w / 2.0 - QFontMetricsF(face(CartFonts::Face::Title, l.smallSize), &device)
-                                              .horizontalAdvance(midi) / 2.0;
+        const double midiLeft = w / 2.0
+                                - QFontMetricsF(face(CartFonts::Face::Title, l.smallSize), &device).horizontalAdvance(midi)
+                                      / 2.0;
         const double titleSize = double(c.titleFontSize);
         const auto fitted = [&](const QString& text, double designed, double x) {
             const double size = CartFonts::fittingSize(CartFonts::Face::Marks, designed, false, text, w - 1 - x, device);
@@ -85,7 +86,8 @@ protected:
         const double playedSize = titleSize * (c.cartSize == 0 ? 2.5 : c.cartSize == 1 ? 3.5 : 4.5);
         using F = CartFonts::Face;
         return {
-            {"title", face(F::Title, titleSize, c.boldText), c.drawingTitle, 10, l.titleBaseline, false, 1, 0, l.squareLeft, h},
+            {"title", face(F::Title, titleSize, c.boldText), c.drawingTitle, 10, l.titleBaseline, false, 1, 0,
+             l.squareLeft, h},
             {"hot key", face(F::Title, double(c.hotkeyTextSize), true), c.hotkey, l.hotkeyCentre, l.hotkeyBaseline,
              true, l.squareLeft, l.squareTop, squareRight, h},
             {"remaining", face(F::Title, l.timeSize), time, 10, l.timeBaseline, false, 1, 0, 90, h},
@@ -115,7 +117,8 @@ TEST_F(DesignedTextFitTest, EveryDesignedTextOfTheStripAndOfACartFaceFitsItsBoxA
     const QFontMetricsF titleMetrics(rack->StatusStripFont(14), &device);
     while (titleMetrics.horizontalAdvance(line) > 220)
         line.chop(1);
-    const QString idle = QStringLiteral("Drop Multiple Files Here To Add Them To Blank Carts - Vertical - Alphabetical ");
+    const QString idle = QStringLiteral(
+        "Drop Multiple Files Here To Add Them To Blank Carts - Vertical - Alphabetical ");
     // The prompt's baseline is the height of its text, measured wrapped at 1000 pixels.
     const double promptBaseline = QFontMetricsF(rack->CanvasStatus->font(), &device)
                                       .boundingRect(QRectF(0, 0, 1000, 10000), Qt::TextWordWrap, idle)
@@ -125,7 +128,8 @@ TEST_F(DesignedTextFitTest, EveryDesignedTextOfTheStripAndOfACartFaceFitsItsBoxA
         {"strip elapsed", rack->StatusStripFont(18), time, 230, 19, false, 230, frame, 320, barTop},
         {"strip remaining", rack->StatusStripFont(18), time, 320, 19, false, 320, frame, 410, barTop},
         {"strip duration", rack->StatusStripFont(18), time, 410, 19, false, 410, frame, stripWidth - frame, barTop},
-        {"strip prompt", rack->CanvasStatus->font(), idle, stripWidth / 2, promptBaseline, true, frame, 0, stripWidth - frame, 36},
+        {"strip prompt", rack->CanvasStatus->font(), idle, stripWidth / 2, promptBaseline, true, frame, 0,
+         stripWidth - frame, 36},
         {"clock", rack->StaticClock->font(), QStringLiteral("23:59:59"), 0, 20, false, 0, 0, 199, 24},
         {"mute", rack->MuteButton->font(), rack->MuteButton->text(), 30, 16, true, 0, 0, 60, 22},
         {"talk", rack->TalkButton->font(), rack->TalkButton->text(), 30, 16, true, 0, 0, 60, 22},

@@ -16,7 +16,7 @@ TEST_F(EndFinishedCartTest, APressOnACartWhoseSoundEndedPlaysItAgain)
     render(1.2);
     ASSERT_TRUE(c.playing) << "the supervision has not run";
     ASSERT_TRUE(c.m->IsDone());
-    c.Event_MouseDown(50, 10, CartPressKeys {});
+    c.Event_MouseDown(50, 10, CartPressKeys{});
     EXPECT_TRUE(c.playing);
     EXPECT_FALSE(c.m->IsDone());
     render(0.5);
@@ -42,7 +42,7 @@ TEST_F(EndFinishedCartTest, APressOnACartStillSoundingStopsIt)
     c.SetFileNoTitleChange(sound(QStringLiteral("long.wav"), 3.0));
     c.Play();
     render(1.0);
-    c.Event_MouseDown(50, 10, CartPressKeys {});
+    c.Event_MouseDown(50, 10, CartPressKeys{});
     EXPECT_FALSE(c.playing);
 }
 

@@ -88,13 +88,12 @@ TEST_F(RackEditingTest, ConfirmationsAskTheirQuestionsAndCancelChangesNothing)
         {"clear all",
          &RackWindow::EditClearAllCartsFromRack,
          {QStringLiteral("Are you sure you want to clear all the carts?"),
-          QStringLiteral("If you do, all of your carts will be erased "), QStringLiteral("OK"), QString(), false,
-          false}},
+          QStringLiteral("If you do, all of your carts will be erased "), QStringLiteral("OK"), QString(), false, false}},
         {"alphabetize",
          &RackWindow::EditAlphabetizeRack,
          {QStringLiteral("Do you want to alphabetize the contents of this rack?"),
-          QStringLiteral("You will not be able to undo it. "), QStringLiteral("Horizontal"),
-          QStringLiteral("Vertical"), true, true}},
+          QStringLiteral("You will not be able to undo it. "), QStringLiteral("Horizontal"), QStringLiteral("Vertical"),
+          true, true}},
     };
     RackWindow& rack = quietRack();
     title(rack, {{0, "Zed"}, {1, "Alpha"}});
@@ -124,8 +123,7 @@ TEST_F(RackEditingTest, LockedChangesAreRefusedWithTheMessage)
         {"clear all", &RackWindow::EditClearAllCartsFromRack,
          [](const RackWindow& r) { return r.cart(0)->title.isEmpty(); }},
         {"rename", &RackWindow::RacksRename, [](const RackWindow&) { return !opened.isEmpty(); }},
-        {"alphabetize", &RackWindow::EditAlphabetizeRack,
-         [](const RackWindow& r) { return r.cart(0)->title != "Zed"; }},
+        {"alphabetize", &RackWindow::EditAlphabetizeRack, [](const RackWindow& r) { return r.cart(0)->title != "Zed"; }},
         {"default colours", &RackWindow::ManagementSetCartColorsToDefault,
          [](const RackWindow& r) { return r.cart(0)->buttonColor == CartClass::defaultButtonColor; }},
         {"lock volume sliders", &RackWindow::ManagementLockVolumeSliders,

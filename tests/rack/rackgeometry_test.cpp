@@ -79,7 +79,8 @@ TEST_F(RackGeometryTest, TheWindowIsFittedToTheMainScreen)
         const char* name;
         QSize asked, kept;
     };
-    screens.list = {{QRect(0, 0, 1000, 700), QRect(0, 0, 1000, 700)}, {QRect(1000, 0, 3000, 3000), QRect(1000, 0, 3000, 3000)}};
+    screens.list = {{QRect(0, 0, 1000, 700), QRect(0, 0, 1000, 700)},
+                    {QRect(1000, 0, 3000, 3000), QRect(1000, 0, 3000, 3000)}};
     RackWindow* rack = openRack(0);
     for (const Case& test : {Case{"wider", {1200, 500}, {1000, 500}}, Case{"taller", {800, 900}, {800, 644}},
                              Case{"as wide as the screen", {1000, 644}, {1000, 644}}}) {
@@ -130,7 +131,8 @@ TEST_F(RackGeometryTest, ScrollingMovesTheCartsAndBack)
 
 TEST_F(RackGeometryTest, SavedGeometryTakesItsPlaceOnlyWhereMostOfTheRackIsOnAScreen)
 {
-    screens.list = {{QRect(0, 0, 1920, 1200), QRect(0, 25, 1920, 1175)}, {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)}};
+    screens.list = {{QRect(0, 0, 1920, 1200), QRect(0, 25, 1920, 1175)},
+                    {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)}};
     const RackWindow* any = openRack(49);
     const int menu = any->geometry().height() - any->Height();
     const QSize designed(1196, 750 + menu);

@@ -52,7 +52,8 @@ TEST_F(RackMissingFileTest, ACartOnAMissingFileLeavesOneLineWithTheReason)
     rack = reopened(rack, 0);
     rack = reopened(rack, 0);
     ASSERT_TRUE(rack->cart(3)->FileNotFound());
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Could not open the sound file \"%1\": No such file or directory").arg(gone)});
+    EXPECT_EQ(log.lines(),
+              QStringList{QStringLiteral("Could not open the sound file \"%1\": No such file or directory").arg(gone)});
     EXPECT_EQ(log.types(), QList<QtMsgType>{QtWarningMsg});
 
     sound(QStringLiteral("gone.wav"), 1.0);

@@ -230,9 +230,8 @@ TEST_F(RackPollingTest, LoopAndSupervisionSleepWhileNothingPlaysAndWakeOnThePlay
     };
     const Case cases[] = {
         {"reset played carts", c, [&] { rack->ResetPlayedCarts(); }},
-        {"a file dropped on the rack", empty, [&] {
-             rack->AddToNextEmptyCart(sound(QStringLiteral("Next.wav"), 1.0), QStringLiteral("Next"), 1);
-         }},
+        {"a file dropped on the rack", empty,
+         [&] { rack->AddToNextEmptyCart(sound(QStringLiteral("Next.wav"), 1.0), QStringLiteral("Next"), 1); }},
     };
     for (const Case& k : cases) {
         k.cart.alreadyPlayed = k.cart.playedMarkShown = true;

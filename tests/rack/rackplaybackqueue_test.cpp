@@ -154,12 +154,9 @@ TEST_F(RackQueueTest, RepeatsKeepTheirCadenceOnTheMonotonicClock)
         double next;
     };
     const Tick ticks[] = {
-        {5029.9, 1, 5030.0},
-        {5030.0, 1, 5030.0}, // strictly after
-        {5030.4, 2, 5060.0},
-        {5100.0, 3, 5090.0}, // held up past two periods: one replay per tick
-        {5100.0, 4, 5120.0},
-        {5100.0, 4, 5120.0},
+        {5029.9, 1, 5030.0}, {5030.0, 1, 5030.0}, // strictly after
+        {5030.4, 2, 5060.0}, {5100.0, 3, 5090.0}, // held up past two periods: one replay per tick
+        {5100.0, 4, 5120.0}, {5100.0, 4, 5120.0},
     };
     RackWindow& rack = quietRack();
     CartClass& c = loaded(rack, 11, QStringLiteral("Ident"));

@@ -1,7 +1,7 @@
 #include "app/droppedfilecopies.h"
 #include "rack/eventcanvas.h"
-#include "support/rackfixture.h"
 #include "support/dropevents.h"
+#include "support/rackfixture.h"
 #include "support/soundlessfiles.h"
 
 #include <QCoreApplication>
@@ -244,10 +244,12 @@ TEST_F(RackStatusTest, TheClockShowsTheShiftedTimeOfDay)
     clock.now = QDateTime(QDate(2026, 3, 9), QTime(23, 30, 15));
     application->setPreference(&Preferences::timeOffset, 3600);
     rack->ClockTimer_Action();
-    EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("12:30:15"))) << rack->StaticClock->text().toStdString();
+    EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("12:30:15")))
+        << rack->StaticClock->text().toStdString();
     application->setPreference(&Preferences::timeOffset, -60);
     rack->ClockTimer_Action();
-    EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("11:29:15"))) << rack->StaticClock->text().toStdString();
+    EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("11:29:15")))
+        << rack->StaticClock->text().toStdString();
 
     clock.now = QDateTime(QDate(2026, 3, 9), QTime(23, 30, 16, 250));
     rack->ClockTimer_Action();
@@ -268,7 +270,8 @@ TEST_F(RackStatusTest, ACoveredRackRestsItsClockAndTellsTheTimeWhenShownAgain)
     EXPECT_FALSE(rack->ClockTimer->isActive());
     clock.now = QDateTime(QDate(2026, 3, 9), QTime(10, 5, 7, 500));
     rack->ClockCovered(false);
-    EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("10:05:07"))) << rack->StaticClock->text().toStdString();
+    EXPECT_TRUE(rack->StaticClock->text().startsWith(QStringLiteral("10:05:07")))
+        << rack->StaticClock->text().toStdString();
     EXPECT_TRUE(rack->ClockTimer->isActive());
     EXPECT_EQ(rack->ClockTimer->interval(), 505);
 }

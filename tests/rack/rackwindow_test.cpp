@@ -22,11 +22,11 @@ TEST_F(RackWindowTest, ControlsHaveTheirNamesPlacesAndDesignedValues)
         const char* name;
         QRect place; // in the client area
     };
-    for (const Control& control : {Control{"MuteButton", QRect(231, 3, 60, 22)}, Control{"TalkButton", QRect(231, 27, 60, 22)},
-                                   Control{"CanvasStatus", QRect(490, 1, 500, 36)}, Control{"VolumeSlider", QRect(20, 32, 180, 16)},
-                                   Control{"StaticClock", QRect(20, 3, 199, 24)}, Control{"LeftChannelVolume", QRect(303, 7, 175, 16)},
-                                   Control{"RightChannelVolume", QRect(303, 31, 175, 16)},
-                                   Control{"StatusProgressBar", QRect(499, 23, 483, 10)}}) {
+    for (const Control& control :
+         {Control{"MuteButton", QRect(231, 3, 60, 22)}, Control{"TalkButton", QRect(231, 27, 60, 22)},
+          Control{"CanvasStatus", QRect(490, 1, 500, 36)}, Control{"VolumeSlider", QRect(20, 32, 180, 16)},
+          Control{"StaticClock", QRect(20, 3, 199, 24)}, Control{"LeftChannelVolume", QRect(303, 7, 175, 16)},
+          Control{"RightChannelVolume", QRect(303, 31, 175, 16)}, Control{"StatusProgressBar", QRect(499, 23, 483, 10)}}) {
         auto* widget = rack->findChild<QWidget*>(QString::fromLatin1(control.name));
         ASSERT_NE(widget, nullptr) << control.name;
         const QRect placed(widget->mapTo(rack->centralWidget(), QPoint(0, 0)), widget->size());

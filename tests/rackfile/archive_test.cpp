@@ -1,9 +1,9 @@
 #include "common/bigendianwriter.h"
-#include "support/fakefiledialogs.h"
 #include "prefs/progresswindow.h"
 #include "rack/editingcursor.h"
 #include "rackfile/archivewriter.h"
 #include "support/fakeeditingconfirmation.h"
+#include "support/fakefiledialogs.h"
 #include "support/rackfixture.h"
 
 #include <QBuffer>
@@ -149,8 +149,8 @@ TEST_F(ArchiveTest, RecordsFollowTheBodyAndAZeroBlockStoredOrCompressed)
     ASSERT_GT(bytes.size(), body.size() + 1025);
     EXPECT_EQ(bytes.left(body.size()), body);
     EXPECT_EQ(bytes.mid(body.size(), 1025), QByteArray(1025, '\0'));
-    const QByteArray stored
-        = QByteArray::fromHex("46494C45 0000004A 00000006 61622E776176 00000000 00000000 00000003 00000003 010203");
+    const QByteArray stored = QByteArray::fromHex(
+        "46494C45 0000004A 00000006 61622E776176 00000000 00000000 00000003 00000003 010203");
     EXPECT_EQ(bytes.mid(body.size() + 1025).toHex(), stored.toHex());
 
     rack->cart(74)->file = sound(QStringLiteral("ab.wav"), QByteArray(4000, 'a'));
@@ -193,9 +193,8 @@ TEST_F(ArchiveTest, AFileThatCannotBeReadGetsNoRecordAndIsNamedAfterwards)
     rack->cart(2)->file = sounds();
     archive(*rack);
     EXPECT_EQ(contentOf(archivePath()), bodyOf(*rack) + QByteArray(1025, '\0'));
-    EXPECT_EQ(messages.shown,
-        QStringList{QStringLiteral("The sound files of these carts could not be "
-                                   "read and are not in the archive: 3")});
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("The sound files of these carts could not be "
+                                                         "read and are not in the archive: 3")});
 }
 
 TEST_F(ArchiveTest, ASecondArchiveWaitsUntilTheFirstIsFinished)
@@ -239,31 +238,30 @@ TEST_F(ArchiveTest, HostileRecordsWriteNothingOutsideTheFolder)
     struct Case {
         const char* name;
         QByteArray records; // hex
-        QStringList files;  // what the folder holds afterwards
+        QStringList files; // what the folder holds afterwards
         bool reported;
     };
     // S and a zlib stream of "abcd".
     const QByteArray packedFour = qCompress(QByteArray("abcd")).mid(4);
-    const QByteArray zlibOfFour
-        = QByteArray::number(packedFour.size(), 16).rightJustified(8, '0') + " " + packedFour.toHex();
+    const QByteArray zlibOfFour = QByteArray::number(packedFour.size(), 16).rightJustified(8, '0') + " "
+                                  + packedFour.toHex();
     // Fields: tag, cart index, name length and name, creator, type, L, S, data.
     const QList<Case> cases{
-        {"parent folder name", "46494C45 00000001 00000004 2E2E2F78 00000000 00000000 00000002 00000002 6869",
-         {QStringLiteral("x")}, false},
-        {"absolute name", "46494C45 00000001 00000007 2F746D702F7878 00000000 00000000 00000000 00000000",
-         {QStringLiteral("xx")}, false},
-        {"dot dot only", "46494C45 00000002 00000002 2E2E 00000000 00000000 00000000 00000000",
-         {QStringLiteral("cart02")}, false},
-        {"stored length beyond the file", "46494C45 00000001 00000001 61 00000000 00000000 7FFFFFFF 7FFFFFFF 00", {},
-         true},
+        {"parent folder name",
+         "46494C45 00000001 00000004 2E2E2F78 00000000 00000000 00000002 00000002 6869",
+         {QStringLiteral("x")},
+         false},
+        {"absolute name",
+         "46494C45 00000001 00000007 2F746D702F7878 00000000 00000000 00000000 00000000",
+         {QStringLiteral("xx")},
+         false},
+        {"dot dot only", "46494C45 00000002 00000002 2E2E 00000000 00000000 00000000 00000000", {QStringLiteral("cart02")}, false},
+        {"stored length beyond the file", "46494C45 00000001 00000001 61 00000000 00000000 7FFFFFFF 7FFFFFFF 00", {}, true},
         {"huge name length", "46494C45 00000001 7FFFFFF0 61", {}, true},
         {"negative length", "46494C45 00000001 00000001 61 00000000 00000000 00000004 FFFFFFFF", {}, true},
-        {"inflates beyond its claimed size", "46494C45 00000001 00000001 61 00000000 00000000 00000003 " + zlibOfFour,
-         {}, true},
-        {"small stream claiming a huge file", "46494C45 00000001 00000001 61 00000000 00000000 7FFFFFFF " + zlibOfFour,
-         {}, true},
-        {"cart index outside the rack", "46494C45 00000063 00000001 61 00000000 00000000 00000000 00000000", {},
-         false},
+        {"inflates beyond its claimed size", "46494C45 00000001 00000001 61 00000000 00000000 00000003 " + zlibOfFour, {}, true},
+        {"small stream claiming a huge file", "46494C45 00000001 00000001 61 00000000 00000000 7FFFFFFF " + zlibOfFour, {}, true},
+        {"cart index outside the rack", "46494C45 00000063 00000001 61 00000000 00000000 00000000 00000000", {}, false},
         {"junk tail", "0102030405060708090A", {}, false},
         {"cut inside a record", "46494C45 00000001 00000009 6162", {}, true},
     };
@@ -281,7 +279,7 @@ TEST_F(ArchiveTest, HostileRecordsWriteNothingOutsideTheFolder)
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/xx")));
         // A damaged record is found before anything changes: the archive is refused whole.
         const bool reported = messages.shown.size() > 1
-            && messages.shown.last().contains(QStringLiteral("cannot be unarchived"));
+                              && messages.shown.last().contains(QStringLiteral("cannot be unarchived"));
         EXPECT_EQ(reported, c.reported) << messages.shown.join(QLatin1Char('|')).toStdString();
     }
 }
@@ -317,8 +315,8 @@ TEST_F(ArchiveTest, ADamagedArchiveChangesNothingAndSaysWhatIsWrong)
         messages.shown.clear();
         unarchive(*target);
         ASSERT_EQ(messages.shown.size(), 2) << c.name << ": the warning of a long wait, then what is wrong";
-        EXPECT_EQ(messages.shown.last(), QStringLiteral("The archive \"rack.arcv\" cannot be unarchived: ")
-                                              + c.problem + QStringLiteral(". The rack has not been changed."))
+        EXPECT_EQ(messages.shown.last(), QStringLiteral("The archive \"rack.arcv\" cannot be unarchived: ") + c.problem
+                                             + QStringLiteral(". The rack has not been changed."))
             << c.name;
         EXPECT_EQ(bodyOf(*target), before) << c.name;
         EXPECT_EQ(target->windowTitle(), QStringLiteral("Untitled 2")) << c.name;

@@ -53,9 +53,24 @@ TEST_F(CartRecordTest, ShortTitleAndHotKeyWithoutFileIsLaidOutByteForByte)
     cart.LogFilePlay = true;
     const QByteArray bytes = recordOf(cart);
     ASSERT_EQ(bytes.size(), 1052);
-    const QByteArray head = QByteArray::fromHex("0065" "03416263" "00c8" "0171" "0000" "000100020003" "000000"
-                                                "0004" "01" "000000000000" "0000" "0000" "00012345" "0000" "0000"
-                                                "0000" "0000" "4f7574");
+    const QByteArray head = QByteArray::fromHex("0065"
+                                                "03416263"
+                                                "00c8"
+                                                "0171"
+                                                "0000"
+                                                "000100020003"
+                                                "000000"
+                                                "0004"
+                                                "01"
+                                                "000000000000"
+                                                "0000"
+                                                "0000"
+                                                "00012345"
+                                                "0000"
+                                                "0000"
+                                                "0000"
+                                                "0000"
+                                                "4f7574");
     EXPECT_EQ(bytes.left(head.size()).toHex().toStdString(), head.toHex().toStdString());
     const int b = 6 + 3 + 1;
     EXPECT_EQ(bytes.mid(b + 36 + 3, 97), QByteArray(97, '\0'));
@@ -82,21 +97,33 @@ TEST_F(CartRecordTest, ReadTimeConversions)
 {
     const int b = 6;
     const std::vector<ByteCase> cases = {
-        {"fade rate 0 reads as 1", b + 11, QByteArray::fromHex("0000"), [](const CartClass& c) { return c.fadeRate == 1; }},
-        {"negative fade rate reads as 1", b + 11, QByteArray::fromHex("fff6"), [](const CartClass& c) { return c.fadeRate == 1; }},
+        {"fade rate 0 reads as 1", b + 11, QByteArray::fromHex("0000"),
+         [](const CartClass& c) { return c.fadeRate == 1; }},
+        {"negative fade rate reads as 1", b + 11, QByteArray::fromHex("fff6"),
+         [](const CartClass& c) { return c.fadeRate == 1; }},
         {"lock volume 0x80 is false", b + 13, QByteArray::fromHex("80"), [](const CartClass& c) { return !c.lockVolume; }},
         {"lock volume 0x7f is true", b + 13, QByteArray::fromHex("7f"), [](const CartClass& c) { return c.lockVolume; }},
-        {"click restarts 0x80 is true", b + 22, QByteArray::fromHex("80"), [](const CartClass& c) { return c.clickRestartsPlayback; }},
-        {"in-point tenths 5 over 0.25", b + 20, QByteArray::fromHex("05"), [](const CartClass& c) { return c.startOffsetFraction == 0.5; }},
-        {"out-point tenths 3", b + 21, QByteArray::fromHex("03"), [](const CartClass& c) { return c.endOffsetFraction == 3 * 0.1; }},
-        {"fraction without tenths stays", b + 143, QByteArray::fromHex("3e800000"), [](const CartClass& c) { return c.startOffsetFraction == 0.25; }},
-        {"NaN fraction reads as 0", b + 147, QByteArray::fromHex("7fc00000"), [](const CartClass& c) { return c.endOffsetFraction == 0.0; }},
-        {"stored channel 0 is any (-1)", b + 160, QByteArray::fromHex("0000"), [](const CartClass& c) { return c.MidiNoteChannel == -1; }},
-        {"stored channel 1 is channel 0", b + 160, QByteArray::fromHex("0001"), [](const CartClass& c) { return c.MidiNoteChannel == 0; }},
+        {"click restarts 0x80 is true", b + 22, QByteArray::fromHex("80"),
+         [](const CartClass& c) { return c.clickRestartsPlayback; }},
+        {"in-point tenths 5 over 0.25", b + 20, QByteArray::fromHex("05"),
+         [](const CartClass& c) { return c.startOffsetFraction == 0.5; }},
+        {"out-point tenths 3", b + 21, QByteArray::fromHex("03"),
+         [](const CartClass& c) { return c.endOffsetFraction == 3 * 0.1; }},
+        {"fraction without tenths stays", b + 143, QByteArray::fromHex("3e800000"),
+         [](const CartClass& c) { return c.startOffsetFraction == 0.25; }},
+        {"NaN fraction reads as 0", b + 147, QByteArray::fromHex("7fc00000"),
+         [](const CartClass& c) { return c.endOffsetFraction == 0.0; }},
+        {"stored channel 0 is any (-1)", b + 160, QByteArray::fromHex("0000"),
+         [](const CartClass& c) { return c.MidiNoteChannel == -1; }},
+        {"stored channel 1 is channel 0", b + 160, QByteArray::fromHex("0001"),
+         [](const CartClass& c) { return c.MidiNoteChannel == 0; }},
         {"log byte 0 is logging on", b + 162, QByteArray::fromHex("00"), [](const CartClass& c) { return c.LogFilePlay; }},
-        {"log byte 2 is logging off", b + 162, QByteArray::fromHex("02"), [](const CartClass& c) { return !c.LogFilePlay; }},
-        {"colour above 255 is clamped", b + 2, QByteArray::fromHex("03e8"), [](const CartClass& c) { return c.buttonColor == QColor(255, 0, 0); }},
-        {"device of 100 bytes reads whole", b + 36, QByteArray(100, 'd'), [](const CartClass& c) { return c.soundOutputDevice == QString(100, QLatin1Char('d')); }},
+        {"log byte 2 is logging off", b + 162, QByteArray::fromHex("02"),
+         [](const CartClass& c) { return !c.LogFilePlay; }},
+        {"colour above 255 is clamped", b + 2, QByteArray::fromHex("03e8"),
+         [](const CartClass& c) { return c.buttonColor == QColor(255, 0, 0); }},
+        {"device of 100 bytes reads whole", b + 36, QByteArray(100, 'd'),
+         [](const CartClass& c) { return c.soundOutputDevice == QString(100, QLatin1Char('d')); }},
     };
     for (const ByteCase& test : cases) {
         QByteArray bytes = emptyRecord();

@@ -1,5 +1,5 @@
-#include "platform/os/filereference.h"
 #include "common/bigendianwriter.h"
+#include "platform/os/filereference.h"
 #include "rackfile/oldrackfile.h"
 #include "support/fakefiledialogs.h"
 #include "support/rackfixture.h"
@@ -18,7 +18,10 @@ public:
     OldRackBytes() : bytes(OldRackFile::referencesOffset, '\0') {}
 
     void put(qint64 at, const QByteArray& field) { bytes.replace(at, field.size(), field); }
-    void putUInt16(qint64 at, quint16 v) { put(at, QByteArray::fromHex(QByteArray::number(v, 16).rightJustified(4, '0'))); }
+    void putUInt16(qint64 at, quint16 v)
+    {
+        put(at, QByteArray::fromHex(QByteArray::number(v, 16).rightJustified(4, '0')));
+    }
     static qint64 record(int j) { return 260 + 1336 * qint64(j); }
 
     // Every cart's file reference, empty unless set.
@@ -54,11 +57,17 @@ protected:
         old.put(4, QByteArray("Studio A\0garbage", 16));
         const qint64 r0 = OldRackBytes::record(0);
         old.put(r0, QByteArray("Drum Roll\0x", 11));
-        old.put(r0 + 253, QByteArray::fromHex("c8" "61" "02"));
+        old.put(r0 + 253, QByteArray::fromHex("c8"
+                                              "61"
+                                              "02"));
         old.putUInt16(r0 + 326, 65535);
         old.putUInt16(r0 + 328, 32768);
         old.putUInt16(r0 + 330, 255);
-        old.put(r0 + 332, QByteArray::fromHex("000004d2" "02" "00" "00" "01"));
+        old.put(r0 + 332, QByteArray::fromHex("000004d2"
+                                              "02"
+                                              "00"
+                                              "00"
+                                              "01"));
         const qint64 r74 = OldRackBytes::record(74);
         old.put(r74, QByteArray(253, 'T'));
         old.put(r74 + 254, QByteArray::fromHex("e9"));

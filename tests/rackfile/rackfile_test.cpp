@@ -38,10 +38,25 @@ TEST_F(RackFileTest, OpeningANewRackWritesItsFileAndReadsItBack)
     ASSERT_NE(rack, nullptr);
     const QByteArray bytes = rackFileBytes(2);
     ASSERT_EQ(bytes.size(), 78639);
-    EXPECT_EQ(bytes.left(19).toHex(), QByteArray("0065004b0a556e7469746c656420330001" "0000"));
-    const QByteArray firstRecordHead = QByteArray::fromHex(
-        "0065" "00" "00ff" "00" "0000" "00c800c800c8" "000000" "0001" "00" "000000000000" "0000" "0000"
-        "00000000" "0000" "0000" "0000" "0000");
+    EXPECT_EQ(bytes.left(19).toHex(), QByteArray("0065004b0a556e7469746c656420330001"
+                                                 "0000"));
+    const QByteArray firstRecordHead = QByteArray::fromHex("0065"
+                                                           "00"
+                                                           "00ff"
+                                                           "00"
+                                                           "0000"
+                                                           "00c800c800c8"
+                                                           "000000"
+                                                           "0001"
+                                                           "00"
+                                                           "000000000000"
+                                                           "0000"
+                                                           "0000"
+                                                           "00000000"
+                                                           "0000"
+                                                           "0000"
+                                                           "0000"
+                                                           "0000");
     EXPECT_EQ(bytes.mid(19, firstRecordHead.size()).toHex(), firstRecordHead.toHex());
     EXPECT_EQ(bytes.mid(19 + 6 + 160, 3).toHex(), QByteArray("000100")) << "channel 0 as 1, log flag on";
     EXPECT_EQ(bytes.right(4).toHex(), QByteArray("00000000")) << "talk volume 0";
@@ -71,20 +86,40 @@ struct SettingCase {
 TEST_F(RackFileTest, ASavedRackReopensWithItsSettings)
 {
     const std::vector<SettingCase> cases = {
-        {"title", 0, [](CartClass& c) { c.title = QStringLiteral("Jingle"); }, [](const CartClass& c) { return c.title == QStringLiteral("Jingle"); }},
-        {"hot key", 1, [](CartClass& c) { c.hotkey = QStringLiteral("j"); }, [](const CartClass& c) { return c.hotkey == QStringLiteral("j"); }},
+        {"title", 0, [](CartClass& c) { c.title = QStringLiteral("Jingle"); },
+         [](const CartClass& c) { return c.title == QStringLiteral("Jingle"); }},
+        {"hot key", 1, [](CartClass& c) { c.hotkey = QStringLiteral("j"); },
+         [](const CartClass& c) { return c.hotkey == QStringLiteral("j"); }},
         {"volume", 2, [](CartClass& c) { c.volume = 99; }, [](const CartClass& c) { return c.volume == 99; }},
-        {"colours", 3, [](CartClass& c) { c.buttonColor = QColor(1, 2, 3); c.textColor = QColor(4, 5, 6); },
+        {"colours", 3,
+         [](CartClass& c) {
+             c.buttonColor = QColor(1, 2, 3);
+             c.textColor = QColor(4, 5, 6);
+         },
          [](const CartClass& c) { return c.buttonColor == QColor(1, 2, 3) && c.textColor == QColor(4, 5, 6); }},
         {"fade rate", 4, [](CartClass& c) { c.fadeRate = 12; }, [](const CartClass& c) { return c.fadeRate == 12; }},
-        {"in and out points", 5, [](CartClass& c) { c.startOffset = 2; c.endOffset = 3; c.startOffsetFraction = 0.5; },
+        {"in and out points", 5,
+         [](CartClass& c) {
+             c.startOffset = 2;
+             c.endOffset = 3;
+             c.startOffsetFraction = 0.5;
+         },
          [](const CartClass& c) { return c.startOffset == 2 && c.endOffset == 3 && c.startOffsetFraction == 0.5; }},
         {"loop, one shot, abort", 6, [](CartClass& c) { c.looping = c.oneShot = c.abort = true; },
          [](const CartClass& c) { return c.looping && c.oneShot && c.abort; }},
-        {"MIDI", 7, [](CartClass& c) { c.MidiNote = 1064; c.MidiNoteChannel = 3; },
+        {"MIDI", 7,
+         [](CartClass& c) {
+             c.MidiNote = 1064;
+             c.MidiNoteChannel = 3;
+         },
          [](const CartClass& c) { return c.MidiNote == 1064 && c.MidiNoteChannel == 3; }},
-        {"log flag off", 8, [](CartClass& c) { c.LogFilePlay = false; }, [](const CartClass& c) { return !c.LogFilePlay; }},
-        {"repeat and queue", 74, [](CartClass& c) { c.repeatPeriod = 60; c.queueCartPlayback = true; },
+        {"log flag off", 8, [](CartClass& c) { c.LogFilePlay = false; },
+         [](const CartClass& c) { return !c.LogFilePlay; }},
+        {"repeat and queue", 74,
+         [](CartClass& c) {
+             c.repeatPeriod = 60;
+             c.queueCartPlayback = true;
+         },
          [](const CartClass& c) { return c.repeatPeriod == 60 && c.queueCartPlayback; }},
     };
     RackWindow* rack = openLoadedRack(4);
@@ -156,8 +191,15 @@ TEST_F(RackFileTest, DamagedFilesOpenAreReportedAndKeptBeforeTheFirstOverwrite)
         {"cut in the geometry", [](const QByteArray& b) { return b.left(b.size() - 6); }},
         {"count 300", [](QByteArray b) { return b.replace(2, 2, QByteArray::fromHex("012c")); }},
         {"negative count", [](QByteArray b) { return b.replace(2, 2, QByteArray::fromHex("ff00")); }},
-        {"hostile alias length", [](QByteArray b) { return b.replace(19 + 4 + 6 + 1038, 4, QByteArray::fromHex("7ffffff0")); }},
-        {"random bytes", [](const QByteArray&) { QByteArray r; for (int i = 0; i < 4000; ++i) r += char((i * 7919) >> 3); return r; }},
+        {"hostile alias length",
+         [](QByteArray b) { return b.replace(19 + 4 + 6 + 1038, 4, QByteArray::fromHex("7ffffff0")); }},
+        {"random bytes",
+         [](const QByteArray&) {
+             QByteArray r;
+             for (int i = 0; i < 4000; ++i)
+                 r += char((i * 7919) >> 3);
+             return r;
+         }},
         {"another format number", [](QByteArray b) { return b.replace(0, 2, QByteArray::fromHex("0066")); }},
         {"bytes after the end", [](const QByteArray& b) { return b + QByteArray("notes kept by hand"); }},
     };
@@ -173,7 +215,7 @@ TEST_F(RackFileTest, DamagedFilesOpenAreReportedAndKeptBeforeTheFirstOverwrite)
         EXPECT_EQ(rackFileBytes(index), damaged) << test.name << ": not overwritten on opening";
         ASSERT_TRUE(rack->FileSaveRack()) << test.name;
         const QStringList added = QStringList(backups()).filter(QStringLiteral("Rack ") + QString::number(index + 1)
-                                                                 + QStringLiteral("-unreadable-"));
+                                                                + QStringLiteral("-unreadable-"));
         ASSERT_EQ(added.size(), 1) << test.name;
         QFile kept(application->ourBackupRacksFolder() + QLatin1Char('/') + added.first());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

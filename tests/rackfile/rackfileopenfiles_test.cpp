@@ -38,8 +38,10 @@ TEST_F(RackFileOpenFilesTest, ASaveWithNoFileLeftToOpenFailsWithAMessageAndLoses
         EXPECT_FALSE(rack->WriteRack(false));
     }
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown.first().contains(QStringLiteral("could not be saved"))) << messages.shown.first().toStdString();
-    EXPECT_TRUE(messages.shown.first().contains(QStringLiteral("Too many open files"))) << messages.shown.first().toStdString();
+    EXPECT_TRUE(messages.shown.first().contains(QStringLiteral("could not be saved")))
+        << messages.shown.first().toStdString();
+    EXPECT_TRUE(messages.shown.first().contains(QStringLiteral("Too many open files")))
+        << messages.shown.first().toStdString();
     EXPECT_EQ(rackFileBytes(3), saved) << "the old file stays";
     EXPECT_EQ(racksFolderEntries(), entries) << "nothing half-written is left";
 

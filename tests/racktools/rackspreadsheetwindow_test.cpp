@@ -52,9 +52,9 @@ TEST_F(RackSpreadsheetTest, OpensFromTheRackWithOneRowPerCartAndTheDesignedColum
     EXPECT_EQ(sheet->wind, rack);
     ASSERT_EQ(sheet->CartTable->rowCount(), 75);
     ASSERT_EQ(sheet->CartTable->columnCount(), 21);
-    const char* headings[] = {"Num", "Cart Name", "Hotkey", "Fade Rate", "In", "Out", "Fadeout",
-                              "Color", "Loop", "Disable", "Restart", "Abort", "Rate", "Pitch",
-                              "Repeat", "Left", "Right", "Chan", "Note", "Log", "File"};
+    const char* headings[] = {"Num",    "Cart Name", "Hotkey",  "Fade Rate", "In",    "Out",  "Fadeout",
+                              "Color",  "Loop",      "Disable", "Restart",   "Abort", "Rate", "Pitch",
+                              "Repeat", "Left",      "Right",   "Chan",      "Note",  "Log",  "File"};
     const int widths[] = {40, 300, 60, 75, 40, 40, 75, 50, 50, 60, 60, 50, 50, 50, 60, 50, 50, 50, 50, 50, 600};
     for (int c = 0; c < 21; ++c) {
         EXPECT_EQ(sheet->CartTable->horizontalHeaderItem(c)->text(), QString::fromLatin1(headings[c])) << c;
@@ -92,7 +92,12 @@ TEST_F(RackSpreadsheetTest, ShowsEachSettingAsItsColumnWritesIt)
         {"no note", [](CartClass& c) { c.MidiNote = -999; }, 18, ""},
         {"note 0 unset", [](CartClass& c) { c.MidiNote = 0; }, 18, ""},
         {"note 60", [](CartClass& c) { c.MidiNote = 1060; }, 18, "60"},
-        {"in point whole seconds", [](CartClass& c) { c.startOffset = 2; c.startOffsetFraction = 0.5; }, 4, "2"},
+        {"in point whole seconds",
+         [](CartClass& c) {
+             c.startOffset = 2;
+             c.startOffsetFraction = 0.5;
+         },
+         4, "2"},
         {"default grey", [](CartClass& c) { c.buttonColor = QColor(200, 200, 200); }, 7, "200 200 200 "},
         {"function-key hot key", [](CartClass& c) { c.hotkey = QStringLiteral("F5"); }, 2, "F5"},
         {"fade rate", [](CartClass& c) { c.fadeRate = 7; }, 3, "7"},
@@ -205,8 +210,11 @@ TEST_F(RackSpreadsheetTest, CheckBoxesSetTheirSettingOnly)
     const struct {
         int column;
         bool CartClass::*setting;
-    } boxes[] = {{8, &CartClass::looping}, {9, &CartClass::oneShot}, {10, &CartClass::clickRestartsPlayback},
-                 {11, &CartClass::abort}, {19, &CartClass::LogFilePlay}};
+    } boxes[] = {{8, &CartClass::looping},
+                 {9, &CartClass::oneShot},
+                 {10, &CartClass::clickRestartsPlayback},
+                 {11, &CartClass::abort},
+                 {19, &CartClass::LogFilePlay}};
     for (const auto& box : boxes) {
         sheet->CartTable->item(4, box.column)->setCheckState(Qt::Checked);
         EXPECT_TRUE(c.*box.setting) << box.column;

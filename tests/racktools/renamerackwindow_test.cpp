@@ -1,5 +1,5 @@
-#include "racktools/renamerackwindow.h"
 #include "racktools/racktooltest.h"
+#include "racktools/renamerackwindow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -74,8 +74,7 @@ TEST_F(RenameRackWindowTest, OkRenamesTheRackEverywhereAndSavesItsFile)
         EXPECT_EQ(rack->windowTitle(), test.newName) << test.name;
         EXPECT_EQ(rack->rackName, test.newName) << test.name;
         EXPECT_EQ(application->rackNames()[2], test.newName) << test.name;
-        EXPECT_EQ(rackFileBytes(2).mid(4, 13).toHex(), QByteArray("0c") + test.newName.toLatin1().toHex())
-            << test.name;
+        EXPECT_EQ(rackFileBytes(2).mid(4, 13).toHex(), QByteArray("0c") + test.newName.toLatin1().toHex()) << test.name;
         labels[test.positionOfRack3] = test.newName;
         EXPECT_EQ(menuLabels(), labels.join(u'|').toStdString()) << test.name << ": only the rack's own item changes";
     }

@@ -63,10 +63,12 @@ TEST_F(SearchWindowTest, OpensAsDesignedFromTheEditMenu)
 
 TEST_F(SearchWindowTest, FindsTitlesInEveryRackFileInRackOrderAndSurvivesDamagedFiles)
 {
-    RackWindow* first = saveRack(0, {{0, QStringLiteral("Drum Roll")}, {4, QStringLiteral("BIG DRUM")},
-                                     {10, QStringLiteral("Dru m")}});
+    RackWindow* first =
+        saveRack(0, {{0, QStringLiteral("Drum Roll")}, {4, QStringLiteral("BIG DRUM")}, {10, QStringLiteral("Dru m")}});
     saveRack(39, {{2, QStringLiteral("Snare drum 2")}});
-    saveRack(4, {{0, QStringLiteral("drum 1")}, {1, QStringLiteral("drum 2")}, {2, QStringLiteral("drum 3")},
+    saveRack(4, {{0, QStringLiteral("drum 1")},
+                 {1, QStringLiteral("drum 2")},
+                 {2, QStringLiteral("drum 3")},
                  {3, QStringLiteral("drum 4")}});
     // Rack 5's file cut inside the record of its fourth cart.
     QByteArray cut = rackFileBytes(4);

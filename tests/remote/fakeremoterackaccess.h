@@ -21,8 +21,8 @@ public:
     {
         RemoteRackSnapshot rack{rackNum, title, {}, {}};
         for (int c = 0; c < 75; ++c)
-            rack.carts << RemoteCartSnapshot{rackNum, c, QStringLiteral("Cart %1").arg(c), true,
-                                             QColor(200, 200, 200), 0, 0, 0, false, {}};
+            rack.carts << RemoteCartSnapshot{
+                rackNum, c, QStringLiteral("Cart %1").arg(c), true, QColor(200, 200, 200), 0, 0, 0, false, {}};
         racks[rackNum] = rack;
     }
     RemoteCartSnapshot& cart(int rackNum, int cartNum) { return racks[rackNum].carts[cartNum]; }
@@ -46,7 +46,10 @@ public:
     bool PausePlayingCarts() override { return frontCommand(QStringLiteral("pause")); }
     bool MuteCarts() override { return frontCommand(QStringLiteral("mute")); }
     void StopAllRacksPlayback() override { calls << QStringLiteral("stopAll"); }
-    void PlayRackCart(int rackNum, int cartNum) override { calls << QStringLiteral("play %1 %2").arg(rackNum).arg(cartNum); }
+    void PlayRackCart(int rackNum, int cartNum) override
+    {
+        calls << QStringLiteral("play %1 %2").arg(rackNum).arg(cartNum);
+    }
     void SendAKeyToAllRacks(const QString& key) override
     {
         calls << QStringLiteral("key %1").arg(key.at(0).unicode(), 2, 16, QLatin1Char('0'));

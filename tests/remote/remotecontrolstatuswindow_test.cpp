@@ -21,7 +21,10 @@ qint64 freePort()
     return probe.serverPort();
 }
 
-void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void releaseClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 } // namespace
 
@@ -99,8 +102,8 @@ TEST_F(RemoteControlStatusWindowTest, StatusLinesShowTheServer)
     window = new RemoteControlStatusWindow;
     window->StatusTimer_Action();
     EXPECT_EQ(window->StaticConnectionStatus->text(), QStringLiteral("Connection Status:"));
-    EXPECT_EQ(window->StaticIPAddress->text(),
-              QStringLiteral("Local: ") + app().theServerSocket()->LocalAddress() + QStringLiteral("   Remote: 192.0.2.7"));
+    EXPECT_EQ(window->StaticIPAddress->text(), QStringLiteral("Local: ") + app().theServerSocket()->LocalAddress()
+                                                   + QStringLiteral("   Remote: 192.0.2.7"));
     EXPECT_EQ(window->ListeningStatusLabel->text(), QStringLiteral("isListening: TRUE    Error: 0"));
 
     window->PortNumberField->setText(QStringLiteral("0"));

@@ -39,12 +39,25 @@ TEST(RemoteInputStateMachine, BytesBecomeDumpsPlayRequestsAndKeys)
     };
     const Case cases[] = {
         {"dump request", "\x01", {"dump"}},
-        {"play request", "\x02" "1 3\r", {"play 1 3"}},
+        {"play request",
+         "\x02"
+         "1 3\r",
+         {"play 1 3"}},
         {"keys, CR and Escape included", "a\r\x1b", {"key 61", "key 0d", "key 1b"}},
         {"command bytes are text while collecting", "\x02\x01\x02\x05 7\r", {"play 0 7"}},
-        {"line feed after a request is a key", "\x02" "2 4\r\n", {"play 2 4", "key 0a"}},
-        {"requests in a row", "\x02" "1 1\r\x02" "2 2\r\x01", {"play 1 1", "play 2 2", "dump"}},
-        {"unfinished request acts on nothing", "\x02" "1 3", {}},
+        {"line feed after a request is a key",
+         "\x02"
+         "2 4\r\n",
+         {"play 2 4", "key 0a"}},
+        {"requests in a row",
+         "\x02"
+         "1 1\r\x02"
+         "2 2\r\x01",
+         {"play 1 1", "play 2 2", "dump"}},
+        {"unfinished request acts on nothing",
+         "\x02"
+         "1 3",
+         {}},
     };
     for (const Case& c : cases) {
         RemoteInputStateMachine machine;
@@ -68,7 +81,9 @@ TEST(RemoteInputStateMachine, StateCarriesOverBetweenReadsAndKeepsTheFinishedReq
 TEST(RemoteInputStateMachine, CollectedTextStopsGrowingAtTheCap)
 {
     RemoteInputStateMachine machine;
-    actionsOf(machine, "\x02" "5 6" + QByteArray(100000, '7'));
+    actionsOf(machine, "\x02"
+                       "5 6"
+                           + QByteArray(100000, '7'));
     EXPECT_EQ(machine.stateBuf().size(), RemoteInputStateMachine::maxCollectedBytes);
     const QStringList actions = actionsOf(machine, "\r");
     ASSERT_EQ(actions.size(), 1);

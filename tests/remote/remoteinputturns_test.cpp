@@ -13,8 +13,7 @@ class FakeTaker : public RemoteInputTurns::Taker {
 public:
     FakeTaker(QString name, qsizetype bytes, QStringList& log, bool spends = false)
         : name_(std::move(name)), left_(bytes), log_(log), spends_(spends)
-    {
-    }
+    {}
 
     bool TakeTurn(const QDeadlineTimer& until, qsizetype maxBytes) override
     {
@@ -70,7 +69,8 @@ TEST(RemoteInputTurns, APassSpentGoesOnInTheNextWhereItLeftOff)
     ASSERT_GE(firstPass, 1);
     turns.RunPass();
     ASSERT_GT(log.size(), firstPass);
-    EXPECT_EQ(log[firstPass].front(), QChar(char16_t(u'a' + firstPass % 3))) << "the next pass starts with the next in turn";
+    EXPECT_EQ(log[firstPass].front(), QChar(char16_t(u'a' + firstPass % 3)))
+        << "the next pass starts with the next in turn";
     for (const auto& taker : takers)
         EXPECT_TRUE(turns.Waiting(taker.get()));
 }

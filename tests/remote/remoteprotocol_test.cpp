@@ -23,7 +23,8 @@ TEST(RemoteProtocol, LinesMatchTheirByteLayouts)
     noPlayer.hasPlayer = false;
     RemoteCartSnapshot untitled = intro();
     untitled.title.clear();
-    const RemoteCartSnapshot lastSlot{49, 74, QStringLiteral("Caf\u00e9\n"), true, QColor(1, 2, 255), 0, 0, 0, false, {}};
+    const RemoteCartSnapshot lastSlot{49,    74, QStringLiteral("Caf\u00e9\n"), true, QColor(1, 2, 255), 0, 0, 0,
+                                      false, {}};
     const RemoteCartSnapshot dayLong{0, 0, QString(), false, QColor(), 90000, 0, 90000, false, {}};
     struct Case {
         const char* name;
@@ -40,9 +41,11 @@ TEST(RemoteProtocol, LinesMatchTheirByteLayouts)
         {"CART pads colours, sends UTF-8 and blanks a line feed", RemoteProtocol::CartLine(lastSlot),
          QByteArray::fromHex("0D4341525420343920373420303031203030322032353520436166C3A9200D")},
         {"TIME of a playing cart", RemoteProtocol::TimeLine(intro()),
-         QByteArray::fromHex("0D54494D452030332030352030303A30333A32352030303A30313A30352030303A30323A323020312030330D")},
+         QByteArray::fromHex(
+             "0D54494D452030332030352030303A30333A32352030303A30313A30352030303A30323A323020312030330D")},
         {"TIME wraps at 24 hours", RemoteProtocol::TimeLine(dayLong),
-         QByteArray::fromHex("0D54494D452030302030302030313A30303A30302030303A30303A30302030313A30303A303020302030300D")},
+         QByteArray::fromHex(
+             "0D54494D452030302030302030313A30303A30302030303A30303A30302030313A30303A303020302030300D")},
         {"RACK without leading zero", RemoteProtocol::RackLine(7, QStringLiteral("Jingles")),
          QByteArray::fromHex("0D5241434B2037204A696E676C65730D")},
         {"RACK with an empty title", RemoteProtocol::RackLine(12, QString()), QByteArray::fromHex("0D5241434B203132200D")},
@@ -117,7 +120,8 @@ TEST(RemoteProtocol, TitlesGoOutAsTheBytesTheyWereStoredAs)
     const Case cases[] = {
         {"CART as stored, the line feed blanked", RemoteProtocol::CartLine(latin1), "436166e920"},
         {"CART renamed since: UTF-8", RemoteProtocol::CartLine(renamed), "436166c3a9"},
-        {"RACK as stored", RemoteProtocol::RackLine(1, QString::fromLatin1("\xe9t\xe9"), QByteArray::fromHex("e974e9")), "e974e9"},
+        {"RACK as stored", RemoteProtocol::RackLine(1, QString::fromLatin1("\xe9t\xe9"), QByteArray::fromHex("e974e9")),
+         "e974e9"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual.toHex().right(c.expectedTitle.size() + 2), c.expectedTitle + "0d") << c.name;

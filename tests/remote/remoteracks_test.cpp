@@ -174,14 +174,16 @@ TEST_F(RemoteRacksTest, PlayRequestTogglesTheCartAndEverySweepReportsIt)
     sweep(first);
     sweep(second);
 
-    send(first, "\x02" "2 10\r");
+    send(first, "\x02"
+                "2 10\r");
     ASSERT_TRUE(waitFor([&] { return cart.playing; }));
     const QByteArray playingLine = "\rTIME 02 10 00:00:05 00:00:00 00:00:05 1 02\r";
     EXPECT_EQ(sweep(first), playingLine);
     EXPECT_EQ(sweep(second), playingLine) << "every client gets every change";
     EXPECT_EQ(sweep(first), QByteArray()) << "the flag is cleared by the sweep";
 
-    send(second, "\x02" "2 10\r");
+    send(second, "\x02"
+                 "2 10\r");
     ASSERT_TRUE(waitFor([&] { return !cart.playing; }));
     const QByteArray stoppedLine = "\rTIME 02 10 00:00:05 00:00:00 00:00:05 0 02\r";
     EXPECT_EQ(sweep(first), ":\r" + stoppedLine);
@@ -206,7 +208,8 @@ TEST_F(RemoteRacksTest, EveryClientIsToldWhenACartStops)
         std::function<void(RackWindow&, CartClass&)> stop;
     } cases[] = {
         {"stopped by a play request", [](RackWindow&, CartClass&) { app().PlayRackCart(4, 2); }},
-        {"ran out", [](RackWindow& rack, CartClass& cart) {
+        {"ran out",
+         [](RackWindow& rack, CartClass& cart) {
              reachEnd(cart);
              rack.SupervisionTimer_Action();
          }},
@@ -343,8 +346,22 @@ TEST_F(RemoteRacksTest, PlayRequestsOutOfRangeAreIgnored)
     Client client = connectClient();
     // The last request is in range; once it has toggled its cart every
     // earlier one has been carried out.
-    send(client, "\x02" "50 0\r" "\x02" "-1 0\r" "\x02" "2 75\r" "\x02" "2 -1\r" "\x02" "4 0\r"
-                 "\x02" "abc\r" "\x02" "99999999999 1\r" "\x02" "2 7\r");
+    send(client, "\x02"
+                 "50 0\r"
+                 "\x02"
+                 "-1 0\r"
+                 "\x02"
+                 "2 75\r"
+                 "\x02"
+                 "2 -1\r"
+                 "\x02"
+                 "4 0\r"
+                 "\x02"
+                 "abc\r"
+                 "\x02"
+                 "99999999999 1\r"
+                 "\x02"
+                 "2 7\r");
     ASSERT_TRUE(waitFor([&] { return rack.cart(7)->playing; }));
     for (int c : filled)
         EXPECT_EQ(rack.cart(c)->playing, c == 7) << "cart " << c;
@@ -368,7 +385,9 @@ TEST_F(RemoteRacksTest, AClientFloodingDumpRequestsWithoutReadingHoldsUpNoOtherC
     const qint64 memoryBefore = residentBytes();
 
     // The play request at the end shows when the whole flood has been taken.
-    send(flooder, QByteArray(64 * 1024, '\x01') + "\x02" "0 5\r");
+    send(flooder, QByteArray(64 * 1024, '\x01')
+                      + "\x02"
+                        "0 5\r");
     send(listener, "q");
     QByteArray heard;
     EXPECT_TRUE(waitFor(

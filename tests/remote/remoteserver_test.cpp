@@ -6,8 +6,8 @@
 #include "support/openfilesusedup.h"
 
 #include "remote/fakeremoterackaccess.h"
-#include "support/logcapture.h"
 #include "remote/waitfor.h"
+#include "support/logcapture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -98,11 +98,10 @@ protected:
         const QByteArray marker = "<marker>";
         client.connection->write(marker);
         QByteArray bytes;
-        waitFor(
-            [&] {
-                bytes += client.socket->readAll();
-                return bytes.endsWith(marker);
-            });
+        waitFor([&] {
+            bytes += client.socket->readAll();
+            return bytes.endsWith(marker);
+        });
         return bytes.chopped(marker.size());
     }
 
@@ -134,13 +133,27 @@ TEST_F(RemoteServerTest, FirstByteOfAReadIsACommand)
     const Case cases[] = {
         {"previous rack, then a dump; the rest is dropped", 3, "\x03\x01z", {"previous"}, true},
         {"next rack, then a dump", 3, "\x04z", {"next"}, true},
-        {"fade, then the chunk goes through the state machine", 3, "\x05\x02" "1 3\r",
-         {"fade", "key 05", "play 1 3"}, false},
+        {"fade, then the chunk goes through the state machine",
+         3,
+         "\x05\x02"
+         "1 3\r",
+         {"fade", "key 05", "play 1 3"},
+         false},
         {"pause", 3, "\x06z", {"pause", "key 06", "key 7a"}, false},
         {"mute", 3, "\x07", {"mute", "key 07"}, false},
         {"fade without a front rack drops the chunk", -1, "\x05z", {"fade (no front)"}, false},
-        {"stop everything; the rest is dropped", 3, "\x1b\x02" "1 3\r", {"stopAll"}, false},
-        {"dump request and keys", 3, "\x01" "a\r\n", {"key 61", "key 0d", "key 0a"}, true},
+        {"stop everything; the rest is dropped",
+         3,
+         "\x1b\x02"
+         "1 3\r",
+         {"stopAll"},
+         false},
+        {"dump request and keys",
+         3,
+         "\x01"
+         "a\r\n",
+         {"key 61", "key 0d", "key 0a"},
+         true},
     };
     for (const Case& c : cases) {
         racks.calls.clear();
@@ -171,8 +184,7 @@ TEST_F(RemoteServerTest, PlayRequestSplitAcrossReadsIsCarriedOut)
 {
     Client client = connectClient();
     send(client, "\x02");
-    ASSERT_TRUE(waitFor(
-        [&] { return client.connection->inputState().state() == RemoteInputStateMachine::collecting; }));
+    ASSERT_TRUE(waitFor([&] { return client.connection->inputState().state() == RemoteInputStateMachine::collecting; }));
     send(client, "1 3");
     ASSERT_TRUE(waitFor([&] { return client.connection->inputState().stateBuf() == "1 3"; }));
     send(client, "\r");
@@ -235,11 +247,10 @@ TEST_F(RemoteServerTest, PortBelowOneStopsListeningAndClosesEveryClient)
     EXPECT_FALSE(listening->IsListening());
     EXPECT_TRUE(listening->ActiveConnections().isEmpty());
     EXPECT_EQ(app().remoteSocket(), nullptr);
-    EXPECT_TRUE(waitFor(
-        [&] {
-            return first.socket->state() == QAbstractSocket::UnconnectedState &&
-                   second.socket->state() == QAbstractSocket::UnconnectedState;
-        }));
+    EXPECT_TRUE(waitFor([&] {
+        return first.socket->state() == QAbstractSocket::UnconnectedState
+               && second.socket->state() == QAbstractSocket::UnconnectedState;
+    }));
 
     app().setPreference(&Preferences::prefsRemotePortNumber, port);
     app().InitRemotePort();
@@ -366,7 +377,8 @@ TEST_F(RemoteServerTest, AClientLettingOutputPileUpUnreadIsClosedWithALineInTheL
     EXPECT_TRUE(server()->ActiveConnections().isEmpty());
     EXPECT_EQ(app().remoteSocket(), nullptr);
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 closed"))) << log.lines()[0].toStdString();
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 closed")))
+        << log.lines()[0].toStdString();
     EXPECT_TRUE(waitFor([&] {
         client.socket->readAll();
         return client.socket->state() == QAbstractSocket::UnconnectedState;
@@ -391,7 +403,8 @@ TEST_F(RemoteServerTest, ClientsPastTheCapAreClosedAtOnceWithALineInTheLog)
     EXPECT_EQ(server()->ActiveConnections().size(), 2);
     EXPECT_EQ(app().remoteSocket(), second.connection);
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 refused"))) << log.lines()[0].toStdString();
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 refused")))
+        << log.lines()[0].toStdString();
 
     first.socket->disconnectFromHost();
     ASSERT_TRUE(waitFor([&] { return server()->ActiveConnections().size() == 1; }));
@@ -412,14 +425,14 @@ TEST_F(RemoteServerTest, ABurstOfRefusedClientsWritesOneLineAndItsCount)
             sockets.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server()->Port));
         }
         return waitFor([&] {
-            return std::all_of(sockets.begin(), sockets.end(), [](const auto& socket) {
-                return socket->state() == QAbstractSocket::UnconnectedState;
-            });
+            return std::all_of(sockets.begin(), sockets.end(),
+                               [](const auto& socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
         });
     };
     ASSERT_TRUE(refuse(40));
     ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
-    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 refused"))) << log.lines()[0].toStdString();
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote client 127.0.0.1 refused")))
+        << log.lines()[0].toStdString();
 
     server()->ReportRefusals();
     ASSERT_EQ(log.lines().size(), 2);
@@ -448,10 +461,12 @@ TEST_F(RemoteServerTest, RunningOutOfOpenFilesOnlyPausesAccepting)
     ASSERT_TRUE(failed) << "the server could not accept";
     EXPECT_TRUE(server()->IsListening());
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote control could not accept"))) << log.lines()[0].toStdString();
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Remote control could not accept")))
+        << log.lines()[0].toStdString();
 
     server()->ResumeAccepting();
-    EXPECT_EQ(readBytes(client, 15), QByteArray("Hello!\r\rNUMB 5\r")) << "the waiting client is taken once files are free";
+    EXPECT_EQ(readBytes(client, 15), QByteArray("Hello!\r\rNUMB 5\r"))
+        << "the waiting client is taken once files are free";
 }
 
 TEST_F(RemoteServerTest, ClientsAlreadyConnectedAreStillAnsweredWithNoFileLeft)
@@ -462,7 +477,8 @@ TEST_F(RemoteServerTest, ClientsAlreadyConnectedAreStillAnsweredWithNoFileLeft)
     Client client = connectClient();
     OpenFilesUsedUp used(0);
     ASSERT_TRUE(used.holding());
-    send(client, "\x02" "1 3\r");
+    send(client, "\x02"
+                 "1 3\r");
     ASSERT_TRUE(waitForCalls(1));
     EXPECT_EQ(racks.calls, QStringList{"play 1 3"});
     racks.dirty = {{3, 5}};
@@ -507,7 +523,8 @@ TEST_F(RemoteServerTest, IdleConnectionsAreAnsweredEveryTimeAndTheirEndNoticed)
     Client first = connectClient();
     Client second = connectClient();
     for (int round = 0; round < 3; ++round) {
-        send(first, "\x02" "1 3\r");
+        send(first, "\x02"
+                    "1 3\r");
         send(second, "k");
         ASSERT_TRUE(waitForCalls(2 * (round + 1))) << round;
         EXPECT_TRUE(received(first).isEmpty()) << round;
@@ -541,7 +558,8 @@ TEST_F(RemoteServerTest, ARequestBesidePouringClientsIsTakenInItsTurn)
     };
     for (Client& flooder : flooders)
         send(flooder, QByteArray(poured, 'k'));
-    send(asking, "\x02" "1 3\r");
+    send(asking, "\x02"
+                 "1 3\r");
     ASSERT_TRUE(waitFor([&] { return racks.calls.contains(QStringLiteral("play 1 3")); }));
     const qsizetype keysBefore = racks.calls.indexOf(QStringLiteral("play 1 3"));
     // Its turn comes within the next pass or two, not after a pass for each pouring client.
@@ -577,7 +595,9 @@ TEST_F(RemoteServerTest, ALongChunkIsTakenInOrderWithTheEventLoopRunningBetweenS
             QTimer::singleShot(0, [&] { racks.calls << QStringLiteral("other event"); });
         QThread::msleep(1);
     };
-    send(client, QByteArray(60, 'k') + "\x02" "1 3\r");
+    send(client, QByteArray(60, 'k')
+                     + "\x02"
+                       "1 3\r");
     ASSERT_TRUE(waitForCalls(62));
     const qsizetype other = racks.calls.indexOf(QStringLiteral("other event"));
     EXPECT_GT(other, 0);

@@ -100,8 +100,8 @@ TEST_F(SerialTallyTest, PausedPlaybackCountsAsSilentOnlyWithDropOnPause)
         bool counts;
     };
     const Case cases[] = {
-        {true, false, false, true},  {true, false, true, true},   {true, true, false, true},
-        {true, true, true, false},   {false, false, true, false}, {false, true, false, false},
+        {true, false, false, true}, {true, false, true, true},   {true, true, false, true},
+        {true, true, true, false},  {false, false, true, false}, {false, true, false, false},
     };
     for (const Case& c : cases) {
         app().setPreference(&Preferences::prefsDropDtrOnPause, c.dropOnPause);

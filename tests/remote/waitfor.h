@@ -6,8 +6,7 @@
 
 // Runs the event loop until `done` holds or the time is up; for waiting on
 // socket I/O, never on a timer. Returns whether `done` came true.
-template <typename Condition>
-bool waitFor(Condition done, int timeoutMs = 10000)
+template <typename Condition> bool waitFor(Condition done, int timeoutMs = 10000)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!done()) {

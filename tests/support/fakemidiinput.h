@@ -58,7 +58,10 @@ public:
         openStreams.remove(stream);
     }
 
-    void queue(int device, int status, int data1, int data2) { events[device].push_back(Event{status, data1, data2, 0}); }
+    void queue(int device, int status, int data1, int data2)
+    {
+        events[device].push_back(Event{status, data1, data2, 0});
+    }
     size_t waiting(int device) { return events[device].size(); }
 
     QList<Device> devices;

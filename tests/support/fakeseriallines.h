@@ -11,7 +11,7 @@
 // "dtr 0|1", "rts 0|1", "reset", "close". Calls on a port that is not open are
 // logged too, marked "(closed)", so a test sees them reach nothing.
 struct FakeSerialLog {
-    QStringList ports;   // the system's list
+    QStringList ports; // the system's list
     QStringList failing; // names that refuse to open
     QStringList entries;
 };

@@ -19,7 +19,7 @@ inline bool available()
 inline bool run(const QStringList& arguments, QByteArray* output = nullptr)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList {"-v", "error", "-nostdin", "-y"} + arguments);
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-nostdin", "-y"} + arguments);
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return false;
     if (output)
@@ -31,12 +31,11 @@ inline bool run(const QStringList& arguments, QByteArray* output = nullptr)
 // changes every frame after it; encoded with `codec` (ffmpeg's arguments).
 inline bool encodeTones(const QString& file, int rate, double seconds, const QStringList& codec)
 {
-    const QString source = QStringLiteral(
-                               "aevalsrc=0.3*sin(2*PI*440*t)+0.2*sin(2*PI*(2000+600*t)*t)"
-                               "|0.3*sin(2*PI*660*t)+0.15*sin(2*PI*5000*t):s=%1:d=%2")
+    const QString source = QStringLiteral("aevalsrc=0.3*sin(2*PI*440*t)+0.2*sin(2*PI*(2000+600*t)*t)"
+                                          "|0.3*sin(2*PI*660*t)+0.15*sin(2*PI*5000*t):s=%1:d=%2")
                                .arg(rate)
                                .arg(seconds);
-    return run(QStringList {"-f", "lavfi", "-i", source} + codec + QStringList {file});
+    return run(QStringList{"-f", "lavfi", "-i", source} + codec + QStringList{file});
 }
 
 // The whole file as ffmpeg decodes it: interleaved stereo floats at `rate`.

@@ -16,8 +16,7 @@ public:
             return;
         QProcess pactl;
         pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                     QStringLiteral("sink_name=") + name_,
+                    {QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name_,
                      QStringLiteral("sink_properties=device.description=\"%1\"").arg(description_)});
         if (pactl.waitForFinished(5000) && pactl.exitCode() == 0)
             module_ = QString::fromLatin1(pactl.readAllStandardOutput()).trimmed();

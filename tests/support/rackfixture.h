@@ -84,10 +84,7 @@ protected:
         return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
     }
 
-    QStringList backups() const
-    {
-        return QDir(application->ourBackupRacksFolder()).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList backups() const { return QDir(application->ourBackupRacksFolder()).entryList(QDir::Files, QDir::Name); }
 
     FakeRackScreens screens;
 };

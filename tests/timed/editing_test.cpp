@@ -1,9 +1,9 @@
 #include "app/droppedfilecopies.h"
 #include "app/menubar.h"
 #include "common/cartdragdata.h"
+#include "support/dropevents.h"
 #include "timed/shiftstarttimeswindow.h"
 #include "timed/timedtestsupport.h"
-#include "support/dropevents.h"
 
 #include <QAction>
 #include <QDir>
@@ -41,8 +41,9 @@ TEST_F(TimedEditingTest, DroppedFilesStartAtMidnightUnderTheirNames)
     list->AddFile(sound(QStringLiteral("later.wav"), 1.0), title("later.wav"), 600);
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(sound(QStringLiteral("one.wav"), 1.0)),
-                   QUrl::fromLocalFile(sound(QStringLiteral("two.wav"), 1.0)), QUrl(QStringLiteral("https://example.org/x.wav")),
-                   QUrl::fromLocalFile(home()), QUrl::fromLocalFile(sound(QStringLiteral("three.wav"), 1.0))});
+                   QUrl::fromLocalFile(sound(QStringLiteral("two.wav"), 1.0)),
+                   QUrl(QStringLiteral("https://example.org/x.wav")), QUrl::fromLocalFile(home()),
+                   QUrl::fromLocalFile(sound(QStringLiteral("three.wav"), 1.0))});
     list->dirty = false;
     list->EntryList_DropObject(&files, false);
     EXPECT_EQ(titles(*list), QStringList({"one.wav", "two.wav", "three.wav", "later.wav"}));
@@ -97,8 +98,11 @@ TEST_F(TimedEditingTest, AStartCellReadsHoursMinutesAndSeconds)
         const char* typed;
         double stored;
         const char* shown;
-    } cases[] = {{"1:30", 5400, "01:30:00"}, {"90", 324000, "18:00:00"}, {"25:00:00", 90000, "01:00:00"},
-                 {"letters", 0, "00:00:00"}, {"0:0:59.9", 59, "00:00:59"}};
+    } cases[] = {{"1:30", 5400, "01:30:00"},
+                 {"90", 324000, "18:00:00"},
+                 {"25:00:00", 90000, "01:00:00"},
+                 {"letters", 0, "00:00:00"},
+                 {"0:0:59.9", 59, "00:00:59"}};
     for (const auto& c : cases) {
         list->entries[0].hasPlayed = true;
         list->dirty = false;

@@ -127,9 +127,9 @@ TEST_F(TimedScheduleTest, AClosedRackIsAskedAboutOnceAndOpenedOnlyOnOpen)
     cartWithFile(2, 14, QStringLiteral("Jingle"));
     const QString cartFile = application->racks()[2]->cart(14)->file;
     const QString stored = storedList(QStringLiteral("Carts"), {{"CART005001One", 10, cartFile},
-                                                               {"CART005002Two", 20, cartFile},
-                                                               {"CART007000Three", 30, cartFile},
-                                                               {"CART002014Jingle", 40, cartFile}});
+                                                                {"CART005002Two", 20, cartFile},
+                                                                {"CART007000Three", 30, cartFile},
+                                                                {"CART002014Jingle", 40, cartFile}});
     TimedStartWindow* cancelled = openFile(stored);
     ASSERT_EQ(confirmation.questions.size(), 1);
     EXPECT_EQ(confirmation.questions[0].message,
@@ -161,9 +161,8 @@ TEST_F(TimedScheduleTest, FileEntriesPlayOnTheListsDeviceOrTheDefault)
     TimedStartWindow* list = newList();
     list->AddFile(sound(QStringLiteral("a.wav"), 5.0), title("a"), 10);
     list->SetSoundOutputDevices();
-    EXPECT_EQ(list->PopupSoundOutputDevice->count(), 1 + int(application->outputDevices()
-                                                                 ? application->outputDevices()->numOutputComponents
-                                                                 : 0));
+    EXPECT_EQ(list->PopupSoundOutputDevice->count(),
+              1 + int(application->outputDevices() ? application->outputDevices()->numOutputComponents : 0));
     EXPECT_EQ(list->PopupSoundOutputDevice->currentIndex(), 0);
     list->soundOutputDevice = QStringLiteral("Gone Device");
     list->SetSoundOutputDevices();

@@ -50,7 +50,15 @@ TEST_F(TimedCommandsTest, ADesktopDocumentOpensUnderItsNameWithItsDeviceMenuFill
 
 TEST_F(TimedCommandsTest, QuittingWithoutTouchingAListLeavesItsFileAsItWas)
 {
-    const QByteArray bytes = QByteArray::fromHex("012d0000" "000001c4" "00000000" "00000000" "00000192" "0000012a" "00" "0000" "0000");
+    const QByteArray bytes = QByteArray::fromHex("012d0000"
+                                                 "000001c4"
+                                                 "00000000"
+                                                 "00000000"
+                                                 "00000192"
+                                                 "0000012a"
+                                                 "00"
+                                                 "0000"
+                                                 "0000");
     const QString path = writeFile(playlistPath(QStringLiteral("Untouched")), bytes);
     application->Event_OpenDocument(path);
     finishBackgroundWork(*application);

@@ -9,8 +9,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLineEdit>
+#include <QScreen>
 #include <functional>
 #include <limits>
 #include <sys/stat.h>
@@ -43,7 +43,9 @@ protected:
         BigEndianWriter writer(&buffer);
         for (qint32 v : {top, left, width, height})
             writer.writeInt32(v);
-        buffer.write(hex("00" "0000" "0000"));
+        buffer.write(hex("00"
+                         "0000"
+                         "0000"));
         return bytes;
     }
 };
@@ -54,8 +56,16 @@ TEST_F(TimedFileTest, AnEmptyListIsTwentyNineBytes)
     list->setGeometry(50, 60, 402, 298);
     list->myFile = playlistPath(QStringLiteral("T1"));
     ASSERT_TRUE(list->SaveTimedList());
-    EXPECT_EQ(contentOf(list->myFile).toHex(' '),
-              hex("012d0000" "000001c4" "0000003c" "00000032" "00000192" "0000012a" "00" "0000" "0000").toHex(' '));
+    EXPECT_EQ(contentOf(list->myFile).toHex(' '), hex("012d0000"
+                                                      "000001c4"
+                                                      "0000003c"
+                                                      "00000032"
+                                                      "00000192"
+                                                      "0000012a"
+                                                      "00"
+                                                      "0000"
+                                                      "0000")
+                                                      .toHex(' '));
     EXPECT_FALSE(list->dirty);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Untitled"));
 }
@@ -71,17 +81,44 @@ TEST_F(TimedFileTest, AnEntryIsMarkerTitleStartAndFileReference)
     list->EditRightChannel->setText(QStringLiteral("4"));
     list->myFile = playlistPath(QStringLiteral("T2"));
     ASSERT_TRUE(list->SaveTimedList());
-    const QByteArray expected = hex("012d" "0001" "0065" "03616263" "40ac2100" "00000000") + reference(file)
-                                + hex("000001c4" "0000003c" "00000032" "00000192" "0000012a" "044465736b" "0003" "0004");
+    const QByteArray expected = hex("012d"
+                                    "0001"
+                                    "0065"
+                                    "03616263"
+                                    "40ac2100"
+                                    "00000000")
+                                + reference(file)
+                                + hex("000001c4"
+                                      "0000003c"
+                                      "00000032"
+                                      "00000192"
+                                      "0000012a"
+                                      "044465736b"
+                                      "0003"
+                                      "0004");
     EXPECT_EQ(contentOf(list->myFile).toHex(' '), expected.toHex(' '));
 }
 
 TEST_F(TimedFileTest, AHandBuiltFileOpensWithItsEntriesBoundsDeviceAndChannels)
 {
     const QString file = sound(QStringLiteral("a.wav"), 2.0);
-    const QByteArray bytes = hex("012d" "0002") + hex("0065" "0141" "40e51a8000000000") + reference(file)
-                             + hex("0065" "0e43415254303031303032") + "Cart" + hex("4059000000000000") + reference(QString())
-                             + hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0000" "ffff");
+    const QByteArray bytes = hex("012d"
+                                 "0002")
+                             + hex("0065"
+                                   "0141"
+                                   "40e51a8000000000")
+                             + reference(file)
+                             + hex("0065"
+                                   "0e43415254303031303032")
+                             + "Cart" + hex("4059000000000000") + reference(QString())
+                             + hex("000001c4"
+                                   "00000064"
+                                   "00000014"
+                                   "000001f4"
+                                   "00000190"
+                                   "00"
+                                   "0000"
+                                   "ffff");
     const QString path = writeFile(playlistPath(QStringLiteral("Hand")), bytes);
     TimedStartWindow* list = openFile(path);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Hand Timed Playlist"));
@@ -168,7 +205,8 @@ TEST_F(TimedFileTest, EachStoredBoundIsTestedAloneAndAPlaceOnlyWhereTheWindowFit
     auto* smallest = new TimedStartWindow;
     smallest->myFile = writeFile(playlistPath(QStringLiteral("Bounds")), boundsFile(50, 10, 450, 64));
     readInto(*smallest);
-    EXPECT_EQ(smallest->geometry(), QRect(10, 50, 450, smallest->QWidget::minimumHeight())) << "height 64: the smallest window";
+    EXPECT_EQ(smallest->geometry(), QRect(10, 50, 450, smallest->QWidget::minimumHeight()))
+        << "height 64: the smallest window";
     delete smallest;
 }
 
@@ -176,8 +214,8 @@ TEST_F(TimedFileTest, AListOpenedFromItsFileIsPlacedByTheWindowManagerUnlessItsP
 {
     const QString high = writeFile(playlistPath(QStringLiteral("High")), boundsFile(20, 100, 450, 300));
     TimedStartWindow* list = openFile(high);
-    EXPECT_FALSE(list->testAttribute(Qt::WA_Moved)) << "top 20 is left to the window manager, not put at "
-                                                    << list->geometry().y();
+    EXPECT_FALSE(list->testAttribute(Qt::WA_Moved))
+        << "top 20 is left to the window manager, not put at " << list->geometry().y();
     EXPECT_EQ(list->size(), QSize(450, 300));
 
     const QString usable = writeFile(playlistPath(QStringLiteral("Usable")), boundsFile(100, 30, 450, 300));
@@ -188,9 +226,24 @@ TEST_F(TimedFileTest, AListOpenedFromItsFileIsPlacedByTheWindowManagerUnlessItsP
 TEST_F(TimedFileTest, ShortAndHostileFilesKeepWhatCameBeforeAndSaySo)
 {
     const QString file = sound(QStringLiteral("a.wav"), 1.0);
-    const QByteArray whole = hex("012d" "0002") + hex("0065" "0141" "4059000000000000") + reference(file)
-                             + hex("0065" "0142" "4069000000000000") + reference(file)
-                             + hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0003" "0004");
+    const QByteArray whole = hex("012d"
+                                 "0002")
+                             + hex("0065"
+                                   "0141"
+                                   "4059000000000000")
+                             + reference(file)
+                             + hex("0065"
+                                   "0142"
+                                   "4069000000000000")
+                             + reference(file)
+                             + hex("000001c4"
+                                   "00000064"
+                                   "00000014"
+                                   "000001f4"
+                                   "00000190"
+                                   "00"
+                                   "0003"
+                                   "0004");
     for (qsizetype length = 0; length < whole.size(); ++length) {
         messages.shown.clear();
         auto* list = new TimedStartWindow;
@@ -213,11 +266,36 @@ TEST_F(TimedFileTest, ShortAndHostileFilesKeepWhatCameBeforeAndSaySo)
         {"count of 32767 with nothing after it", hex("012d7fff"), 0, true},
         {"negative count is damage", hex("012dffff000001c4") + QByteArray(21, '\0'), 0, true},
         {"no trailer marker", hex("012d0000000001c5") + QByteArray(21, '\1'), 0, false},
-        {"negative reference length", hex("012d0001" "0065" "0141" "4059000000000000" "ffffffff"), 0, true},
-        {"reference beyond the data", hex("012d0001" "0065" "0141" "4059000000000000" "7fffffff" "0000"), 0, true},
-        {"foreign reference reads as no file", hex("012d0001" "0065" "0141" "4059000000000000" "00000004" "41424344"
-                                                   "000001c4") + QByteArray(21, '\0'), 0, false},
-        {"title longer than the data", hex("012d0001" "0065" "ff4142"), 0, true},
+        {"negative reference length",
+         hex("012d0001"
+             "0065"
+             "0141"
+             "4059000000000000"
+             "ffffffff"),
+         0, true},
+        {"reference beyond the data",
+         hex("012d0001"
+             "0065"
+             "0141"
+             "4059000000000000"
+             "7fffffff"
+             "0000"),
+         0, true},
+        {"foreign reference reads as no file",
+         hex("012d0001"
+             "0065"
+             "0141"
+             "4059000000000000"
+             "00000004"
+             "41424344"
+             "000001c4")
+             + QByteArray(21, '\0'),
+         0, false},
+        {"title longer than the data",
+         hex("012d0001"
+             "0065"
+             "ff4142"),
+         0, true},
         {"empty file", QByteArray(), 0, true},
     };
     for (const auto& c : hostile) {
@@ -256,14 +334,29 @@ TEST_F(TimedFileTest, AStartTimeThatIsNoNumberOfSecondsIsDamage)
         QBuffer out(&start);
         out.open(QIODevice::WriteOnly);
         BigEndianWriter(&out).writeDouble(c.start);
-        QByteArray bytes = hex("012d" "0002" "0065" "0141" "4059000000000000") + reference(QString())
-                           + hex("0065" "0142") + start + reference(QString())
-                           + hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0000" "0000");
+        QByteArray bytes = hex("012d"
+                               "0002"
+                               "0065"
+                               "0141"
+                               "4059000000000000")
+                           + reference(QString())
+                           + hex("0065"
+                                 "0142")
+                           + start + reference(QString())
+                           + hex("000001c4"
+                                 "00000064"
+                                 "00000014"
+                                 "000001f4"
+                                 "00000190"
+                                 "00"
+                                 "0000"
+                                 "0000");
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         BigEndianReader reader(&buffer);
-        const TimedPlaylistFile::Contents contents =
-            TimedPlaylistFile::read(reader, [](BigEndianReader& in) { return FileReference::read(in, QString()); });
+        const TimedPlaylistFile::Contents contents = TimedPlaylistFile::read(reader, [](BigEndianReader& in) {
+            return FileReference::read(in, QString());
+        });
         EXPECT_EQ(contents.damaged, c.damaged) << c.name;
         ASSERT_EQ(contents.entries.size(), c.damaged ? 1 : 2) << c.name;
         EXPECT_EQ(contents.entries[0].startTime, 100.0) << c.name;
@@ -276,10 +369,20 @@ TEST_F(TimedFileTest, AStartTimeThatIsNoNumberOfSecondsIsDamage)
 TEST_F(TimedFileTest, ADamagedListIsNeverRewrittenByAMoveOnlyByTheUsersSave)
 {
     const QString file = sound(QStringLiteral("a.wav"), 1.0);
-    QByteArray whole = hex("012d" "0004");
+    QByteArray whole = hex("012d"
+                           "0004");
     for (const char* start : {"4059000000000000", "4069000000000000", "4079000000000000", "4089000000000000"})
-        whole += hex("0065" "0141") + hex(start) + reference(file);
-    whole += hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0003" "0004");
+        whole += hex("0065"
+                     "0141")
+                 + hex(start) + reference(file);
+    whole += hex("000001c4"
+                 "00000064"
+                 "00000014"
+                 "000001f4"
+                 "00000190"
+                 "00"
+                 "0003"
+                 "0004");
     // Cut inside the fourth entry's file reference.
     const QByteArray cut = whole.left(whole.size() - 25 - 10);
     const QString path = writeFile(playlistPath(QStringLiteral("Cut")), cut);
@@ -311,10 +414,20 @@ TEST_F(TimedFileTest, ADamagedListIsNeverRewrittenByAMoveOnlyByTheUsersSave)
 TEST_F(TimedFileTest, AListWithANegativeCountSaysSoAndIsNotRewrittenByAMove)
 {
     const QString file = sound(QStringLiteral("a.wav"), 1.0);
-    QByteArray whole = hex("012d" "ffff");
+    QByteArray whole = hex("012d"
+                           "ffff");
     for (const char* start : {"4059000000000000", "4069000000000000"})
-        whole += hex("0065" "0141") + hex(start) + reference(file);
-    whole += hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0003" "0004");
+        whole += hex("0065"
+                     "0141")
+                 + hex(start) + reference(file);
+    whole += hex("000001c4"
+                 "00000064"
+                 "00000014"
+                 "000001f4"
+                 "00000190"
+                 "00"
+                 "0003"
+                 "0004");
     const QString path = writeFile(playlistPath(QStringLiteral("Night")), whole);
     TimedStartWindow* list = openFile(path);
     ASSERT_NE(list, nullptr);
@@ -332,8 +445,20 @@ TEST_F(TimedFileTest, AListWithANegativeCountSaysSoAndIsNotRewrittenByAMove)
 TEST_F(TimedFileTest, AFileLargerThanAnyListIsDamageAndIsNotReadWhole)
 {
     const QString file = sound(QStringLiteral("a.wav"), 1.0);
-    const QByteArray head = hex("012d" "0001") + hex("0065" "0141" "4059000000000000") + reference(file)
-                            + hex("000001c4" "00000064" "00000014" "000001f4" "00000190" "00" "0003" "0004");
+    const QByteArray head = hex("012d"
+                                "0001")
+                            + hex("0065"
+                                  "0141"
+                                  "4059000000000000")
+                            + reference(file)
+                            + hex("000001c4"
+                                  "00000064"
+                                  "00000014"
+                                  "000001f4"
+                                  "00000190"
+                                  "00"
+                                  "0003"
+                                  "0004");
     const QString path = writeFile(playlistPath(QStringLiteral("Huge")), head);
     for (const qint64 size : {TimedPlaylistFile::maxFileBytes, TimedPlaylistFile::maxFileBytes + 1}) {
         ASSERT_TRUE(QFile::resize(path, size));
@@ -356,7 +481,8 @@ TEST_F(TimedFileTest, AListThatCannotBeReadShowsTheMessageAndNoWindow)
         QString message;
     } cases[] = {
         // Reading it fails at the first byte, even for root.
-        {"from the File menu", [this] {
+        {"from the File menu",
+         [this] {
              dialogs.openAnswer = QStringLiteral("/proc/self/mem");
              application->FileOpenTimedPlayList();
          },
@@ -437,15 +563,13 @@ TEST_F(TimedFileTest, ClosingAsksAboutChangesAndRewritesAMovedListSilently)
     const Case cases[] = {
         {"unchanged closes quietly", false, false, true, EditingConfirmation::Answer::Cancel, {}, false, false, false},
         {"moved rewrites silently", false, true, true, EditingConfirmation::Answer::Cancel, {}, false, false, true},
-        {"moved without a file writes nothing", false, true, false, EditingConfirmation::Answer::Cancel, {}, false,
-         false, false},
+        {"moved without a file writes nothing", false, true, false, EditingConfirmation::Answer::Cancel, {}, false, false, false},
         {"save writes the file", true, false, true, EditingConfirmation::Answer::Action, {}, false, true, true},
         {"don't save closes", true, false, true, EditingConfirmation::Answer::Alternate, {}, false, true, false},
         {"cancel stays open", true, false, true, EditingConfirmation::Answer::Cancel, {}, true, true, false},
-        {"save without a file asks, cancelled", true, false, false, EditingConfirmation::Answer::Action, {}, true,
-         true, false},
-        {"save without a file asks, chosen", true, false, false, EditingConfirmation::Answer::Action, "Chosen",
-         false, true, true},
+        {"save without a file asks, cancelled", true, false, false, EditingConfirmation::Answer::Action, {}, true, true, false},
+        {"save without a file asks, chosen", true, false, false, EditingConfirmation::Answer::Action, "Chosen", false,
+         true, true},
     };
     for (const Case& c : cases) {
         const QString path = playlistPath(QStringLiteral("Close"));

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "common/bigendianwriter.h"
+#include "platform/audio/audioplayer.h"
 #include "platform/os/filereference.h"
 #include "platform/ui/filedialogs.h"
-#include "platform/audio/audioplayer.h"
-#include "player/soundplayer.h"
-#include "support/fakeeditingconfirmation.h"
-#include "support/backgroundwork.h"
-#include "support/rackfixture.h"
 #include "player/outputdevices.h"
+#include "player/soundplayer.h"
+#include "support/backgroundwork.h"
+#include "support/fakeeditingconfirmation.h"
+#include "support/rackfixture.h"
 #include "timed/listboxcopypaste.h"
 #include "timed/timedplaylistfile.h"
 #include "timed/timedstartwindow.h"
@@ -90,9 +90,15 @@ protected:
 
     static QByteArray title(const char* text) { return QByteArray(text); }
 
-    static bool sounding(const TimedEntry& entry) { return entry.movie && entry.movie->player && entry.movie->player->isPlaying(); }
+    static bool sounding(const TimedEntry& entry)
+    {
+        return entry.movie && entry.movie->player && entry.movie->player->isPlaying();
+    }
 
-    QString playlistPath(const QString& name) const { return application->ourPlayListsFolder() + QLatin1Char('/') + name; }
+    QString playlistPath(const QString& name) const
+    {
+        return application->ourPlayListsFolder() + QLatin1Char('/') + name;
+    }
 
     // A stored list with these entries; cart entries keep the file given.
     QString storedList(const QString& name, const QList<TimedPlaylistFile::Entry>& entries)
@@ -103,9 +109,8 @@ protected:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         BigEndianWriter writer(&buffer);
-        TimedPlaylistFile::write(writer, contents, [](const QString& file, BigEndianWriter& out) {
-            FileReference::write(file, out);
-        });
+        TimedPlaylistFile::write(writer, contents,
+                                 [](const QString& file, BigEndianWriter& out) { FileReference::write(file, out); });
         return writeFile(playlistPath(name), bytes);
     }
 

@@ -1,5 +1,5 @@
-#include "cart/carttestsupport.h"
 #include "cart/cartproperties.h"
+#include "cart/carttestsupport.h"
 #include "remote/clientsocket.h"
 #include "remote/fakeremoterackaccess.h"
 #include "remote/remotecartchanges.h"
@@ -80,8 +80,8 @@ TEST_F(CartTransferTest, SwapMovesTheCartAndLeavesTheSlot)
     const QVariantList afterA = values(*cart), afterB = values(*b);
     const auto& table = CartProperties::all();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (QByteArray(table[i].name) == "drawingTitle" || QByteArray(table[i].name) == "hotkeyTextSize" ||
-            QByteArray(table[i].name) == "titleFontSize")
+        if (QByteArray(table[i].name) == "drawingTitle" || QByteArray(table[i].name) == "hotkeyTextSize"
+            || QByteArray(table[i].name) == "titleFontSize")
             continue; // laid out again for the slot
         const bool moves = table[i].in(MovesWithCart);
         EXPECT_EQ(afterA[i], moves ? beforeB[i] : beforeA[i]) << table[i].name;

@@ -21,8 +21,7 @@ protected:
         auto owned = std::make_unique<FakeRemoteButtons>();
         buttons = owned.get();
         remote = std::make_unique<InfraredRemote>(std::move(owned));
-        QObject::connect(remote.get(), &InfraredRemote::frontRackArrowKey,
-                         [this](const QString& key) { arrows << key; });
+        QObject::connect(remote.get(), &InfraredRemote::frontRackArrowKey, [this](const QString& key) { arrows << key; });
         QObject::connect(remote.get(), &InfraredRemote::frontRackEnterKey, [this] { ++enters; });
     }
 
@@ -37,14 +36,17 @@ protected:
     QStringList arrows;
     int enters = 0;
 };
-}
+} // namespace
 
 TEST_F(InfraredRemoteTest, PressesOfTheFiveButtonsActAsArrowsAndReturn)
 {
     const ButtonCase cases[] = {
-        {"left", 64, QString(QChar(28)), false},  {"right", 32, QString(QChar(29)), false},
-        {"plus", 2, QString(QChar(30)), false},   {"minus", 4, QString(QChar(31)), false},
-        {"play", 16, QString(), true},            {"menu", 8, QString(), false},
+        {"left", 64, QString(QChar(28)), false},
+        {"right", 32, QString(QChar(29)), false},
+        {"plus", 2, QString(QChar(30)), false},
+        {"minus", 4, QString(QChar(31)), false},
+        {"play", 16, QString(), true},
+        {"menu", 8, QString(), false},
         {"an unknown button", 1, QString(), false},
     };
     for (const ButtonCase& c : cases) {

@@ -25,7 +25,7 @@ struct ChoiceCase {
     int opened;
     QString confirmation;
 };
-}
+} // namespace
 
 class MidiInputDeviceTest : public AppTest {
 protected:
@@ -61,19 +61,18 @@ protected:
 TEST_F(MidiInputDeviceTest, StartChoosesTheFirstInputOfTheStoredNameElseTheDefault)
 {
     const ChoiceCase cases[] = {
-        {"an output-only device of that name is skipped",
-         {{"Keys", false, true}, {"Pads", true, false}}, {}, 1, "Keys", 1, "MIDI Input Device Pads Opened"},
+        {"an output-only device of that name is skipped", {{"Keys", false, true}, {"Pads", true, false}}, {}, 1, "Keys", 1, "MIDI Input Device Pads Opened"},
         {"two inputs share the name: the lower number wins",
-         {{"Out", false, true}, {"Keys", true, true}, {"Keys", true, false}}, {}, 2, "Keys", 1,
+         {{"Out", false, true}, {"Keys", true, true}, {"Keys", true, false}},
+         {},
+         2,
+         "Keys",
+         1,
          "MIDI Input Device Keys Opened"},
-        {"no stored name opens the default", {{"A", true, false}, {"B", true, false}}, {}, 1, "", 1,
-         "MIDI Input Device B Opened"},
-        {"no stored name matches an input with an empty name", {{"A", true, false}, {"", true, false}}, {}, 0, "", 1,
-         "MIDI Input Device  Opened"},
-        {"an unplugged device gives way to the default", {{"Pads", true, false}}, {}, 0, "Gone", 0,
-         "MIDI Input Device Pads Opened"},
-        {"a device without a description is passed over", {{"Keys", true, false}, {"Keys", true, false}}, {0}, 0,
-         "Keys", 1, "MIDI Input Device Keys Opened"},
+        {"no stored name opens the default", {{"A", true, false}, {"B", true, false}}, {}, 1, "", 1, "MIDI Input Device B Opened"},
+        {"no stored name matches an input with an empty name", {{"A", true, false}, {"", true, false}}, {}, 0, "", 1, "MIDI Input Device  Opened"},
+        {"an unplugged device gives way to the default", {{"Pads", true, false}}, {}, 0, "Gone", 0, "MIDI Input Device Pads Opened"},
+        {"a device without a description is passed over", {{"Keys", true, false}, {"Keys", true, false}}, {0}, 0, "Keys", 1, "MIDI Input Device Keys Opened"},
     };
     for (const ChoiceCase& c : cases) {
         input.devices = c.devices;

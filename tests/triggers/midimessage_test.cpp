@@ -19,7 +19,7 @@ struct MatchCase {
     qint64 key, channelSetting;
     bool action, cart;
 };
-}
+} // namespace
 
 TEST(MidiMessage, DecodesNoteOnAndControlChangeOnly)
 {

@@ -1,11 +1,11 @@
 #include "prefs/tempmessagewindow.h"
 #include "support/fakemidiinput.h"
-#include "support/rackfixture.h"
 #include "support/fakesystemvolume.h"
+#include "support/rackfixture.h"
 #include "triggers/applicationmidiactions.h"
+#include "triggers/midiinputpoll.h"
 #include "triggers/midiinputstream.h"
 #include "triggers/midiswitch.h"
-#include "triggers/midiinputpoll.h"
 #include "triggers/triggerservices.h"
 
 #include <QApplication>
@@ -17,7 +17,7 @@ struct ActionCase {
     bool next, previous;
     std::optional<double> volume;
 };
-}
+} // namespace
 
 // Rack 0 in front and rack 2 hidden, each with a counting cart on note 60:
 // a cart without a sound file counts every start it is asked for.
@@ -96,8 +96,8 @@ TEST_F(MidiTimerActionTest, OneEventCanTakeEveryActionOnItsKey)
 {
     application->setPreference(&Preferences::midiNotePreviousRack, 1036);
     application->setPreference(&Preferences::midiNoteRackVolume, 1036);
-    const ApplicationMidiActions actions =
-        ApplicationMidiActions::of(*application, *MidiMessage::decode({0x90, 36, 127, 0}));
+    const ApplicationMidiActions actions = ApplicationMidiActions::of(*application,
+                                                                      *MidiMessage::decode({0x90, 36, 127, 0}));
     EXPECT_TRUE(actions.nextRack);
     EXPECT_TRUE(actions.previousRack);
     EXPECT_EQ(actions.rackVolume, 1.0);
@@ -109,8 +109,8 @@ TEST_F(MidiTimerActionTest, UnsetKeysNeverMatch)
     application->setPreference(&Preferences::midiNotePreviousRack, 0);
     application->setPreference(&Preferences::midiNoteRackVolume, -999);
     for (int number : {0, 127}) {
-        const ApplicationMidiActions actions =
-            ApplicationMidiActions::of(*application, *MidiMessage::decode({0xB0, number, 100, 0}));
+        const ApplicationMidiActions actions = ApplicationMidiActions::of(*application,
+                                                                          *MidiMessage::decode({0xB0, number, 100, 0}));
         EXPECT_FALSE(actions.taken()) << number;
     }
 }
@@ -125,11 +125,11 @@ TEST_F(MidiTimerActionTest, EventsNoActionTookReachEveryRackWindowHiddenOnesIncl
         onRackVolume.MidiNote = 1007, onRackVolume.MidiNoteChannel = -1;
     }
     input.queue(0, 0x90, 60, 100); // to the racks
-    input.queue(0, 0xB3, 7, 127);  // rack volume: taken
+    input.queue(0, 0xB3, 7, 127); // rack volume: taken
     input.queue(0, 0x80, 60, 100); // note-off: dropped
     input.queue(0, 0x95, 36, 100); // next rack: taken
-    input.queue(0, 0xB5, 60, 5);   // to the racks
-    input.queue(0, 0x92, 7, 0);    // velocity 0 on rack volume: silent, taken
+    input.queue(0, 0xB5, 60, 5); // to the racks
+    input.queue(0, 0x92, 7, 0); // velocity 0 on rack volume: silent, taken
 
     application->MidiTimerAction();
 

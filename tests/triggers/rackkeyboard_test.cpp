@@ -20,7 +20,7 @@ void keyRelease(QWidget* target, int key)
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
 }
-}
+} // namespace
 
 class RackKeyboardTest : public RackTriggersTest {};
 
@@ -144,10 +144,18 @@ TEST_F(RackKeyboardTest, ArrowsStayOnTheGridAndLandOnCartZeroOffIt)
         qint64 to;
     };
     const Case cases[] = {
-        {"left on 0", 0, 28, 0},          {"right on 74", 74, 29, 0},     {"up from the top row", 3, 30, 0},
-        {"down from the bottom row", 72, 31, 0}, {"right at a row's end", 4, 29, 5}, {"left at a row's start", 5, 28, 4},
-        {"down", 7, 31, 12},              {"up", 12, 30, 7},              {"left from none", -1, 28, 0},
-        {"right from none", -1, 29, 0},   {"up from none", -1, 30, 0},    {"down from none", -1, 31, 4},
+        {"left on 0", 0, 28, 0},
+        {"right on 74", 74, 29, 0},
+        {"up from the top row", 3, 30, 0},
+        {"down from the bottom row", 72, 31, 0},
+        {"right at a row's end", 4, 29, 5},
+        {"left at a row's start", 5, 28, 4},
+        {"down", 7, 31, 12},
+        {"up", 12, 30, 7},
+        {"left from none", -1, 28, 0},
+        {"right from none", -1, 29, 0},
+        {"up from none", -1, 30, 0},
+        {"down from none", -1, 31, 4},
     };
     for (bool selection : {false, true}) {
         app().setPreference(&Preferences::prefsArrowsDontPlay, selection);
@@ -208,8 +216,8 @@ TEST_F(RackKeyboardTest, ControlArrowsSetTheCurrentCartsVolumeOnly)
         qint64 before, after;
     };
     const Case cases[] = {
-        {"left at 5", 28, 5, 0},    {"right at 250", 29, 250, 255}, {"left", 28, 100, 90},
-        {"right", 29, 100, 110},    {"up", 30, 3, 255},             {"down", 31, 200, 0},
+        {"left at 5", 28, 5, 0}, {"right at 250", 29, 250, 255}, {"left", 28, 100, 90}, {"right", 29, 100, 110},
+        {"up", 30, 3, 255},      {"down", 31, 200, 0},
     };
     app().setPreference(&Preferences::prefsArrowsDontPlay, true);
     rack->queuedCart = 20;

@@ -8,7 +8,7 @@ QString code(int c)
 {
     return QString(QChar(c));
 }
-}
+} // namespace
 
 TEST(RackKeyPress, KeysBecomeTheTextsTheRackDispatches)
 {

@@ -9,10 +9,11 @@ protected:
     void SetUp() override
     {
         RackTriggersTest::SetUp();
-        for (qint64 Preferences::*key : {&Preferences::midiNoteAbort, &Preferences::midiNotePause, &Preferences::midiNoteFade, &Preferences::midiNoteMaxVolumes,
-                                 &Preferences::midiNoteMute, &Preferences::midiNoteTalk, &Preferences::midiNoteResetDisabled,
-                                 &Preferences::midiNoteResetPlayed, &Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteCartVolume,
-                                 &Preferences::midiNotePlayNext})
+        for (qint64 Preferences::*key :
+             {&Preferences::midiNoteAbort, &Preferences::midiNotePause, &Preferences::midiNoteFade,
+              &Preferences::midiNoteMaxVolumes, &Preferences::midiNoteMute, &Preferences::midiNoteTalk,
+              &Preferences::midiNoteResetDisabled, &Preferences::midiNoteResetPlayed,
+              &Preferences::midiNoteClearPlayTimes, &Preferences::midiNoteCartVolume, &Preferences::midiNotePlayNext})
             app().setPreference(key, -999);
     }
 

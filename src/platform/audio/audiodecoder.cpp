@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
-#include <string_view>
 #include <fcntl.h>
+#include <iterator>
+#include <numeric>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,10 +44,12 @@ bool isAudioDemuxer(const char* name)
 {
     // A plain array: the decoder worker may still ask while the process exits,
     // after a static set would have been destroyed.
-    static constexpr std::string_view allowed[] = {
-        "wav", "w64", "aiff", "mp3", "aac", "mov,mp4,m4a,3gp,3g2,mj2", "flac", "ogg", "caf",
-        "au", "wv", "ape", "tta", "matroska,webm", "asf", "ac3", "eac3", "amr", "mpc", "mpc8",
-        "voc", "loas", "dts", "truehd", "mlp", "sox", "rf64"};
+    static constexpr std::string_view allowed[] =
+        {"wav",  "w64",           "aiff", "mp3",  "aac",  "mov,mp4,m4a,3gp,3g2,mj2",
+         "flac", "ogg",           "caf",  "au",   "wv",   "ape",
+         "tta",  "matroska,webm", "asf",  "ac3",  "eac3", "amr",
+         "mpc",  "mpc8",          "voc",  "loas", "dts",  "truehd",
+         "mlp",  "sox",           "rf64"};
     return name && std::find(std::begin(allowed), std::end(allowed), std::string_view(name)) != std::end(allowed);
 }
 
@@ -68,8 +70,8 @@ const AVInputFormat* demuxerNamedByHeader(int fd)
         std::string_view form; // what a RIFF or IFF file holds
         const char* demuxer;
     } known[] = {
-        {"RIFF", 0, "WAVE", "wav"}, {"RF64", 0, "WAVE", "wav"}, {"FORM", 0, "AIFF", "aiff"},
-        {"FORM", 0, "AIFC", "aiff"}, {"fLaC", 0, {}, "flac"},   {"OggS", 0, {}, "ogg"},
+        {"RIFF", 0, "WAVE", "wav"},  {"RF64", 0, "WAVE", "wav"}, {"FORM", 0, "AIFF", "aiff"},
+        {"FORM", 0, "AIFC", "aiff"}, {"fLaC", 0, {}, "flac"},    {"OggS", 0, {}, "ogg"},
         {"ftyp", 4, {}, "mov"},
     };
     for (const auto& k : known)
@@ -297,7 +299,7 @@ bool AudioDecoder::openCodec()
 qint64 AudioDecoder::statedLength() const
 {
     const AVStream* stream = format_->streams[stream_];
-    const AVRational output {1, outputRate_};
+    const AVRational output{1, outputRate_};
     if (stream->codecpar->codec_id == AV_CODEC_ID_MP3)
         if (const std::optional<Mp3InfoTag> tag = Mp3InfoTag::read(fd_))
             return av_rescale_rnd(tag->decodedSamples(), outputRate_, inputRate_, AV_ROUND_UP);
@@ -316,15 +318,15 @@ bool AudioDecoder::openResampler()
 
 int AudioDecoder::configureResampler(const AVChannelLayout& layout, int format, int rate)
 {
-    AVChannelLayout input {};
+    AVChannelLayout input{};
     if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&input, layout.nb_channels);
     else
         av_channel_layout_copy(&input, &layout);
     swr_free(&resampler_);
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    int code = swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT, outputRate_, &input,
-                                   AVSampleFormat(format), rate, 0, nullptr);
+    int code = swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT, outputRate_, &input, AVSampleFormat(format),
+                                   rate, 0, nullptr);
     av_channel_layout_uninit(&input);
     if (code < 0)
         return code;
@@ -347,8 +349,7 @@ int AudioDecoder::configureResampler(const AVChannelLayout& layout, int format, 
 bool AudioDecoder::resamplerFits(const AVFrame* frame)
 {
     const int channels = frame->ch_layout.nb_channels;
-    if (channels <= 0 || channels > MaxChannels || frame->sample_rate < MinSampleRate
-        || frame->sample_rate > MaxSampleRate)
+    if (channels <= 0 || channels > MaxChannels || frame->sample_rate < MinSampleRate || frame->sample_rate > MaxSampleRate)
         return false;
     if (resampler_ && channels == resamplerInput_.channels && frame->format == resamplerInput_.format
         && frame->sample_rate == resamplerInput_.rate)
@@ -560,7 +561,7 @@ void AudioDecoder::convert(const AVFrame* frame)
     const auto channels = size_t(frame->ch_layout.nb_channels);
     const int bytes = av_get_bytes_per_sample(AVSampleFormat(frame->format));
     const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
-    std::array<const uint8_t*, MaxChannels> planes {};
+    std::array<const uint8_t*, MaxChannels> planes{};
     for (size_t c = 0; c < (planar ? channels : 1); ++c)
         planes[c] = frame->extended_data[c] + size_t(offset) * size_t(bytes) * (planar ? 1 : channels);
     const int input = frame->nb_samples - offset;

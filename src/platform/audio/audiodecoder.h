@@ -83,7 +83,7 @@ private:
     int channels_ = 0;
     qint64 length_ = 0;
     qint64 position_ = 0;
-    qint64 inputAt_ = 0;    // the next decoded input sample; -1 = unknown until a frame's timestamp tells
+    qint64 inputAt_ = 0; // the next decoded input sample; -1 = unknown until a frame's timestamp tells
     qint64 skipInput_ = -1; // input samples before this one are dropped; -1 = none
     bool landedLate_ = false; // a seek landed after the sample it had to reach
     bool exactLanding_ = true;

@@ -70,7 +70,8 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioOutputBackend> backend, int period
     if (!backend_->rendersOnRequest())
         mixerFor(QString());
     backend_->setServerListener([this](bool available) {
-        QMetaObject::invokeMethod(this, [this, available] { noteServer(available); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, available] { noteServer(available); }, Qt::QueuedConnection);
     });
 }
 
@@ -162,7 +163,7 @@ void AudioEngine::renderOffline(const QString& deviceUid, float* out, int frames
 void AudioEngine::prepare(const QString& path, const void* owner)
 {
     auto promise = std::make_shared<std::promise<std::shared_ptr<Voice>>>();
-    prepared_.emplace(path, Preparation {owner, promise->get_future().share()});
+    prepared_.emplace(path, Preparation{owner, promise->get_future().share()});
     const quint64 id = ++lastVoiceId_;
     const int rate = sampleRate();
     pendingPreparations_.fetch_add(1, std::memory_order_relaxed);
@@ -202,7 +203,7 @@ bool AudioEngine::isPreparing(const QString& path, const void* owner) const
     const auto [first, last] = prepared_.equal_range(path);
     return std::any_of(first, last, [owner](const auto& entry) {
         return entry.second.owner == owner
-            && entry.second.voice.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+               && entry.second.voice.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     });
 }
 
@@ -385,7 +386,8 @@ void AudioEngine::wakeWorker()
 
 void AudioEngine::postFinished(quint64 voiceId)
 {
-    QMetaObject::invokeMethod(this, [this, voiceId] { deliverFinished(voiceId); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, voiceId] { deliverFinished(voiceId); }, Qt::QueuedConnection);
 }
 
 void AudioEngine::deliverFinished(quint64 voiceId)

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
@@ -34,8 +34,7 @@ public:
     // Renders only on request, exactly the frames asked for.
     static void useOfflineBackend(int sampleRate = 48000, int periodFrames = 256);
 
-    explicit AudioEngine(std::unique_ptr<AudioOutputBackend> backend, int periodFrames = 256,
-                         QObject* parent = nullptr);
+    explicit AudioEngine(std::unique_ptr<AudioOutputBackend> backend, int periodFrames = 256, QObject* parent = nullptr);
     ~AudioEngine() override;
 
     // The sound server's sinks as it last listed them; never waits for the server.
@@ -127,7 +126,7 @@ private:
 
     std::unique_ptr<AudioOutputBackend> backend_;
     int periodFrames_;
-    std::atomic<bool> decoderWanted_ {false};
+    std::atomic<bool> decoderWanted_{false};
     std::map<QString, std::unique_ptr<Mixer>> mixers_;
     // Closed outputs keep their mixer, which the decoder worker holds, for
     // the next time one is named or played on.
@@ -139,7 +138,7 @@ private:
     std::multimap<QString, Preparation> prepared_;
     quint64 unpreparedOpens_ = 0;
     QThreadPool preparers_;
-    std::atomic<int> pendingPreparations_ {0};
+    std::atomic<int> pendingPreparations_{0};
     QTimer releaseTimer_;
     QTimer backlogTimer_;
     int serverState_ = -1; // -1 never reached, 0 away after it was reached, 1 reachable

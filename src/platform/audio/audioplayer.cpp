@@ -14,15 +14,11 @@ namespace {
 constexpr double SilenceDb = -160.0;
 }
 
-AudioPlayer::AudioPlayer(const QString& path, QObject* parent)
-    : AudioPlayer(path, AudioEngine::instance(), parent)
-{
-}
+AudioPlayer::AudioPlayer(const QString& path, QObject* parent) : AudioPlayer(path, AudioEngine::instance(), parent) {}
 
 AudioPlayer::AudioPlayer(const QString& path, AudioEngine& engine, QObject* parent)
     : QObject(parent), engine_(engine), voice_(engine.createVoice(path, this))
-{
-}
+{}
 
 AudioPlayer::~AudioPlayer()
 {

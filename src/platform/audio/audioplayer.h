@@ -89,8 +89,8 @@ private:
     double rate_ = 1.0;
     bool playing_ = false;
     bool regenerate_ = false; // stop() let go of the read-ahead; play() asks afresh
-    bool resumes_ = false;    // a play cut off where the next play goes on: it fades in
-    qint64 position_ = 0;     // frames; the answer while the last position command is on its way
+    bool resumes_ = false; // a play cut off where the next play goes on: it fades in
+    qint64 position_ = 0; // frames; the answer while the last position command is on its way
     quint64 positionSeq_ = 0; // the last command that set the position
     quint64 seq_ = 0;
     quint64 finishesAtStart_ = 0;

@@ -7,10 +7,10 @@
 
 // A run of decoded frames, interleaved stereo, read ahead by the decoder worker.
 struct AudioBlock {
-    qint64 start = 0;    // first frame
+    qint64 start = 0; // first frame
     int frames = 0;
     quint32 generation = 0; // the position request it was decoded for
-    quint32 pass = 0;       // loop pass within that request
+    quint32 pass = 0; // loop pass within that request
     bool endOfFile = false; // start + frames is the end of the file
     std::vector<float> samples;
 
@@ -69,6 +69,6 @@ public:
 
 private:
     std::array<AudioBlock, Capacity> slots_;
-    alignas(64) std::atomic<quint32> head_ {0};
-    alignas(64) std::atomic<quint32> tail_ {0};
+    alignas(64) std::atomic<quint32> head_{0};
+    alignas(64) std::atomic<quint32> tail_{0};
 };

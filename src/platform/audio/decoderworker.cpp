@@ -13,13 +13,12 @@ namespace {
 // it sleeps until woken. A playing voice has half a second read ahead and a
 // changed plan wakes the worker at once, so the tick only tops up and passes
 // ends on to players that look for them every 250 ms or less often.
-constexpr std::chrono::milliseconds Tick {20};
+constexpr std::chrono::milliseconds Tick{20};
 } // namespace
 
 DecoderWorker::DecoderWorker(FinishedHandler onFinished)
     : onFinished_(std::move(onFinished)), thread_([this] { run(); })
-{
-}
+{}
 
 DecoderWorker::~DecoderWorker()
 {
@@ -47,7 +46,7 @@ void DecoderWorker::addMixer(Mixer* mixer)
 void DecoderWorker::retire(std::shared_ptr<Voice> voice)
 {
     std::lock_guard guard(lock_);
-    Retired retired {std::move(voice), {}};
+    Retired retired{std::move(voice), {}};
     for (const Mixer* mixer : mixers_)
         retired.marks.emplace_back(mixer, mixer->pushed());
     retired_.push_back(std::move(retired));
@@ -85,7 +84,7 @@ void DecoderWorker::run()
 {
     std::unique_lock guard(lock_);
     bool watching = false; // a voice plays, or a retired one waits for its mixer
-    bool again = false;    // the last round did work: the live voices may want more
+    bool again = false; // the last round did work: the live voices may want more
     std::vector<Voice*> voices;
     std::vector<Voice*> live;
     std::vector<Mixer*> mixers;

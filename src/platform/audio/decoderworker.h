@@ -49,7 +49,7 @@ private:
     // Takes the retired voices that no mixer holds any more off every list.
     std::vector<Retired> purgeRetired();
 
-    ReadAhead reader_ {this};
+    ReadAhead reader_{this};
     FinishedHandler onFinished_;
     mutable std::mutex lock_;
     std::condition_variable wakeUp_;
@@ -63,6 +63,6 @@ private:
     int waiters_ = 0;
     quint64 round_ = 0;
     quint64 idleRound_ = 0;
-    std::atomic<quint64> visits_ {0};
+    std::atomic<quint64> visits_{0};
     std::thread thread_;
 };

@@ -95,7 +95,7 @@ SharedHeads& sharedHeads()
 size_t contentHash(const Samples& samples)
 {
     constexpr size_t Looked = 1024;
-    std::array<qint16, Looked + 4> picked {};
+    std::array<qint16, Looked + 4> picked{};
     const size_t step = std::max<size_t>(1, samples.size() / Looked);
     size_t n = 0;
     for (size_t i = 0; i < samples.size() && n < Looked; i += step)
@@ -143,6 +143,6 @@ HeadSamples HeadSamples::share(std::vector<qint16>&& decoded)
         forget(hash, gone);
         delete gone;
     });
-    heads.byContent.emplace(hash, SharedHeads::Held {kept, made.shared_});
+    heads.byContent.emplace(hash, SharedHeads::Held{kept, made.shared_});
     return made;
 }

@@ -7,8 +7,7 @@
 
 Mixer::Mixer(std::atomic<bool>& decoderWanted)
     : scratch_(2 * ChunkFrames), feed_(2 * TempoProcessor::MaxInputFrames), decoderWanted_(decoderWanted)
-{
-}
+{}
 
 void Mixer::push(const MixerCommand& command)
 {
@@ -37,15 +36,14 @@ void Mixer::render(float* out, int frames)
     // A start held back for a voice still playing elsewhere is not silence:
     // an output resting on silence would never take it up.
     const bool silent = count_ == 0
-        && applied_.load(std::memory_order_relaxed) == committed_.load(std::memory_order_acquire);
+                        && applied_.load(std::memory_order_relaxed) == committed_.load(std::memory_order_acquire);
     for (int done = 0; done < frames;) {
         const int chunk = std::min(ChunkFrames, frames - done);
         std::fill(out + 2 * done, out + 2 * (done + chunk), 0.0f);
         mixChunk(out + 2 * done, chunk);
         done += chunk;
     }
-    silentFrames_.store(silent ? silentFrames_.load(std::memory_order_relaxed) + frames : 0,
-                        std::memory_order_relaxed);
+    silentFrames_.store(silent ? silentFrames_.load(std::memory_order_relaxed) + frames : 0, std::memory_order_relaxed);
     busy_.clear(std::memory_order_release);
 }
 
@@ -76,8 +74,7 @@ bool Mixer::renderStartsOver(float* mix, int frames)
 }
 
 // Moves the voices that were in `played` out of the active list into `aside`.
-int Mixer::setAsidePlayed(const std::array<Voice*, MaxVoices>& played, int playedCount,
-                          std::array<Voice*, MaxVoices>& aside)
+int Mixer::setAsidePlayed(const std::array<Voice*, MaxVoices>& played, int playedCount, std::array<Voice*, MaxVoices>& aside)
 {
     int asideCount = 0;
     int kept = 0;
@@ -140,12 +137,23 @@ bool Mixer::apply(const MixerCommand& command)
         return true;
     VoicePlayback& playback = command.voice->playback;
     switch (command.type) {
-    case MixerCommand::Type::Stop: playback.stop(); break;
-    case MixerCommand::Type::Seek: playback.seek(command); break;
-    case MixerCommand::Type::Gain: playback.setGain(command.gain); break;
-    case MixerCommand::Type::Rate: playback.setRate(command); break;
-    case MixerCommand::Type::Loops: playback.setLoops(command); break;
-    case MixerCommand::Type::Start: break;
+    case MixerCommand::Type::Stop:
+        playback.stop();
+        break;
+    case MixerCommand::Type::Seek:
+        playback.seek(command);
+        break;
+    case MixerCommand::Type::Gain:
+        playback.setGain(command.gain);
+        break;
+    case MixerCommand::Type::Rate:
+        playback.setRate(command);
+        break;
+    case MixerCommand::Type::Loops:
+        playback.setLoops(command);
+        break;
+    case MixerCommand::Type::Start:
+        break;
     }
     return true;
 }

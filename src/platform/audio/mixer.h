@@ -61,21 +61,20 @@ private:
     void removeVoice(int index);
     int find(const Voice* voice) const;
     void mixChunk(float* out, int frames);
-    int setAsidePlayed(const std::array<Voice*, MaxVoices>& played, int playedCount,
-                       std::array<Voice*, MaxVoices>& aside);
+    int setAsidePlayed(const std::array<Voice*, MaxVoices>& played, int playedCount, std::array<Voice*, MaxVoices>& aside);
 
     SpscQueue<MixerCommand, 4096> commands_;
     SpscQueue<quint64, 4096> finished_;
-    std::array<Voice*, MaxVoices> active_ {};
+    std::array<Voice*, MaxVoices> active_{};
     int count_ = 0;
     std::vector<float> scratch_;
     std::vector<float> feed_;
     std::atomic_flag busy_;
-    std::atomic<quint64> applied_ {0};
-    std::atomic<quint64> committed_ {0};
-    std::atomic<qint64> silentFrames_ {0};
+    std::atomic<quint64> applied_{0};
+    std::atomic<quint64> committed_{0};
+    std::atomic<qint64> silentFrames_{0};
     bool started_ = false;
-    std::atomic<quint64> underruns_ {0};
+    std::atomic<quint64> underruns_{0};
     quint64 pushed_ = 0; // accepted, in the queue or behind it
     quint64 queued_ = 0; // put in the queue
     std::deque<MixerCommand> backlog_; // GUI thread

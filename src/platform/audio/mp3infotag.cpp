@@ -33,7 +33,7 @@ std::optional<FrameHeader> frameHeader(const unsigned char* p)
     const int rate = (p[2] >> 2) & 3;
     if (version == 1 || layer != 1 || bitrate == 0 || bitrate == 15 || rate == 3)
         return std::nullopt;
-    return FrameHeader {version == 3, (p[3] >> 6) == 3};
+    return FrameHeader{version == 3, (p[3] >> 6) == 3};
 }
 
 std::optional<Mp3InfoTag> tagAt(const unsigned char* frame, size_t size)
@@ -64,7 +64,7 @@ std::optional<Mp3InfoTag> tagAt(const unsigned char* frame, size_t size)
         return std::nullopt;
     const unsigned char* encoder = frame + at;
     const bool known = std::memcmp(encoder, "LAME", 4) == 0 || std::memcmp(encoder, "Lavf", 4) == 0
-        || std::memcmp(encoder, "Lavc", 4) == 0;
+                       || std::memcmp(encoder, "Lavc", 4) == 0;
     if (!known)
         return std::nullopt;
     const unsigned char* padding = encoder + PaddingOffset;

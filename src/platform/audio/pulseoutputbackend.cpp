@@ -122,8 +122,8 @@ void PulseOutputBackend::moveToOwnSink(Output& output)
         return;
     output.onDefault = false;
     const QByteArray sink = output.uid.toUtf8();
-    if (pa_operation* operation = pa_context_move_sink_input_by_name(
-            connection_.context(), pa_stream_get_index(output.stream), sink.constData(), nullptr, nullptr))
+    if (pa_operation* operation = pa_context_move_sink_input_by_name(connection_.context(), pa_stream_get_index(output.stream),
+                                                                     sink.constData(), nullptr, nullptr))
         pa_operation_unref(operation);
 }
 
@@ -140,7 +140,7 @@ void PulseOutputBackend::openStream(Output& output)
     if (!output.uid.isEmpty() && !known)
         return;
     output.onDefault = !output.uid.isEmpty() && !lists(output.uid);
-    const pa_sample_spec format {PA_SAMPLE_FLOAT32NE, SampleRate, 2};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, SampleRate, 2};
     output.stream = pa_stream_new(connection_.context(), "Velmora playback", &format, nullptr);
     if (!output.stream)
         return;
@@ -148,7 +148,7 @@ void PulseOutputBackend::openStream(Output& output)
     pa_stream_set_write_callback(output.stream, &PulseOutputBackend::streamWrite, &output);
     pa_stream_set_underflow_callback(output.stream, &PulseOutputBackend::streamUnderflow, &output);
     output.corked = false;
-    pa_buffer_attr attr {};
+    pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(pa_usec_to_bytes(BufferMs * 1000, &format));
     attr.prebuf = uint32_t(-1);
@@ -157,8 +157,7 @@ void PulseOutputBackend::openStream(Output& output)
     const QByteArray device = output.uid.toUtf8();
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
     const bool ownSink = !output.uid.isEmpty() && !output.onDefault;
-    if (pa_stream_connect_playback(output.stream, ownSink ? device.constData() : nullptr, &attr, flags, nullptr,
-                                   nullptr) < 0)
+    if (pa_stream_connect_playback(output.stream, ownSink ? device.constData() : nullptr, &attr, flags, nullptr, nullptr) < 0)
         closeStream(output);
 }
 
@@ -194,8 +193,11 @@ void PulseOutputBackend::streamState(pa_stream* stream, void* userdata)
             output.backend->moveToOwnSink(output);
         break;
     case PA_STREAM_FAILED:
-    case PA_STREAM_TERMINATED: output.backend->closeStream(output); break;
-    default: break;
+    case PA_STREAM_TERMINATED:
+        output.backend->closeStream(output);
+        break;
+    default:
+        break;
     }
 }
 
@@ -261,8 +263,7 @@ int PulseOutputBackend::writeStartsOver(Output& output)
         return 0;
     }
     output.history.overwrite(first, span, mix);
-    pa_stream_write(output.stream, data, size_t(span) * FrameBytes, nullptr, next * qint64(FrameBytes),
-                    PA_SEEK_ABSOLUTE);
+    pa_stream_write(output.stream, data, size_t(span) * FrameBytes, nullptr, next * qint64(FrameBytes), PA_SEEK_ABSOLUTE);
     return span;
 }
 

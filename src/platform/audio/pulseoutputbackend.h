@@ -60,9 +60,9 @@ private:
         bool corked = false; // main loop thread, or under its lock
         bool onDefault = false; // a named output that plays on the default sink meanwhile
         // Main loop thread, or under its lock:
-        WrittenHistory history {HistoryFrames};
+        WrittenHistory history{HistoryFrames};
         pa_operation* timingAsked = nullptr;
-        std::chrono::steady_clock::time_point timingCame {}; // when the server's read index last came
+        std::chrono::steady_clock::time_point timingCame{}; // when the server's read index last came
     };
 
     void openStreams();
@@ -88,7 +88,7 @@ private:
     static qint64 queueFrames(const Output& output);
 
     std::function<void(bool)> serverListener_; // under the main loop's lock
-    std::atomic<quint64> underflows_ {0};
+    std::atomic<quint64> underflows_{0};
     SilentClock clock_;
     mutable std::mutex sinksLock_; // the sinks as last listed, read by any thread
     QList<AudioDevice> sinks_;

@@ -179,8 +179,7 @@ bool ReadAhead::produce(Voice& voice, const DecodePlan& plan)
     AudioBlock* slot = voice.ring.writable();
     if (!slot)
         return false;
-    const bool made = voice.cursor.direction > 0 ? produceForward(voice, plan, *slot)
-                                                 : produceBackward(voice, plan, *slot);
+    const bool made = voice.cursor.direction > 0 ? produceForward(voice, plan, *slot) : produceBackward(voice, plan, *slot);
     if (made)
         voice.ring.publish();
     return true;

@@ -7,15 +7,13 @@
 
 namespace {
 // Further behind than this, the clock starts afresh instead of catching up.
-constexpr std::chrono::milliseconds MaxLag {100};
-}
+constexpr std::chrono::milliseconds MaxLag{100};
+} // namespace
 
 SilentClock::SilentClock(int sampleRate, int periodFrames, qint64 restAfterFrames)
     : sampleRate_(sampleRate), periodFrames_(periodFrames), restAfterFrames_(restAfterFrames),
-      scratch_(2 * size_t(periodFrames)),
-      thread_([this] { run(); })
-{
-}
+      scratch_(2 * size_t(periodFrames)), thread_([this] { run(); })
+{}
 
 SilentClock::~SilentClock()
 {
@@ -44,8 +42,7 @@ void SilentClock::wake(Output* output)
 
 bool SilentClock::needed(const Output& output)
 {
-    return !output.live.load(std::memory_order_acquire)
-        && output.wakes.load(std::memory_order_acquire) != output.restingAt;
+    return !output.live.load(std::memory_order_acquire) && output.wakes.load(std::memory_order_acquire) != output.restingAt;
 }
 
 bool SilentClock::anyNeeded() const

@@ -15,8 +15,8 @@ class SilentClock {
 public:
     struct Output {
         AudioRenderer* renderer = nullptr;
-        std::atomic<bool> live {false}; // a server stream renders it instead
-        std::atomic<quint32> wakes {0};
+        std::atomic<bool> live{false}; // a server stream renders it instead
+        std::atomic<quint32> wakes{0};
         quint32 restingAt = ~0u; // clock thread: the wakes seen when it came to rest
     };
 
@@ -42,10 +42,10 @@ private:
     const int sampleRate_;
     const int periodFrames_;
     const qint64 restAfterFrames_;
-    std::array<std::atomic<Output*>, MaxOutputs> outputs_ {};
-    std::atomic<bool> inTick_ {false};
-    std::atomic<bool> running_ {true};
-    std::atomic<quint32> changes_ {0};
+    std::array<std::atomic<Output*>, MaxOutputs> outputs_{};
+    std::atomic<bool> inTick_{false};
+    std::atomic<bool> running_{true};
+    std::atomic<quint32> changes_{0};
     std::vector<float> scratch_;
     std::thread thread_;
 };

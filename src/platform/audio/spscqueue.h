@@ -5,8 +5,7 @@
 #include <cstddef>
 
 // Wait-free queue for one producer thread and one consumer thread.
-template <typename T, size_t Capacity>
-class SpscQueue {
+template <typename T, size_t Capacity> class SpscQueue {
 public:
     bool push(const T& item)
     {
@@ -49,7 +48,7 @@ public:
     }
 
 private:
-    std::array<T, Capacity> items_ {};
-    alignas(64) std::atomic<size_t> head_ {0};
-    alignas(64) std::atomic<size_t> tail_ {0};
+    std::array<T, Capacity> items_{};
+    alignas(64) std::atomic<size_t> head_{0};
+    alignas(64) std::atomic<size_t> tail_{0};
 };

@@ -3,8 +3,7 @@
 #include <soundtouch/SoundTouch.h>
 #include <vector>
 
-TempoProcessor::TempoProcessor(int sampleRate)
-    : touch_(std::make_unique<soundtouch::SoundTouch>())
+TempoProcessor::TempoProcessor(int sampleRate) : touch_(std::make_unique<soundtouch::SoundTouch>())
 {
     touch_->setChannels(2);
     touch_->setSampleRate(unsigned(sampleRate));

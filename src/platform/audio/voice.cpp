@@ -2,8 +2,7 @@
 
 #include "platform/audio/tempoprocessor.h"
 
-Voice::Voice(quint64 voiceId, const QString& file, int rate)
-    : id(voiceId), sampleRate(rate), path(file)
+Voice::Voice(quint64 voiceId, const QString& file, int rate) : id(voiceId), sampleRate(rate), path(file)
 {
     hasAudio_ = decoder.open(path, rate);
     errorText_ = decoder.errorText();

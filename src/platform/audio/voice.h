@@ -15,13 +15,13 @@ class TempoProcessor;
 // What the decoder worker is asked to read for a voice; written by the GUI thread.
 struct DecodePlan {
     quint32 generation = 0;
-    qint64 position = 0;        // frames; the first frame of this generation
-    bool followPlayer = false;  // start where the mixer is once it plays this generation
+    qint64 position = 0; // frames; the first frame of this generation
+    bool followPlayer = false; // start where the mixer is once it plays this generation
     int direction = 1;
     bool playing = false;
     int loops = 0;
     qint64 segmentIn = 0, segmentOut = 0;
-    qint64 headAt = -1;         // hot-start audio wanted for this position
+    qint64 headAt = -1; // hot-start audio wanted for this position
     int headDirection = 1;
 };
 
@@ -56,8 +56,8 @@ public:
 
     DecodePlan plan() const;
     void setPlan(const DecodePlan& plan);
-    std::atomic<bool> attention {false}; // the plan changed or the ring ran low
-    std::atomic<bool> playingPlan {false};
+    std::atomic<bool> attention{false}; // the plan changed or the ring ran low
+    std::atomic<bool> playingPlan{false};
 
     // Whoever holds the voice (a mixer, or the worker between plays) alone reads
     // the ring and swaps the head.
@@ -66,26 +66,26 @@ public:
     bool owned() const { return owner_.load(std::memory_order_acquire) != nullptr; }
 
     BlockRing ring;
-    std::atomic<HeadBuffer*> incomingHead {nullptr}; // worker -> owner
-    std::atomic<HeadBuffer*> outgoingHead {nullptr}; // owner -> worker, to be freed
-    HeadBuffer* head = nullptr;                      // owner only
-    VoicePlayback playback {*this};                  // owner mixer only
+    std::atomic<HeadBuffer*> incomingHead{nullptr}; // worker -> owner
+    std::atomic<HeadBuffer*> outgoingHead{nullptr}; // owner -> worker, to be freed
+    HeadBuffer* head = nullptr; // owner only
+    VoicePlayback playback{*this}; // owner mixer only
 
     // Published by the mixer that plays the voice.
-    std::atomic<qint64> position {0};
-    std::atomic<quint64> positionSeq {0};
-    std::atomic<quint32> positionGeneration {0};
-    std::atomic<quint64> finishes {0};
-    std::atomic<quint64> refusals {0}; // of the finishes, starts no voice was free for
-    std::atomic<quint32> peakBits[2] {{0}, {0}};
+    std::atomic<qint64> position{0};
+    std::atomic<quint64> positionSeq{0};
+    std::atomic<quint32> positionGeneration{0};
+    std::atomic<quint64> finishes{0};
+    std::atomic<quint64> refusals{0}; // of the finishes, starts no voice was free for
+    std::atomic<quint32> peakBits[2]{{0}, {0}};
 
     // Worker thread only. Open only while the worker has audio to read.
     AudioDecoder decoder;
     // Opens the decoder again when needed; false when the file can no longer be read.
     bool decoderReady();
     DecodeCursor cursor;
-    std::atomic<qint64> preparedAt {-1}; // the hot-start head is ready for this position
-    std::atomic<qint64> bufferBytes {0};
+    std::atomic<qint64> preparedAt{-1}; // the hot-start head is ready for this position
+    std::atomic<qint64> bufferBytes{0};
 
     // GUI thread only: built on first need, kept for the voice's life.
     std::unique_ptr<TempoProcessor> tempo;
@@ -97,5 +97,5 @@ private:
     qint64 length_ = 0;
     mutable std::mutex planLock_;
     DecodePlan plan_;
-    std::atomic<const void*> owner_ {nullptr};
+    std::atomic<const void*> owner_{nullptr};
 };

@@ -197,7 +197,8 @@ void VoicePlayback::publishPosition()
     qint64 at = position_;
     if (tempoActive() && !ended_) {
         const qint64 tail = sourceDone_ ? tailLeft() : tempo_->available();
-        const double pending = double(fileFramesInTempo()) + double(std::min<qint64>(tail, tempo_->available())) * tempo_->tempo();
+        const double pending = double(fileFramesInTempo())
+                               + double(std::min<qint64>(tail, tempo_->available())) * tempo_->tempo();
         at -= direction_ * qint64(pending);
     }
     at = std::clamp<qint64>(at, 0, std::max<qint64>(0, std::min(voice_.lengthFrames(), endOfFile_)));

@@ -72,7 +72,7 @@ private:
     qint64 endOfFile_ = std::numeric_limits<qint64>::max();
     float gain_ = 1.0f, targetGain_ = 1.0f;
     float envelope_ = 1.0f, envelopeStep_ = 0.0f; // the ramp's level, per frame
-    int rampLeft_ = 0;                             // frames of the stop's ramp still to sound
+    int rampLeft_ = 0; // frames of the stop's ramp still to sound
     bool stopping_ = false;
     bool sourceDone_ = false;
     bool ended_ = false;

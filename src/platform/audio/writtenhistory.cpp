@@ -10,8 +10,7 @@ bool WrittenHistory::holds(qint64 first, int count) const
 }
 
 // Visits the span as at most two runs of the ring: (ring frame, span frame, frames).
-template <typename Visit>
-void WrittenHistory::forEachPart(qint64 first, int count, Visit visit) const
+template <typename Visit> void WrittenHistory::forEachPart(qint64 first, int count, Visit visit) const
 {
     for (int done = 0; done < count;) {
         const int at = int((first + done) % capacity_);

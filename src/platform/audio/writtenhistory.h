@@ -21,8 +21,7 @@ public:
 
 private:
     bool holds(qint64 first, int count) const;
-    template <typename Visit>
-    void forEachPart(qint64 first, int count, Visit visit) const;
+    template <typename Visit> void forEachPart(qint64 first, int count, Visit visit) const;
 
     const int capacity_;
     std::vector<float> samples_;

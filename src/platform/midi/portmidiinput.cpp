@@ -6,7 +6,7 @@ namespace {
 // Returned for a stream number that is not open, so a caller holding a
 // closed stream reads nothing instead of touching a freed PortMidi stream.
 constexpr int badStream = pmBadPtr;
-}
+} // namespace
 
 PortMidiInput::PortMidiInput() : ready_(Pm_Initialize() == pmNoError) {}
 
@@ -68,8 +68,8 @@ int PortMidiInput::read(int stream, Event* event)
     const int count = Pm_Read(opened, &buffer, 1);
     if (count != 1)
         return count;
-    *event = Event{Pm_MessageStatus(buffer.message), Pm_MessageData1(buffer.message),
-                   Pm_MessageData2(buffer.message), buffer.timestamp};
+    *event = Event{Pm_MessageStatus(buffer.message), Pm_MessageData1(buffer.message), Pm_MessageData2(buffer.message),
+                   buffer.timestamp};
     return 1;
 }
 

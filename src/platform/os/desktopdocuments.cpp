@@ -16,8 +16,7 @@ constexpr int keepListeningMilliseconds = 1000;
 
 } // namespace
 
-DesktopDocuments::DesktopDocuments(EventHandler events, QObject* parent)
-    : QObject(parent), events_(std::move(events))
+DesktopDocuments::DesktopDocuments(EventHandler events, QObject* parent) : QObject(parent), events_(std::move(events))
 {
     keepListening_.setInterval(keepListeningMilliseconds);
     connect(&keepListening_, &QTimer::timeout, this, &DesktopDocuments::KeepListening);
@@ -122,7 +121,8 @@ void DesktopDocuments::KeepListening()
         return;
     const QString failure = server_->errorString();
     if (server_->listen(path_))
-        qCWarning(documentsLog).noquote() << QStringLiteral("The documents socket stopped (%1); it listens again").arg(failure);
+        qCWarning(documentsLog).noquote()
+            << QStringLiteral("The documents socket stopped (%1); it listens again").arg(failure);
 }
 
 void DesktopDocuments::accept()

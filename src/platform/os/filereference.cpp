@@ -32,8 +32,7 @@ std::optional<struct stat> fileStatus(const QString& path, bool followLinks)
 {
     struct stat status {};
     const QByteArray native = NativeFileNames::encode(path);
-    const int result = followLinks ? ::stat(native.constData(), &status)
-                                   : ::lstat(native.constData(), &status);
+    const int result = followLinks ? ::stat(native.constData(), &status) : ::lstat(native.constData(), &status);
     if (result != 0)
         return std::nullopt;
     return status;
@@ -59,12 +58,11 @@ std::optional<Identity> identityOf(const QString& path)
 bool matches(const struct stat& status, const Identity& wanted)
 {
     return S_ISREG(status.st_mode) && static_cast<quint64>(status.st_dev) == wanted.device
-        && static_cast<quint64>(status.st_ino) == wanted.inode
-        && static_cast<qint64>(status.st_size) == wanted.size && modifiedNs(status) == wanted.modified;
+           && static_cast<quint64>(status.st_ino) == wanted.inode && static_cast<qint64>(status.st_size) == wanted.size
+           && modifiedNs(status) == wanted.modified;
 }
 
-std::optional<QString> findByIdentity(const QString& folder, const Identity& wanted, int depth,
-                                      int& budget)
+std::optional<QString> findByIdentity(const QString& folder, const Identity& wanted, int depth, int& budget)
 {
     std::optional<QString> found;
     NativeFileNames::forEachEntry(folder, [&](const QString& entry) {
@@ -83,8 +81,7 @@ std::optional<QString> findByIdentity(const QString& folder, const Identity& wan
     return found;
 }
 
-std::optional<QString> searchMoved(const QString& recordedPath, const Identity& wanted,
-                                   const QString& sandboxFolder)
+std::optional<QString> searchMoved(const QString& recordedPath, const Identity& wanted, const QString& sandboxFolder)
 {
     const QString folder = QFileInfo(recordedPath).path();
     const QString parent = QFileInfo(folder).path();
@@ -136,7 +133,7 @@ bool isWholeRecordOf(const QByteArray& record, const QString& path)
         return false;
     const qsizetype pathLength = (qsizetype(quint8(record[6])) << 8) | quint8(record[7]);
     return record.size() == head + pathLength + identityBytes
-        && QByteArrayView(record).sliced(head, pathLength) == NativeFileNames::encode(QDir::cleanPath(path));
+           && QByteArrayView(record).sliced(head, pathLength) == NativeFileNames::encode(QDir::cleanPath(path));
 }
 
 } // namespace
@@ -169,8 +166,7 @@ QByteArray FileReference::createRecord(const QString& path)
     return record;
 }
 
-FileReference::Resolution FileReference::resolveRecord(const QByteArray& record,
-                                                       const QString& sandboxFolder)
+FileReference::Resolution FileReference::resolveRecord(const QByteArray& record, const QString& sandboxFolder)
 {
     const auto parsed = parse(record);
     if (!parsed)

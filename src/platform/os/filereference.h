@@ -19,7 +19,7 @@ public:
     static constexpr qint64 maxStoredBytes = 4 + 4 + 1 + 1 + 2 + 0xFFFF + 4 * 8;
 
     struct Resolution {
-        QString path;         // the file it refers to now; empty when none was found
+        QString path; // the file it refers to now; empty when none was found
         bool needsUpdate = false; // found somewhere else than the recorded path
         QString recordedPath; // the path as recorded; empty when the record is not ours
         bool recordedBeforeMade = false; // the file did not exist when the record was made

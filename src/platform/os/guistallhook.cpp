@@ -73,7 +73,7 @@ void GuiStallHook::Stall()
 
 void GuiStallHook::drain()
 {
-    signalfd_siginfo info {};
+    signalfd_siginfo info{};
     while (::read(fd_, &info, sizeof info) == ssize_t(sizeof info))
         Stall();
 }

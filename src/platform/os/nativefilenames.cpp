@@ -9,7 +9,10 @@ namespace {
 
 constexpr char16_t escapeBase = 0xDC00;
 
-bool continuation(uchar byte, uchar low = 0x80, uchar high = 0xBF) { return byte >= low && byte <= high; }
+bool continuation(uchar byte, uchar low = 0x80, uchar high = 0xBF)
+{
+    return byte >= low && byte <= high;
+}
 
 // The length of the valid UTF-8 sequence at `s` (no overlong forms, no
 // surrogates, nothing above U+10FFFF); 0 when there is none.

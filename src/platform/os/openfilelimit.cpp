@@ -4,7 +4,7 @@
 
 unsigned long long OpenFileLimit::raiseToHard()
 {
-    rlimit limit {};
+    rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return 0;
     if (limit.rlim_cur != limit.rlim_max) {
@@ -18,6 +18,6 @@ unsigned long long OpenFileLimit::raiseToHard()
 
 unsigned long long OpenFileLimit::current()
 {
-    rlimit limit {};
+    rlimit limit{};
     return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? (unsigned long long)limit.rlim_cur : 0;
 }

@@ -36,7 +36,10 @@ bool openForReading(QFile& file, int* error)
     return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
 }
 
-bool ranOutOfFiles(int error) { return error == EMFILE || error == ENFILE; }
+bool ranOutOfFiles(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
 
 bool isRegular(const QString& path)
 {
@@ -108,7 +111,10 @@ bool replaceWith(QFile& written, const QString& from, const QString& target)
     return ::rename(NativeFileNames::encode(from).constData(), NativeFileNames::encode(target).constData()) == 0;
 }
 
-bool remove(const QString& path) { return ::unlink(NativeFileNames::encode(path).constData()) == 0; }
+bool remove(const QString& path)
+{
+    return ::unlink(NativeFileNames::encode(path).constData()) == 0;
+}
 
 bool syncFolder(const QString& folder)
 {

@@ -48,8 +48,8 @@ bool makePrivateFolder(const QString& path)
 
 QString makeFreshFolder()
 {
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-")
-                                           + QString::number(getuid()) + QStringLiteral("-XXXXXX"));
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-") + QString::number(getuid())
+                                           + QStringLiteral("-XXXXXX"));
     return mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
 }
 
@@ -77,8 +77,8 @@ bool PrivateTempFolder::removeLeftovers()
     if (folder.isEmpty())
         return false;
     bool removedAll = true;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                             | QDir::System);
     for (const QFileInfo& entry : entries) {
         const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
                                                                  : QFile::remove(entry.filePath());

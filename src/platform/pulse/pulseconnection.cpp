@@ -119,8 +119,7 @@ void PulseConnection::contextState(pa_context* context, void* userdata)
         self->dropContext();
 }
 
-void PulseConnection::reconnectDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
-                                   void* userdata)
+void PulseConnection::reconnectDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* userdata)
 {
     auto* self = static_cast<PulseConnection*>(userdata);
     if (self->isReady()) {

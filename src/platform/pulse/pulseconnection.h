@@ -16,7 +16,7 @@ class PulseConnection {
 public:
     struct Handlers {
         std::function<void()> ready; // the context has just become ready
-        std::function<void()> gone;  // the context is about to be let go
+        std::function<void()> gone; // the context is about to be let go
         std::function<void()> repair; // a repair tick found the context ready
     };
 
@@ -41,8 +41,7 @@ private:
     void connect();
     void dropContext();
     static void contextState(pa_context* context, void* connection);
-    static void reconnectDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
-                             void* connection);
+    static void reconnectDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* connection);
 
     const char* clientName_;
     Handlers handlers_;

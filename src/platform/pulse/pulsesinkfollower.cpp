@@ -8,8 +8,7 @@
 
 PulseSinkFollower::PulseSinkFollower(PulseConnection& connection, Answer answer)
     : connection_(connection), answer_(std::move(answer))
-{
-}
+{}
 
 void PulseSinkFollower::follow()
 {
@@ -45,8 +44,7 @@ void PulseSinkFollower::list()
         listAgain_ = true;
         return;
     }
-    pa_operation* operation =
-        pa_context_get_sink_info_list(connection_.context(), &PulseSinkFollower::sinkListed, this);
+    pa_operation* operation = pa_context_get_sink_info_list(connection_.context(), &PulseSinkFollower::sinkListed, this);
     if (!operation)
         return;
     pa_operation_unref(operation);

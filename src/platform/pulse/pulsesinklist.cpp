@@ -5,13 +5,12 @@
 #include <chrono>
 
 PulseSinkList::PulseSinkList(QObject* parent)
-    : QObject(parent),
-      follower_(connection_,
-                [this](const QList<AudioDevice>& sinks, bool listed) {
-                    if (listed)
-                        publish(sinks);
-                    answered();
-                }),
+    : QObject(parent), follower_(connection_,
+                                 [this](const QList<AudioDevice>& sinks, bool listed) {
+                                     if (listed)
+                                         publish(sinks);
+                                     answered();
+                                 }),
       connection_("velmora-sinks", "Velmora devices")
 {
     connection_.start({[this] { follower_.follow(); }, [this] { forget(); }, {}});

@@ -44,12 +44,11 @@ int openReadable(const QString& path)
 QStringList eventDevices(const QString& folder)
 {
     QStringList names = QDir(folder).entryList({QStringLiteral("event*")}, QDir::System | QDir::Files);
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.mid(5).toInt() < b.mid(5).toInt();
-    });
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.mid(5).toInt() < b.mid(5).toInt(); });
     return names;
 }
-}
+} // namespace
 
 EvdevRemoteButtons::EvdevRemoteButtons(const QString& devicePath, QObject* parent, const QString& inputFolder)
     : RemoteButtons(parent)

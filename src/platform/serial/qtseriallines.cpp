@@ -49,4 +49,7 @@ void QtSerialLines::reset()
         port_.clear();
 }
 
-void QtSerialLines::close() { port_.close(); }
+void QtSerialLines::close()
+{
+    port_.close();
+}

@@ -46,6 +46,5 @@ public:
 
 class QtDialogScriptRunner : public DialogScriptRunner {
 public:
-    std::optional<ScriptDescriptor> execute(const QString& script, const DialogRequest& request,
-                                            ErrorEntries& errors) override;
+    std::optional<ScriptDescriptor> execute(const QString& script, const DialogRequest& request, ErrorEntries& errors) override;
 };

@@ -25,8 +25,8 @@ void QtMessageBoxes::Show(const QString& text)
     waitForAnswer(box);
 }
 
-MessageBoxes::Answer QtMessageBoxes::Ask(const QString& text, const QString& defaultButton,
-                                         const QString& cancelButton, const QString& alternateButton)
+MessageBoxes::Answer QtMessageBoxes::Ask(const QString& text, const QString& defaultButton, const QString& cancelButton,
+                                         const QString& alternateButton)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Velmora"), text, QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);

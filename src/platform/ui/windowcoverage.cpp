@@ -15,8 +15,8 @@ xcb_connection_t* xConnection()
 // Adds the visibility notices to what Qt already asked of the window.
 bool selectVisibilityNotices(xcb_connection_t* connection, xcb_window_t window)
 {
-    xcb_get_window_attributes_reply_t* attributes
-        = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
     if (!attributes)
         return false;
     const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
@@ -73,8 +73,11 @@ bool WindowCoverage::nativeEventFilter(const QByteArray& eventType, void* messag
     }
     // A part of the window shows again: were a visibility notice ever lost,
     // this still brings back what was resting.
-    case XCB_EXPOSE: note(reinterpret_cast<const xcb_expose_event_t*>(event)->window, false); break;
-    default: break;
+    case XCB_EXPOSE:
+        note(reinterpret_cast<const xcb_expose_event_t*>(event)->window, false);
+        break;
+    default:
+        break;
     }
     // Qt handles every event as before.
     return false;

@@ -46,8 +46,7 @@ void WindowPlacement::apply(QWidget& window, std::optional<QPoint> place, const 
     apply(window, place, size, desktopAreas(window), Cut::AsTheScreenLeaves);
 }
 
-void WindowPlacement::apply(QWidget& window, std::optional<QPoint> place, const QSize& size, const QList<QRect>& areas,
-                            Cut cut)
+void WindowPlacement::apply(QWidget& window, std::optional<QPoint> place, const QSize& size, const QList<QRect>& areas, Cut cut)
 {
     const QMargins frame = frameOf(window);
     const QSize wanted = allowed(window, size);
@@ -57,7 +56,7 @@ void WindowPlacement::apply(QWidget& window, std::optional<QPoint> place, const 
             if (!area.contains(*place))
                 continue;
             const QRect bounds(*place, allowed(window, wanted.boundedTo(QSize(area.right() - place->x() + 1,
-                                                                               area.bottom() - place->y() + 1))));
+                                                                              area.bottom() - place->y() + 1))));
             const bool mostKept = 2 * areaOf(bounds.size()) >= areaOf(wanted);
             if (area.contains(bounds) && (cut == Cut::AsTheScreenLeaves || mostKept)) {
                 window.setGeometry(bounds);

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-PulseSystemVolume::PulseSystemVolume()
-    : connection_("velmora-volume", "Velmora volume")
+PulseSystemVolume::PulseSystemVolume() : connection_("velmora-volume", "Velmora volume")
 {
     connection_.start({[this] { follow(); }, [this] { forget(); }, {}});
 }
@@ -26,8 +25,10 @@ void PulseSystemVolume::follow()
             subscribed(c, int(event), index, me);
         },
         this);
-    pa_operation* operation = pa_context_subscribe(
-        context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr, nullptr);
+    pa_operation* operation = pa_context_subscribe(context,
+                                                   pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK
+                                                                          | PA_SUBSCRIPTION_MASK_SERVER),
+                                                   nullptr, nullptr);
     if (operation)
         pa_operation_unref(operation);
     askServer();
@@ -82,8 +83,8 @@ void PulseSystemVolume::askSink()
     }
     if (name.isEmpty() || !connection_.context())
         return;
-    pa_operation* operation =
-        pa_context_get_sink_info_by_name(connection_.context(), name.constData(), &PulseSystemVolume::sinkInfo, this);
+    pa_operation* operation = pa_context_get_sink_info_by_name(connection_.context(), name.constData(),
+                                                               &PulseSystemVolume::sinkInfo, this);
     if (operation)
         pa_operation_unref(operation);
 }
@@ -134,7 +135,7 @@ void PulseSystemVolume::setVolume(double level)
         emit changed();
         return;
     }
-    pa_cvolume volumes {};
+    pa_cvolume volumes{};
     volumes.channels = uint8_t(std::min<size_t>(channels_.size(), PA_CHANNELS_MAX));
     std::copy_n(channels_.begin(), volumes.channels, volumes.values);
     // Scaling keeps the balance; from silence every channel gets the level.
@@ -147,8 +148,8 @@ void PulseSystemVolume::setVolume(double level)
     guard.unlock();
     connection_.lock();
     if (connection_.context()) {
-        pa_operation* operation =
-            pa_context_set_sink_volume_by_name(connection_.context(), name.constData(), &volumes, nullptr, nullptr);
+        pa_operation* operation = pa_context_set_sink_volume_by_name(connection_.context(), name.constData(), &volumes,
+                                                                     nullptr, nullptr);
         if (operation)
             pa_operation_unref(operation);
     }

@@ -6,7 +6,7 @@
 namespace {
 // Far more than the server's rounding (1/65536), far less than a percent.
 constexpr double Tolerance = 0.005;
-}
+} // namespace
 
 double SystemVolume::middleOfStep(double level)
 {

@@ -15,7 +15,7 @@ QByteArray ZlibStream::compressed(const QByteArray& content)
     uLongf size = compressBound(uLong(content.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(content.constData()),
-            uLong(content.size()), Z_BEST_COMPRESSION)
+                  uLong(content.size()), Z_BEST_COMPRESSION)
         != Z_OK)
         return {};
     out.truncate(qsizetype(size));

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <malloc.h>
 #include <memory>
 #include <vector>
@@ -147,9 +147,9 @@ TEST(AudioDecoderTest, Mp3ChangingChannelsMidwayPlaysBothParts)
     QTemporaryDir dir;
     const QString stereo = dir.filePath(QStringLiteral("stereo.mp3"));
     const QString mono = dir.filePath(QStringLiteral("mono.mp3"));
-    const QStringList plain {"-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0"};
+    const QStringList plain{"-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0"};
     ASSERT_TRUE(FfmpegTool::encodeTones(stereo, Rate, 1.0, plain));
-    ASSERT_TRUE(FfmpegTool::encodeTones(mono, Rate, 1.0, plain + QStringList {"-ac", "1"}));
+    ASSERT_TRUE(FfmpegTool::encodeTones(mono, Rate, 1.0, plain + QStringList{"-ac", "1"}));
     QFile a(stereo), b(mono), joined(dir.filePath(QStringLiteral("joined.mp3")));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && joined.open(QIODevice::WriteOnly));
     joined.write(a.readAll() + b.readAll());

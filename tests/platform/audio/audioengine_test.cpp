@@ -45,7 +45,10 @@ public:
         renderer->render(rendered.data(), Period);
     }
 
-    void setServerListener(std::function<void(bool available)> listener) override { serverListener = std::move(listener); }
+    void setServerListener(std::function<void(bool available)> listener) override
+    {
+        serverListener = std::move(listener);
+    }
 
     int starts = 0;
     std::vector<float> rendered;
@@ -66,7 +69,7 @@ protected:
     }
 
     StartRenderingBackend* backend = new StartRenderingBackend;
-    AudioEngine engine {std::unique_ptr<AudioOutputBackend>(backend), Period};
+    AudioEngine engine{std::unique_ptr<AudioOutputBackend>(backend), Period};
 
 private:
     QTemporaryDir dir_;
@@ -108,8 +111,9 @@ TEST_F(AudioEngineTest, TheSoundServerLostAndBackEachLeaveOneLineInTheLog)
     for (const bool available : {true, true, false, false, false, true, true})
         backend->serverListener(available);
     QCoreApplication::sendPostedEvents(&engine);
-    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("The sound server has gone away; carts play silently until it is back"),
-                                        QStringLiteral("The sound server is back")}));
+    EXPECT_EQ(log.lines(),
+              (QStringList{QStringLiteral("The sound server has gone away; carts play silently until it is back"),
+                           QStringLiteral("The sound server is back")}));
     EXPECT_EQ(log.types(), (QList<QtMsgType>{QtWarningMsg, QtDebugMsg}));
 }
 
@@ -203,7 +207,7 @@ TEST_F(AudioEngineTest, ADeviceIsRefusedOnlyWhenAKnownListLacksIt)
         QList<AudioDevice> listed;
         bool taken;
     };
-    const AudioDevice a {QStringLiteral("A"), QStringLiteral("sink-a")};
+    const AudioDevice a{QStringLiteral("A"), QStringLiteral("sink-a")};
     const Case cases[] = {
         {"no list yet", false, {}, true},
         {"listed", true, {a}, true},

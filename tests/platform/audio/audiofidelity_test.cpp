@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <ostream>
+#include <utility>
 
 // What the engine plays of a file is what a whole decode of it gives, frame
 // for frame, through the hot start's hand-over to the blocks read ahead, a
@@ -40,8 +40,7 @@ class Playhead {
 public:
     Playhead(const std::vector<float>& whole, qint64 in, qint64 out)
         : whole_(whole), in_(out > 0 ? in : 0), end_(out > 0 ? out : qint64(whole.size() / 2)), at_(in)
-    {
-    }
+    {}
 
     void moveTo(qint64 frame) { at_ = frame; }
     void skip(int frames) { at_ += frames; }
@@ -160,7 +159,9 @@ TEST_P(AudioFidelityTest, PlaysWhatAWholeDecodeGives)
     const float tolerance = c.fileRate == Rate ? 4e-5f : 2e-4f;
     const qint64 differs = firstDifference(tolerance);
     const auto frame = [differs](const std::vector<float>& samples) {
-        return differs < 0 ? std::string() : std::to_string(samples[size_t(2 * differs)]) + " " + std::to_string(samples[size_t(2 * differs + 1)]);
+        return differs < 0
+                   ? std::string()
+                   : std::to_string(samples[size_t(2 * differs)]) + " " + std::to_string(samples[size_t(2 * differs + 1)]);
     };
     EXPECT_EQ(differs, -1) << "of " << heard_.size() / 2 << " frames heard: heard " << frame(heard_)
                            << ", the whole decode has " << frame(expected_);
@@ -168,18 +169,17 @@ TEST_P(AudioFidelityTest, PlaysWhatAWholeDecodeGives)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, AudioFidelityTest,
-    ::testing::Values(
-        FidelityCase {"Wav44", "wav", 44100, 0.0, 0.0, {"-c:a", "pcm_s16le"}},
-        FidelityCase {"Wav48In", "wav", 48000, 0.7, 2.6, {"-c:a", "pcm_s16le"}},
-        FidelityCase {"Flac44In", "flac", 44100, 0.7, 2.6, {"-c:a", "flac"}},
-        FidelityCase {"Flac48", "flac", 48000, 0.0, 0.0, {"-c:a", "flac"}},
-        FidelityCase {"Ogg44", "ogg", 44100, 0.0, 0.0, {"-c:a", "libvorbis", "-q:a", "4"}},
-        FidelityCase {"Ogg48In", "ogg", 48000, 0.7, 2.6, {"-c:a", "libvorbis", "-q:a", "4"}},
-        FidelityCase {"Aac44In", "m4a", 44100, 0.7, 2.6, {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"}},
-        FidelityCase {"Aac48", "m4a", 48000, 0.0, 0.0, {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"}},
-        FidelityCase {"Mp344", "mp3", 44100, 0.0, 0.0, {"-c:a", "libmp3lame", "-b:a", "128k"}},
-        FidelityCase {"Mp344In", "mp3", 44100, 0.7, 2.6, {"-c:a", "libmp3lame", "-b:a", "128k"}},
-        FidelityCase {"Mp344Vbr", "mp3", 44100, 0.0, 0.0, {"-c:a", "libmp3lame", "-q:a", "4"}},
-        FidelityCase {"Mp348", "mp3", 48000, 0.0, 0.0, {"-c:a", "libmp3lame", "-b:a", "192k"}},
-        FidelityCase {"Mp348In", "mp3", 48000, 0.7, 2.6, {"-c:a", "libmp3lame", "-b:a", "64k"}}),
+    ::testing::Values(FidelityCase{"Wav44", "wav", 44100, 0.0, 0.0, {"-c:a", "pcm_s16le"}},
+                      FidelityCase{"Wav48In", "wav", 48000, 0.7, 2.6, {"-c:a", "pcm_s16le"}},
+                      FidelityCase{"Flac44In", "flac", 44100, 0.7, 2.6, {"-c:a", "flac"}},
+                      FidelityCase{"Flac48", "flac", 48000, 0.0, 0.0, {"-c:a", "flac"}},
+                      FidelityCase{"Ogg44", "ogg", 44100, 0.0, 0.0, {"-c:a", "libvorbis", "-q:a", "4"}},
+                      FidelityCase{"Ogg48In", "ogg", 48000, 0.7, 2.6, {"-c:a", "libvorbis", "-q:a", "4"}},
+                      FidelityCase{"Aac44In", "m4a", 44100, 0.7, 2.6, {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"}},
+                      FidelityCase{"Aac48", "m4a", 48000, 0.0, 0.0, {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"}},
+                      FidelityCase{"Mp344", "mp3", 44100, 0.0, 0.0, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+                      FidelityCase{"Mp344In", "mp3", 44100, 0.7, 2.6, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+                      FidelityCase{"Mp344Vbr", "mp3", 44100, 0.0, 0.0, {"-c:a", "libmp3lame", "-q:a", "4"}},
+                      FidelityCase{"Mp348", "mp3", 48000, 0.0, 0.0, {"-c:a", "libmp3lame", "-b:a", "192k"}},
+                      FidelityCase{"Mp348In", "mp3", 48000, 0.7, 2.6, {"-c:a", "libmp3lame", "-b:a", "64k"}}),
     [](const ::testing::TestParamInfo<FidelityCase>& info) { return std::string(info.param.name); });

@@ -93,12 +93,9 @@ TEST_F(AudioFilesTest, FilesNoOutputCanPlayAreNotSoundFiles)
         int channels;
         bool playable;
     } cases[] = {
-        {"one hertz", 1, 2, false},
-        {"just below a kilohertz", 999, 1, false},
-        {"one kilohertz", 1000, 1, true},
-        {"the highest rate an output takes", 384000, 2, true},
-        {"above it", 384001, 2, false},
-        {"7.1", 48000, 8, true},
+        {"one hertz", 1, 2, false},        {"just below a kilohertz", 999, 1, false},
+        {"one kilohertz", 1000, 1, true},  {"the highest rate an output takes", 384000, 2, true},
+        {"above it", 384001, 2, false},    {"7.1", 48000, 8, true},
         {"33 channels", 48000, 33, false},
     };
     for (const auto& c : cases) {

@@ -142,8 +142,10 @@ TEST_F(AudioPlayerTest, SeeksWhilePlayingAndWhilePaused)
         bool playing;
         double to;
     };
-    const Case cases[] = {{"playing, ahead", true, 1.5}, {"playing, back", true, 0.25},
-                          {"paused, ahead", false, 1.0}, {"paused, to the start", false, 0.0}};
+    const Case cases[] = {{"playing, ahead", true, 1.5},
+                          {"playing, back", true, 0.25},
+                          {"paused, ahead", false, 1.0},
+                          {"paused, to the start", false, 0.0}};
     for (const Case& c : cases) {
         auto player = open(writeCounter("c.wav", 2 * Second));
         player->play();
@@ -239,8 +241,8 @@ TEST_F(AudioPlayerTest, VolumeScalesTheSamples)
 // unchanged, the extremes and values either side of zero included.
 TEST_F(AudioPlayerTest, TheHotStartGivesBackEverySixteenBitValueUnchanged)
 {
-    const float values[] = {-1.0f, -32767.0f / 32768, -16385.0f / 32768, -2.0f / 32768, -1.0f / 32768, 0.0f,
-                            1.0f / 32768, 3.0f / 32768, 16383.0f / 32768, 32767.0f / 32768};
+    const float values[] = {-1.0f, -32767.0f / 32768, -16385.0f / 32768, -2.0f / 32768,    -1.0f / 32768,
+                            0.0f,  1.0f / 32768,      3.0f / 32768,      16383.0f / 32768, 32767.0f / 32768};
     std::vector<float> samples;
     for (int frame = 0; frame < Period; ++frame) {
         samples.push_back(values[frame % std::size(values)]);
@@ -415,7 +417,7 @@ TEST_F(AudioPlayerTest, AStartPastTheVoiceLimitIsRefusedAndSaysSo)
     EXPECT_FALSE(finished.allSucceeded);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().front().contains(file)) << log.lines().front().toStdString();
-    EXPECT_EQ(log.types(), QList<QtMsgType> {QtWarningMsg});
+    EXPECT_EQ(log.types(), QList<QtMsgType>{QtWarningMsg});
     EXPECT_TRUE(playing.front()->isPlaying()) << "the voices playing play on";
 
     // A voice fading out after its stop gives way to the next start.
@@ -568,7 +570,7 @@ TEST_F(AudioPlayerTest, DecoderLooksOnlyAtPlayersThatPlayWhileOthersRest)
     // at: on a slow machine they must all be done before the count starts.
     const auto allPrepared = [&] {
         return playing->isPrepared()
-            && std::all_of(loaded.begin(), loaded.end(), [](const auto& p) { return p->isPrepared(); });
+               && std::all_of(loaded.begin(), loaded.end(), [](const auto& p) { return p->isPrepared(); });
     };
     for (int wait = 0; wait < 10'000 && !allPrepared(); ++wait) {
         render(Period);

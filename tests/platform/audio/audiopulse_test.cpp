@@ -4,14 +4,14 @@
 #include "support/wavwriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QDir>
-#include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -59,7 +59,7 @@ bool realTimeGranted()
 {
     bool granted = false;
     std::thread([&granted] {
-        const sched_param parameter {1};
+        const sched_param parameter{1};
         granted = pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter) == 0;
     }).join();
     return granted;
@@ -189,10 +189,9 @@ TEST_F(AudioPulseSinkTest, AStartOverAPlayingCartIsMixedIntoWhatTheServerHasQueu
     cart.prepareToPlay();
 
     QProcess recorder;
-    recorder.start(QStringLiteral("parec"), {QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
-                                             QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
-                                             QStringLiteral("--channels=2"), QStringLiteral("--rate=48000"),
-                                             QStringLiteral("--latency-msec=2")});
+    recorder.start(QStringLiteral("parec"), {QStringLiteral("-d"), sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+                                             QStringLiteral("--format=float32le"), QStringLiteral("--channels=2"),
+                                             QStringLiteral("--rate=48000"), QStringLiteral("--latency-msec=2")});
     ASSERT_TRUE(recorder.waitForStarted(5000));
     // A null sink idle at first has run two seconds ahead: a new stream is
     // read only once the sink's clock is there.

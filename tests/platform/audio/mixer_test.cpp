@@ -37,8 +37,8 @@ protected:
         return out;
     }
 
-    std::atomic<bool> decoderWanted {false};
-    Mixer mixer {decoderWanted};
+    std::atomic<bool> decoderWanted{false};
+    Mixer mixer{decoderWanted};
 
 private:
     QTemporaryDir dir_;
@@ -98,8 +98,8 @@ TEST_F(MixerTest, AStartHeldBackIsNotSilence)
 // copy of its file played by a mixer of its own.
 std::vector<float> alone(const std::shared_ptr<Voice>& copy, int periods)
 {
-    std::atomic<bool> wanted {false};
-    Mixer own {wanted};
+    std::atomic<bool> wanted{false};
+    Mixer own{wanted};
     MixerCommand command;
     command.type = MixerCommand::Type::Start;
     command.voice = copy.get();

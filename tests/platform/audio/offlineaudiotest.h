@@ -31,10 +31,7 @@ protected:
         return path(name);
     }
 
-    std::unique_ptr<AudioPlayer> open(const QString& file)
-    {
-        return std::make_unique<AudioPlayer>(file, engine);
-    }
+    std::unique_ptr<AudioPlayer> open(const QString& file) { return std::make_unique<AudioPlayer>(file, engine); }
 
     // Renders and then runs the queued end-of-file calls, as the event loop would.
     std::vector<float> render(int frames, const QString& device = QString())
@@ -54,7 +51,7 @@ protected:
         return frames;
     }
 
-    AudioEngine engine {std::make_unique<OfflineOutputBackend>(Rate), Period};
+    AudioEngine engine{std::make_unique<OfflineOutputBackend>(Rate), Period};
 
 private:
     QTemporaryDir dir_;

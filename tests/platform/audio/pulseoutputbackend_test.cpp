@@ -37,7 +37,7 @@ public:
         return true;
     }
     const std::thread::id starter = std::this_thread::get_id();
-    std::atomic<qint64> rendered {0};
+    std::atomic<qint64> rendered{0};
     qint64 renderedByStarter = 0; // the starting thread's alone
     qint64 writtenAgain = 0; // under the loop's lock
 };

@@ -1,8 +1,8 @@
 #include "platform/audio/silentclock.h"
 
-#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -20,9 +20,9 @@ public:
     }
     qint64 silentFrames() const override { return silent.load(); }
 
-    std::atomic<int> renders {0};
-    std::atomic<qint64> silent {0};
-    std::atomic<bool> playing {false};
+    std::atomic<int> renders{0};
+    std::atomic<qint64> silent{0};
+    std::atomic<bool> playing{false};
 };
 
 // The clock is a real-time thread of its own: the test waits for what it does.

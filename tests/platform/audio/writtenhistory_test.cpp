@@ -44,14 +44,14 @@ TEST_P(WrittenHistoryCopy, GivesTheFramesWrittenThereWhileItKeepsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrittenHistoryCopy,
-                         ::testing::Values(CopyCase {{5}, 0, 5, true},          // all, before the ring turns
-                                           CopyCase {{5, 5}, 2, 8, true},       // the whole ring, across its turn
-                                           CopyCase {{3, 4, 6}, 6, 7, true},    // the newest, across its turn
-                                           CopyCase {{20}, 12, 8, true},        // a write longer than the ring
-                                           CopyCase {{5, 5}, 1, 3, false},      // overwritten since
-                                           CopyCase {{5}, 3, 3, false},         // not written yet
-                                           CopyCase {{5, 5}, 2, 9, false},      // more than it keeps
-                                           CopyCase {{5}, -1, 2, false}));      // before the first
+                         ::testing::Values(CopyCase{{5}, 0, 5, true}, // all, before the ring turns
+                                           CopyCase{{5, 5}, 2, 8, true}, // the whole ring, across its turn
+                                           CopyCase{{3, 4, 6}, 6, 7, true}, // the newest, across its turn
+                                           CopyCase{{20}, 12, 8, true}, // a write longer than the ring
+                                           CopyCase{{5, 5}, 1, 3, false}, // overwritten since
+                                           CopyCase{{5}, 3, 3, false}, // not written yet
+                                           CopyCase{{5, 5}, 2, 9, false}, // more than it keeps
+                                           CopyCase{{5}, -1, 2, false})); // before the first
 
 TEST(WrittenHistory, AnOverwrittenSpanIsWhatLaterCopiesGiveAndTheEndStays)
 {

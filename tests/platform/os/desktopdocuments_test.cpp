@@ -47,12 +47,8 @@ TEST(DesktopDocumentsLines, PathsTravelAsTheirBytesWithBackslashAndNewlineEscape
         QByteArray bytes;
         QByteArray line;
     } cases[] = {
-        {"/plain/list", "/plain/list"},
-        {"/two\nlines", "/two\\nlines"},
-        {"/back\\slash", "/back\\\\slash"},
-        {"/back\\n", "/back\\\\n"},
-        {"/list-\xff\xfe", "/list-\xff\xfe"},
-        {"/caf\xc3\xa9\n", "/caf\xc3\xa9\\n"},
+        {"/plain/list", "/plain/list"}, {"/two\nlines", "/two\\nlines"},      {"/back\\slash", "/back\\\\slash"},
+        {"/back\\n", "/back\\\\n"},     {"/list-\xff\xfe", "/list-\xff\xfe"}, {"/caf\xc3\xa9\n", "/caf\xc3\xa9\\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DesktopDocuments::escapePath(NativeFileNames::decode(c.bytes)), c.line) << c.line.toStdString();

@@ -6,7 +6,7 @@
 
 TEST(OpenFileLimitTest, RaisesTheSoftLimitToTheHardLimit)
 {
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit low = saved;
     low.rlim_cur = std::min<rlim_t>(saved.rlim_max, 256);

@@ -11,9 +11,8 @@
 
 namespace {
 // Linux key codes of the keys a kernel-decoded remote sends.
-constexpr int keyVolumeDown = 114, keyVolumeUp = 115, keyNextSong = 163, keyPlayPause = 164,
-              keyPreviousSong = 165, keyRewind = 168, keyPlay = 207, keyFastForward = 208, keyOk = 0x160,
-              keyMenu = 139, keyA = 30;
+constexpr int keyVolumeDown = 114, keyVolumeUp = 115, keyNextSong = 163, keyPlayPause = 164, keyPreviousSong = 165,
+              keyRewind = 168, keyPlay = 207, keyFastForward = 208, keyOk = 0x160, keyMenu = 139, keyA = 30;
 
 struct Press {
     int button;
@@ -25,8 +24,9 @@ struct Press {
 // each), then type, code (16 bits) and value (32 bits), little-endian.
 QByteArray event(const char* typeCode, const char* value)
 {
-    return QByteArray::fromHex("00e1f50500000000" "40420f0000000000") + QByteArray::fromHex(typeCode)
-           + QByteArray::fromHex(value);
+    return QByteArray::fromHex("00e1f50500000000"
+                               "40420f0000000000")
+           + QByteArray::fromHex(typeCode) + QByteArray::fromHex(value);
 }
 
 class EvdevRemoteButtonsTest : public ::testing::Test {
@@ -37,8 +37,9 @@ protected:
             GTEST_SKIP() << "the event bytes below are those of 64-bit little-endian Linux";
         ASSERT_EQ(pipe(ends), 0);
         buttons = EvdevRemoteButtons::fromDescriptor(ends[0]);
-        QObject::connect(buttons.get(), &RemoteButtons::buttonPressed,
-                         [this](int button, bool pressed, int) { presses.push_back({button, pressed}); });
+        QObject::connect(buttons.get(), &RemoteButtons::buttonPressed, [this](int button, bool pressed, int) {
+            presses.push_back({button, pressed});
+        });
         buttons->startListening();
     }
     void TearDown() override
@@ -63,16 +64,16 @@ protected:
     std::unique_ptr<EvdevRemoteButtons> buttons;
     std::vector<Press> presses;
 };
-}
+} // namespace
 
 TEST(EvdevRemoteButtonsKeys, MediaKeysMapToTheFiveButtons)
 {
     const struct {
         int key, button;
     } cases[] = {
-        {keyPreviousSong, 64}, {keyRewind, 64}, {keyNextSong, 32}, {keyFastForward, 32}, {keyVolumeUp, 2},
-        {keyVolumeDown, 4},    {keyPlayPause, 16}, {keyPlay, 16},  {keyOk, 16},         {keyMenu, 0},
-        {keyA, 0},
+        {keyPreviousSong, 64}, {keyRewind, 64},    {keyNextSong, 32},  {keyFastForward, 32},
+        {keyVolumeUp, 2},      {keyVolumeDown, 4}, {keyPlayPause, 16}, {keyPlay, 16},
+        {keyOk, 16},           {keyMenu, 0},       {keyA, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EvdevRemoteButtons::ButtonForKey(c.key), c.button) << "key " << c.key;
@@ -80,21 +81,39 @@ TEST(EvdevRemoteButtonsKeys, MediaKeysMapToTheFiveButtons)
 
 TEST_F(EvdevRemoteButtonsTest, KeyPressesAndReleasesBecomeButtonsRepeatsDoNot)
 {
-    send(event("0100" "a400", "01000000")     // play/pause down
-         + event("0000" "0000", "00000000")   // report end
-         + event("0100" "a400", "02000000")   // held: repeat
-         + event("0100" "a400", "00000000")   // up
-         + event("0400" "0400", "e9000c00")   // scan code, no key
-         + event("0100" "7300", "01000000")   // volume up down
-         + event("0100" "1e00", "01000000")   // A: no button
-         + event("0100" "a500", "01000000")); // previous song down
+    send(event("0100"
+               "a400",
+               "01000000") // play/pause down
+         + event("0000"
+                 "0000",
+                 "00000000") // report end
+         + event("0100"
+                 "a400",
+                 "02000000") // held: repeat
+         + event("0100"
+                 "a400",
+                 "00000000") // up
+         + event("0400"
+                 "0400",
+                 "e9000c00") // scan code, no key
+         + event("0100"
+                 "7300",
+                 "01000000") // volume up down
+         + event("0100"
+                 "1e00",
+                 "01000000") // A: no button
+         + event("0100"
+                 "a500",
+                 "01000000")); // previous song down
     deliver(4);
     EXPECT_EQ(presses, (std::vector<Press>{{16, true}, {16, false}, {2, true}, {64, true}}));
 }
 
 TEST_F(EvdevRemoteButtonsTest, AnEventSplitAcrossReadsIsKeptUntilWhole)
 {
-    const QByteArray next = event("0100" "a300", "01000000");
+    const QByteArray next = event("0100"
+                                  "a300",
+                                  "01000000");
     send(next.left(10));
     deliver(1);
     EXPECT_TRUE(presses.empty());
@@ -106,7 +125,9 @@ TEST_F(EvdevRemoteButtonsTest, AnEventSplitAcrossReadsIsKeptUntilWhole)
 TEST_F(EvdevRemoteButtonsTest, NothingIsDeliveredWhileNotListening)
 {
     buttons->stopListening();
-    send(event("0100" "a400", "01000000"));
+    send(event("0100"
+               "a400",
+               "01000000"));
     deliver(1);
     EXPECT_TRUE(presses.empty());
     buttons->startListening();

@@ -64,8 +64,8 @@ TEST(SystemVolumeTest, LevelsAreClampedAndOddLevelsShowTheirPercent)
         const char* name;
         double level;
         double read;
-    } cases[] = {{"between percents", 0.567, 0.565}, {"above full", 1.5, 1.0}, {"below silence", -0.2, 0.0},
-                 {"not a number", std::nan(""), 0.0}, {"full", 1.0, 1.0}, {"silent", 0.0, 0.0}};
+    } cases[] = {{"between percents", 0.567, 0.565},  {"above full", 1.5, 1.0}, {"below silence", -0.2, 0.0},
+                 {"not a number", std::nan(""), 0.0}, {"full", 1.0, 1.0},       {"silent", 0.0, 0.0}};
     for (const auto& c : cases) {
         InProcessSystemVolume volume;
         volume.setVolume(c.level);
@@ -112,4 +112,3 @@ TEST(SystemVolumeTest, DefaultSinkVolumeIsSetReadAndFollowed)
 
     volume.setVolume(before);
 }
-

@@ -5,7 +5,10 @@
 
 namespace {
 
-QByteArray content() { return QByteArray("a cart's sound ").repeated(20000); }
+QByteArray content()
+{
+    return QByteArray("a cart's sound ").repeated(20000);
+}
 
 } // namespace
 
