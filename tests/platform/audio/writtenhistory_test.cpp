@@ -39,8 +39,9 @@ TEST_P(WrittenHistoryCopy, GivesTheFramesWrittenThereWhileItKeepsThem)
     const WrittenHistory history = writtenInPieces(8, c.pieces);
     std::vector<float> out(2 * size_t(c.count), 99.0f);
     ASSERT_EQ(history.copy(c.first, c.count, out.data()), c.kept);
-    if (c.kept)
+    if (c.kept) {
         EXPECT_EQ(out, numbered(c.first, c.count));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrittenHistoryCopy,
