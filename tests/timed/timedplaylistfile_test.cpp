@@ -34,6 +34,26 @@ protected:
         return bytes;
     }
     static QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+
+    // A timed list of `file` at each start (hex doubles) behind the count
+    // `count` (hex), then the trailer every list ends with.
+    static QByteArray listWithStarts(const char* count, std::initializer_list<const char*> starts, const QString& file)
+    {
+        QByteArray whole = hex("012d") + hex(count);
+        for (const char* start : starts)
+            whole += hex("0065"
+                         "0141")
+                     + hex(start) + reference(file);
+        return whole
+               + hex("000001c4"
+                     "00000064"
+                     "00000014"
+                     "000001f4"
+                     "00000190"
+                     "00"
+                     "0003"
+                     "0004");
+    }
     // An empty list whose trailer holds these bounds.
     static QByteArray boundsFile(qint32 top, qint32 left, qint32 width, qint32 height)
     {
@@ -369,20 +389,9 @@ TEST_F(TimedFileTest, AStartTimeThatIsNoNumberOfSecondsIsDamage)
 TEST_F(TimedFileTest, ADamagedListIsNeverRewrittenByAMoveOnlyByTheUsersSave)
 {
     const QString file = sound(QStringLiteral("a.wav"), 1.0);
-    QByteArray whole = hex("012d"
-                           "0004");
-    for (const char* start : {"4059000000000000", "4069000000000000", "4079000000000000", "4089000000000000"})
-        whole += hex("0065"
-                     "0141")
-                 + hex(start) + reference(file);
-    whole += hex("000001c4"
-                 "00000064"
-                 "00000014"
-                 "000001f4"
-                 "00000190"
-                 "00"
-                 "0003"
-                 "0004");
+    const QByteArray whole = listWithStarts("0004",
+                                            {"4059000000000000", "4069000000000000", "4079000000000000", "4089000000000000"},
+                                            file);
     // Cut inside the fourth entry's file reference.
     const QByteArray cut = whole.left(whole.size() - 25 - 10);
     const QString path = writeFile(playlistPath(QStringLiteral("Cut")), cut);
@@ -414,20 +423,7 @@ TEST_F(TimedFileTest, ADamagedListIsNeverRewrittenByAMoveOnlyByTheUsersSave)
 TEST_F(TimedFileTest, AListWithANegativeCountSaysSoAndIsNotRewrittenByAMove)
 {
     const QString file = sound(QStringLiteral("a.wav"), 1.0);
-    QByteArray whole = hex("012d"
-                           "ffff");
-    for (const char* start : {"4059000000000000", "4069000000000000"})
-        whole += hex("0065"
-                     "0141")
-                 + hex(start) + reference(file);
-    whole += hex("000001c4"
-                 "00000064"
-                 "00000014"
-                 "000001f4"
-                 "00000190"
-                 "00"
-                 "0003"
-                 "0004");
+    const QByteArray whole = listWithStarts("ffff", {"4059000000000000", "4069000000000000"}, file);
     const QString path = writeFile(playlistPath(QStringLiteral("Night")), whole);
     TimedStartWindow* list = openFile(path);
     ASSERT_NE(list, nullptr);
