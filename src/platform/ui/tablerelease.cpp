@@ -4,7 +4,9 @@
 #include <QTableWidget>
 #include <algorithm>
 
-TableRelease::TableRelease(QTableWidget& table) : table_(&table)
+// Owned by the application, so that a release still under way when the
+// program ends goes with it.
+TableRelease::TableRelease(QTableWidget& table) : QObject(QCoreApplication::instance()), table_(&table)
 {
     table.hide();
     table.setParent(nullptr);
