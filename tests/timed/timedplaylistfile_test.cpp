@@ -441,20 +441,7 @@ TEST_F(TimedFileTest, AListWithANegativeCountSaysSoAndIsNotRewrittenByAMove)
 TEST_F(TimedFileTest, AFileLargerThanAnyListIsDamageAndIsNotReadWhole)
 {
     const QString file = sound(QStringLiteral("a.wav"), 1.0);
-    const QByteArray head = hex("012d"
-                                "0001")
-                            + hex("0065"
-                                  "0141"
-                                  "4059000000000000")
-                            + reference(file)
-                            + hex("000001c4"
-                                  "00000064"
-                                  "00000014"
-                                  "000001f4"
-                                  "00000190"
-                                  "00"
-                                  "0003"
-                                  "0004");
+    const QByteArray head = listWithStarts("0001", {"4059000000000000"}, file);
     const QString path = writeFile(playlistPath(QStringLiteral("Huge")), head);
     for (const qint64 size : {TimedPlaylistFile::maxFileBytes, TimedPlaylistFile::maxFileBytes + 1}) {
         ASSERT_TRUE(QFile::resize(path, size));
